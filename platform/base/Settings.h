@@ -1,0 +1,42 @@
+#pragma once
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "base/Json.h"
+
+namespace base {
+
+// The persistent key-value store. Values are JSON: text, integers, flags, and archived records as
+// nested objects; null is a stored "archive of nothing", distinct from an absent key. Every write is
+// durable and atomic (temporary file, flush, rename; mode 0600). A corrupt file met when opening is
+// moved aside and the store starts empty. Safe from any thread.
+class Settings {
+public:
+    explicit Settings(std::filesystem::path file);
+
+    std::optional<Json> get(const std::string& key) const;
+    bool contains(const std::string& key) const;
+    std::optional<std::string> getString(const std::string& key) const;
+    std::optional<int64_t> getInt(const std::string& key) const;
+    std::optional<bool> getBool(const std::string& key) const;
+
+    // Returns false when the write failed (the value stays in memory).
+    bool set(const std::string& key, Json value);
+    bool remove(const std::string& key);
+
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    bool save();
+    std::filesystem::path file_;
+    mutable std::mutex mutex_;
+    Json values_;
+};
+
+// The application's store, at paths::preferences()/settings.json; reopened when the data folder
+// changes.
+Settings& settings();
+
+}  // namespace base
