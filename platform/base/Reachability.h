@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -20,7 +21,7 @@ private:
     std::string host_;
 };
 
-// A fixed answer that tests switch.
+// A fixed answer that tests switch (from any thread).
 class FixedReachability final : public Reachability {
 public:
     explicit FixedReachability(bool available) : available_(available) {}
@@ -28,9 +29,11 @@ public:
     void set(bool available) { available_ = available; }
 
 private:
-    bool available_;
+    std::atomic<bool> available_;
 };
 
+// The process's probe: a HostReachability for the loopback address until another is set; nullptr
+// puts that default back. A replaced probe stays alive until exit.
 Reachability& reachability();
 void setReachability(std::shared_ptr<Reachability> r);
 

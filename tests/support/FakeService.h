@@ -13,6 +13,8 @@ namespace testsupport {
 
 // One request as the service received it.
 struct RecordedRequest {
+    // content: the exact bytes between the part's blank line and the CRLF that precedes the next
+    // boundary line.
     struct Part {
         std::string name, filename, contentType, content;
     };
@@ -36,21 +38,24 @@ struct Reply {
     int httpStatus = 200;
     std::string body;  // raw bytes, sent as they are
     std::string contentType = "application/json; charset=utf-8";
+    std::vector<std::pair<std::string, std::string>> headers;  // extra headers, e.g. Set-Cookie
     double delaySeconds = 0;         // answer only after this long (a slow reply)
     bool closeWithoutReply = false;  // drop the connection without answering
 
     static Reply json(const base::Json& value);
-    static Reply raw(std::string bytes);
+    static Reply raw(std::string bytes);  // sent with the JSON content type
     // {"status":status,"data":data,"errormsg":errormsg}
     static Reply status(int status, const base::Json& data = nullptr, const std::string& errormsg = "");
-    static Reply html500();
-    static Reply notUtf8();
+    static Reply html500();  // HTTP 500 with an HTML page
+    static Reply notUtf8();  // JSON-shaped bytes holding invalid UTF-8
     static Reply slow(double seconds, Reply then);
     static Reply noReply();
 };
 
-// An HTTP server on 127.0.0.1 on a free port, on its own thread. Replies are scripted per operation
-// (mact, and act when given; "" matches any act); every request is recorded.
+// An HTTP server on 127.0.0.1 on a free port, on its own thread, ready when constructed and stopped
+// (promptly, even during a slow reply) when destroyed. Replies are scripted per operation (mact, and
+// act when given; "" matches any act); every request is recorded when it arrives, before its reply.
+// Each connection serves one request and is then closed.
 class FakeService {
 public:
     FakeService();
@@ -69,7 +74,7 @@ public:
     void sequence(const std::string& mact, const std::string& act, std::vector<Reply> replies);
     // Answer for GET requests on a path.
     void onGet(const std::string& path, Reply reply);
-    // Answer when nothing is scripted (default: status 1 with empty data).
+    // Answer when nothing is scripted (default: status 1 with an empty object as data).
     void otherwise(Reply reply);
 
     std::vector<RecordedRequest> requests() const;

@@ -1,0 +1,217 @@
+#include "base/Settings.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "base/Dates.h"
+#include "base/Paths.h"
+#include "base/Text.h"
+
+namespace base {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Temporary files are named ".<file>.tmp-<pid>-<n>" next to the file they replace.
+std::string tempPrefix(const fs::path& file) { return "." + file.filename().string() + ".tmp-"; }
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+std::optional<std::string> readAll(const fs::path& file, bool& missing) {
+    missing = false;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        missing = errno == ENOENT;
+        return std::nullopt;
+    }
+    std::string text;
+    char chunk[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+void syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+fs::path folderOf(const fs::path& file) {
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+// Moves an unreadable file to "<file>.corrupt-<yyyyMMddHHmmss>[-n]" so it can still be looked at.
+void moveAside(const fs::path& file) {
+    const std::string stamp = dates::format(static_cast<int64_t>(std::time(nullptr)), dates::Pattern::Stamp);
+    fs::path target = file;
+    target += ".corrupt-" + stamp;
+    std::error_code error;
+    for (int n = 1; fs::exists(target, error); ++n) {
+        target = file;
+        target += ".corrupt-" + stamp + "-" + std::to_string(n);
+    }
+    fs::rename(file, target, error);
+    if (!error) syncFolder(folderOf(file));
+}
+
+// Removes temporary files that a process killed while saving left behind.
+void removeStaleTemporaries(const fs::path& file) {
+    const std::string prefix = tempPrefix(file);
+    std::error_code error;
+    fs::directory_iterator it(folderOf(file), error);
+    if (error) return;
+    for (const auto& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const pid_t pid = static_cast<pid_t>(text::intValue(std::string_view(name).substr(prefix.size())));
+        if (pid == ::getpid()) continue;
+        if (pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM)) continue;  // its writer still runs
+        fs::remove(entry.path(), error);
+    }
+}
+
+}  // namespace
+
+Settings::Settings(fs::path file) : file_(std::move(file)), values_(Json::object()) {
+    removeStaleTemporaries(file_);
+    bool missing = false;
+    const auto text = readAll(file_, missing);
+    if (missing) return;
+    std::optional<Json> parsed;
+    if (text) parsed = parseJson(*text);
+    if (parsed && parsed->is_object()) {
+        values_ = std::move(*parsed);
+    } else if (text) {
+        moveAside(file_);  // truncated, damaged or not ours: keep it for inspection, start empty
+    }
+}
+
+std::optional<Json> Settings::get(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    const auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return *it;
+}
+
+bool Settings::contains(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    return values_.contains(key);
+}
+
+std::optional<std::string> Settings::getString(const std::string& key) const {
+    const auto value = get(key);
+    if (!value || !value->is_string()) return std::nullopt;
+    return value->get<std::string>();
+}
+
+std::optional<int64_t> Settings::getInt(const std::string& key) const {
+    const auto value = get(key);
+    if (!value) return std::nullopt;
+    if (value->is_number_integer()) {
+        if (value->is_number_unsigned() &&
+            value->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+            return std::numeric_limits<int64_t>::max();
+        }
+        return value->get<int64_t>();
+    }
+    if (value->is_number_float()) {
+        const double d = value->get<double>();
+        if (std::isnan(d)) return 0;
+        if (d >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
+        if (d <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
+        return static_cast<int64_t>(d);
+    }
+    if (value->is_boolean()) return value->get<bool>() ? 1 : 0;
+    if (value->is_string()) return text::longValue(value->get_ref<const std::string&>());
+    return std::nullopt;
+}
+
+std::optional<bool> Settings::getBool(const std::string& key) const {
+    const auto value = get(key);
+    if (!value) return std::nullopt;
+    if (value->is_boolean()) return value->get<bool>();
+    if (value->is_number()) return value->get<double>() != 0;
+    if (value->is_string()) return text::boolValue(value->get_ref<const std::string&>());
+    return std::nullopt;
+}
+
+bool Settings::set(const std::string& key, Json value) {
+    std::lock_guard lock(mutex_);
+    values_[key] = std::move(value);
+    return save();
+}
+
+bool Settings::remove(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    if (values_.erase(key) == 0) return true;
+    return save();
+}
+
+// Called with the lock held, so writes reach the disk in the order they were made.
+bool Settings::save() {
+    static std::atomic<unsigned> counter{0};
+    const fs::path folder = folderOf(file_);
+    std::error_code error;
+    fs::create_directories(folder, error);
+
+    fs::path temp = folder / (tempPrefix(file_) + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool written = writeAll(fd, dumpJson(values_, 2)) && ::fchmod(fd, 0600) == 0 && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temp.c_str(), file_.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+Settings& settings() {
+    struct Holder {
+        std::mutex mutex;
+        std::unique_ptr<Settings> current;
+        // Stores of earlier data folders stay alive: another thread may still hold a reference.
+        std::vector<std::unique_ptr<Settings>> retired;
+    };
+    static Holder* const holder = new Holder();
+    const fs::path file = paths::preferences() / "settings.json";
+    std::lock_guard lock(holder->mutex);
+    if (!holder->current || holder->current->file() != file) {
+        if (holder->current) holder->retired.push_back(std::move(holder->current));
+        holder->current = std::make_unique<Settings>(file);
+    }
+    return *holder->current;
+}
+
+}  // namespace base
