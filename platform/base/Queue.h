@@ -14,11 +14,17 @@ public:
     virtual void after(double seconds, Task task) = 0;
 };
 
-// Tasks run on the main thread by the main run loop, in FIFO order.
+// Tasks run on the main thread by the main run loop, in FIFO order; `after` also runs while the loop
+// is tracking.
 Queue& mainQueue();
-// A pool of worker threads (at least 8) for blocking work such as requests.
+// A pool of worker threads (8, growing up to 32 while all are busy) for blocking work such as
+// requests. Its `after` waits on the main run loop's timers, then hands the task over.
 Queue& globalQueue();
 
 bool isMainThread();
+
+// Blocks until the global queue has no task queued or running, or `timeoutSeconds` of real time have
+// passed. Returns whether it is idle. For tests and orderly shutdown.
+bool waitForGlobalQueue(double timeoutSeconds);
 
 }  // namespace base
