@@ -1,0 +1,74 @@
+// One request round trip on loopback through the transport (form body, POST, UTF-8 check, escaping,
+// parse, normalise, test) against bare libcurl and a JSON parse of the same reply.
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <string>
+
+#include "base/Json.h"
+#include "core/InitData.h"
+#include "net/Form.h"
+#include "net/PostController.h"
+#include "net/Reply.h"
+#include "support/FakeService.h"
+
+namespace {
+
+testsupport::FakeService& service() {
+    static testsupport::FakeService* const instance = [] {
+        auto* s = new testsupport::FakeService();
+        base::Json rows = base::Json::array();
+        for (int i = 0; i < 20; ++i) {
+            rows.push_back({{"id", i}, {"parentid", "0"}, {"categoryname", "计算机/互联网/通信/电子 " + std::to_string(i)}});
+        }
+        s->on("classify", testsupport::Reply::status(1, rows));
+        InitData::setServiceUrl(s->baseUrl());
+        return s;
+    }();
+    return *instance;
+}
+
+Form classifyForm() { return Form("classify").add("categorytype", "QS_trade").add("parentid", 0); }
+
+void BM_PostController(benchmark::State& state) {
+    service();
+    const std::string url = InitData::Path();
+    for (auto _ : state) {
+        Reply reply = PostController().connectUrlData(url, classifyForm().body());
+        if (!reply.passes(Test::StatusNotZero, Alert::Silent)) state.SkipWithError("no reply");
+        benchmark::DoNotOptimize(reply.data().size());
+    }
+}
+BENCHMARK(BM_PostController)->UseRealTime();
+
+size_t collect(char* data, size_t size, size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+void BM_BareCurl(benchmark::State& state) {
+    service();
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    const std::string url = InitData::Path();
+    const std::string body = classifyForm().body();
+    for (auto _ : state) {
+        CURL* curl = curl_easy_init();
+        std::string reply;
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 20000L);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+        if (curl_easy_perform(curl) != CURLE_OK) state.SkipWithError("no reply");
+        curl_easy_cleanup(curl);
+        base::Json parsed = base::Json::parse(reply, nullptr, false);
+        benchmark::DoNotOptimize(parsed["data"].size());
+    }
+}
+BENCHMARK(BM_BareCurl)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The image file cache in the documents folder: one JPEG file per address, named by the upper-case
+// MD5 of the address and ".jpg", with no index, expiry or size limit. It also measures and empties
+// the whole documents folder (recorded videos included). Callable from any thread; several downloads
+// of one address may run at once, each file is replaced whole.
+class DealCacheController {
+public:
+    // Turns picture bytes into their JPEG encoding at full quality (transparency flattened); none when
+    // the bytes are no picture. The picture layer installs the real one at start-up; until then only
+    // JPEG bytes are accepted, as they are.
+    using PictureCodec = std::function<std::optional<std::string>(std::string_view bytes)>;
+    static void setPictureCodec(PictureCodec codec);
+
+    // The cached picture, else a download stored first; none when neither gives a picture.
+    std::optional<std::string> getImageData(const std::string& url);
+    // The cached picture as JPEG, re-encoded from its file; none when the file is missing or no picture.
+    std::optional<std::string> getCache(const std::string& url);
+    // Stores the JPEG encoding of a downloaded picture; data that is no picture stores nothing.
+    void saveCache(std::string_view data, const std::string& url);
+    // Downloads the address (60-second time-out, no network check, no alert) and stores it, unless the
+    // body is exactly 1163 bytes long.
+    void dealImage(const std::string& url);
+
+    // <documents>/<MD5Hash(url)>.jpg
+    static std::filesystem::path cacheFile(const std::string& url);
+
+    // Bytes of the file at the path; 0 for a folder or when nothing is there.
+    static int64_t fileSizeAtPath(const std::filesystem::path& path);
+    // Kilobytes of every file below the folder; 0 when it is missing.
+    static float folderSizeAtPath(const std::filesystem::path& folder);
+    // folderSizeAtPath of the documents folder.
+    float getCacheLengh();
+    // Removes everything below the documents folder (the folder stays). Refuses an empty path or "/".
+    void cleanCache();
+    // Removes every item below the folder but the settings store; refuses (false) an empty or relative
+    // path and the root.
+    static bool removeEverythingBelow(const std::filesystem::path& folder);
+};

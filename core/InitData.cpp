@@ -1,0 +1,387 @@
+#include "core/InitData.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <mutex>
+
+#include "base/Clock.h"
+#include "base/Dates.h"
+#include "base/Json.h"
+#include "base/Paths.h"
+#include "base/Queue.h"
+#include "base/Reachability.h"
+#include "base/Regex.h"
+#include "base/Settings.h"
+#include "core/ServiceConfig.h"
+#include "records/Record.h"
+
+namespace {
+
+constexpr double kFailureQuietSeconds = 10;
+constexpr const char* kUserKey = "user";
+constexpr const char* kSubsiteKey = "subsite_id";
+
+struct Metrics {
+    double allWidth = 0, allHeight = 0, stateBarHeight = 0, navControllerY = 0, navBarHight = 0;
+    double navControllerHeight = 0, width = 0, height = 0, originY = 0, tabBarY = 0, tabBarDown = 0;
+    double subMenuViewX = 0, subMenuViewY = 0, subMenuViewCellHeight = 0, subMenuViewWidth = 0;
+    double subMenuAnimateTime = 0, themeImageHeight = 0;
+};
+
+struct State {
+    std::mutex mutex;
+    Metrics metrics;
+    ServiceConfig config;
+    std::string serviceOverride;  // the --service option, when given
+    bool started = false;
+    std::optional<T_User> user;
+    int32_t pid = 0;
+    double lastFailure[3] = {0, 0, 0};  // per InitData::Failure
+    InitData::AlertPresenter presenter;
+    std::string appleDownLoadPath, androidDownLoadPath;
+};
+
+State& state() {
+    static State* const instance = new State();  // request threads may outlive static destruction
+    return *instance;
+}
+
+template <class T>
+T read(T Metrics::*field) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.metrics.*field;
+}
+
+void installProbe(const ServiceConfig& config) {
+    base::setReachability(std::make_shared<base::HostReachability>(config.host()));
+}
+
+const char* failureText(InitData::Failure kind) {
+    switch (kind) {
+        case InitData::Failure::NoNetwork:
+            return "当前网络不可用，请检查网络连接！";
+        case InitData::Failure::NoReply:
+            return "网络请求超时，请稍后重试!";
+        case InitData::Failure::Unreadable:
+            return "网络加载失败!";
+    }
+    return "";
+}
+
+}  // namespace
+
+// ---- Start-up and server path
+
+void InitData::initData(const Screen& screen) {
+    Metrics m;
+    m.allWidth = screen.frameWidth;
+    m.allHeight = screen.frameHeight;
+    m.stateBarHeight = screen.statusBarHeight;
+    m.navControllerHeight = 35;
+    m.navBarHight = 35;
+    m.navControllerY = 0;
+    if (screen.systemVersion.empty() || screen.systemVersion.front() != '6') {
+        m.allHeight += m.stateBarHeight;
+        m.navControllerY = m.stateBarHeight;
+        m.navControllerHeight = m.stateBarHeight + 35;
+        m.stateBarHeight = 0;
+    }
+    m.subMenuViewCellHeight = 40;
+    m.subMenuAnimateTime = 0.2;
+    m.tabBarY = m.allHeight;
+    m.width = m.allWidth;
+    m.originY = m.navControllerY + m.navBarHight;
+    m.subMenuViewY = m.navControllerY + m.navControllerHeight;
+    m.height = m.allHeight - m.navControllerHeight;
+    m.subMenuViewWidth = m.allWidth * 262 / 640;
+    m.tabBarDown = m.allHeight * 10 / 460;
+    m.subMenuViewX = m.allWidth - m.subMenuViewWidth - 8;
+    m.themeImageHeight = calculateImageSize({m.allWidth, m.height},
+                                            {screen.themeImageWidth, screen.themeImageHeight}, 0)
+                             .height;
+
+    ServiceConfig config;
+    std::vector<std::string> problems;
+    config.applyFile(base::paths::dataFolder(), problems);
+    for (const std::string& problem : problems) std::fprintf(stderr, "kelvaro: %s\n", problem.c_str());
+
+    State& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.serviceOverride.empty()) config.service = s.serviceOverride;
+        s.metrics = m;
+        s.config = config;
+        s.started = true;
+        s.appleDownLoadPath.clear();
+        s.androidDownLoadPath.clear();
+    }
+    installProbe(config);
+    if (!base::settings().contains("skinColor")) base::settings().set("skinColor", "black");
+}
+
+void InitData::initData() { initData(Screen{}); }
+
+bool InitData::setServiceUrl(std::string_view url) {
+    std::string service = ServiceConfig::normaliseServiceUrl(url);
+    if (service.empty()) return false;
+    State& s = state();
+    ServiceConfig config;
+    bool started = false;
+    {
+        std::lock_guard lock(s.mutex);
+        s.serviceOverride = service;
+        s.config.service = service;
+        config = s.config;
+        started = s.started;
+    }
+    if (started) installProbe(config);
+    return true;
+}
+
+std::string InitData::Path() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.config.scriptUrl();
+}
+
+std::string InitData::phonekey() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.config.phonekey;
+}
+
+void InitData::setAppleDownLoadPath(std::string path) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.appleDownLoadPath = std::move(path);
+}
+
+std::string InitData::getAppleDownLoadPath() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.appleDownLoadPath;
+}
+
+void InitData::setAndroidDownLoadPath(std::string path) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.androidDownLoadPath = std::move(path);
+}
+
+std::string InitData::getAndroidDownLoadPath() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.androidDownLoadPath;
+}
+
+namespace {
+constexpr double kUnknownMemory = static_cast<double>(std::numeric_limits<long>::max());
+}
+
+double InitData::availableMemory() {
+    std::ifstream in("/proc/meminfo");
+    std::string name;
+    long long kilobytes = 0;
+    std::string unit;
+    while (in >> name >> kilobytes >> unit) {
+        if (name == "MemAvailable:") return kilobytes / 1024.0;
+    }
+    return kUnknownMemory;
+}
+
+double InitData::usedMemory() {
+    std::ifstream in("/proc/self/statm");
+    long long pages = 0, resident = 0;
+    if (!(in >> pages >> resident)) return kUnknownMemory;
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pageSize <= 0) return kUnknownMemory;
+    return static_cast<double>(resident) * static_cast<double>(pageSize) / 1024.0 / 1024.0;
+}
+
+// ---- Screen metrics
+
+double InitData::AllWidth() { return read(&Metrics::allWidth); }
+double InitData::AllHeight() { return read(&Metrics::allHeight); }
+double InitData::StateBarHeight() { return read(&Metrics::stateBarHeight); }
+double InitData::NavControllerY() { return read(&Metrics::navControllerY); }
+double InitData::NavBarHight() { return read(&Metrics::navBarHight); }
+double InitData::NavControllerHeight() { return read(&Metrics::navControllerHeight); }
+double InitData::Width() { return read(&Metrics::width); }
+double InitData::Height() { return read(&Metrics::height); }
+InitData::Point InitData::Origin() { return {0, read(&Metrics::originY)}; }
+double InitData::TabBarY() { return read(&Metrics::tabBarY); }
+double InitData::TabBarDown() { return read(&Metrics::tabBarDown); }
+double InitData::SubMenuViewX() { return read(&Metrics::subMenuViewX); }
+double InitData::SubMenuViewY() { return read(&Metrics::subMenuViewY); }
+double InitData::SubMenuViewCellHeight() { return read(&Metrics::subMenuViewCellHeight); }
+double InitData::SubMenuViewWidth() { return read(&Metrics::subMenuViewWidth); }
+double InitData::SubMenuAnimateTime() { return read(&Metrics::subMenuAnimateTime); }
+double InitData::ThemeImageHeight() { return read(&Metrics::themeImageHeight); }
+
+InitData::Size InitData::calculateImageSize(Size box, Size image, int priorDirection) {
+    if (image.width == 0 || image.height == 0) return {0, 0};
+    if (priorDirection == 0) return {box.width, box.width * image.height / image.width};
+    return {box.height * image.width / image.height, box.height};
+}
+
+// ---- Member, branch site and current id
+
+std::optional<T_User> InitData::getUser() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!s.user) {
+        if (auto archived = base::settings().get(kUserKey); archived && archived->is_object()) {
+            s.user = T_User::unarchive(*archived);
+        }
+    }
+    return s.user;
+}
+
+std::optional<T_User> InitData::setUser(std::optional<T_User> user) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!user || !user->username.empty()) {
+        if (!base::settings().set(kUserKey, user ? user->archive() : base::Json(nullptr))) {
+            std::fprintf(stderr, "kelvaro: the member could not be stored in the settings\n");
+        }
+    }
+    s.user = user;
+    return user;
+}
+
+int32_t InitData::getPid() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.pid;
+}
+
+int32_t InitData::setPid(int32_t pid) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.pid = pid;
+    return pid;
+}
+
+std::optional<T_Subsite> InitData::getSubsite() {
+    auto archived = base::settings().get(kSubsiteKey);
+    if (!archived || !archived->is_object()) return std::nullopt;
+    return T_Subsite::unarchive(*archived);
+}
+
+T_Subsite InitData::setSubsite(const T_Subsite& site) {
+    if (!base::settings().set(kSubsiteKey, site.archive())) {
+        std::fprintf(stderr, "kelvaro: the branch site could not be stored in the settings\n");
+    }
+    return site;
+}
+
+// ---- Alerts and the network check
+
+void InitData::setAlertPresenter(AlertPresenter presenter) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.presenter = std::move(presenter);
+}
+
+void InitData::netAlert(std::string message) {
+    base::mainQueue().async([message = std::move(message)] {
+        AlertPresenter presenter;
+        {
+            State& s = state();
+            std::lock_guard lock(s.mutex);
+            presenter = s.presenter;
+        }
+        AlertText alert{"提示", message, "确定"};
+        if (presenter) {
+            presenter(alert);
+        } else {
+            std::fprintf(stderr, "kelvaro: %s: %s\n", alert.title.c_str(), alert.message.c_str());
+        }
+    });
+}
+
+void InitData::failureAlert(Failure kind) {
+    const double now = base::now();
+    bool show = false;
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        double& last = s.lastFailure[static_cast<int>(kind)];
+        show = now - last >= kFailureQuietSeconds;
+        last = now;
+    }
+    if (show) netAlert(failureText(kind));
+}
+
+bool InitData::NetIsExit() {
+    if (base::reachability().networkAvailable()) return true;
+    base::mainQueue().async([] { failureAlert(Failure::NoNetwork); });
+    return false;
+}
+
+// ---- Validators
+
+bool InitData::judgeInt(std::string_view text) {
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+bool InitData::stringIsalnum(std::string_view text) {
+    for (char c : text) {
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        const bool digit = c >= '0' && c <= '9';
+        if (!letter && !digit) return false;
+    }
+    return true;
+}
+
+bool InitData::stringIsPhoneNumber(std::string_view text) {
+    return base::wholeMatch(R"(^1(3|5|4|7|8)\d{9}$)", text);
+}
+
+bool InitData::stringIsEmail(std::string_view text) {
+    return base::wholeMatch(R"(^\w+([-+.]\w+)*@\w+([-.]\w+)*\.\w+([-.]\w+)*$)", text);
+}
+
+// ---- Dates
+
+std::optional<int64_t> InitData::dateFromUserDateString(std::string_view text) {
+    return base::dates::parse(text, base::dates::Pattern::Day);
+}
+
+std::string InitData::stringFromUserDate(int64_t seconds) {
+    return base::dates::format(seconds, base::dates::Pattern::Day);
+}
+
+std::optional<int64_t> InitData::dateFromString(std::string_view text) {
+    return base::dates::parse(text, base::dates::Pattern::Stamp);
+}
+
+std::string InitData::stringFromDate(int64_t seconds) {
+    return base::dates::format(seconds, base::dates::Pattern::Stamp);
+}
+
+std::string InitData::stringForCompanyListFromInterNetDate(const base::Json& seconds) {
+    return base::dates::format(record::longOf(seconds).value_or(0), base::dates::Pattern::SlashDay);
+}
+
+std::optional<int64_t> InitData::dateFromNum(const base::Json& seconds) {
+    return record::longOf(seconds);
+}
+
+// ---- Tests
+
+void InitData::resetProcessState() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.user.reset();
+    s.pid = 0;
+    for (double& last : s.lastFailure) last = 0;
+}

@@ -1,0 +1,72 @@
+// Arbitrary bytes as a service reply: decoding, normalising, the reply's tests and the filling of
+// records must neither crash nor misbehave.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <variant>
+
+#include "base/Json.h"
+#include "net/Reply.h"
+#include "net/ReplyDecoding.h"
+#include "records/Record.h"
+#include "records/T_Subsite.h"
+#include "records/T_User.h"
+#include "records/T_Verify.h"
+#include "records/T_category.h"
+
+namespace {
+
+void check(bool condition) {
+    if (!condition) std::abort();
+}
+
+void fillRecords(const base::Json& data) {
+    T_User user = T_User::from(data);
+    T_User back = T_User::unarchive(*base::parseJson(base::dumpJson(user.archive())));
+    user.ID = 0;
+    check(back == user);
+
+    const T_Subsite site = T_Subsite::from(data);
+    const T_Subsite siteBack = T_Subsite::unarchive(site.archive());
+    check(siteBack.s_id == site.s_id && siteBack.s_sitename == site.s_sitename);
+
+    T_Verify::from(data);
+    const auto rows = record::listFrom(data, T_category::fields());
+    check(rows.size() == (data.is_array() ? data.size() : 0));
+    record::listFrom(data, T_Subsite::fields());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes), size);
+
+    // Text that already parses holds no raw control character inside a string: escaping keeps it.
+    // (The parser stops at a NUL byte, which decoding refuses.)
+    if (text.find('\0') == std::string_view::npos && base::parseJson(text)) {
+        check(replydecoding::escapeRawControls(text) == text);
+    }
+
+    auto decoded = replydecoding::decode(text);
+    auto* json = std::get_if<base::Json>(&decoded);
+    if (json == nullptr) return 0;
+    check(json->is_object());
+
+    const Reply reply(replydecoding::normalise(std::move(*json)));
+    check(reply.received());
+    check(reply.json().contains("data"));
+    reply.status();
+    reply.errormsg();
+    reply.member("total");
+    const bool notZero = reply.passes(Test::StatusNotZero, Alert::Silent);
+    const bool isOne = reply.passes(Test::StatusIsOne, Alert::Silent);
+    check(!isOne || notZero);
+    check(reply.passes(Test::None, Alert::Silent));
+
+    fillRecords(reply.data());
+    if (reply.data().is_array()) {
+        for (const base::Json& row : reply.data()) fillRecords(row);
+    }
+    return 0;
+}

@@ -1,0 +1,79 @@
+#include "net/Form.h"
+
+#include <cstdio>
+
+#include "base/Settings.h"
+#include "core/InitData.h"
+#include "records/T_User.h"
+
+Form::Form(std::string_view mact) {
+    add("mact", mact);
+    add("phonekey", InitData::phonekey());
+}
+
+Form Form::phonekeyFirst(std::string_view mact) {
+    Form form;
+    form.add("phonekey", InitData::phonekey());
+    form.add("mact", mact);
+    return form;
+}
+
+Form& Form::add(std::string_view name, std::string_view value) {
+    fields_.emplace_back(std::string(name), std::string(value));
+    return *this;
+}
+
+Form& Form::add(std::string_view name, const char* value) {
+    return add(name, value ? std::string_view(value) : std::string_view());
+}
+
+Form& Form::add(std::string_view name, int value) { return add(name, std::to_string(value)); }
+Form& Form::add(std::string_view name, long value) { return add(name, std::to_string(value)); }
+Form& Form::add(std::string_view name, long long value) { return add(name, std::to_string(value)); }
+
+Form& Form::addReal(std::string_view name, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", value);
+    return add(name, std::string_view(text));
+}
+
+Form& Form::addDeviceId() {
+    if (auto registerID = base::settings().getString("registerID")) {
+        add("imei", *registerID);
+        add("reg_type", 4);
+    }
+    return *this;
+}
+
+Form& Form::addUser(const T_User& user) {
+    add("username", user.username);
+    return add("userpwd", user.userpwd);
+}
+
+Form& Form::addStoredUser() { return addUser(InitData::getUser().value_or(T_User{})); }
+
+std::string Form::encodeValue(std::string_view value) {
+    std::string encoded;
+    encoded.reserve(value.size());
+    for (char c : value) {
+        switch (c) {
+            case '%': encoded += "%25"; break;
+            case '&': encoded += "%26"; break;
+            case '+': encoded += "%2B"; break;
+            case '=': encoded += "%3D"; break;
+            default: encoded += c;
+        }
+    }
+    return encoded;
+}
+
+std::string Form::body() const {
+    std::string text;
+    for (const auto& [name, value] : fields_) {
+        if (!text.empty()) text += "&&";
+        text += name;
+        text += '=';
+        text += encodeValue(value);
+    }
+    return text;
+}

@@ -1,0 +1,166 @@
+#include "net/PostController.h"
+
+#include <fstream>
+#include <sstream>
+#include <variant>
+
+#include "base/Dates.h"
+#include "core/InitData.h"
+#include "net/ReplyDecoding.h"
+#include "records/T_User.h"
+
+namespace {
+
+constexpr const char* kCrlf = "\r\n";
+
+std::string boundaryLine() { return std::string("--") + PostController::kBoundary + kCrlf; }
+
+std::string fieldSection(const Form& fields) {
+    std::string section;
+    for (const auto& [name, value] : fields.fields()) {
+        section += boundaryLine();
+        section += "Content-Disposition: form-data; name=\"" + name + "\"" + kCrlf + kCrlf;
+        section += value;
+        section += kCrlf;
+    }
+    return section;
+}
+
+std::string filePart(const std::string& name, const std::string& filename, const std::string& type,
+                     const std::string& content) {
+    std::string part = boundaryLine();
+    part += "Content-Disposition: form-data; name=\"" + name + "\"; filename=\"" + filename + "\"" + kCrlf;
+    part += "Content-Type: " + type + kCrlf + kCrlf;
+    part += content;
+    part += kCrlf;
+    return part;
+}
+
+base::http::Request multipartRequest(const std::string& url, std::string body) {
+    body += std::string("--") + PostController::kBoundary + "--";
+    base::http::Request request;
+    request.method = "POST";
+    request.url = url;
+    request.body = std::move(body);
+    request.headers.emplace_back("Content-Type",
+                                 std::string("multipart/form-data; boundary=") + PostController::kBoundary);
+    request.timeoutSeconds = PostController::kUploadTimeoutSeconds;
+    return request;
+}
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(bytes).str();
+}
+
+}  // namespace
+
+Reply PostController::connectUrlData(const std::string& url, const std::optional<std::string>& body) {
+    if (!InitData::NetIsExit()) return Reply();
+    base::http::Request request;
+    request.method = "POST";
+    request.url = url;
+    request.body = body.value_or(std::string());
+    request.timeoutSeconds = kPostTimeoutSeconds;
+    auto response = base::http::send(request);
+    if (!response) {
+        InitData::failureAlert(InitData::Failure::NoReply);
+        return Reply();
+    }
+    auto decoded = replydecoding::decode(response->body);
+    if (auto* failure = std::get_if<replydecoding::Failure>(&decoded)) {
+        if (*failure == replydecoding::Failure::NotJson) InitData::failureAlert(InitData::Failure::Unreadable);
+        return Reply();
+    }
+    return Reply(replydecoding::normalise(std::get<base::Json>(std::move(decoded))));
+}
+
+std::optional<base::Json> PostController::connectUrlThouthGetByData(const std::string& url,
+                                                                   const std::string& query) {
+    if (!InitData::NetIsExit()) return std::nullopt;
+    base::http::Request request;
+    request.method = "GET";
+    request.url = url + "?" + query;
+    request.timeoutSeconds = kGetTimeoutSeconds;
+    auto response = base::http::send(request);
+    if (!response) return std::nullopt;
+    auto decoded = replydecoding::decode(response->body);
+    if (auto* json = std::get_if<base::Json>(&decoded)) return std::move(*json);
+    return std::nullopt;
+}
+
+std::optional<base::http::Request> PostController::postRequestWithMethodVidoes(
+    const std::string& url, const Form& fields, const std::optional<std::filesystem::path>& video) {
+    std::string body = fieldSection(fields);
+    if (video) {
+        auto content = readWholeFile(*video);
+        if (!content) return std::nullopt;
+        body += filePart("video_url", video->filename().string(), "mp4/mp4", *content);
+    }
+    return multipartRequest(url, std::move(body));
+}
+
+base::http::Request PostController::postRequestWithMethodImages(const std::string& url, const Form& fields,
+                                                                const std::optional<std::string>& image) {
+    std::string body = fieldSection(fields);
+    if (image) body += filePart("uploadedfile", "filename0.png", "image/png", *image);
+    return multipartRequest(url, std::move(body));
+}
+
+Reply PostController::connectUrlDataAndVideo(const std::string& url, const Form& fields,
+                                             const std::optional<std::filesystem::path>& video) {
+    if (!InitData::NetIsExit()) return Reply();
+    auto request = postRequestWithMethodVidoes(url, fields, video);
+    if (!request) return Reply::failure("视频文件读取失败，请重新录制");
+    return upload(*request, kUploadReloginBound);
+}
+
+Reply PostController::connectUrlDataAndImg(const std::string& url, const Form& fields,
+                                           const std::optional<std::string>& image) {
+    if (!InitData::NetIsExit()) return Reply();
+    return upload(postRequestWithMethodImages(url, fields, image), kUploadReloginBound);
+}
+
+Reply PostController::upload(const base::http::Request& request, int reloginsLeft) {
+    auto response = base::http::send(request);
+    if (!response) return Reply();
+    auto decoded = replydecoding::decode(response->body);
+    auto* json = std::get_if<base::Json>(&decoded);
+    if (json == nullptr) return Reply();
+    Reply reply(replydecoding::normalise(std::move(*json)));
+    if (reply.status() != 2) return reply;
+
+    const T_User member = InitData::getUser().value_or(T_User{});
+    bool renewed = false;
+    if (reloginsLeft > 0) {
+        if (!member.openID.empty()) {
+            renewed = loginByUsername("", "", member.openID);
+        } else if (!member.username.empty() && !member.userpwd.empty()) {
+            renewed = loginByUsername(member.username, member.userpwd, "");
+        }
+    }
+    if (renewed) return upload(request, reloginsLeft - 1);
+    reply.markSessionExpired();
+    return reply;
+}
+
+bool PostController::loginByUsername(const std::string& username, const std::string& password,
+                                     const std::string& openID) {
+    Form form("login");
+    form.add("act", "username_login");
+    if (!password.empty()) {
+        form.add("username", username).add("password", password);
+    } else if (!openID.empty()) {
+        form.add("agency_id", openID);
+    }
+    form.addDeviceId();
+    return connectUrlData(InitData::Path(), form.body()).passes(Test::StatusIsOne, Alert::Silent);
+}
+
+std::string PostController::stringFromDate(int64_t secondsSince1970) {
+    return base::dates::format(secondsSince1970, base::dates::Pattern::DateTime);
+}

@@ -1,0 +1,62 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/Json.h"
+
+// The success tests of request methods.
+enum class Test {
+    StatusNotZero,  // the integer value of `status` is not 0 (status 2 passes)
+    StatusIsOne,    // `status` is exactly 1
+    None,           // any reply passes
+};
+
+// What a request method does when its test fails.
+enum class Alert {
+    OnFailure,  // shows `errormsg` in the standard alert
+    Silent,
+};
+
+// One normalised reply {status, data, errormsg, ...}, or none when the transport got no usable reply
+// (no network, no reply, unreadable reply: the transport has already shown its throttled alert).
+class Reply {
+public:
+    Reply() = default;  // no reply
+    explicit Reply(base::Json normalised) : json_(std::move(normalised)), received_(true) {}
+
+    bool received() const { return received_; }
+    explicit operator bool() const { return received_; }
+
+    // The integer value of `status` (a number or a decimal text); 0 when missing.
+    int status() const;
+    // `data` (null when there is no reply).
+    const base::Json& data() const;
+    // `errormsg` as text (empty when missing).
+    std::string errormsg() const;
+    // A top-level member (null when missing).
+    const base::Json& member(const char* name) const;
+    const base::Json& json() const { return json_; }
+
+    bool dataIsObject() const { return data().is_object(); }
+    bool dataIsArray() const { return data().is_array(); }
+    // `data` is an array with at least one element.
+    bool hasRows() const { return data().is_array() && !data().empty(); }
+
+    // True when a reply came and passes the test. When a reply came and fails, Alert::OnFailure queues
+    // `errormsg` in the standard alert on the main queue. No reply fails silently.
+    bool passes(Test test, Alert alert) const;
+
+    // A failure found here rather than by the service (a file that cannot be read, say): it fails
+    // every test and carries `message` as its errormsg.
+    static Reply failure(const std::string& message);
+    // An upload whose session expired and could not be renewed: it fails every test.
+    void markSessionExpired();
+    bool sessionExpired() const { return sessionExpired_; }
+
+private:
+    base::Json json_;
+    bool received_ = false;
+    bool failed_ = false;
+    bool sessionExpired_ = false;
+};

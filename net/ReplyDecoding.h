@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "base/Json.h"
+
+// Turning the bytes of a reply into the reply object every request method reads.
+namespace replydecoding {
+
+enum class Failure {
+    NotUtf8,  // dropped without an alert
+    NotJson,  // unreadable: also a reply that is no JSON object (an HTML error page, say)
+};
+
+// Raw CR, LF and TAB standing inside JSON strings become the escapes \r, \n and \t, so texts with real
+// line breaks parse and keep them; everything outside strings is left as it is.
+std::string escapeRawControls(std::string_view text);
+
+// UTF-8 check, escaping, then parsing: the reply object, or why there is none.
+std::variant<base::Json, Failure> decode(std::string_view bytes);
+
+// The reply as request methods read it: a reply without `data` gets an empty object as `data`;
+// everything else is kept as it is.
+base::Json normalise(base::Json reply);
+
+}  // namespace replydecoding

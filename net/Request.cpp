@@ -1,0 +1,19 @@
+#include "net/Request.h"
+
+#include "core/InitData.h"
+#include "net/PostController.h"
+#include "records/T_User.h"
+
+Reply Request::post(const Form& form) const {
+    return PostController().connectUrlData(InitData::Path(), form.body());
+}
+
+Reply Request::postVideo(const Form& form, const std::optional<std::filesystem::path>& video) const {
+    return PostController().connectUrlDataAndVideo(InitData::Path(), form, video);
+}
+
+Reply Request::postImage(const Form& form, const std::optional<std::string>& image) const {
+    return PostController().connectUrlDataAndImg(InitData::Path(), form, image);
+}
+
+T_User Request::storedUser() { return InitData::getUser().value_or(T_User{}); }

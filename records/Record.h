@@ -1,0 +1,87 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/Json.h"
+#include "records/Binding.h"
+
+// Records are plain structs. Each lists its bindings once, a table of {member name, pointer to field};
+// the functions below apply the shared conversion rules to every record:
+//  - text fields take a text as it is; a number or a truth value becomes its text form;
+//  - integer fields take the integer value (a number, or the leading digits of a text after optional
+//    spaces and sign; a text without digits gives 0);
+//  - real fields take the real value the same way;
+//  - flags take the truth value (a number other than 0; a text starting, after spaces, signs and
+//    zeros, with Y, y, T, t or a digit 1 to 9);
+//  - a missing or null member, or an object or array where a single value is expected, leaves the
+//    field as it is (the zero value of a new record); members no binding names are ignored.
+//
+//     static const Bindings<T_Subsite> kRows = {{"id", &T_Subsite::s_id},
+//                                               {"categoryname", &T_Subsite::s_sitename}};
+//     std::vector<T_Subsite> sites = record::listFrom(reply.data(), kRows);
+
+namespace record {
+
+// The conversion rules, one value at a time: none when the value leaves the field unchanged.
+std::optional<std::string> textOf(const base::Json& value);
+std::optional<int64_t> longOf(const base::Json& value);
+std::optional<int32_t> intOf(const base::Json& value);
+std::optional<double> realOf(const base::Json& value);
+std::optional<bool> flagOf(const base::Json& value);
+
+namespace detail {
+void assign(std::string& field, const base::Json& value);
+void assign(int32_t& field, const base::Json& value);
+void assign(int64_t& field, const base::Json& value);
+void assign(bool& field, const base::Json& value);
+void assign(double& field, const base::Json& value);
+void assign(float& field, const base::Json& value);
+}  // namespace detail
+
+// Fills the bound fields of `record` from the members of `object` (nothing when it is no object).
+template <class R>
+void fill(R& record, const base::Json& object, const Bindings<R>& bindings) {
+    if (!object.is_object()) return;
+    for (const Binding<R>& binding : bindings) {
+        const base::Json* value = base::member(object, binding.member);
+        if (value == nullptr) continue;
+        std::visit([&](auto pointer) { detail::assign(record.*pointer, *value); }, binding.field);
+    }
+}
+
+// A new record filled from `object`.
+template <class R>
+R from(const base::Json& object, const Bindings<R>& bindings) {
+    R record{};
+    fill(record, object, bindings);
+    return record;
+}
+
+// One new record per element of `array`, in order (elements that are no object give empty records);
+// nothing when `array` is no array.
+template <class R>
+std::vector<R> listFrom(const base::Json& array, const Bindings<R>& bindings) {
+    std::vector<R> records;
+    if (!array.is_array()) return records;
+    records.reserve(array.size());
+    for (const base::Json& element : array) records.push_back(from(element, bindings));
+    return records;
+}
+
+// An object holding every bound field under its key: texts as text, integers and reals as numbers,
+// flags as truth values.
+template <class R>
+base::Json archive(const R& record, const Bindings<R>& bindings) {
+    base::Json object = base::Json::object();
+    for (const Binding<R>& binding : bindings) {
+        std::visit([&](auto pointer) { object[std::string(binding.member)] = record.*pointer; },
+                   binding.field);
+    }
+    return object;
+}
+
+}  // namespace record
