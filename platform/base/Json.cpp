@@ -35,6 +35,9 @@ bool nestingWithinLimit(std::string_view text) {
 }  // namespace
 
 std::optional<Json> parseJson(std::string_view text) {
+    // A NUL byte is never valid JSON, but the parser takes it for the end of the input and would
+    // accept whatever came before it.
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
     if (!nestingWithinLimit(text)) return std::nullopt;
     Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;
