@@ -1,0 +1,83 @@
+#include "ui/ImageView.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+#include "gfx/Painter.h"
+
+namespace ui {
+
+ImageView::ImageView() {
+    setUserInteractionEnabled(false);
+}
+
+ImageView::ImageView(const Rect& frame) : View(frame) {
+    setUserInteractionEnabled(false);
+}
+
+ImageView::ImageView(const Image& image) : View(Rect(Point(), image.size())), image_(image) {
+    setUserInteractionEnabled(false);
+}
+
+void ImageView::setImage(const Image& image) {
+    if (image == image_) return;
+    image_ = image;
+    setNeedsDisplay();
+}
+
+void ImageView::setHighlightedImage(const Image& image) {
+    highlightedImage_ = image;
+    setNeedsDisplay();
+}
+
+void ImageView::setHighlighted(bool highlighted) {
+    if (highlighted == highlighted_) return;
+    highlighted_ = highlighted;
+    setNeedsDisplay();
+}
+
+void ImageView::setContentMode(ContentMode mode) {
+    mode_ = mode;
+    setNeedsDisplay();
+}
+
+void ImageView::setImageAlpha(double alpha) {
+    imageAlpha_ = std::clamp(alpha, 0.0, 1.0);
+    setNeedsDisplay();
+}
+
+void ImageView::setDarkening(double amount) {
+    darkening_ = std::clamp(amount, 0.0, 1.0);
+    setNeedsDisplay();
+}
+
+Size ImageView::sizeThatFits(Size size) const {
+    (void)size;
+    return image_.size();
+}
+
+void ImageView::draw(gfx::Painter& painter, const Rect& rect) {
+    (void)rect;
+    const Image& shown = highlighted_ && !highlightedImage_.empty() ? highlightedImage_ : image_;
+    drawImage(painter, shown, bounds(), mode_, drawingAlpha() * imageAlpha_, darkening_);
+}
+
+void ImageView::drawImage(gfx::Painter& painter, const Image& image, const Rect& box, ContentMode mode,
+                          double alpha, double darkening) {
+    if (image.empty() || !(alpha > 0)) return;
+    painter.drawImage(image, box, mode, alpha);
+    if (!(darkening > 0)) return;
+    // Black through the picture's own shape.
+    const Rect target = gfx::contentRect(mode, image.size(), box).standardized();
+    if (target.isEmpty()) return;
+    cairo_t* cr = painter.cairo();
+    cairo_save(cr);
+    cairo_translate(cr, target.x(), target.y());
+    cairo_scale(cr, target.width() / image.pixelWidth(), target.height() / image.pixelHeight());
+    cairo_set_source_rgba(cr, 0, 0, 0, std::clamp(darkening, 0.0, 1.0) * alpha);
+    cairo_mask_surface(cr, image.cairoSurface(), 0, 0);
+    cairo_restore(cr);
+}
+
+}  // namespace ui
