@@ -1,6 +1,7 @@
 #include "core/ServiceConfig.h"
 
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "base/Text.h"
@@ -89,4 +90,22 @@ void ServiceConfig::applyFile(const std::filesystem::path& folder, std::vector<s
     std::vector<std::string> found;
     apply(text.str(), found);
     for (std::string& problem : found) problems.push_back(file.string() + ", " + problem);
+}
+
+namespace {
+std::mutex weiboMutex;
+std::string& weiboUserShow() {
+    static std::string url(ServiceConfig::kDefaultWeiboUserShowUrl);
+    return url;
+}
+}  // namespace
+
+std::string ServiceConfig::weiboUserShowUrl() {
+    std::lock_guard lock(weiboMutex);
+    return weiboUserShow();
+}
+
+void ServiceConfig::setWeiboUserShowUrl(std::string url) {
+    std::lock_guard lock(weiboMutex);
+    weiboUserShow() = std::move(url);
 }

@@ -108,6 +108,16 @@ std::optional<bool> flagOf(const base::Json& value) {
     }
 }
 
+std::optional<std::vector<std::string>> textsOf(const base::Json& value) {
+    if (!value.is_array()) return std::nullopt;
+    std::vector<std::string> texts;
+    texts.reserve(value.size());
+    for (const base::Json& element : value) {
+        if (auto text = textOf(element)) texts.push_back(std::move(*text));
+    }
+    return texts;
+}
+
 namespace detail {
 
 void assign(std::string& field, const base::Json& value) {
@@ -134,6 +144,18 @@ void assign(float& field, const base::Json& value) {
             field = static_cast<float>(std::clamp(*number, -kMax, kMax));
         }
     }
+}
+
+void assign(std::vector<std::string>& field, const base::Json& value) {
+    if (auto texts = textsOf(value)) field = std::move(*texts);
+}
+
+void assign(std::optional<std::string>& field, const base::Json& value) {
+    if (auto text = textOf(value)) field = std::move(*text);
+}
+
+base::Json archived(const std::optional<std::string>& field) {
+    return field ? base::Json(*field) : base::Json(nullptr);
 }
 
 }  // namespace detail

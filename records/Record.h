@@ -11,12 +11,15 @@
 
 // Records are plain structs. Each lists its bindings once, a table of {member name, pointer to field};
 // the functions below apply the shared conversion rules to every record:
-//  - text fields take a text as it is; a number or a truth value becomes its text form;
+//  - text fields take a text as it is; a number or a truth value becomes its text form (optional
+//    texts the same; they stay missing until a member fills them);
 //  - integer fields take the integer value (a number, or the leading digits of a text after optional
 //    spaces and sign; a text without digits gives 0);
 //  - real fields take the real value the same way;
 //  - flags take the truth value (a number other than 0; a text starting, after spaces, signs and
 //    zeros, with Y, y, T, t or a digit 1 to 9);
+//  - text-list fields take an array, each element by the text rule (elements without a text form
+//    are left out); anything but an array leaves the field as it is;
 //  - a missing or null member, or an object or array where a single value is expected, leaves the
 //    field as it is (the zero value of a new record); members no binding names are ignored.
 //
@@ -32,6 +35,7 @@ std::optional<int64_t> longOf(const base::Json& value);
 std::optional<int32_t> intOf(const base::Json& value);
 std::optional<double> realOf(const base::Json& value);
 std::optional<bool> flagOf(const base::Json& value);
+std::optional<std::vector<std::string>> textsOf(const base::Json& value);
 
 namespace detail {
 void assign(std::string& field, const base::Json& value);
@@ -40,6 +44,14 @@ void assign(int64_t& field, const base::Json& value);
 void assign(bool& field, const base::Json& value);
 void assign(double& field, const base::Json& value);
 void assign(float& field, const base::Json& value);
+void assign(std::vector<std::string>& field, const base::Json& value);
+void assign(std::optional<std::string>& field, const base::Json& value);
+
+template <class T>
+base::Json archived(const T& field) {
+    return field;
+}
+base::Json archived(const std::optional<std::string>& field);  // null when missing
 }  // namespace detail
 
 // Fills the bound fields of `record` from the members of `object` (nothing when it is no object).
@@ -51,6 +63,16 @@ void fill(R& record, const base::Json& object, const Bindings<R>& bindings) {
         if (value == nullptr) continue;
         std::visit([&](auto pointer) { detail::assign(record.*pointer, *value); }, binding.field);
     }
+}
+
+// Fills the bound fields of `record` from the object held in `object`'s member `nested` when that
+// member is an object, else from `object` itself; with a nested object, `object`'s own members of
+// those names are not read.
+template <class R>
+void fillFromNested(R& record, const base::Json& object, std::string_view nested,
+                    const Bindings<R>& bindings) {
+    const base::Json* inner = base::member(object, nested);
+    fill(record, inner != nullptr && inner->is_object() ? *inner : object, bindings);
 }
 
 // A new record filled from `object`.
@@ -73,13 +95,14 @@ std::vector<R> listFrom(const base::Json& array, const Bindings<R>& bindings) {
 }
 
 // An object holding every bound field under its key: texts as text, integers and reals as numbers,
-// flags as truth values.
+// flags as truth values, a missing optional text as null.
 template <class R>
 base::Json archive(const R& record, const Bindings<R>& bindings) {
     base::Json object = base::Json::object();
     for (const Binding<R>& binding : bindings) {
-        std::visit([&](auto pointer) { object[std::string(binding.member)] = record.*pointer; },
-                   binding.field);
+        std::visit(
+            [&](auto pointer) { object[std::string(binding.member)] = detail::archived(record.*pointer); },
+            binding.field);
     }
     return object;
 }

@@ -1,0 +1,28 @@
+#include "net/CodeTables.h"
+
+#include "net/Form.h"
+#include "net/Reply.h"
+#include "records/Record.h"
+
+namespace {
+
+const Bindings<T_category>& validityRows() {
+    // "validity", later in the table, wins over "categoryname".
+    static const Bindings<T_category> members = {
+        {"id", &T_category::c_id},
+        {"parentid", &T_category::c_parentid},
+        {"categoryname", &T_category::c_name},
+        {"validity", &T_category::c_name},
+    };
+    return members;
+}
+
+}  // namespace
+
+std::optional<std::vector<T_category>> CodeTables::classify(const std::string& categorytype,
+                                                            int parentid, Names names) const {
+    auto reply = post(Form("classify").add("categorytype", categorytype).add("parentid", parentid));
+    if (!reply.passes(Test::StatusNotZero, Alert::Silent) || !reply.hasRows()) return std::nullopt;
+    return record::listFrom(reply.data(),
+                            names == Names::Category ? T_category::fields() : validityRows());
+}

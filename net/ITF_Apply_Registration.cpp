@@ -1,0 +1,154 @@
+#include <iterator>
+
+#include "core/InitData.h"
+#include "core/ServiceConfig.h"
+#include "net/Form.h"
+#include "net/ITF_Apply.h"
+#include "net/PostController.h"
+#include "net/Reply.h"
+#include "records/Record.h"
+
+namespace {
+
+// What a registration or outside-account login gives back of the member.
+std::optional<T_User> memberOf(const Reply& reply) {
+    static const Bindings<T_User> kMember = {
+        {"uid", &T_User::ID},
+        {"username", &T_User::username},
+        {"utype", &T_User::utype},
+    };
+    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    return record::from(reply.data(), kMember);
+}
+
+// A query value with everything but the unreserved characters percent-encoded.
+std::string queryValue(std::string_view value) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+            c == '-' || c == '_' || c == '.' || c == '~') {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += kHex[byte >> 4];
+            encoded += kHex[byte & 0x0f];
+        }
+    }
+    return encoded;
+}
+
+struct Agency {
+    const char* mact;
+    const char* act;  // the plain login
+};
+
+const Agency* agencyOf(int type) {
+    static constexpr Agency kAgencies[] = {
+        {"qq_login", "qq"},          // ITF_Apply::QQ
+        {"sina_login", "sina"},      // ITF_Apply::Weibo
+        {"taobao_login", "taobao"},  // ITF_Apply::Taobao
+    };
+    if (type < 0 || type >= static_cast<int>(std::size(kAgencies))) return nullptr;
+    return &kAgencies[type];
+}
+
+}  // namespace
+
+std::optional<T_User> ITF_Apply::emailRegisterByType(int utype, const std::string& username,
+                                                     const std::string& email, const std::string& pwd,
+                                                     const std::string& pwdtwo) {
+    return memberOf(post(Form("reg")
+                             .add("utype", utype)
+                             .add("act", "email_reg")
+                             .add("username", username)
+                             .add("email", email)
+                             .add("password", pwd)
+                             .add("password_two", pwdtwo)
+                             .addDeviceId()));
+}
+
+std::optional<T_User> ITF_Apply::phoneRegisterByType(int utype, const std::string& verifycode,
+                                                     const std::string& mobile, const std::string& pwd) {
+    return memberOf(post(Form("reg")
+                             .add("utype", utype)
+                             .add("act", "phone_reg")
+                             .add("verifycode", verifycode)
+                             .add("mobile", mobile)
+                             .add("password", pwd)
+                             .addDeviceId()));
+}
+
+std::optional<T_Verify> ITF_Apply::sendCodeByType(int utype, const std::string& mobile) {
+    static const Bindings<T_Verify> kCode = {
+        {"mobile_rand", &T_Verify::rand},
+        {"send_time", &T_Verify::time},
+        {"verify_mobile", &T_Verify::mobile},
+    };
+    auto reply = post(Form("reg").add("act", "send_code").add("utype", utype).add("mobile", mobile));
+    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    return record::from(reply.data(), kCode);
+}
+
+bool ITF_Apply::setPwdByType(int channel, const std::string& phone, const std::string& code,
+                             const std::string& pwd, const std::string& pwd_two) {
+    const char* const addressField = channel != 0 ? "email" : "mobile";
+    Form form("setpwd");
+    form.add("act", channel != 0 ? "email" : "phone");
+    if (!phone.empty() && pwd.empty()) {
+        form.add("pact", "send_code").add(addressField, phone);
+    } else if (!code.empty()) {
+        form.add("pact", "verify_code").add("verifycode", code);
+    } else {
+        form.add("pact", "set_password")
+            .add("password", pwd)
+            .add("password_two", pwd_two)
+            .add(addressField, phone);
+    }
+    return post(form).passes(Test::StatusNotZero, Alert::OnFailure);
+}
+
+std::optional<T_User> ITF_Apply::connectAgencyBytype(int type, const std::string& uid,
+                                                     const std::string& nick, bool idold, int utype,
+                                                     const std::string& userpwd, const std::string& email,
+                                                     const std::string& mobile, const std::string& username) {
+    const Agency* agency = agencyOf(type);
+    if (agency == nullptr) {
+        InitData::netAlert("不支持此登录方式");
+        return std::nullopt;
+    }
+    // Without the outside account's id every such login would land on one and the same account.
+    if (uid.empty()) {
+        InitData::netAlert("未取得第三方账号信息，请重新授权");
+        return std::nullopt;
+    }
+    Form form = Form::phonekeyFirst(agency->mact);
+    const bool plainLogin = utype == 0 && username.empty();
+    if (plainLogin) form.add("act", agency->act);
+    form.add("nickname", nick).add("agency_id", uid);
+    if (!plainLogin) {
+        if (idold) {
+            form.add("act", "old").add("username", username).add("password", userpwd);
+        } else {
+            form.add("act", "new")
+                .add("password", userpwd)
+                .add("utype", utype)
+                .add("mobile", mobile)
+                .add("email", email);
+        }
+    }
+    return memberOf(post(form.addDeviceId()));
+}
+
+std::optional<T_User> ITF_Apply::getSinaUserInfoByToken(const std::string& token, const std::string& uid) {
+    static const Bindings<T_User> kWeiboUser = {
+        {"id", &T_User::userpwd},
+        {"screen_name", &T_User::username},
+    };
+    auto answer = PostController().connectUrlThouthGetByData(
+        ServiceConfig::weiboUserShowUrl(),
+        "&&access_token=" + queryValue(token) + "&&uid=" + queryValue(uid));
+    if (!answer) return std::nullopt;
+    return record::from(*answer, kWeiboUser);
+}

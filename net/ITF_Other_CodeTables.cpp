@@ -1,0 +1,78 @@
+#include "net/CodeTables.h"
+#include "net/Form.h"
+#include "net/ITF_Other.h"
+#include "net/Reply.h"
+#include "records/Record.h"
+
+namespace {
+
+// Company sizes, company natures and branch sites as code-table rows: a row with a parent has
+// districts below it.
+const Bindings<T_Subsite>& attributeRows() {
+    static const Bindings<T_Subsite> members = {
+        {"id", &T_Subsite::s_id},
+        {"categoryname", &T_Subsite::s_sitename},
+        {"parentid", &T_Subsite::is_district},
+    };
+    return members;
+}
+
+const Bindings<T_Subsite>& siteRows() {
+    static const Bindings<T_Subsite> members = {
+        {"s_id", &T_Subsite::s_id},
+        {"s_sitename", &T_Subsite::s_sitename},
+        {"is_district", &T_Subsite::is_district},
+    };
+    return members;
+}
+
+const Bindings<T_Subsite>& districtRows() {
+    static const Bindings<T_Subsite> members = {
+        {"id", &T_Subsite::s_id},
+        {"categoryname", &T_Subsite::s_sitename},
+        {"parentid", &T_Subsite::s_parentid},
+    };
+    return members;
+}
+
+}  // namespace
+
+std::optional<std::vector<T_category>> ITF_Other::classify(const std::string& categorytype,
+                                                           int parentid) {
+    return CodeTables().classify(categorytype, parentid, CodeTables::Names::ValidityOverCategory);
+}
+
+std::vector<T_Subsite> ITF_Other::getCompanyScale() {
+    auto reply = post(Form("classify").add("categorytype", "QS_scale"));
+    return record::listFrom(reply.data(), attributeRows());
+}
+
+std::vector<T_Subsite> ITF_Other::getCompanyNature() {
+    auto reply = post(Form("classify").add("categorytype", "QS_company_type"));
+    return record::listFrom(reply.data(), attributeRows());
+}
+
+std::optional<std::vector<T_Subsite>> ITF_Other::getSubSite() {
+    auto reply = post(Form("subsite_district").add("categorytype", "subsite"));
+    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    return record::listFrom(reply.data(), siteRows());
+}
+
+std::optional<std::vector<T_Subsite>> ITF_Other::getJobAdress() {
+    auto reply = post(Form("classify_company_district").add("categorytype", "subsite"));
+    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    return record::listFrom(reply.data(), attributeRows());
+}
+
+std::optional<std::vector<T_Subsite>> ITF_Other::getDistrictBySubsiteID(int subsiteID, int parentid) {
+    Form form("classify_company_district");
+    form.add("categorytype", "district");
+    if (subsiteID != 0) {
+        form.add("subsite_id", subsiteID);
+    } else {
+        form.add("parentid", parentid);
+    }
+    auto reply = post(form);
+    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    return record::listFrom(reply.data(), districtRows());
+}

@@ -1,0 +1,16 @@
+#include "net/CodeTables.h"
+#include "net/Form.h"
+#include "net/Reply.h"
+#include "net/T_Interface.h"
+#include "records/Record.h"
+
+std::optional<std::vector<T_category>> T_Interface::classify(const std::string& categorytype,
+                                                             int parentid) {
+    return CodeTables().classify(categorytype, parentid, CodeTables::Names::Category);
+}
+
+std::optional<std::vector<T_category>> T_Interface::getSubSite() {
+    auto reply = post(Form("subsite_district").add("categorytype", "subsite"));
+    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    return record::listFrom(reply.data(), T_category::fields());
+}

@@ -1,0 +1,1 @@
+#include "records/T_Ads.h"

@@ -1,0 +1,17 @@
+#include "records/T_ShieldCompany.h"
+
+#include "records/Record.h"
+
+const Bindings<T_ShieldCompany>& T_ShieldCompany::fields() {
+    static const Bindings<T_ShieldCompany> members = {
+        {"id", &T_ShieldCompany::ID},
+        {"pid", &T_ShieldCompany::pid},
+        {"uid", &T_ShieldCompany::uid},
+        {"comkeyword", &T_ShieldCompany::comkeyword},
+    };
+    return members;
+}
+
+T_ShieldCompany T_ShieldCompany::from(const base::Json& data) {
+    return record::from(data, fields());
+}
