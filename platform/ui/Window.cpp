@@ -7,6 +7,7 @@
 #include "ui/Control.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Screen.h"
+#include "ui/ViewController.h"
 
 namespace ui {
 
@@ -54,9 +55,38 @@ Window::~Window() {
 }
 
 void Window::makeKeyAndVisible() {
+    const bool wasHidden = isHidden();
     setHidden(false);
     Screen::main().addWindow(this);  // in front of the windows shown before it
     makeKey();
+    if (wasHidden && rootViewController_) {
+        // The root (or what it presents on top) comes on screen now.
+        const auto shown = rootViewController_->topPresented()->weak_from_this().lock();
+        if (shown) {
+            shown->beginAppearanceTransition(true, false);
+            shown->endAppearanceTransition();
+        }
+    }
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+    if (controller == rootViewController_) return;
+    if (controller && controller->parentViewController()) controller->removeFromParentViewController();
+    const std::shared_ptr<ViewController> old = std::move(rootViewController_);
+    if (old && old->presentedViewController()) old->dismissViewController(false);
+    rootViewController_ = controller;
+    const bool shown = !isHidden();
+    ViewPtr view = controller ? controller->view() : nullptr;
+    if (view) {
+        view->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+        view->setFrame(bounds());
+    }
+    if (shown && old) old->beginAppearanceTransition(false, false);
+    if (shown && controller) controller->beginAppearanceTransition(true, false);
+    if (old && old->isViewLoaded() && old->view()->superview() == this) old->view()->removeFromSuperview();
+    if (view) insertSubview(view, 0);
+    if (shown && old) old->endAppearanceTransition();
+    if (shown && controller) controller->endAppearanceTransition();
 }
 
 void Window::makeKey() {

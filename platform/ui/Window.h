@@ -8,6 +8,8 @@
 
 namespace ui {
 
+class ViewController;
+
 // The root of a view tree on the screen. It hit-tests touches and hands them to views and gesture
 // recognisers, keeps the first responder (keyboard focus), and carries an overlay layer above all
 // content for alerts and sheets. Hosts reach windows through Screen; a window is shown once it is made
@@ -25,6 +27,15 @@ class Window : public View {
     void makeKeyAndVisible();
     void makeKey();
     bool isKeyWindow() const;
+
+    // ---- root view controller
+    // Installs the controller's view filling the window, behind the other content, in place of the
+    // former root's (whose presentations are dismissed first), and sends both the appearance calls
+    // while the window shows (a hidden window sends them when it is made visible). The window holds
+    // its root controller.
+    void setRootViewController(std::shared_ptr<ViewController> controller);
+    ViewController* rootViewController() const { return rootViewController_.get(); }
+
     // Windows are drawn by level, then in the order they were shown; alerts use a higher level.
     double windowLevel() const { return level_; }
     void setWindowLevel(double level);
@@ -74,6 +85,7 @@ class Window : public View {
     bool recognizerWillRecognize(GestureRecognizer& recognizer);
 
     ViewPtr overlay_;
+    std::shared_ptr<ViewController> rootViewController_;
     double level_ = 0;
     std::weak_ptr<View> firstResponder_;
     std::map<int, std::unique_ptr<ActiveTouch>> touches_;

@@ -7,9 +7,12 @@
 #include <sstream>
 
 #include "base/Paths.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/Window.h"
 
 namespace testsupport {
@@ -85,6 +88,7 @@ AppHarness::~AppHarness() {
     settle();
     host_.reset();
     ui::Screen::main().setDeviceActionHandler(nullptr);
+    ui::Application::shared().reset();
     base::paths::setDataFolder({});
     std::error_code ec;
     if (!dataFolder_.empty()) std::filesystem::remove_all(dataFolder_, ec);
@@ -104,6 +108,9 @@ void AppHarness::advance(double seconds) {
 std::string AppHarness::textOf(const ui::View& view) {
     if (auto* label = dynamic_cast<const ui::Label*>(&view)) return label->text();
     if (auto* button = dynamic_cast<const ui::Button*>(&view)) return button->currentTitle();
+    if (auto* field = dynamic_cast<const ui::TextField*>(&view))
+        return field->text().empty() ? field->placeholder() : field->displayedText();
+    if (auto* textView = dynamic_cast<const ui::TextView*>(&view)) return textView->text();
     return {};
 }
 

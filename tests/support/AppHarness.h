@@ -87,7 +87,8 @@ class AppHarness {
     // variable is not set); returns the file.
     std::filesystem::path writePng(const std::string& name);
 
-    // The text a view shows: a label's text or a button's current title; empty for other views.
+    // The text a view shows: a label's text, a button's current title, a text field's text (bullets
+    // when secure) or else its placeholder, a text view's text; empty for other views.
     static std::string textOf(const ui::View& view);
 
   private:

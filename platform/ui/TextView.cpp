@@ -1,0 +1,207 @@
+#include "ui/TextView.h"
+
+#include <algorithm>
+
+#include "base/Text.h"
+#include "gfx/Painter.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/Keyboard.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double kPadTop = 8;
+constexpr double kPadSide = 5;
+constexpr double kCaretWidth = 2;
+const Color kCaret = Color::rgb(0, 122, 255);
+
+}  // namespace
+
+TextView::TextView() {
+    setBackgroundColor(Color::white());
+    setClipsToBounds(true);
+}
+
+TextView::TextView(const Rect& frame) : View(frame) {
+    setBackgroundColor(Color::white());
+    setClipsToBounds(true);
+}
+
+TextView::~TextView() = default;
+
+void TextView::didMake() {
+    // A tap recogniser of its own: innermost, it wins over a screen's tap-to-end-editing recogniser.
+    auto tap = std::make_shared<TapGestureRecognizer>();
+    tap->addAction([weak = weak_from_this()](GestureRecognizer&) {
+        if (auto self = std::static_pointer_cast<TextView>(weak.lock())) self->tapped();
+    });
+    addGestureRecognizer(tap);
+}
+
+// ---- content
+
+void TextView::setText(std::string text) {
+    text_ = std::move(text);
+    setContentOffset(0);
+    if (isEditing()) scrollToEnd();
+    setNeedsDisplay();
+}
+
+void TextView::setFont(const gfx::Font& font) {
+    font_ = font;
+    setNeedsDisplay();
+}
+
+void TextView::setTextColor(const Color& color) {
+    textColor_ = color;
+    setNeedsDisplay();
+}
+
+void TextView::setTextAlignment(gfx::TextAlign alignment) {
+    alignment_ = alignment;
+    setNeedsDisplay();
+}
+
+void TextView::setEditable(bool editable) {
+    editable_ = editable;
+    if (!editable && isFirstResponder()) resignFirstResponder();
+}
+
+gfx::TextLayout TextView::textLayout() const {
+    gfx::TextLayout t;
+    t.text = text_;
+    t.font = font_;
+    t.color = textColor_;
+    t.width = std::max(bounds().width() - 2 * kPadSide, 1.0);
+    t.align = alignment_;
+    t.lineBreak = gfx::LineBreak::WordWrap;
+    return t;
+}
+
+double TextView::contentHeight() const {
+    double height = font_.lineHeight();
+    if (!text_.empty()) height = std::max(height, caretRect().maxY() - kPadTop);
+    if (!text_.empty()) height = std::max(height, textLayout().measure().height);
+    return height + 2 * kPadTop;
+}
+
+void TextView::setContentOffset(double y) {
+    const double maxOffset = std::max(contentHeight() - bounds().height(), 0.0);
+    const double clamped = std::clamp(y, 0.0, maxOffset);
+    const Rect b = bounds();
+    if (clamped != b.y()) setBounds(Rect(b.x(), clamped, b.width(), b.height()));
+}
+
+void TextView::scrollToEnd() {
+    setContentOffset(contentHeight() - bounds().height());
+}
+
+Rect TextView::caretRect() const {
+    Rect r = text_.empty() ? Rect(0, 0, 0, font_.lineHeight()) : textLayout().caretRect(text_.size());
+    double x = r.x() + kPadSide;
+    if (text_.empty() && alignment_ == gfx::TextAlign::Center) x = bounds().width() / 2;
+    if (text_.empty() && alignment_ == gfx::TextAlign::Right) x = bounds().width() - kPadSide;
+    x = std::min(x, bounds().width() - kPadSide);
+    return Rect(x, r.y() + kPadTop, kCaretWidth, r.height() > 0 ? r.height() : font_.lineHeight());
+}
+
+// ---- responder
+
+bool TextView::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    if (!canBecomeFirstResponder() || !window()) return false;
+    const auto keep = weak_from_this().lock();
+    if (auto d = delegate(); d && !d->textViewShouldBeginEditing(*this)) return false;
+    return View::becomeFirstResponder();
+}
+
+void TextView::didBecomeFirstResponder() {
+    const auto keep = weak_from_this().lock();
+    scrollToEnd();
+    setNeedsDisplay();
+    if (auto d = delegate()) d->textViewDidBeginEditing(*this);
+    if (isFirstResponder()) Keyboard::inputDidBegin(*this, keyboardType_, returnKeyType_);
+}
+
+void TextView::didResignFirstResponder() {
+    const auto keep = weak_from_this().lock();
+    setNeedsDisplay();
+    if (auto d = delegate()) d->textViewDidEndEditing(*this);
+    Keyboard::inputDidEnd(*this);
+}
+
+bool TextView::replaceTail(size_t from, const std::string& replacement) {
+    const auto keep = weak_from_this().lock();
+    const std::string before = text_;
+    const TextRange range{base::text::utf16Length(std::string_view(text_).substr(0, from)),
+                          base::text::utf16Length(std::string_view(text_).substr(from))};
+    if (auto d = delegate(); d && !d->textViewShouldChangeText(*this, range, replacement)) return false;
+    // A delegate that rewrote the text itself while agreeing keeps its own text.
+    if (text_ == before) text_ = before.substr(0, from) + replacement;
+    scrollToEnd();
+    setNeedsDisplay();
+    if (auto d = delegate()) d->textViewDidChange(*this);
+    return true;
+}
+
+void TextView::insertText(const std::string& text) {
+    if (text.empty() || !editable_ || !base::text::isValidUtf8(text)) return;
+    replaceTail(text_.size(), text);
+}
+
+void TextView::deleteBackward() {
+    if (text_.empty() || !editable_) return;
+    replaceTail(textinput::lastCharacterStart(text_), "");
+}
+
+void TextView::returnKey() {
+    if (!editable_) return;
+    replaceTail(text_.size(), "\n");
+}
+
+// ---- touches: the view keeps its touches (they do not reach the screen behind it)
+
+void TextView::tapped() {
+    if (editable_ && !isFirstResponder()) becomeFirstResponder();
+}
+
+void TextView::touchesBegan(const Touch& touch) {
+    (void)touch;
+}
+
+void TextView::touchesMoved(const Touch& touch) {
+    const double dy = touch.location.y - touch.previousLocation.y;
+    setContentOffset(contentOffset() - dy);
+}
+
+void TextView::touchesEnded(const Touch& touch) {
+    (void)touch;
+}
+
+void TextView::touchesCancelled(const Touch& touch) {
+    (void)touch;
+}
+
+// ---- drawing
+
+void TextView::sizeDidChange(Size oldSize) {
+    (void)oldSize;
+    if (isEditing())
+        scrollToEnd();
+    else
+        setContentOffset(contentOffset());
+    setNeedsDisplay();
+}
+
+void TextView::draw(gfx::Painter& painter, const Rect& rect) {
+    (void)rect;
+    if (!text_.empty()) {
+        gfx::TextLayout layout = textLayout();
+        layout.color = faded(textColor_);
+        layout.draw(painter, Point(kPadSide, kPadTop));
+    }
+    if (isEditing()) painter.fillRect(caretRect(), faded(kCaret));
+}
+
+}  // namespace ui
