@@ -48,7 +48,6 @@ public:
     std::optional<T_User> loginByOPenID(const std::string& openId);
     // A company object; none when it is no object.
     static std::optional<T_Company> getCompany(const base::Json& company);
-    // (end of Company account and profile)
 
     // ---- Job publishing and display
     // Without a job: the publishing mode ("add"); with one: publishes it ("save") and gives the new
@@ -71,7 +70,6 @@ public:
     bool deleteJobsBy(const T_User& user, int jid);
     // A job object; none when it is no object.
     static std::optional<T_AddJob> getJob(const base::Json& job);
-    // (end of Job publishing and display)
 
     // ---- Applications and resume lists
     // The lists below are silent: none on status 0 or when data is no array.
@@ -90,11 +88,9 @@ public:
     // The rows of the filtered applications and of the three lists above (empty when data is no
     // array).
     static std::vector<T_ApplyJob> getApplyJobs(const base::Json& data);
-    // (end of Applications and resume lists)
 
     // ---- Code tables
     // One level of a code table: the children of `parentid` (0: the top level). None when the status
     // is 0 or there are no rows (silent).
     std::optional<std::vector<T_category>> classify(const std::string& categorytype, int parentid);
-    // (end of Code tables)
 };

@@ -53,7 +53,6 @@ public:
                                                      const std::optional<std::string>& verifycode);
     // The member centre's counters. None after the alert on status 0; none silently without data.
     std::optional<T_UserCenter> getUserCenterInfByUser(const T_User& user);
-    // (end of Person account)
 
     // ---- Resume record and base information
     // Creates a resume from the two creation steps: the new resume's id, 0 when nothing was created
@@ -75,7 +74,6 @@ public:
     // The job intention of one resume object read into `resume` (a new record when none); fields
     // whose members are missing keep their values.
     static T_Resume getIntention(const base::Json& object, std::optional<T_Resume> resume);
-    // (end of Resume record and base information)
 
     // ---- Resume sections
     // Which sections of a resume are filled, with its title and completeness. None after the alert
@@ -125,7 +123,6 @@ public:
     static std::vector<T_Work> getWorkArray(const base::Json& array);
     static std::vector<T_Training> getTrainArray(const base::Json& array);
     static std::vector<T_Skill> getLeisureSkillArray(const base::Json& array);
-    // (end of Resume sections)
 
     // ---- Resume display and uploads
     // A whole resume for the previews; no member is sent. None after the alert on status 0; none
@@ -140,7 +137,6 @@ public:
     // PNG); results as for the video.
     bool personalPhotoByUsername(const std::string& username, const std::string& userpwd, int pid,
                                  const std::string& image);
-    // (end of Resume display and uploads)
 
     // ---- Resume list
     // The member's own resumes with their counters; none when the status is 0 or there are no rows
@@ -162,7 +158,6 @@ public:
     std::optional<std::vector<T_ShieldCompany>> resumeShieldCompanyByUsername(
         const std::string& username, const std::string& userpwd, int pid,
         const std::optional<T_ShieldCompany>& entry);
-    // (end of Resume list)
 
     // ---- Person lists
     // Pages of the person's lists: `start` rows already held, `row` rows asked for. An empty list for
@@ -186,7 +181,6 @@ public:
     // One message, whatever the status (fields the reply lacks stay empty); none without a reply.
     std::optional<T_Pms> pmsDetailByUsername(const std::string& username, const std::string& userpwd,
                                              int pmid);
-    // (end of Person lists)
 
     // ---- Code tables
     // One level of a code table: the children of `parentid` (0: the top level). None when the status
@@ -194,5 +188,4 @@ public:
     std::optional<std::vector<T_category>> classify(const std::string& categorytype, int parentid);
     // The branch sites as code-table rows; none (after the alert) on status 0.
     std::optional<std::vector<T_category>> getSubSite();
-    // (end of Code tables)
 };

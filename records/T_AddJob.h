@@ -41,8 +41,8 @@ struct T_AddJob {
     std::string addtime;
     std::string refreshtime;
     int32_t demo = 0;  // a free number (the company job list's total, the micro post's flag)
-    float lat = 0;
-    float lon = 0;
+    double lat = 0;
+    double lon = 0;
     int32_t companyAudit = 0;  // greater than 0: a certified company
 
     // The members of a job object read from the object itself: "id", "uid", "jobs_name",

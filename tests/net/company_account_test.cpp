@@ -201,8 +201,8 @@ TEST_F(CompanyAccountTest, CompanyObjectTakesContactMembersFromANestedContactObj
     flat.contact = "王";
     flat.telephone = "0551-1";
     flat.email = "a@b.c";
-    flat.lon = 117.25f;
-    flat.lat = 31.5f;
+    flat.lon = 117.25;
+    flat.lat = 31.5;
     T_Company nested;
     nested.telephone = "inner";
     nested.contact = "李";

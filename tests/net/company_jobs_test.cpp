@@ -158,13 +158,13 @@ TEST_F(CompanyJobsTest, JobObjectTakesContactMembersFromANestedContactObject) {
     flat.contact = "王";
     flat.telephone = "0551";
     flat.email = "a@b.c";
-    flat.lon = 117.25f;
-    flat.lat = 31.5f;
+    flat.lon = 117.25;
+    flat.lat = 31.5;
     flat.companyAudit = 1;
     T_AddJob nested;
     nested.contact = "李";
     nested.telephone = "inner";
-    nested.lon = 1.5f;
+    nested.lon = 1.5;
     const std::vector<Case> cases = {
         {"contact members on the job object",
          {{"id", "40"},
