@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/RunLoop.h"
+#include "ui/ScrollView.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -114,6 +115,20 @@ void Screen::deleteBackward() {
 
 void Screen::returnKey() {
     if (key_) key_->returnKey();
+}
+
+bool Screen::scrollWheel(Point location, double dx, double dy) {
+    const auto shown = windows();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        const Rect f = (*it)->frame();
+        View* hit = (*it)->hitTest(Point(location.x - f.x(), location.y - f.y()));
+        if (!hit) continue;
+        for (View* v = hit; v; v = v->superview()) {
+            if (auto* scroll = dynamic_cast<ScrollView*>(v); scroll && scroll->scrollBy(dx, dy)) return true;
+        }
+        return false;
+    }
+    return false;
 }
 
 void Screen::sendDeviceAction(DeviceAction action) {

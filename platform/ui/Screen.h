@@ -50,6 +50,9 @@ class Screen {
     void insertText(const std::string& text);
     void deleteBackward();
     void returnKey();
+    // A mouse wheel (or touchpad) turn over a point, in screen points: moves the content of the
+    // innermost scroll view there that can move that way by (dx, dy) points. Returns whether one did.
+    bool scrollWheel(Point location, double dx, double dy);
     // Shake, background and foreground: to the handler the application installed, and shakes also to
     // the key window's first responder chain (motionEnded).
     void sendDeviceAction(DeviceAction action);
