@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cassert>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -17,7 +18,12 @@
 #include "base/Regex.h"
 #include "base/Settings.h"
 #include "core/ServiceConfig.h"
+#include "gfx/Image.h"
 #include "records/Record.h"
+#include "ui/ActivityIndicator.h"
+#include "ui/AlertView.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
 
 namespace {
 
@@ -48,6 +54,36 @@ struct State {
 State& state() {
     static State* const instance = new State();  // request threads may outlive static destruction
     return *instance;
+}
+
+// The loading overlay lives on the main thread only; it is never destroyed, like the rest of the
+// process-wide state.
+std::shared_ptr<ui::View>& loadingOverlay() {
+    static auto* const overlay = new std::shared_ptr<ui::View>();
+    return *overlay;
+}
+
+ui::ActivityIndicator* overlaySpinner() {
+    const auto& overlay = loadingOverlay();
+    if (!overlay || overlay->subviews().empty()) return nullptr;
+    return dynamic_cast<ui::ActivityIndicator*>(overlay->subviews().front().get());
+}
+
+std::shared_ptr<ui::View> makeLoadingOverlay(double width, double height) {
+    auto overlay = ui::make<ui::View>(gfx::Rect(width * 0.5 - 75, (height - 40) * 0.5, 150, 40));
+    overlay->setBackgroundColor(gfx::Color::black());
+    overlay->setCornerRadius(3);
+
+    auto spinner = ui::make<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::White);
+    spinner->setCenter({25, 20});
+    overlay->addSubview(spinner);
+
+    auto label = ui::make<ui::Label>(gfx::Rect(40, 0, 110, 40));
+    label->setTextColor(gfx::Color::white());
+    label->setFont(gfx::Font::system(14));
+    label->setText("正在加载数据...");
+    overlay->addSubview(label);
+    return overlay;
 }
 
 template <class T>
@@ -101,9 +137,7 @@ void InitData::initData(const Screen& screen) {
     m.subMenuViewWidth = m.allWidth * 262 / 640;
     m.tabBarDown = m.allHeight * 10 / 460;
     m.subMenuViewX = m.allWidth - m.subMenuViewWidth - 8;
-    m.themeImageHeight = calculateImageSize({m.allWidth, m.height},
-                                            {screen.themeImageWidth, screen.themeImageHeight}, 0)
-                             .height;
+    m.themeImageHeight = calculateImageSize({m.allWidth, m.height}, screen.themeImage, 0).height;
 
     ServiceConfig config;
     std::vector<std::string> problems;
@@ -119,12 +153,29 @@ void InitData::initData(const Screen& screen) {
         s.started = true;
         s.appleDownLoadPath.clear();
         s.androidDownLoadPath.clear();
+        if (!s.presenter) s.presenter = &InitData::standardAlert;
     }
     installProbe(config);
     if (!base::settings().contains("skinColor")) base::settings().set("skinColor", "black");
+
+    // One overlay at a time: a former one (start-up ran again) leaves the view it covered.
+    assert(base::isMainThread());
+    std::shared_ptr<ui::View>& overlay = loadingOverlay();
+    if (overlay) overlay->removeFromSuperview();
+    overlay = makeLoadingOverlay(m.width, m.height);
 }
 
-void InitData::initData() { initData(Screen{}); }
+void InitData::initData() {
+    const ui::Screen& main = ui::Screen::main();
+    const gfx::Rect frame = main.applicationFrame();
+    Screen screen;
+    screen.frameWidth = frame.width();
+    screen.frameHeight = frame.height();
+    screen.statusBarHeight = main.statusBarHeight();
+    screen.systemVersion = main.systemVersion();
+    screen.themeImage = gfx::Image::named("罗亚罗浮宫").size();
+    initData(screen);
+}
 
 bool InitData::setServiceUrl(std::string_view url) {
     std::string service = ServiceConfig::normaliseServiceUrl(url);
@@ -213,7 +264,7 @@ double InitData::NavBarHight() { return read(&Metrics::navBarHight); }
 double InitData::NavControllerHeight() { return read(&Metrics::navControllerHeight); }
 double InitData::Width() { return read(&Metrics::width); }
 double InitData::Height() { return read(&Metrics::height); }
-InitData::Point InitData::Origin() { return {0, read(&Metrics::originY)}; }
+gfx::Point InitData::Origin() { return {0, read(&Metrics::originY)}; }
 double InitData::TabBarY() { return read(&Metrics::tabBarY); }
 double InitData::TabBarDown() { return read(&Metrics::tabBarDown); }
 double InitData::SubMenuViewX() { return read(&Metrics::subMenuViewX); }
@@ -223,7 +274,7 @@ double InitData::SubMenuViewWidth() { return read(&Metrics::subMenuViewWidth); }
 double InitData::SubMenuAnimateTime() { return read(&Metrics::subMenuAnimateTime); }
 double InitData::ThemeImageHeight() { return read(&Metrics::themeImageHeight); }
 
-InitData::Size InitData::calculateImageSize(Size box, Size image, int priorDirection) {
+gfx::Size InitData::calculateImageSize(gfx::Size box, gfx::Size image, int priorDirection) {
     if (image.width == 0 || image.height == 0) return {0, 0};
     if (priorDirection == 0) return {box.width, box.width * image.height / image.width};
     return {box.height * image.width / image.height, box.height};
@@ -288,6 +339,11 @@ void InitData::setAlertPresenter(AlertPresenter presenter) {
     s.presenter = std::move(presenter);
 }
 
+void InitData::standardAlert(const AlertText& alert) {
+    assert(base::isMainThread());
+    ui::make<ui::AlertView>(alert.title, alert.message, nullptr, alert.button)->show();
+}
+
 void InitData::netAlert(std::string message) {
     base::mainQueue().async([message = std::move(message)] {
         AlertPresenter presenter;
@@ -322,6 +378,50 @@ bool InitData::NetIsExit() {
     if (base::reachability().networkAvailable()) return true;
     base::mainQueue().async([] { failureAlert(Failure::NoNetwork); });
     return false;
+}
+
+// ---- Loading overlay and views
+
+void InitData::isLoading(ui::View* view) {
+    assert(base::isMainThread());
+    const std::shared_ptr<ui::View>& overlay = loadingOverlay();
+    if (overlay) overlay->removeFromSuperview();  // the view it covered stays blocked
+    if (!view) return;
+    view->setUserInteractionEnabled(false);
+    if (!overlay) return;
+    view->addSubview(overlay);
+    if (ui::ActivityIndicator* spinner = overlaySpinner()) spinner->startAnimating();
+}
+
+void InitData::haveLoaded(ui::View* view) {
+    assert(base::isMainThread());
+    if (ui::ActivityIndicator* spinner = overlaySpinner()) spinner->stopAnimating();
+    if (const auto& overlay = loadingOverlay()) overlay->removeFromSuperview();
+    if (view) view->setUserInteractionEnabled(true);
+}
+
+std::shared_ptr<ui::View> InitData::loadingView() {
+    assert(base::isMainThread());
+    return loadingOverlay();
+}
+
+void InitData::distory(ui::View* view) {
+    if (!view) return;
+    assert(base::isMainThread());
+    // The copy keeps the subviews alive while each one leaves this view.
+    const std::vector<std::shared_ptr<ui::View>> subviews = view->subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) distory(it->get());
+    view->removeFromSuperview();  // the last owner may let the view go here
+}
+
+// ---- Text
+
+ui::AttributedText InitData::getMutableAttributedStringWithString(std::string text) {
+    ui::AttributedText attributed;
+    attributed.text = std::move(text);
+    attributed.paragraph.alignment = gfx::TextAlign::Justified;
+    attributed.paragraph.firstLineIndent = 0.05;
+    return attributed;
 }
 
 // ---- Validators

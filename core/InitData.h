@@ -1,32 +1,44 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "gfx/Color.h"
+#include "gfx/Geometry.h"
 #include "records/T_Subsite.h"
 #include "records/T_User.h"
 
+namespace ui {
+class View;
+struct AttributedText;
+}  // namespace ui
+
 // Application-wide state and small shared services. What request threads and the main thread both
 // touch (the member, the current id, the failure times, the service address) is guarded here by one
-// lock; alerts are handed to the main queue.
+// lock; alerts are handed to the main queue. The loading overlay, the standard alert and the view
+// tear-down are main-thread operations.
 class InitData {
 public:
     // ---- Start-up and server path
+    // What start-up measures: the application frame (the screen less the status bar), the status
+    // bar, the system version text and the size of the theme picture (empty when it is missing).
     struct Screen {
-        double frameWidth = 320;   // the application frame: the screen less the status bar
+        double frameWidth = 320;
         double frameHeight = 548;
         double statusBarHeight = 20;
         std::string systemVersion = "10.3";
-        double themeImageWidth = 0;  // the theme picture of the resources (0 when missing)
-        double themeImageHeight = 0;
+        gfx::Size themeImage;
     };
     // Measures the screen, reads the service configuration (defaults, <data>/service.conf, then the
-    // --service option), points the network check at the service host and stores the "skinColor"
-    // default. Runs once at start-up, before any screen is built.
+    // --service option), points the network check at the service host, stores the "skinColor"
+    // default, installs the standard alert unless another presenter is set and builds the loading
+    // overlay. Runs once at start-up on the main thread, before any screen is built.
     static void initData(const Screen& screen);
-    static void initData();  // the default device: 320 x 568 points, 20-point status bar
+    // The same with the platform's main screen and the theme picture "罗亚罗浮宫" of the resources.
+    static void initData();
     // The host's --service option: false (and nothing changes) for text that is no http address.
     static bool setServiceUrl(std::string_view url);
     // "http://<service host>/sphone/index.php".
@@ -43,13 +55,6 @@ public:
     static double usedMemory();
 
     // ---- Screen metrics (points)
-    struct Point {
-        double x = 0, y = 0;
-    };
-    struct Size {
-        double width = 0, height = 0;
-        bool operator==(const Size&) const = default;
-    };
     static double AllWidth();
     static double AllHeight();
     static double StateBarHeight();
@@ -58,7 +63,7 @@ public:
     static double NavControllerHeight();
     static double Width();
     static double Height();
-    static Point Origin();
+    static gfx::Point Origin();
     static double TabBarY();
     static double TabBarHeight() { return 0; }
     static double TabBarDown();
@@ -69,7 +74,7 @@ public:
     static double SubMenuAnimateTime();
     static double ThemeImageHeight();
     // Fits an image to the box's width (direction 0) or height (any other); (0, 0) for an empty image.
-    static Size calculateImageSize(Size box, Size image, int priorDirection);
+    static gfx::Size calculateImageSize(gfx::Size box, gfx::Size image, int priorDirection);
 
     // ---- Member, branch site and current id
     // The member in memory, else the one archived under "user"; none when nobody is logged in.
@@ -88,9 +93,11 @@ public:
         std::string title, message, button;
     };
     using AlertPresenter = std::function<void(const AlertText&)>;
-    // Shows the standard alert; installed at start-up (tests install a recorder). Runs on the main
-    // thread.
+    // Shows the standard alert; start-up installs standardAlert unless one is set (tests install a
+    // recorder). Runs on the main thread.
     static void setAlertPresenter(AlertPresenter presenter);
+    // The platform's alert with the title, the message and the one button, no delegate. Main thread.
+    static void standardAlert(const AlertText& alert);
     // The standard alert (title "提示", one button "确定"), shown through the main queue from any
     // thread.
     static void netAlert(std::string message);
@@ -101,6 +108,27 @@ public:
     static void failureAlert(Failure kind);
     // True when the network can be used; otherwise queues the (throttled) no-network alert.
     static bool NetIsExit();
+
+    // ---- Loading overlay and views (main thread)
+    // Covers the view with the loading overlay (its topmost subview, spinner turning) and blocks its
+    // touches. The overlay is one for the whole application: when it covers another view, it moves
+    // here and that view stays blocked. No view: the overlay is only taken down.
+    static void isLoading(ui::View* view);
+    static void isLoading(const std::shared_ptr<ui::View>& view) { isLoading(view.get()); }
+    // Takes the overlay down from whichever view holds it and unblocks this view's touches.
+    static void haveLoaded(ui::View* view);
+    static void haveLoaded(const std::shared_ptr<ui::View>& view) { haveLoaded(view.get()); }
+    // The overlay: a black rounded box centred in the content area with a white spinner and
+    // "正在加载数据..."; none before start-up.
+    static std::shared_ptr<ui::View> loadingView();
+    // Tears a view tree down: the subviews from the last to the first, then the view leaves its
+    // superview. No view: nothing happens.
+    static void distory(ui::View* view);
+    static void distory(const std::shared_ptr<ui::View>& view) { distory(view.get()); }
+
+    // ---- Text
+    // The text justified, with a first-line indent of 0.05 points, for long descriptions in labels.
+    static ui::AttributedText getMutableAttributedStringWithString(std::string text);
 
     // ---- Validators
     static bool judgeInt(std::string_view text);       // only "0"-"9" (empty: yes)
@@ -119,10 +147,7 @@ public:
     static std::optional<int64_t> dateFromNum(const base::Json& seconds);
 
     // ---- Theme
-    struct Rgba {
-        double red, green, blue, alpha;
-    };
-    static Rgba getSkinColor() { return {247 / 255.0, 54 / 255.0, 61 / 255.0, 1}; }
+    static gfx::Color getSkinColor() { return gfx::Color::rgb(247, 54, 61); }
 
     // Forgets what lives in memory only (member, current id, failure times), as at process start.
     static void resetProcessState();

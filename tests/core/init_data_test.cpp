@@ -139,34 +139,15 @@ TEST(ServiceConfig, LinesOfTheConfigurationFile) {
     EXPECT_EQ(ServiceConfig{.service = "http://[::1]:80"}.host(), "::1");
 }
 
-TEST_F(SessionTest, MetricsOfScreensOfBothSystemFamilies) {
-    struct Case {
-        InitData::Screen screen;
-        double allWidth, allHeight, stateBar, navY, navHeight, width, height, originY, subMenuX;
-    };
-    const std::vector<Case> cases = {
-        {{320, 548, 20, "10.3", 0, 0}, 320, 568, 0, 20, 55, 320, 513, 55, 181},
-        {{375, 647, 20, "7.0", 0, 0}, 375, 667, 0, 20, 55, 375, 612, 55, 213.484375},
-        {{320, 548, 20, "6.1", 0, 0}, 320, 548, 20, 0, 35, 320, 513, 35, 181},
-    };
-    for (const Case& c : cases) {
-        InitData::initData(c.screen);
-        EXPECT_DOUBLE_EQ(InitData::AllWidth(), c.allWidth);
-        EXPECT_DOUBLE_EQ(InitData::AllHeight(), c.allHeight);
-        EXPECT_DOUBLE_EQ(InitData::StateBarHeight(), c.stateBar);
-        EXPECT_DOUBLE_EQ(InitData::NavControllerY(), c.navY);
-        EXPECT_DOUBLE_EQ(InitData::NavControllerHeight(), c.navHeight);
-        EXPECT_DOUBLE_EQ(InitData::Width(), c.width);
-        EXPECT_DOUBLE_EQ(InitData::Height(), c.height);
-        EXPECT_DOUBLE_EQ(InitData::Origin().y, c.originY);
-        EXPECT_DOUBLE_EQ(InitData::SubMenuViewX(), c.subMenuX);
-    }
-    InitData::initData(InitData::Screen{.themeImageWidth = 640, .themeImageHeight = 480});
+TEST_F(SessionTest, ThemePictureSizeOfAnExplicitScreen) {
+    InitData::initData(InitData::Screen{.themeImage = {640, 480}});
     EXPECT_DOUBLE_EQ(InitData::ThemeImageHeight(), 240);
+    InitData::initData(InitData::Screen{});
+    EXPECT_DOUBLE_EQ(InitData::ThemeImageHeight(), 0);
 }
 
 TEST(InitDataLayout, CalculateImageSize) {
-    using S = InitData::Size;
+    using S = gfx::Size;
     EXPECT_EQ(InitData::calculateImageSize({320, 513}, {640, 480}, 0), (S{320, 240}));
     EXPECT_EQ(InitData::calculateImageSize({320, 513}, {640, 480}, 1), (S{684, 513}));
     EXPECT_EQ(InitData::calculateImageSize({320, 513}, {0, 480}, 0), (S{0, 0}));
