@@ -1,10 +1,10 @@
 #include <string>
 
+#include "net/AccountSteps.h"
 #include "net/Form.h"
 #include "net/ITF_Company.h"
 #include "net/Outcome.h"
 #include "net/Reply.h"
-#include "records/Record.h"
 
 namespace {
 
@@ -62,25 +62,8 @@ std::optional<T_Verify> ITF_Company::companyVerifyByUsername(const std::string& 
                                                              const std::string& userpwd,
                                                              const std::optional<std::string>& mobile,
                                                              const std::optional<std::string>& verifycode) {
-    Form form("com_verify");
-    form.add("username", username).add("userpwd", userpwd);
-    const bool readsState = !mobile && !verifycode;
-    if (readsState) {
-        form.add("act", "get");
-    } else if (!mobile) {
-        form.add("act", "verify_code").add("verifycode", *verifycode);
-    } else if (!verifycode) {
-        form.add("act", "send_code").add("mobile", *mobile);
-    }
-    auto reply = post(form);
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
-    T_Verify state;
-    if (readsState) {
-        static const Bindings<T_Verify> kState = {{"mobile", &T_Verify::mobile},
-                                                  {"mobile_audit", &T_Verify::mobile_audit}};
-        record::fill(state, reply.data(), kState);
-    }
-    return state;
+    const PhoneVerification verification("com_verify", username, userpwd, mobile, verifycode);
+    return verification.result(post(verification.form()));
 }
 
 bool ITF_Company::editPasswordByUser(const T_User& user, const std::string& oldPwd, const std::string& pwdOne,
@@ -109,16 +92,7 @@ std::optional<T_User> ITF_Company::loginByUsername(const std::optional<std::stri
                                                    const std::optional<std::string>& password,
                                                    const std::optional<std::string>& mobile,
                                                    const std::optional<std::string>& veritycode) {
-    Form form("login");
-    if (username && password) {
-        form.add("act", "username_login").add("username", *username).add("password", *password);
-    } else if (veritycode) {
-        form.add("act", "phone_login").add("mobile", mobile.value_or("")).add("verifycode", *veritycode);
-    } else {
-        form.add("act", "send_code").add("mobile", mobile.value_or(""));
-    }
-    form.addDeviceId();
-    auto member = memberOf(post(form));
+    auto member = memberOf(post(loginForm(username, password, mobile, veritycode)));
     if (member) member->userpwd = password.value_or("");
     return member;
 }

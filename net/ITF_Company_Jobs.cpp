@@ -1,6 +1,5 @@
 #include <string>
 
-#include "core/InitData.h"
 #include "net/Form.h"
 #include "net/ITF_Company.h"
 #include "net/Reply.h"
@@ -36,16 +35,6 @@ void addJobFields(Form& form, const T_AddJob& job, SiteAfter site) {
         .add("contact", job.contact)
         .add("telephone", job.telephone)
         .add("email", job.email);
-}
-
-// The single-record replies: status 0 and a data member that is no object both alert.
-const base::Json* recordData(const Reply& reply) {
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return nullptr;
-    if (!reply.dataIsObject()) {
-        InitData::netAlert(reply.errormsg());
-        return nullptr;
-    }
-    return &reply.data();
 }
 
 // The list replies are silent.
@@ -98,23 +87,20 @@ std::optional<T_AddJob> ITF_Company::editJobsByUser(const T_User& user, int jid,
         form.add("id", jid);
     }
     auto reply = post(form);
-    const base::Json* data = recordData(reply);
-    if (data == nullptr) return std::nullopt;
-    return getJob(*data);
+    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Object)) return std::nullopt;
+    return getJob(reply.data());
 }
 
 std::optional<T_AddJob> ITF_Company::jobsShowByID(int id) {
     auto reply = post(Form("jobs_show").add("id", id));
-    const base::Json* data = recordData(reply);
-    if (data == nullptr) return std::nullopt;
-    return getJob(*data);
+    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Object)) return std::nullopt;
+    return getJob(reply.data());
 }
 
 std::optional<T_Company> ITF_Company::companyShowByID(int id, int jid) {
     auto reply = post(Form("company_show").add("id", id).add("jid", jid));
-    const base::Json* data = recordData(reply);
-    if (data == nullptr) return std::nullopt;
-    return getCompany(*data);
+    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Object)) return std::nullopt;
+    return getCompany(reply.data());
 }
 
 std::optional<std::vector<T_AddJob>> ITF_Company::companyJobListByID(int id, int jid, int start, int row) {

@@ -11,35 +11,6 @@ namespace {
 // The dates of the shared rows are shown as their first ten characters (the day).
 constexpr size_t kDateLength = 10;
 
-// The shared row: where two members feed one field, the later one wins when both are present (the
-// interview and favourite times over the application time, "resume_id" over "id", "resume_name"
-// over "fullname").
-const Bindings<T_ApplyJob>& sharedRowFields() {
-    static const Bindings<T_ApplyJob> members = {
-        {"did", &T_ApplyJob::did},
-        {"jobs_id", &T_ApplyJob::jobs_id},
-        {"jobs_name", &T_ApplyJob::jobs_name},
-        {"apply_addtime", &T_ApplyJob::apply_addtime},
-        {"interview_addtime", &T_ApplyJob::apply_addtime},
-        {"favorites_addtime", &T_ApplyJob::apply_addtime},
-        {"is_reply", &T_ApplyJob::is_reply},
-        {"personal_look", &T_ApplyJob::personal_look},
-        {"id", &T_ApplyJob::resume_id},
-        {"resume_id", &T_ApplyJob::resume_id},
-        {"display_name", &T_ApplyJob::display_name},
-        {"fullname", &T_ApplyJob::fullname},
-        {"sex_cn", &T_ApplyJob::sex_cn},
-        {"birthdate", &T_ApplyJob::birthdate},
-        {"education_cn", &T_ApplyJob::education_cn},
-        {"experience_cn", &T_ApplyJob::experience_cn},
-        {"intention_jobs", &T_ApplyJob::intention_jobs},
-        {"reply_status", &T_ApplyJob::replay_status},
-        {"resume_name", &T_ApplyJob::fullname},
-        {"down_addtime", &T_ApplyJob::down_addtime},
-    };
-    return members;
-}
-
 // The applications of one job: their dates stay whole.
 const Bindings<T_ApplyJob>& jobApplicationFields() {
     static const Bindings<T_ApplyJob> members = {
@@ -58,6 +29,26 @@ const Bindings<T_ApplyJob>& jobApplicationFields() {
         {"intention_jobs", &T_ApplyJob::intention_jobs},
         {"reply_status", &T_ApplyJob::replay_status},
     };
+    return members;
+}
+
+// The shared row: the members of an application, then the ones only the shared lists read. Where two
+// members feed one field, the later one wins when both are present (the interview and favourite times
+// over the application time, "resume_id" over "id", "resume_name" over "fullname").
+const Bindings<T_ApplyJob>& sharedRowFields() {
+    static const Bindings<T_ApplyJob> members = [] {
+        const Bindings<T_ApplyJob> sharedOnly = {
+            {"jobs_name", &T_ApplyJob::jobs_name},
+            {"interview_addtime", &T_ApplyJob::apply_addtime},
+            {"favorites_addtime", &T_ApplyJob::apply_addtime},
+            {"resume_id", &T_ApplyJob::resume_id},
+            {"resume_name", &T_ApplyJob::fullname},
+            {"down_addtime", &T_ApplyJob::down_addtime},
+        };
+        Bindings<T_ApplyJob> all = jobApplicationFields();
+        all.insert(all.end(), sharedOnly.begin(), sharedOnly.end());
+        return all;
+    }();
     return members;
 }
 

@@ -1,19 +1,10 @@
 #include "base/Text.h"
-#include "core/InitData.h"
 #include "net/Form.h"
 #include "net/ITF_Other.h"
 #include "net/Reply.h"
 #include "records/Record.h"
 
 namespace {
-
-// A passing reply whose "data" is not the expected kind is refused like a failed one.
-bool holds(const Reply& reply, bool (Reply::*kind)() const) {
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return false;
-    if ((reply.*kind)()) return true;
-    InitData::netAlert(reply.errormsg());
-    return false;
-}
 
 // The area text of a micro post: "district_cn", joined by "/" with "sdistrict_cn" when that is given.
 std::string joinedArea(const std::string& area, const base::Json& object) {
@@ -97,6 +88,21 @@ Form microForm(const char* mact, MicroAct act, int ID) {
 // The validity period goes as "validity" when publishing and as "days" when saving.
 const char* validityName(MicroAct act) { return act == MicroAct::Add ? "validity" : "days"; }
 
+// A page of micro posts matching `key` on a branch site.
+Form microPage(const char* mact, int start, int row, const std::string& key, int subsiteid) {
+    Form form(mact);
+    form.add("start", start).add("row", row).add("key", key).add("subsite_id", subsiteid);
+    return form;
+}
+
+// The micro post a load or a page reply holds: none when refused (alerted) or, silently, when "data"
+// holds no post.
+template <class Post>
+std::optional<Post> loadedPost(const Reply& reply, Post (*read)(const base::Json&)) {
+    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure) || !reply.dataIsObject()) return std::nullopt;
+    return read(reply.data());
+}
+
 }  // namespace
 
 std::optional<std::vector<T_Jobfair>> ITF_Other::jobfairByStart(int start, int row, int settr,
@@ -106,13 +112,13 @@ std::optional<std::vector<T_Jobfair>> ITF_Other::jobfairByStart(int start, int r
                           .add("row", row)
                           .add("settr", settr)
                           .add("subsite_id", subsiteID));
-    if (!holds(reply, &Reply::dataIsArray)) return std::nullopt;
+    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
     return getJobfair(reply.data());
 }
 
 std::optional<T_Jobfair> ITF_Other::jobfairShowByID(int ID) {
     auto reply = post(Form("jobfair_show").add("id", ID));
-    if (!holds(reply, &Reply::dataIsObject)) return std::nullopt;
+    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Object)) return std::nullopt;
     return T_Jobfair::from(reply.data());
 }
 
@@ -123,37 +129,29 @@ std::optional<std::vector<T_News>> ITF_Other::newsByStart(int start, int row, in
                           .add("row", row)
                           .add("type_id", type_id)
                           .add("subsite_id", subsite));
-    if (!holds(reply, &Reply::dataIsArray)) return std::nullopt;
+    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
     return getNews(reply.data());
 }
 
 std::optional<T_News> ITF_Other::newsShowByID(int ID) {
     auto reply = post(Form("news_show").add("id", ID));
-    if (!holds(reply, &Reply::dataIsObject)) return std::nullopt;
+    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Object)) return std::nullopt;
     return T_News::from(reply.data());
 }
 
 std::optional<std::vector<T_Simple>> ITF_Other::simpleZhaoPinByStart(int start, int row,
                                                                      const std::string& key,
                                                                      int subsiteid) {
-    auto reply = post(Form("simple_list")
-                          .add("start", start)
-                          .add("row", row)
-                          .add("key", key)
-                          .add("subsite_id", subsiteid));
-    if (!holds(reply, &Reply::dataIsArray)) return std::nullopt;
+    auto reply = post(microPage("simple_list", start, row, key, subsiteid));
+    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
     return getSimple(reply.data());
 }
 
 std::optional<std::vector<T_Simple>> ITF_Other::SimpleResumeByStart(int start, int row,
                                                                     const std::string& key,
                                                                     int subsiteid) {
-    auto reply = post(Form("simple_resume_list")
-                          .add("start", start)
-                          .add("row", row)
-                          .add("key", key)
-                          .add("subsite_id", subsiteid));
-    if (!holds(reply, &Reply::dataIsArray)) return std::nullopt;
+    auto reply = post(microPage("simple_resume_list", start, row, key, subsiteid));
+    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
     return getSimple(reply.data());
 }
 
@@ -177,18 +175,13 @@ std::optional<T_AddJob> ITF_Other::simpleZhaopinOperationByID(int ID,
             .add("subsite_id", job.subsite_id);
     }
     auto reply = post(form);
+    if (act == MicroAct::Get) return loadedPost(reply, &getaddJob);
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
-    if (act != MicroAct::Get) return T_AddJob{};
-    if (!reply.dataIsObject()) return std::nullopt;
-    return getaddJob(reply.data());
+    return T_AddJob{};
 }
 
 std::optional<T_AddJob> ITF_Other::simpleZhaopinShowByID(int ID) {
-    auto reply = post(Form("simple_show").add("id", ID));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure) || !reply.dataIsObject()) {
-        return std::nullopt;
-    }
-    return getaddJob(reply.data());
+    return loadedPost(post(Form("simple_show").add("id", ID)), &getaddJob);
 }
 
 std::optional<T_Resume> ITF_Other::simpleResumeOperationByID(int ID,
@@ -214,18 +207,13 @@ std::optional<T_Resume> ITF_Other::simpleResumeOperationByID(int ID,
             .add("subsite_id", person.subsite_id);
     }
     auto reply = post(form);
+    if (act == MicroAct::Get) return loadedPost(reply, &getResume);
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
-    if (act != MicroAct::Get) return T_Resume{};
-    if (!reply.dataIsObject()) return std::nullopt;
-    return getResume(reply.data());
+    return T_Resume{};
 }
 
 std::optional<T_Resume> ITF_Other::simpleResumeShowByID(int ID) {
-    auto reply = post(Form("simple_resume_show").add("id", ID));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure) || !reply.dataIsObject()) {
-        return std::nullopt;
-    }
-    return getResume(reply.data());
+    return loadedPost(post(Form("simple_resume_show").add("id", ID)), &getResume);
 }
 
 std::vector<T_Jobfair> ITF_Other::getJobfair(const base::Json& data) {

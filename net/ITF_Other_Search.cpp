@@ -25,14 +25,6 @@ void companyListAlert(std::string message) {
     });
 }
 
-// A reply that passed its test but holds no list is refused like a failed one.
-bool holdsList(const Reply& reply) {
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return false;
-    if (reply.dataIsArray()) return true;
-    InitData::netAlert(reply.errormsg());
-    return false;
-}
-
 const Bindings<T_ApplyJob>& jobRows() {
     static const Bindings<T_ApplyJob> members = {
         {"id", &T_ApplyJob::jobs_id},
@@ -99,7 +91,7 @@ std::optional<std::vector<T_ApplyJob>> ITF_Other::searchResumeByStart(
                           .add("current", current)
                           .add("subsite_id", subsiteid)
                           .add("skill", skill));
-    if (!holdsList(reply)) return std::nullopt;
+    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
     return getApplyJobs(reply.data());
 }
 
@@ -109,7 +101,7 @@ std::optional<std::vector<T_Skill>> ITF_Other::searchSkillByStart(
     form.add("subsite_id", subsiteid).add("start", start).add("row", row);
     if (skill) form.add("key", *skill);
     auto reply = post(form);
-    if (!holdsList(reply)) return std::nullopt;
+    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
     return getSkill(reply.data());
 }
 
@@ -150,7 +142,7 @@ std::optional<std::vector<T_ApplyJob>> ITF_Other::searchJobByStart(
                           .add("education", education)
                           .add("key", key)
                           .add("subsite_id", subsiteid));
-    if (!holdsList(reply)) return std::nullopt;
+    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
     return getJobs(reply.data());
 }
 

@@ -43,6 +43,13 @@ bool Reply::passes(Test test, Alert alert) const {
     return ok;
 }
 
+bool Reply::passes(Test test, Alert alert, Holds data) const {
+    if (!passes(test, alert)) return false;
+    if (data == Holds::Object ? dataIsObject() : dataIsArray()) return true;
+    if (alert == Alert::OnFailure) InitData::netAlert(errormsg());
+    return false;
+}
+
 Reply Reply::failure(const std::string& message) {
     Reply reply(base::Json{{"status", 0}, {"data", nullptr}, {"errormsg", message}});
     reply.failed_ = true;

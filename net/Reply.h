@@ -18,6 +18,12 @@ enum class Alert {
     Silent,
 };
 
+// What a reply's `data` must be for the three-argument Reply::passes().
+enum class Holds {
+    Object,
+    Array,
+};
+
 // One normalised reply {status, data, errormsg, ...}, or none when the transport got no usable reply
 // (no network, no reply, unreadable reply: the transport has already shown its throttled alert).
 class Reply {
@@ -46,6 +52,9 @@ public:
     // True when a reply came and passes the test. When a reply came and fails, Alert::OnFailure queues
     // `errormsg` in the standard alert on the main queue. No reply fails silently.
     bool passes(Test test, Alert alert) const;
+    // As above, and `data` must be an object (an array): a reply that passes the test with any other
+    // `data` fails like a refusal, with the same alert.
+    bool passes(Test test, Alert alert, Holds data) const;
 
     // A failure found here rather than by the service (a file that cannot be read, say): it fails
     // every test and carries `message` as its errormsg.

@@ -1,42 +1,19 @@
-#include "core/InitData.h"
+#include "net/AccountSteps.h"
 #include "net/Form.h"
 #include "net/Reply.h"
 #include "net/T_Interface.h"
-#include "records/Record.h"
-
-namespace {
-
-// A login reply: the status is not 0 and "data" is an object; otherwise the alert.
-bool loginPasses(const Reply& reply) {
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return false;
-    if (reply.dataIsObject()) return true;
-    InitData::netAlert(reply.errormsg());
-    return false;
-}
-
-}  // namespace
 
 std::optional<T_User> T_Interface::loginByUsername(const std::optional<std::string>& username,
                                                    const std::optional<std::string>& password,
                                                    const std::optional<std::string>& mobile,
                                                    const std::optional<std::string>& veritycode) {
-    Form form("login");
-    const bool byPassword = username && password;
-    const bool byCode = !byPassword && veritycode;
-    if (byPassword) {
-        form.add("act", "username_login").add("username", *username).add("password", *password);
-    } else if (byCode) {
-        form.add("act", "phone_login").add("mobile", mobile.value_or("")).add("verifycode", *veritycode);
-    } else {
-        form.add("act", "send_code").add("mobile", mobile.value_or(""));
-    }
-    auto reply = post(form.addDeviceId());
-    if (!byPassword && !byCode) {
+    auto reply = post(loginForm(username, password, mobile, veritycode));
+    if (loginBy(username, password, veritycode) == LoginBy::CodeRequest) {
         // The code request only tells whether the service sent the code.
         if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
         return T_User::from(reply.data());
     }
-    if (!loginPasses(reply)) return std::nullopt;
+    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Object)) return std::nullopt;
     T_User user = T_User::from(reply.data());
     user.userpwd = password.value_or("");
     return user;
@@ -44,7 +21,7 @@ std::optional<T_User> T_Interface::loginByUsername(const std::optional<std::stri
 
 std::optional<T_User> T_Interface::loginByOPenID(const std::string& openId) {
     auto reply = post(Form("login").add("act", "username_login").add("agency_id", openId).addDeviceId());
-    if (!loginPasses(reply)) return std::nullopt;
+    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Object)) return std::nullopt;
     return T_User::from(reply.data());
 }
 
@@ -69,22 +46,8 @@ std::optional<T_Verify> T_Interface::personalVerifyByUsername(const std::string&
                                                               const std::string& userpwd,
                                                               const std::optional<std::string>& mobile,
                                                               const std::optional<std::string>& verifycode) {
-    Form form("verify");
-    form.add("username", username).add("userpwd", userpwd);
-    const bool readsState = !mobile && !verifycode;
-    if (readsState) {
-        form.add("act", "get");
-    } else if (!mobile) {
-        form.add("act", "verify_code").add("verifycode", *verifycode);
-    } else if (!verifycode) {
-        form.add("act", "send_code").add("mobile", *mobile);
-    }
-    auto reply = post(form);
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
-    if (!readsState) return T_Verify{};
-    static const Bindings<T_Verify> kState = {{"mobile", &T_Verify::mobile},
-                                              {"mobile_audit", &T_Verify::mobile_audit}};
-    return record::from(reply.data(), kState);
+    const PhoneVerification verification("verify", username, userpwd, mobile, verifycode);
+    return verification.result(post(verification.form()));
 }
 
 std::optional<T_UserCenter> T_Interface::getUserCenterInfByUser(const T_User& user) {

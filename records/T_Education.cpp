@@ -1,7 +1,6 @@
 #include "records/T_Education.h"
 
 #include "records/EntryPeriod.h"
-#include "records/Record.h"
 
 const Bindings<T_Education>& T_Education::fields() {
     static const Bindings<T_Education> members = {
@@ -17,15 +16,9 @@ const Bindings<T_Education>& T_Education::fields() {
 }
 
 T_Education T_Education::from(const base::Json& object) {
-    T_Education entry = record::from(object, fields());
-    record::fillPeriod(entry.starttime, entry.endtime, object);
-    return entry;
+    return record::entryFrom<T_Education>(object);
 }
 
 std::vector<T_Education> T_Education::listFrom(const base::Json& array) {
-    std::vector<T_Education> entries;
-    if (!array.is_array()) return entries;
-    entries.reserve(array.size());
-    for (const base::Json& element : array) entries.push_back(from(element));
-    return entries;
+    return record::entriesFrom<T_Education>(array);
 }

@@ -1,7 +1,6 @@
 #include "records/T_Training.h"
 
 #include "records/EntryPeriod.h"
-#include "records/Record.h"
 
 const Bindings<T_Training>& T_Training::fields() {
     static const Bindings<T_Training> members = {
@@ -13,15 +12,9 @@ const Bindings<T_Training>& T_Training::fields() {
 }
 
 T_Training T_Training::from(const base::Json& object) {
-    T_Training entry = record::from(object, fields());
-    record::fillPeriod(entry.starttime, entry.endtime, object);
-    return entry;
+    return record::entryFrom<T_Training>(object);
 }
 
 std::vector<T_Training> T_Training::listFrom(const base::Json& array) {
-    std::vector<T_Training> entries;
-    if (!array.is_array()) return entries;
-    entries.reserve(array.size());
-    for (const base::Json& element : array) entries.push_back(from(element));
-    return entries;
+    return record::entriesFrom<T_Training>(array);
 }

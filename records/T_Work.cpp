@@ -1,7 +1,6 @@
 #include "records/T_Work.h"
 
 #include "records/EntryPeriod.h"
-#include "records/Record.h"
 
 const Bindings<T_Work>& T_Work::fields() {
     static const Bindings<T_Work> members = {
@@ -13,15 +12,9 @@ const Bindings<T_Work>& T_Work::fields() {
 }
 
 T_Work T_Work::from(const base::Json& object) {
-    T_Work entry = record::from(object, fields());
-    record::fillPeriod(entry.starttime, entry.endtime, object);
-    return entry;
+    return record::entryFrom<T_Work>(object);
 }
 
 std::vector<T_Work> T_Work::listFrom(const base::Json& array) {
-    std::vector<T_Work> entries;
-    if (!array.is_array()) return entries;
-    entries.reserve(array.size());
-    for (const base::Json& element : array) entries.push_back(from(element));
-    return entries;
+    return record::entriesFrom<T_Work>(array);
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/Json.h"
-#include "core/InitData.h"
 #include "net/ITF_Apply.h"
 #include "support/RequestFixture.h"
 
@@ -17,21 +16,11 @@ namespace {
 
 const T_User kMember{.username = "li", .userpwd = "p=w"};
 
-class ApplyActionTest : public testsupport::RequestFixture {
-  protected:
-    std::string head(const std::string& mact) {
-        return "mact=" + mact + "&&phonekey=" + InitData::phonekey();
-    }
-};
+class ApplyActionTest : public testsupport::RequestFixture {};
 
 TEST_F(ApplyActionTest, EachActionSendsItsOperationAndFields) {
-    struct Case {
-        const char* what;
-        std::function<void()> call;
-        std::string mact, tail;
-    };
     const std::string member = "&&username=li&&userpwd=p%3Dw";
-    const std::vector<Case> cases = {
+    const std::vector<Sent> cases = {
         {"list resumes to apply with", [] { ITF_Apply().applyJobByUser(kMember, 0, 0); }, "user_apply_jobs",
          member + "&&act=app"},
         {"a job but no resume still lists", [] { ITF_Apply().applyJobByUser(kMember, 35, 0); },
@@ -50,11 +39,7 @@ TEST_F(ApplyActionTest, EachActionSendsItsOperationAndFields) {
          "reply",
          "&&act=reply&&username=li&&password=p%3Dw&&pid=7&&jobs_id=35&&reply_id=2&&reply_id_cn=不合适"},
     };
-    for (const Case& c : cases) {
-        service.clear();
-        c.call();
-        EXPECT_EQ(service.last().body, head(c.mact) + c.tail) << c.what;
-    }
+    expectEachSends(cases);
 }
 
 TEST_F(ApplyActionTest, ApplyingListsResumesThenApplies) {

@@ -25,8 +25,6 @@ class RegistrationRequestTest : public testsupport::RequestFixture {
     ~RegistrationRequestTest() override {
         ServiceConfig::setWeiboUserShowUrl(std::string(ServiceConfig::kDefaultWeiboUserShowUrl));
     }
-    std::string key() { return InitData::phonekey(); }
-    std::string head(const std::string& mact) { return "mact=" + mact + "&&phonekey=" + key(); }
 };
 
 TEST_F(RegistrationRequestTest, EachRequestSendsItsOperationAndFields) {
@@ -105,7 +103,7 @@ TEST_F(RegistrationRequestTest, EachRequestSendsItsOperationAndFields) {
         service.clear();
         c.call();
         std::string expected = c.body;
-        expected.replace(expected.find("{key}"), 5, key());
+        expected.replace(expected.find("{key}"), 5, InitData::phonekey());
         EXPECT_EQ(service.last().body, expected) << c.what;
     }
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,19 +8,13 @@
 #include "base/Settings.h"
 #include "core/InitData.h"
 #include "net/ITF_Company.h"
-#include "support/RequestFixture.h"
+#include "support/CompanyFixture.h"
 
 using base::Json;
 using Scripted = testsupport::Reply;
+using testsupport::acme;
 
 namespace {
-
-T_User acme() {
-    T_User user;
-    user.username = "acme";
-    user.userpwd = "pw";
-    return user;
-}
 
 T_Company filledCompany() {
     T_Company c;
@@ -46,24 +39,9 @@ T_Company filledCompany() {
     return c;
 }
 
-class CompanyAccountTest : public testsupport::RequestFixture {
-  protected:
-    // The body as sent, from the first field after the client key.
-    std::string sentAfterKey(const std::string& mact) {
-        const std::string body = service.last().body;
-        const std::string head = "mact=" + mact + "&&phonekey=" + InitData::phonekey();
-        EXPECT_EQ(body.substr(0, head.size()), head);
-        return body.substr(std::min(head.size(), body.size()));
-    }
-    ITF_Company company;
-};
+class CompanyAccountTest : public testsupport::CompanyFixture {};
 
 TEST_F(CompanyAccountTest, EachRequestSendsItsFieldsInOrder) {
-    struct Case {
-        const char* what;
-        std::function<void(ITF_Company&)> call;
-        std::string mact, fields;
-    };
     const std::string profileFields =
         "&&companyname=星海科技&&nature=3&&nature_cn=民营&&trade=11&&trade_cn=软件&&scale=2"
         "&&scale_cn=50-99人&&district=7&&sdistrict=71&&district_cn=城区/东街&&address=东街1号"
@@ -71,54 +49,46 @@ TEST_F(CompanyAccountTest, EachRequestSendsItsFieldsInOrder) {
     const std::string emptyProfile =
         "&&companyname=&&nature=0&&nature_cn=&&trade=0&&trade_cn=&&scale=0&&scale_cn=&&district=0"
         "&&sdistrict=0&&district_cn=&&address=&&contents=&&contact=&&telephone=&&email=";
-    const std::vector<Case> cases = {
-        {"profile get", [](ITF_Company& c) { c.companyProfileByUser(acme(), std::nullopt); }, "profile",
+    const std::vector<Sent> cases = {
+        {"profile get", [this] { company.companyProfileByUser(acme(), std::nullopt); }, "profile",
          "&&username=acme&&userpwd=pw&&act=get"},
         {"first profile: empty texts stay empty",
-         [](ITF_Company& c) { c.companyProfileByUser(acme(), T_Company{}); }, "profile",
+         [this] { company.companyProfileByUser(acme(), T_Company{}); }, "profile",
          "&&username=acme&&userpwd=pw" + emptyProfile + "&&act=add"},
-        {"profile save", [](ITF_Company& c) { c.companyProfileByUser(acme(), filledCompany()); }, "profile",
+        {"profile save", [this] { company.companyProfileByUser(acme(), filledCompany()); }, "profile",
          "&&username=acme&&userpwd=pw" + profileFields + "&&act=save"},
-        {"summary", [](ITF_Company& c) { c.getCompanyCenterInfoByUser(acme()); }, "company_index",
+        {"summary", [this] { company.getCompanyCenterInfoByUser(acme()); }, "company_index",
          "&&username=acme&&userpwd=pw"},
         {"verification state",
-         [](ITF_Company& c) { c.companyVerifyByUsername("acme", "pw", std::nullopt, std::nullopt); },
-         "com_verify", "&&username=acme&&userpwd=pw&&act=get"},
-        {"verification code",
-         [](ITF_Company& c) { c.companyVerifyByUsername("acme", "pw", std::nullopt, "4321"); }, "com_verify",
-         "&&username=acme&&userpwd=pw&&act=verify_code&&verifycode=4321"},
+         [this] { company.companyVerifyByUsername("acme", "pw", std::nullopt, std::nullopt); }, "com_verify",
+         "&&username=acme&&userpwd=pw&&act=get"},
+        {"verification code", [this] { company.companyVerifyByUsername("acme", "pw", std::nullopt, "4321"); },
+         "com_verify", "&&username=acme&&userpwd=pw&&act=verify_code&&verifycode=4321"},
         {"send a code",
-         [](ITF_Company& c) { c.companyVerifyByUsername("acme", "pw", "13912345678", std::nullopt); },
-         "com_verify", "&&username=acme&&userpwd=pw&&act=send_code&&mobile=13912345678"},
-        {"number and code: no act",
-         [](ITF_Company& c) { c.companyVerifyByUsername("acme", "pw", "139", "4321"); }, "com_verify",
-         "&&username=acme&&userpwd=pw"},
-        {"password change", [](ITF_Company& c) { c.editPasswordByUser(acme(), "old", "new1", "new2"); },
+         [this] { company.companyVerifyByUsername("acme", "pw", "13912345678", std::nullopt); }, "com_verify",
+         "&&username=acme&&userpwd=pw&&act=send_code&&mobile=13912345678"},
+        {"number and code: no act", [this] { company.companyVerifyByUsername("acme", "pw", "139", "4321"); },
+         "com_verify", "&&username=acme&&userpwd=pw"},
+        {"password change", [this] { company.editPasswordByUser(acme(), "old", "new1", "new2"); },
          "com_edit_password",
          "&&username=acme&&userpwd=pw&&oldpassword=old&&password_one=new1&&password_two=new2"},
-        {"logout", [](ITF_Company& c) { c.loginOutByUsername("acme", "pw"); }, "loginout",
+        {"logout", [this] { company.loginOutByUsername("acme", "pw"); }, "loginout",
          "&&username=acme&&userpwd=pw"},
-        {"login by password", [](ITF_Company& c) { c.loginByUsername("acme", "pw", "139", "11"); }, "login",
+        {"login by password", [this] { company.loginByUsername("acme", "pw", "139", "11"); }, "login",
          "&&act=username_login&&username=acme&&password=pw"},
-        {"login by code", [](ITF_Company& c) { c.loginByUsername(std::nullopt, std::nullopt, "139", "11"); },
+        {"login by code", [this] { company.loginByUsername(std::nullopt, std::nullopt, "139", "11"); },
          "login", "&&act=phone_login&&mobile=139&&verifycode=11"},
-        {"login code request",
-         [](ITF_Company& c) { c.loginByUsername("acme", std::nullopt, "139", std::nullopt); }, "login",
-         "&&act=send_code&&mobile=139"},
-        {"open id login", [](ITF_Company& c) { c.loginByOPenID("wb-77"); }, "login",
+        {"login code request", [this] { company.loginByUsername("acme", std::nullopt, "139", std::nullopt); },
+         "login", "&&act=send_code&&mobile=139"},
+        {"open id login", [this] { company.loginByOPenID("wb-77"); }, "login",
          "&&act=username_login&&agency_id=wb-77"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        service.clear();
-        c.call(company);
-        ASSERT_EQ(service.count(), 1u);
-        EXPECT_EQ(sentAfterKey(c.mact), c.fields);
-    }
+    expectEachSends(cases);
 
     base::settings().set("registerID", "dev-1");
     company.loginByOPenID("wb-77");
-    EXPECT_EQ(sentAfterKey("login"), "&&act=username_login&&agency_id=wb-77&&imei=dev-1&&reg_type=4");
+    EXPECT_EQ(service.last().body,
+              head("login") + "&&act=username_login&&agency_id=wb-77&&imei=dev-1&&reg_type=4");
     takeAlerts();
 }
 
@@ -302,14 +272,6 @@ TEST_F(CompanyAccountTest, RecordsReadFromTheirReplies) {
 }
 
 TEST_F(CompanyAccountTest, FailuresAlertOrStaySilentByMethod) {
-    struct Case {
-        const char* what;
-        std::string mact, act;
-        Scripted reply;
-        std::function<bool(ITF_Company&)> succeeded;
-        bool success;
-        std::vector<std::string> alerts;
-    };
     auto profileGet = [](ITF_Company& c) { return c.companyProfileByUser(acme(), std::nullopt).has_value(); };
     auto profileSave = [](ITF_Company& c) {
         return c.companyProfileByUser(acme(), filledCompany()).has_value();
@@ -324,7 +286,7 @@ TEST_F(CompanyAccountTest, FailuresAlertOrStaySilentByMethod) {
         return c.loginByUsername("acme", "pw", std::nullopt, std::nullopt).has_value();
     };
     const Json noData = {{"status", 1}};
-    const std::vector<Case> cases = {
+    const std::vector<Failure> cases = {
         {"profile get, status 0",
          "profile",
          "get",
@@ -387,12 +349,7 @@ TEST_F(CompanyAccountTest, FailuresAlertOrStaySilentByMethod) {
          {"密码错误"}},
         {"login, null data", "login", "", Scripted::status(1, nullptr, "x"), login, false, {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        service.on(c.mact, c.act, c.reply);
-        EXPECT_EQ(c.succeeded(company), c.success);
-        EXPECT_EQ(takeAlerts(), c.alerts);
-    }
+    expectEachFailure(cases);
 }
 
 TEST_F(CompanyAccountTest, NoReplyFailsWithoutAnAlertOfItsOwn) {

@@ -1,26 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/Json.h"
-#include "core/InitData.h"
 #include "net/ITF_Company.h"
-#include "support/RequestFixture.h"
+#include "support/CompanyFixture.h"
 
 using base::Json;
 using Scripted = testsupport::Reply;
+using testsupport::acme;
 
 namespace {
-
-T_User acme() {
-    T_User user;
-    user.username = "acme";
-    user.userpwd = "pw";
-    return user;
-}
 
 // A job as the forms fill it, each sent field with its own value.
 T_AddJob filledJob() {
@@ -55,23 +47,9 @@ T_AddJob filledJob() {
     return j;
 }
 
-class CompanyJobsTest : public testsupport::RequestFixture {
-  protected:
-    std::string sentAfterKey(const std::string& mact) {
-        const std::string body = service.last().body;
-        const std::string head = "mact=" + mact + "&&phonekey=" + InitData::phonekey();
-        EXPECT_EQ(body.substr(0, head.size()), head);
-        return body.substr(std::min(head.size(), body.size()));
-    }
-    ITF_Company company;
-};
+class CompanyJobsTest : public testsupport::CompanyFixture {};
 
 TEST_F(CompanyJobsTest, EachRequestSendsItsFieldsInOrder) {
-    struct Case {
-        const char* what;
-        std::function<void(ITF_Company&)> call;
-        std::string mact, fields;
-    };
     const std::string head =
         "&&add_mode=2&&jobs_name=会计&&nature=62&&nature_cn=全职&&topclass=1&&category=12"
         "&&subclass=123&&category_cn=财务&&amount=3";
@@ -80,43 +58,35 @@ TEST_F(CompanyJobsTest, EachRequestSendsItsFieldsInOrder) {
         "&&wage=58&&wage_cn=3000-5000&&education=68&&education_cn=本科&&experience=75"
         "&&experience_cn=1-3年&&contents=负责账务 %26 报表&&contact=王&&telephone=13912345678"
         "&&email=hr@example.com";
-    const std::vector<Case> cases = {
-        {"publishing mode", [](ITF_Company& c) { c.companyAddJobsByUser(acme(), std::nullopt); }, "add_jobs",
+    const std::vector<Sent> cases = {
+        {"publishing mode", [this] { company.companyAddJobsByUser(acme(), std::nullopt); }, "add_jobs",
          "&&username=acme&&userpwd=pw&&act=add"},
         {"publish: the site after the district text",
-         [](ITF_Company& c) { c.companyAddJobsByUser(acme(), filledJob()); }, "add_jobs",
+         [this] { company.companyAddJobsByUser(acme(), filledJob()); }, "add_jobs",
          "&&username=acme&&userpwd=pw&&act=save" + head + district + "&&subsite_id=4" + tail},
-        {"own jobs", [](ITF_Company& c) { c.jobListByUser(acme(), 16, 8); }, "jobs_list",
+        {"own jobs", [this] { company.jobListByUser(acme(), 16, 8); }, "jobs_list",
          "&&username=acme&&userpwd=pw&&start=16&&row=8"},
-        {"load for editing", [](ITF_Company& c) { c.editJobsByUser(acme(), 40, std::nullopt); }, "edit_jobs",
+        {"load for editing", [this] { company.editJobsByUser(acme(), 40, std::nullopt); }, "edit_jobs",
          "&&username=acme&&userpwd=pw&&act=editjobs&&id=40"},
         {"save an edit: the record's id, the site after the amount",
-         [](ITF_Company& c) { c.editJobsByUser(acme(), 40, filledJob()); }, "edit_jobs",
+         [this] { company.editJobsByUser(acme(), 40, filledJob()); }, "edit_jobs",
          "&&username=acme&&userpwd=pw&&act=editjobs_save&&id=31" + head + "&&subsite_id=4" + district + tail +
              "&&olddeadline=1700000000"},
-        {"empty texts stay empty", [](ITF_Company& c) { c.editJobsByUser(acme(), 40, T_AddJob{}); },
-         "edit_jobs",
+        {"empty texts stay empty", [this] { company.editJobsByUser(acme(), 40, T_AddJob{}); }, "edit_jobs",
          "&&username=acme&&userpwd=pw&&act=editjobs_save&&id=0&&add_mode=0&&jobs_name=&&nature=0&&nature_cn="
          "&&topclass=0&&category=0&&subclass=0&&category_cn=&&amount=0&&subsite_id=0&&district=0&&sdistrict=0"
          "&&district_cn=&&wage=0&&wage_cn=&&education=0&&education_cn=&&experience=0&&experience_cn="
          "&&contents=&&contact=&&telephone=&&email=&&olddeadline="},
-        {"job page", [](ITF_Company& c) { c.jobsShowByID(7); }, "jobs_show", "&&id=7"},
-        {"company of a job", [](ITF_Company& c) { c.companyShowByID(3, 7); }, "company_show",
-         "&&id=3&&jid=7"},
-        {"company's jobs", [](ITF_Company& c) { c.companyJobListByID(3, 7, 0, 8); }, "companyjobs_list",
+        {"job page", [this] { company.jobsShowByID(7); }, "jobs_show", "&&id=7"},
+        {"company of a job", [this] { company.companyShowByID(3, 7); }, "company_show", "&&id=3&&jid=7"},
+        {"company's jobs", [this] { company.companyJobListByID(3, 7, 0, 8); }, "companyjobs_list",
          "&&id=3&&jid=7&&start=0&&row=8"},
-        {"refresh", [](ITF_Company& c) { c.refreshJobByUser(acme(), 9); }, "refresh_job",
+        {"refresh", [this] { company.refreshJobByUser(acme(), 9); }, "refresh_job",
          "&&username=acme&&userpwd=pw&&id=9"},
-        {"delete", [](ITF_Company& c) { c.deleteJobsBy(acme(), 9); }, "delete_jobs",
+        {"delete", [this] { company.deleteJobsBy(acme(), 9); }, "delete_jobs",
          "&&username=acme&&userpwd=pw&&id=9"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        service.clear();
-        c.call(company);
-        ASSERT_EQ(service.count(), 1u);
-        EXPECT_EQ(sentAfterKey(c.mact), c.fields);
-    }
+    expectEachSends(cases);
     takeAlerts();
 }
 
@@ -335,14 +305,6 @@ TEST_F(CompanyJobsTest, ListsReadTheirRowsAndTheCompanyTotal) {
 }
 
 TEST_F(CompanyJobsTest, FailuresAlertOrStaySilentByMethod) {
-    struct Case {
-        const char* what;
-        std::string mact, act;
-        Scripted reply;
-        std::function<bool(ITF_Company&)> succeeded;
-        bool success;
-        std::vector<std::string> alerts;
-    };
     auto ownList = [](ITF_Company& c) { return c.jobListByUser(acme(), 0, 8).has_value(); };
     auto companyList = [](ITF_Company& c) { return c.companyJobListByID(3, 9, 0, 8).has_value(); };
     auto load = [](ITF_Company& c) { return c.editJobsByUser(acme(), 40, std::nullopt).has_value(); };
@@ -350,7 +312,7 @@ TEST_F(CompanyJobsTest, FailuresAlertOrStaySilentByMethod) {
     auto page = [](ITF_Company& c) { return c.jobsShowByID(40).has_value(); };
     auto owner = [](ITF_Company& c) { return c.companyShowByID(3, 40).has_value(); };
     auto remove = [](ITF_Company& c) { return c.deleteJobsBy(acme(), 40); };
-    const std::vector<Case> cases = {
+    const std::vector<Failure> cases = {
         {"own list, status 0", "jobs_list", "", Scripted::status(0, nullptr, "x"), ownList, false, {}},
         {"own list, null data", "jobs_list", "", Scripted::status(1, nullptr), ownList, false, {}},
         {"own list, data no array", "jobs_list", "", Scripted::status(1, Json::object()), ownList, false, {}},
@@ -420,12 +382,7 @@ TEST_F(CompanyJobsTest, FailuresAlertOrStaySilentByMethod) {
          false,
          {"删除失败"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        service.on(c.mact, c.act, c.reply);
-        EXPECT_EQ(c.succeeded(company), c.success);
-        EXPECT_EQ(takeAlerts(), c.alerts);
-    }
+    expectEachFailure(cases);
 
     service.on("jobs_list", Scripted::status(1, Json::array()));
     EXPECT_EQ(company.jobListByUser(acme(), 0, 8), std::vector<T_AddJob>{});

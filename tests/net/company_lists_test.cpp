@@ -6,21 +6,14 @@
 #include <vector>
 
 #include "base/Json.h"
-#include "core/InitData.h"
 #include "net/ITF_Company.h"
-#include "support/RequestFixture.h"
+#include "support/CompanyFixture.h"
 
 using base::Json;
 using Scripted = testsupport::Reply;
+using testsupport::acme;
 
 namespace {
-
-T_User acme() {
-    T_User user;
-    user.username = "acme";
-    user.userpwd = "pw";
-    return user;
-}
 
 using Rows = std::optional<std::vector<T_ApplyJob>>;
 
@@ -30,51 +23,30 @@ std::optional<size_t> sizeOf(const std::optional<std::vector<R>>& rows) {
     return rows->size();
 }
 
-class CompanyListsTest : public testsupport::RequestFixture {
-  protected:
-    std::string sentAfterKey(const std::string& mact) {
-        const std::string body = service.last().body;
-        const std::string head = "mact=" + mact + "&&phonekey=" + InitData::phonekey();
-        EXPECT_EQ(body.substr(0, head.size()), head);
-        return body.substr(std::min(head.size(), body.size()));
-    }
-    ITF_Company company;
-};
+class CompanyListsTest : public testsupport::CompanyFixture {};
 
 TEST_F(CompanyListsTest, EachRequestSendsItsFieldsInOrder) {
-    struct Case {
-        const char* what;
-        std::function<void(ITF_Company&)> call;
-        std::string mact, fields;
-    };
-    const std::vector<Case> cases = {
-        {"one job's applications", [](ITF_Company& c) { c.jobsApplyByUser(acme(), 40, 8, 8); }, "jobs_apply",
+    const std::vector<Sent> cases = {
+        {"one job's applications", [this] { company.jobsApplyByUser(acme(), 40, 8, 8); }, "jobs_apply",
          "&&username=acme&&userpwd=pw&&id=40&&start=8&&row=8"},
-        {"all applications, three filters",
-         [](ITF_Company& c) { c.allJobsApplyByUser(acme(), 2, 10, 40, 3, 75); }, "com_apply_jobs",
-         "&&username=acme&&userpwd=pw&&start=2&&row=10&&jid=40&&remarkid=3&&experience=75"},
-        {"all applications, no filter", [](ITF_Company& c) { c.allJobsApplyByUser(acme(), 0, 10, 0, 0, 0); },
+        {"all applications, three filters", [this] { company.allJobsApplyByUser(acme(), 2, 10, 40, 3, 75); },
+         "com_apply_jobs", "&&username=acme&&userpwd=pw&&start=2&&row=10&&jid=40&&remarkid=3&&experience=75"},
+        {"all applications, no filter", [this] { company.allJobsApplyByUser(acme(), 0, 10, 0, 0, 0); },
          "com_apply_jobs", "&&username=acme&&userpwd=pw&&start=0&&row=10&&jid=0&&remarkid=0&&experience=0"},
-        {"job menu", [](ITF_Company& c) { c.auditJobByUser(acme(), 0); }, "auditjobs",
+        {"job menu", [this] { company.auditJobByUser(acme(), 0); }, "auditjobs",
          "&&username=acme&&userpwd=pw&&act=auditjobs"},
-        {"remark menu", [](ITF_Company& c) { c.auditJobByUser(acme(), 1); }, "auditjobs",
+        {"remark menu", [this] { company.auditJobByUser(acme(), 1); }, "auditjobs",
          "&&username=acme&&userpwd=pw&&act=remark"},
-        {"any other kind: remark menu", [](ITF_Company& c) { c.auditJobByUser(acme(), 5); }, "auditjobs",
+        {"any other kind: remark menu", [this] { company.auditJobByUser(acme(), 5); }, "auditjobs",
          "&&username=acme&&userpwd=pw&&act=remark"},
-        {"downloaded", [](ITF_Company& c) { c.downResumeByUser(acme(), 16, 8); }, "down_resume",
+        {"downloaded", [this] { company.downResumeByUser(acme(), 16, 8); }, "down_resume",
          "&&username=acme&&userpwd=pw&&start=16&&row=8"},
-        {"interviews", [](ITF_Company& c) { c.interviewByUser(acme(), 0, 8); }, "com_interview",
+        {"interviews", [this] { company.interviewByUser(acme(), 0, 8); }, "com_interview",
          "&&username=acme&&userpwd=pw&&start=0&&row=8"},
-        {"favourites", [](ITF_Company& c) { c.favoritesByUser(acme(), 8, 8); }, "com_favorites",
+        {"favourites", [this] { company.favoritesByUser(acme(), 8, 8); }, "com_favorites",
          "&&username=acme&&userpwd=pw&&start=8&&row=8"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        service.clear();
-        c.call(company);
-        ASSERT_EQ(service.count(), 1u);
-        EXPECT_EQ(sentAfterKey(c.mact), c.fields);
-    }
+    expectEachSends(cases);
 }
 
 TEST_F(CompanyListsTest, SharedRowsCutTheirDatesAndLetLaterMembersWin) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,20 +16,10 @@ using Home = ITF_Apply::Home;
 
 namespace {
 
-class HomeRequestTest : public testsupport::RequestFixture {
-  protected:
-    std::string head(const std::string& mact) {
-        return "mact=" + mact + "&&phonekey=" + InitData::phonekey();
-    }
-};
+class HomeRequestTest : public testsupport::RequestFixture {};
 
 TEST_F(HomeRequestTest, EachRequestSendsItsOperationAndFields) {
-    struct Case {
-        const char* what;
-        std::function<void()> call;
-        std::string mact, tail;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<Sent> cases = {
         {"welcome ad", [] { ITF_Apply().getAds(3); }, "ad", "&&act=welcome&&subsite_id=3"},
         {"home page", [] { ITF_Apply().getIndexfocus(3); }, "index", "&&subsite_id=3"},
         {"map search without filters", [] { ITF_Apply().mapSearchByLat(39.9f, 116.397128f, "", "", 0, 0); },
@@ -38,11 +27,7 @@ TEST_F(HomeRequestTest, EachRequestSendsItsOperationAndFields) {
         {"map search with filters", [] { ITF_Apply().mapSearchByLat(23.5f, -113.25f, "1.12.0", "8", 7, 0); },
          "map_search", "&&jobcategory=1.12.0&&trade=8&&settr=7&&lat=23.500000&&lon=-113.250000&&distance=0"},
     };
-    for (const Case& c : cases) {
-        service.clear();
-        c.call();
-        EXPECT_EQ(service.last().body, head(c.mact) + c.tail) << c.what;
-    }
+    expectEachSends(cases);
 }
 
 TEST_F(HomeRequestTest, HomePageLists) {

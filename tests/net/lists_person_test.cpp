@@ -15,21 +15,11 @@ using Scripted = testsupport::Reply;
 
 namespace {
 
-class PersonListRequestTest : public testsupport::RequestFixture {
-  protected:
-    std::string head(const std::string& mact) {
-        return "mact=" + mact + "&&phonekey=" + InitData::phonekey();
-    }
-};
+class PersonListRequestTest : public testsupport::RequestFixture {};
 
 TEST_F(PersonListRequestTest, EachRequestSendsItsOperationAndFields) {
-    struct Case {
-        const char* what;
-        std::function<void()> call;
-        std::string mact, tail;
-    };
     const std::string page = "&&username=li&&userpwd=pw&&pid=7&&start=8&&row=8";
-    const std::vector<Case> cases = {
+    const std::vector<Sent> cases = {
         {"applications", [] { T_Interface().resumeApplyJobsByUsername("li", "pw", 7, 8, 8); }, "apply_jobs",
          page},
         {"followers", [] { T_Interface().resumeAttentionMeByUsername("li", "pw", 7, 8, 8); }, "attention_me",
@@ -45,11 +35,7 @@ TEST_F(PersonListRequestTest, EachRequestSendsItsOperationAndFields) {
         {"message detail", [] { T_Interface().pmsDetailByUsername("li", "pw", 42); }, "pms",
          "&&username=li&&userpwd=pw&&act=detail&&pmid=42"},
     };
-    for (const Case& c : cases) {
-        service.clear();
-        c.call();
-        EXPECT_EQ(service.last().body, head(c.mact) + c.tail) << c.what;
-    }
+    expectEachSends(cases);
 }
 
 // Every list answers the same way to the shape of "data": the number of rows, or none.

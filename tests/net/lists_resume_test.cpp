@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/Json.h"
-#include "core/InitData.h"
 #include "net/T_Interface.h"
 #include "support/RequestFixture.h"
 
@@ -15,20 +13,10 @@ using Scripted = testsupport::Reply;
 
 namespace {
 
-class ResumeListRequestTest : public testsupport::RequestFixture {
-  protected:
-    std::string head(const std::string& mact) {
-        return "mact=" + mact + "&&phonekey=" + InitData::phonekey();
-    }
-};
+class ResumeListRequestTest : public testsupport::RequestFixture {};
 
 TEST_F(ResumeListRequestTest, EachRequestSendsItsOperationAndFields) {
-    struct Case {
-        const char* what;
-        std::function<void()> call;
-        std::string mact, tail;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<Sent> cases = {
         {"own resumes", [] { T_Interface().personalResumeListByUsername("li", "p&w"); }, "resume_list",
          "&&username=li&&userpwd=p%26w"},
         {"refresh", [] { T_Interface().resumeRefreshByUsername("li", "pw", 7); }, "refresh_resume",
@@ -64,11 +52,7 @@ TEST_F(ResumeListRequestTest, EachRequestSendsItsOperationAndFields) {
          [] { T_Interface().resumeShieldCompanyByUsername("li", "pw", 7, T_ShieldCompany{.ID = 3}); },
          "shield_company", "&&username=li&&userpwd=pw&&pid=7&&act=delete&&sid=3"},
     };
-    for (const Case& c : cases) {
-        service.clear();
-        c.call();
-        EXPECT_EQ(service.last().body, head(c.mact) + c.tail) << c.what;
-    }
+    expectEachSends(cases);
 }
 
 TEST_F(ResumeListRequestTest, ResumeListRowsAndEmptyResults) {

@@ -20,20 +20,10 @@ namespace {
 using Categories = std::optional<std::vector<T_category>>;
 using Sites = std::optional<std::vector<T_Subsite>>;
 
-class CodeTableLookupTest : public testsupport::RequestFixture {
-  protected:
-    std::string head(const std::string& mact) {
-        return "mact=" + mact + "&&phonekey=" + InitData::phonekey();
-    }
-};
+class CodeTableLookupTest : public testsupport::RequestFixture {};
 
 TEST_F(CodeTableLookupTest, EachLookupSendsItsOperationAndFields) {
-    struct Case {
-        const char* what;
-        std::function<void()> call;
-        std::string mact, tail;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<Sent> cases = {
         {"person copy, top level", [] { T_Interface().classify("QS_trade", 0); }, "classify",
          "&&categorytype=QS_trade&&parentid=0"},
         {"person copy, children", [] { T_Interface().classify("district", 3); }, "classify",
@@ -55,11 +45,7 @@ TEST_F(CodeTableLookupTest, EachLookupSendsItsOperationAndFields) {
         {"children of a district node", [] { ITF_Other().getDistrictBySubsiteID(0, 7); },
          "classify_company_district", "&&categorytype=district&&parentid=7"},
     };
-    for (const Case& c : cases) {
-        service.clear();
-        c.call();
-        EXPECT_EQ(service.last().body, head(c.mact) + c.tail) << c.what;
-    }
+    expectEachSends(cases);
     EXPECT_TRUE(takeAlerts().empty());
 }
 

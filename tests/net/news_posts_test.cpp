@@ -52,12 +52,7 @@ T_Resume microResume(std::string area) {
     return resume;
 }
 
-class NewsAndPostsTest : public testsupport::RequestFixture {
-  protected:
-    std::string head(const std::string& mact) {
-        return "mact=" + mact + "&&phonekey=" + InitData::phonekey();
-    }
-};
+class NewsAndPostsTest : public testsupport::RequestFixture {};
 
 TEST_F(NewsAndPostsTest, EachRequestSendsItsFieldsInOrder) {
     const std::string job = "&&comname=甲公司&&jobname=服务员&&amount=3&&district=7&&sdistrict=21";
@@ -66,12 +61,7 @@ TEST_F(NewsAndPostsTest, EachRequestSendsItsFieldsInOrder) {
         "&&uname=张三&&sex=1&&sex_cn=男&&birthday=1990-05-01&&experience=4&&experience_cn=3年&&category=厨师"
         "&&district=7&&sdistrict=21";
     const std::string resumeTail = "&&detailed=能吃苦&&tel=13800000000&&pwd=secret";
-    struct Case {
-        const char* what;
-        std::function<void()> call;
-        std::string mact, tail;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<Sent> cases = {
         {"job fairs", [] { ITF_Other().jobfairByStart(8, 8, 60, 3); }, "jobfair",
          "&&start=8&&row=8&&settr=60&&subsite_id=3"},
         {"one job fair", [] { ITF_Other().jobfairShowByID(5); }, "jobfair_show", "&&id=5"},
@@ -119,11 +109,7 @@ TEST_F(NewsAndPostsTest, EachRequestSendsItsFieldsInOrder) {
          "simple_resume_operation", "&&act=save&&id=9" + resume + resumeTail + "&&days=15&&subsite_id=2"},
         {"micro resume page", [] { ITF_Other().simpleResumeShowByID(4); }, "simple_resume_show", "&&id=4"},
     };
-    for (const Case& c : cases) {
-        service.clear();
-        c.call();
-        EXPECT_EQ(service.last().body, head(c.mact) + c.tail) << c.what;
-    }
+    expectEachSends(cases);
     takeAlerts();
 }
 

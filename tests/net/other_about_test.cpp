@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,20 +14,10 @@ using Scripted = testsupport::Reply;
 
 namespace {
 
-class FeedbackAboutVersionTest : public testsupport::RequestFixture {
-  protected:
-    std::string head(const std::string& mact) {
-        return "mact=" + mact + "&&phonekey=" + InitData::phonekey();
-    }
-};
+class FeedbackAboutVersionTest : public testsupport::RequestFixture {};
 
 TEST_F(FeedbackAboutVersionTest, EachRequestSendsItsFields) {
-    struct Case {
-        const char* what;
-        std::function<void()> call;
-        std::string mact, tail;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<Sent> cases = {
         {"feedback", [] { ITF_Other().suggestByInfotype(2, "界面很好&&快", "13900000000"); }, "suggest",
          "&&infotype=2&&feedback=界面很好%26%26快&&tel=13900000000"},
         {"feedback without contact", [] { ITF_Other().suggestByInfotype(4, "投诉", ""); }, "suggest",
@@ -39,11 +28,7 @@ TEST_F(FeedbackAboutVersionTest, EachRequestSendsItsFields) {
          "&&act=version"},
         {"version check", [] { ITF_Other().upgrade("2.1"); }, "upgrade_ios", "&&version=2.1"},
     };
-    for (const Case& c : cases) {
-        service.clear();
-        c.call();
-        EXPECT_EQ(service.last().body, head(c.mact) + c.tail) << c.what;
-    }
+    expectEachSends(cases);
     EXPECT_TRUE(takeAlerts().empty());
 }
 

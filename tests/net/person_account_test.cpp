@@ -16,12 +16,7 @@ using Scripted = testsupport::Reply;
 
 namespace {
 
-class PersonAccountTest : public testsupport::RequestFixture {
-  protected:
-    std::string head(const std::string& mact) {
-        return "mact=" + mact + "&&phonekey=" + InitData::phonekey();
-    }
-};
+class PersonAccountTest : public testsupport::RequestFixture {};
 
 const std::optional<std::string> kNone;
 

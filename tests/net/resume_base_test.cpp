@@ -15,12 +15,7 @@ using Scripted = testsupport::Reply;
 
 namespace {
 
-class ResumeBaseTest : public testsupport::RequestFixture {
-  protected:
-    std::string head(const std::string& mact) {
-        return "mact=" + mact + "&&phonekey=" + InitData::phonekey();
-    }
-};
+class ResumeBaseTest : public testsupport::RequestFixture {};
 
 // A record as the two creation steps fill it.
 T_Resume createdResume() {
@@ -59,12 +54,7 @@ const std::string kPersonal =
     "&&experience=75&&experience_cn=3年&&residence=深圳";
 
 TEST_F(ResumeBaseTest, EachRequestSendsItsOperationAndFields) {
-    struct Case {
-        const char* what;
-        std::function<void()> call;
-        std::string mact, tail;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<Sent> cases = {
         {"create", [] { T_Interface().createUsername("li", "pw", createdResume()); }, "create_resume",
          "&&username=li&&userpwd=pw&&act=add&&fullname=张%26%26三" + kPersonal +
              "&&telephone=13912345678&&email=a@b.cn&&current=241&&current_cn=在职&&nature=62&&nature_cn=全职"
@@ -91,12 +81,7 @@ TEST_F(ResumeBaseTest, EachRequestSendsItsOperationAndFields) {
         {"base information: read", [] { T_Interface().resumeUserInfo("li", "pw", 7, std::nullopt); },
          "edit_resume_baseinfo", "&&username=li&&userpwd=pw&&pid=7&&act=get"},
     };
-    for (const Case& c : cases) {
-        service.clear();
-        c.call();
-        ASSERT_EQ(service.count(), 1u) << c.what;
-        EXPECT_EQ(service.last().body, head(c.mact) + c.tail) << c.what;
-    }
+    expectEachSends(cases);
 }
 
 TEST_F(ResumeBaseTest, CreationGivesTheNewId) {

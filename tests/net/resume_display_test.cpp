@@ -64,7 +64,7 @@ TEST_F(ResumeDisplayTest, DisplaySendsTheIdOnlyWhoeverIsLoggedIn) {
         InitData::setUser(member);
         service.clear();
         T_Interface().resumeShowByPid(12);
-        EXPECT_EQ(service.last().body, "mact=show_resume&&phonekey=" + InitData::phonekey() + "&&pid=12");
+        EXPECT_EQ(service.last().body, head("show_resume") + "&&pid=12");
     }
 }
 

@@ -16,12 +16,7 @@ using Scripted = testsupport::Reply;
 
 namespace {
 
-class ResumeSectionsTest : public testsupport::RequestFixture {
-  protected:
-    std::string head(const std::string& mact) {
-        return "mact=" + mact + "&&phonekey=" + InitData::phonekey();
-    }
-};
+class ResumeSectionsTest : public testsupport::RequestFixture {};
 
 const std::string kMember = "&&username=li&&userpwd=pw&&pid=7";
 
@@ -66,12 +61,7 @@ TEST_F(ResumeSectionsTest, EachRequestSendsItsOperationAndFields) {
                      .companyName = "华&兴",
                      .jobs = "工程师",
                      .achievements = "第一行\n第二行"};
-    struct Case {
-        const char* what;
-        std::function<void()> call;
-        std::string mact, tail;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<Sent> cases = {
         {"overview", [] { T_Interface().personalResumeEditResumeByUsername("li", "pw", 7); }, "edit_resume",
          kMember},
         {"self-evaluation: save",
@@ -151,12 +141,7 @@ TEST_F(ResumeSectionsTest, EachRequestSendsItsOperationAndFields) {
         {"training: list", [] { T_Interface().resumeTrainByUsername("li", "pw", 7, std::nullopt); },
          "edit_resume_training", kMember + "&&act=get"},
     };
-    for (const Case& c : cases) {
-        service.clear();
-        c.call();
-        ASSERT_EQ(service.count(), 1u) << c.what;
-        EXPECT_EQ(service.last().body, head(c.mact) + c.tail) << c.what;
-    }
+    expectEachSends(cases);
 }
 
 TEST_F(ResumeSectionsTest, SkillActFollowsNameAndId) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +18,6 @@ namespace {
 class PublicSearchTest : public testsupport::RequestFixture {
   protected:
     PublicSearchTest() { ITF_Other::resetCompanyListThrottle(); }
-    std::string head(const std::string& mact) {
-        return "mact=" + mact + "&&phonekey=" + InitData::phonekey();
-    }
 
     static std::optional<std::vector<T_CompanyList>> firstCompanyPage() {
         return ITF_Other().searchCompanyListByCitycategory(std::nullopt, std::nullopt, std::nullopt,
@@ -31,12 +27,7 @@ class PublicSearchTest : public testsupport::RequestFixture {
 
 TEST_F(PublicSearchTest, EachSearchSendsItsFieldsInOrder) {
     const std::optional<std::string> none;
-    struct Case {
-        const char* what;
-        std::function<void()> call;
-        std::string mact, tail;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<Sent> cases = {
         {"company list, first page without filters", [&] { firstCompanyPage(); }, "company_list", "&&row=10"},
         {"company list, second page",
          [&] { ITF_Other().searchCompanyListByCitycategory(none, none, none, none, 1, none); },
@@ -87,11 +78,7 @@ TEST_F(PublicSearchTest, EachSearchSendsItsFieldsInOrder) {
          "shake", "&&map_x=113.625342&&map_y=-34.000001"},
         {"hot words", [] { ITF_Other().getHotWord(); }, "hotword", ""},
     };
-    for (const Case& c : cases) {
-        service.clear();
-        c.call();
-        EXPECT_EQ(service.last().body, head(c.mact) + c.tail) << c.what;
-    }
+    expectEachSends(cases);
     takeAlerts();
 }
 

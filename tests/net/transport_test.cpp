@@ -173,6 +173,40 @@ TEST_F(TransportTest, DataShapesAndStatusForms) {
     EXPECT_TRUE(takeAlerts().empty());
 }
 
+TEST_F(TransportTest, AReplyWithoutTheDataItMustHoldFailsLikeARefusal) {
+    struct Case {
+        const char* what;
+        Json reply;
+        Holds data;
+        Alert alert;
+        bool passes;
+        std::vector<std::string> alerts;
+    };
+    const Json object = Json::object();
+    const Json array = Json::array();
+    const std::vector<Case> cases = {
+        {"an object", {{"status", 1}, {"data", object}}, Holds::Object, Alert::OnFailure, true, {}},
+        {"an array", {{"status", 2}, {"data", array}}, Holds::Array, Alert::OnFailure, true, {}},
+        {"an array for an object", {{"status", 1}, {"data", array}, {"errormsg", "无数据"}}, Holds::Object,
+         Alert::OnFailure, false, {"无数据"}},
+        {"null for an array", {{"status", 1}, {"data", nullptr}, {"errormsg", "无数据"}}, Holds::Array,
+         Alert::OnFailure, false, {"无数据"}},
+        {"an object for an array, silent", {{"status", 1}, {"data", object}, {"errormsg", "x"}}, Holds::Array,
+         Alert::Silent, false, {}},
+        {"a refusal alerts once", {{"status", 0}, {"data", nullptr}, {"errormsg", "已拒绝"}}, Holds::Object,
+         Alert::OnFailure, false, {"已拒绝"}},
+        {"a refusal, silent", {{"status", 0}, {"data", object}, {"errormsg", "已拒绝"}}, Holds::Object,
+         Alert::Silent, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Reply(c.reply).passes(Test::StatusNotZero, c.alert, c.data), c.passes);
+        EXPECT_EQ(takeAlerts(), c.alerts);
+    }
+    EXPECT_FALSE(Reply().passes(Test::None, Alert::OnFailure, Holds::Object));
+    EXPECT_TRUE(takeAlerts().empty());
+}
+
 TEST_F(TransportTest, FailuresGiveNoReplyAndTheirAlert) {
     struct Case {
         const char* what;

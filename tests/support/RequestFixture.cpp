@@ -67,6 +67,20 @@ std::vector<InitData::AlertText> RequestFixture::alerts() {
     return shown_;
 }
 
+std::string RequestFixture::head(const std::string& mact) {
+    return "mact=" + mact + "&&phonekey=" + InitData::phonekey();
+}
+
+void RequestFixture::expectEachSends(const std::vector<Sent>& rows) {
+    for (const Sent& row : rows) {
+        SCOPED_TRACE(row.what);
+        service.clear();
+        row.call();
+        EXPECT_EQ(service.count(), 1u);
+        EXPECT_EQ(service.last().body, head(row.mact) + row.tail);
+    }
+}
+
 void RequestFixture::restart() {
     loop.settle();
     InitData::resetProcessState();

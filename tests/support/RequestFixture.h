@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,6 +49,19 @@ protected:
     // As after a restart of the application: what lives in memory only is dropped and the settings
     // are read again from their file.
     void restart();
+
+    // How every form body starts: "mact=<mact>&&phonekey=<the client key>".
+    static std::string head(const std::string& mact);
+
+    // One row of a table of requests: a call and the body it sends, head(mact) + tail.
+    struct Sent {
+        const char* what;
+        std::function<void()> call;
+        std::string mact, tail;
+    };
+    // Makes each row's call against a cleared service and checks that it sent exactly one request,
+    // with the row's body.
+    void expectEachSends(const std::vector<Sent>& rows);
 
     TempDataFolder data;
     MainLoop loop;
