@@ -1,12 +1,9 @@
 #include "core/DealCacheController.h"
 
-#include <unistd.h>
 
-#include <atomic>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
+#include "base/Files.h"
 #include "base/Http.h"
 #include "base/Paths.h"
 #include "base/Settings.h"
@@ -43,41 +40,6 @@ std::optional<std::string> toJpeg(std::string_view bytes) {
     if (codec) return codec(bytes);
     if (isJpeg(bytes)) return std::string(bytes);
     return std::nullopt;
-}
-
-std::optional<std::string> readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(bytes).str();
-}
-
-// Writes a sibling temporary file, flushes it and renames it over `path`.
-bool writeAtomically(const fs::path& path, std::string_view bytes) {
-    static std::atomic<uint64_t> counter{0};
-    const fs::path temporary = path.string() + ".part-" + std::to_string(::getpid()) + "-" +
-                               std::to_string(counter.fetch_add(1));
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    return true;
 }
 
 bool isInside(const fs::path& item, const fs::path& folder) {
@@ -123,7 +85,7 @@ std::optional<std::string> DealCacheController::getImageData(const std::string& 
 }
 
 std::optional<std::string> DealCacheController::getCache(const std::string& url) {
-    auto bytes = readFile(cacheFile(url));
+    auto bytes = base::files::read(cacheFile(url));
     if (!bytes) return std::nullopt;
     return toJpeg(*bytes);
 }
@@ -134,7 +96,7 @@ void DealCacheController::saveCache(std::string_view data, const std::string& ur
     const fs::path file = cacheFile(url);
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
-    writeAtomically(file, *jpeg);
+    base::files::writeAtomically(file, *jpeg);
 }
 
 void DealCacheController::dealImage(const std::string& url) {

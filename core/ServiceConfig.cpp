@@ -1,9 +1,8 @@
 #include "core/ServiceConfig.h"
 
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
+#include "base/Files.h"
 #include "base/Text.h"
 
 std::string ServiceConfig::scriptUrl() const { return service + std::string(kScriptPath); }
@@ -80,15 +79,13 @@ void ServiceConfig::applyFile(const std::filesystem::path& folder, std::vector<s
     const std::filesystem::path file = folder / std::string(kFileName);
     std::error_code error;
     if (!std::filesystem::exists(file, error)) return;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const auto text = base::files::read(file);
+    if (!text) {
         problems.push_back(file.string() + ": cannot be read");
         return;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::vector<std::string> found;
-    apply(text.str(), found);
+    apply(*text, found);
     for (std::string& problem : found) problems.push_back(file.string() + ", " + problem);
 }
 

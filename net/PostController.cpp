@@ -1,9 +1,8 @@
 #include "net/PostController.h"
 
-#include <fstream>
-#include <sstream>
 #include <variant>
 
+#include "base/Files.h"
 #include "base/Dates.h"
 #include "core/InitData.h"
 #include "net/ReplyDecoding.h"
@@ -48,15 +47,6 @@ base::http::Request multipartRequest(const std::string& url, std::string body) {
     return request;
 }
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(bytes).str();
-}
-
 }  // namespace
 
 Reply PostController::connectUrlData(const std::string& url, const std::optional<std::string>& body) {
@@ -97,7 +87,7 @@ std::optional<base::http::Request> PostController::postRequestWithMethodVidoes(
     const std::string& url, const Form& fields, const std::optional<std::filesystem::path>& video) {
     std::string body = fieldSection(fields);
     if (video) {
-        auto content = readWholeFile(*video);
+        auto content = base::files::read(*video);
         if (!content) return std::nullopt;
         body += filePart("video_url", video->filename().string(), "mp4/mp4", *content);
     }
