@@ -1,6 +1,6 @@
 #include "net/Form.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "base/Settings.h"
 #include "core/InitData.h"
@@ -32,9 +32,10 @@ Form& Form::add(std::string_view name, long value) { return add(name, std::to_st
 Form& Form::add(std::string_view name, long long value) { return add(name, std::to_string(value)); }
 
 Form& Form::addReal(std::string_view name, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6f", value);
-    return add(name, std::string_view(text));
+    // Six decimals with a point, whatever the process locale says.
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    return add(name, std::string_view(text, result.ptr - text));
 }
 
 Form& Form::addDeviceId() {
