@@ -166,28 +166,47 @@ double ViewAnimations::nextEnd() const {
     return end;
 }
 
+PropertyValue ViewAnimations::valueAt(const PropertyAnimation& a, double now) {
+    const double t = a.timing.progress(now);
+    PropertyValue v;
+    switch (View::Property(a.property)) {
+        case View::Property::Frame:
+        case View::Property::Bounds:
+            v.rect = Rect(lerp(a.from.rect.x(), a.to.rect.x(), t), lerp(a.from.rect.y(), a.to.rect.y(), t),
+                          lerp(a.from.rect.width(), a.to.rect.width(), t),
+                          lerp(a.from.rect.height(), a.to.rect.height(), t));
+            break;
+        case View::Property::Alpha:
+            v.number = lerp(a.from.number, a.to.number, t);
+            break;
+        case View::Property::Background:
+            v.color = lerpColor(a.from.color, a.to.color, t);
+            break;
+        case View::Property::Transform:
+            v.transform = lerpTransform(a.from.transform, a.to.transform, t);
+            break;
+    }
+    return v;
+}
+
 void ViewAnimations::apply(Presentation& p, double now) const {
     for (const auto& a : properties) {
-        const double t = a.timing.progress(now);
+        const PropertyValue v = valueAt(a, now);
         switch (View::Property(a.property)) {
             case View::Property::Frame:
-                p.frame =
-                    Rect(lerp(a.from.rect.x(), a.to.rect.x(), t), lerp(a.from.rect.y(), a.to.rect.y(), t),
-                         lerp(a.from.rect.width(), a.to.rect.width(), t),
-                         lerp(a.from.rect.height(), a.to.rect.height(), t));
+                p.frame = v.rect;
                 break;
             case View::Property::Bounds:
-                p.boundsOrigin =
-                    Point(lerp(a.from.rect.x(), a.to.rect.x(), t), lerp(a.from.rect.y(), a.to.rect.y(), t));
+                p.boundsOrigin = v.rect.origin;
                 break;
             case View::Property::Alpha:
-                p.alpha = lerp(a.from.number, a.to.number, t);
+                p.alpha = v.number;
                 break;
             case View::Property::Background:
-                p.backgroundColor = lerpColor(a.from.color, a.to.color, t);
+                p.backgroundColor = v.color;
                 break;
             case View::Property::Transform:
-                p.transform = lerpTransform(a.from.transform, a.to.transform, t);
+                p.transform = v.transform;
                 break;
         }
     }
@@ -395,26 +414,7 @@ PropertyValue Animator::presentationValue(const View& view, int property, double
     PropertyValue v = modelValue(view, property);
     if (!view.animations_) return v;
     for (const auto& a : view.animations_->properties) {
-        if (a.property != property) continue;
-        const double t = a.timing.progress(now);
-        switch (View::Property(property)) {
-            case View::Property::Frame:
-            case View::Property::Bounds:
-                v.rect =
-                    Rect(lerp(a.from.rect.x(), a.to.rect.x(), t), lerp(a.from.rect.y(), a.to.rect.y(), t),
-                         lerp(a.from.rect.width(), a.to.rect.width(), t),
-                         lerp(a.from.rect.height(), a.to.rect.height(), t));
-                break;
-            case View::Property::Alpha:
-                v.number = lerp(a.from.number, a.to.number, t);
-                break;
-            case View::Property::Background:
-                v.color = lerpColor(a.from.color, a.to.color, t);
-                break;
-            case View::Property::Transform:
-                v.transform = lerpTransform(a.from.transform, a.to.transform, t);
-                break;
-        }
+        if (a.property == property) v = ViewAnimations::valueAt(a, now);
     }
     return v;
 }

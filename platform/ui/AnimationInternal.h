@@ -79,6 +79,8 @@ struct ViewAnimations {
     // Earliest end of what runs (infinity when only endless ones run).
     double nextEnd() const;
     void apply(Presentation& p, double now) const;
+    // The value of a property animation at a moment (only its property's field is set).
+    static PropertyValue valueAt(const PropertyAnimation& a, double now);
 };
 
 // Drives every running animation from one frame timer and lands them in order.

@@ -181,22 +181,14 @@ std::vector<IndexPath> CollectionView::itemsIn(const Rect& rect) const {
 
 void CollectionView::registerCell(const std::string& identifier,
                                   std::function<CollectionViewCellPtr()> factory) {
-    factories_[identifier] = std::move(factory);
+    reuse_.registerFactory(identifier, std::move(factory));
 }
 
 CollectionViewCellPtr CollectionView::dequeueReusableCell(const std::string& identifier,
                                                           const IndexPath& indexPath) {
     (void)indexPath;
-    auto pool = reusable_.find(identifier);
-    if (pool != reusable_.end() && !pool->second.empty()) {
-        CollectionViewCellPtr cell = std::move(pool->second.back());
-        pool->second.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    const auto factory = factories_.find(identifier);
-    if (factory == factories_.end() || !factory->second) return nullptr;
-    CollectionViewCellPtr cell = factory->second();
+    if (CollectionViewCellPtr cell = reuse_.take(identifier)) return cell;
+    CollectionViewCellPtr cell = reuse_.make(identifier);
     if (cell) cell->reuseIdentifier_ = identifier;
     return cell;
 }
@@ -204,37 +196,27 @@ CollectionViewCellPtr CollectionView::dequeueReusableCell(const std::string& ide
 void CollectionView::enqueue(const CollectionViewCellPtr& cell) {
     if (!cell) return;
     if (cell->superview() == this) cell->removeFromSuperview();
-    if (cell->reuseIdentifier().empty()) return;
-    auto& pool = reusable_[cell->reuseIdentifier()];
-    if (std::find(pool.begin(), pool.end(), cell) == pool.end()) pool.push_back(cell);
+    reuse_.put(cell);
 }
 
 CollectionViewCellPtr CollectionView::cellForItem(const IndexPath& ip) {
     ensureLoaded();
-    const auto it = visible_.find(ip);
-    return it == visible_.end() ? nullptr : it->second;
+    return detail::cellAt(visible_, ip);
 }
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell& cell) {
     ensureLoaded();
-    for (const auto& [ip, shown] : visible_) {
-        if (shown.get() == &cell) return ip;
-    }
-    return std::nullopt;
+    return detail::indexPathOf(visible_, cell);
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() {
     ensureLoaded();
-    std::vector<IndexPath> out;
-    for (const auto& entry : visible_) out.push_back(entry.first);
-    return out;
+    return detail::indexPathsOf(visible_);
 }
 
 std::vector<CollectionViewCellPtr> CollectionView::visibleCells() {
     ensureLoaded();
-    std::vector<CollectionViewCellPtr> out;
-    for (const auto& entry : visible_) out.push_back(entry.second);
-    return out;
+    return detail::cellsOf(visible_);
 }
 
 void CollectionView::tile() {
@@ -243,14 +225,7 @@ void CollectionView::tile() {
     const auto keep = weak_from_this().lock();
     if (needsReload_) loadGeometry();
     const std::vector<IndexPath> wanted = size().isEmpty() ? std::vector<IndexPath>() : itemsIn(bounds());
-    for (auto it = visible_.begin(); it != visible_.end();) {
-        if (!std::binary_search(wanted.begin(), wanted.end(), it->first)) {
-            enqueue(it->second);
-            it = visible_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    detail::releaseCellsNotIn(visible_, wanted, [&](const CollectionViewCellPtr& cell) { enqueue(cell); });
     const auto source = dataSource_.lock();
     for (const IndexPath& ip : wanted) {
         if (auto found = visible_.find(ip); found != visible_.end()) {
@@ -260,13 +235,7 @@ void CollectionView::tile() {
         if (!source) continue;
         CollectionViewCellPtr cell = source->cellForItem(*this, ip);
         if (!cell) continue;
-        for (auto it = visible_.begin(); it != visible_.end(); ++it) {
-            if (it->second == cell) {
-                visible_.erase(it);
-                break;
-            }
-        }
-        visible_[ip] = cell;
+        detail::showCellAt(visible_, ip, cell);
         View::performWithoutAnimation([&] {
             cell->setFrame(itemRect(ip.section, ip.row));
             if (cell->superview() != this) insertSubview(cell, 0);

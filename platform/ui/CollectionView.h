@@ -1,12 +1,11 @@
 #pragma once
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "ui/CellReuse.h"
 #include "ui/IndexPath.h"
 #include "ui/ScrollView.h"
 
@@ -130,9 +129,8 @@ class CollectionView : public ScrollView {
     bool needsReload_ = true;
     bool tiling_ = false;
     std::vector<Section> sections_;
-    std::map<IndexPath, CollectionViewCellPtr> visible_;
-    std::unordered_map<std::string, std::vector<CollectionViewCellPtr>> reusable_;
-    std::unordered_map<std::string, std::function<CollectionViewCellPtr()>> factories_;
+    detail::VisibleCells<CollectionViewCell> visible_;
+    detail::CellReuse<CollectionViewCell> reuse_;
 };
 
 }  // namespace ui

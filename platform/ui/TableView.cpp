@@ -449,52 +449,34 @@ void TableView::applyUpdate(Update update) {
 // ---- cells
 
 TableViewCellPtr TableView::dequeueReusableCell(const std::string& identifier) {
-    auto pool = reusable_.find(identifier);
-    if (pool != reusable_.end() && !pool->second.empty()) {
-        TableViewCellPtr cell = std::move(pool->second.back());
-        pool->second.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    const auto factory = factories_.find(identifier);
-    if (factory == factories_.end() || !factory->second) return nullptr;
-    TableViewCellPtr cell = factory->second();
+    if (TableViewCellPtr cell = reuse_.take(identifier)) return cell;
+    TableViewCellPtr cell = reuse_.make(identifier);
     if (cell && cell->reuseIdentifier_.empty()) cell->reuseIdentifier_ = identifier;
     return cell;
 }
 
 void TableView::registerCell(const std::string& identifier, std::function<TableViewCellPtr()> factory) {
-    factories_[identifier] = std::move(factory);
+    reuse_.registerFactory(identifier, std::move(factory));
 }
 
 TableViewCellPtr TableView::cellForRow(const IndexPath& ip) {
     ensureLoaded();
-    const auto it = visible_.find(ip);
-    return it == visible_.end() ? nullptr : it->second;
+    return detail::cellAt(visible_, ip);
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) {
     ensureLoaded();
-    for (const auto& [ip, shown] : visible_) {
-        if (shown.get() == &cell) return ip;
-    }
-    return std::nullopt;
+    return detail::indexPathOf(visible_, cell);
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
     ensureLoaded();
-    std::vector<IndexPath> out;
-    out.reserve(visible_.size());
-    for (const auto& entry : visible_) out.push_back(entry.first);
-    return out;
+    return detail::indexPathsOf(visible_);
 }
 
 std::vector<TableViewCellPtr> TableView::visibleCells() {
     ensureLoaded();
-    std::vector<TableViewCellPtr> out;
-    out.reserve(visible_.size());
-    for (const auto& entry : visible_) out.push_back(entry.second);
-    return out;
+    return detail::cellsOf(visible_);
 }
 
 void TableView::enqueue(const TableViewCellPtr& cell) {
@@ -504,9 +486,7 @@ void TableView::enqueue(const TableViewCellPtr& cell) {
         cell->removeAllAnimations();
         cell->setAlpha(1);
     });
-    if (cell->reuseIdentifier().empty()) return;
-    auto& pool = reusable_[cell->reuseIdentifier()];
-    if (std::find(pool.begin(), pool.end(), cell) == pool.end()) pool.push_back(cell);
+    reuse_.put(cell);
 }
 
 size_t TableView::cellLayerCount() const {
@@ -531,14 +511,7 @@ void TableView::tile(const std::set<IndexPath>* fadingIn) {
     const Rect visible = bounds();
     const std::vector<IndexPath> wanted = size().isEmpty() ? std::vector<IndexPath>() : rowsIn(visible);
     // Rows that left give their cells back first, so the rows coming in can have them.
-    for (auto it = visible_.begin(); it != visible_.end();) {
-        if (!std::binary_search(wanted.begin(), wanted.end(), it->first)) {
-            enqueue(it->second);
-            it = visible_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    detail::releaseCellsNotIn(visible_, wanted, [&](const TableViewCellPtr& cell) { enqueue(cell); });
     const auto source = dataSource_.lock();
     for (const IndexPath& ip : wanted) {
         auto found = visible_.find(ip);
@@ -551,13 +524,7 @@ void TableView::tile(const std::set<IndexPath>* fadingIn) {
         TableViewCellPtr cell = source->cellForRow(*this, ip);
         if (!cell) continue;
         // A data source that hands out a cell already showing another row moves it here.
-        for (auto it = visible_.begin(); it != visible_.end(); ++it) {
-            if (it->second == cell) {
-                visible_.erase(it);
-                break;
-            }
-        }
-        visible_[ip] = cell;
+        detail::showCellAt(visible_, ip, cell);
         const bool fade = fadingIn && fadingIn->count(ip);
         View::performWithoutAnimation([&] {
             placeCell(cell, ip);

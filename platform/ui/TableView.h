@@ -5,9 +5,9 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "ui/CellReuse.h"
 #include "ui/IndexPath.h"
 #include "ui/ScrollView.h"
 
@@ -186,7 +186,7 @@ class TableView : public ScrollView {
         double bottom() const { return footerTop() + footerHeight; }
     };
     struct Update {
-        std::map<IndexPath, TableViewCellPtr> cells;  // the kept cells at their new index paths
+        detail::VisibleCells<TableViewCell> cells;  // the kept cells at their new index paths
         std::vector<TableViewCellPtr> leaving;
         std::set<IndexPath> inserted;
         TableViewRowAnimation animation = TableViewRowAnimation::None;
@@ -230,10 +230,9 @@ class TableView : public ScrollView {
     double contentHeight_ = 0;
     std::map<int, ViewPtr> headerCache_, footerCache_;  // the delegate's views, asked for at reload
     std::map<int, ViewPtr> headersShown_, footersShown_;
-    std::map<IndexPath, TableViewCellPtr> visible_;
+    detail::VisibleCells<TableViewCell> visible_;
     std::vector<TableViewCellPtr> leaving_;  // deleted rows fading out
-    std::unordered_map<std::string, std::vector<TableViewCellPtr>> reusable_;
-    std::unordered_map<std::string, std::function<TableViewCellPtr()>> factories_;
+    detail::CellReuse<TableViewCell> reuse_;
     std::optional<IndexPath> selected_;
 };
 
