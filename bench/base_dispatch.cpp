@@ -77,7 +77,8 @@ BENCHMARK(BM_MainQueuePostFromWorker)->UseRealTime();
 void BM_TimerScheduleAndInvalidate(benchmark::State& state) {
     OnMainLoop on;
     std::vector<std::shared_ptr<base::Timer>> others;
-    for (int64_t i = 0; i < state.range(0); ++i) others.push_back(base::Timer::scheduled(double(i % 60) + 1, true, [] {}));
+    for (int64_t i = 0; i < state.range(0); ++i)
+        others.push_back(base::Timer::scheduled(double(i % 60) + 1, true, [] {}));
     for (auto _ : state) {
         auto timer = base::Timer::scheduled(30, false, [] {});
         timer->invalidate();

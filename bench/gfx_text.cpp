@@ -13,9 +13,9 @@ using namespace gfx;
 namespace {
 
 std::vector<TextLayout> screenLabels(int salt = 0) {
-    static const char* kTitles[] = {"高级软件工程师", "市场营销专员（兼职）", "餐厅服务员 包吃住",
-                                    "平面设计师", "会计主管", "仓库管理员", "销售经理 底薪+提成",
-                                    "前台接待", "幼儿教师", "快递配送员"};
+    static const char* kTitles[] = {
+        "高级软件工程师", "市场营销专员（兼职）", "餐厅服务员 包吃住", "平面设计师", "会计主管",
+        "仓库管理员",     "销售经理 底薪+提成",   "前台接待",          "幼儿教师",   "快递配送员"};
     static const char* kCompanies[] = {"某某科技有限公司", "城市人力资源服务中心", "新华餐饮管理有限公司",
                                        "远航物流集团", "阳光教育培训学校"};
     std::vector<TextLayout> labels;
@@ -120,8 +120,7 @@ void BM_ListFrame(benchmark::State& state) {
             p.drawBorder({10, y + 5, 80, 40}, 5, 1, Color::rgb(208, 208, 208));
             p.fillRect({15, y + 49, 290, 1}, Color::rgb(201, 201, 201));
         }
-        for (int i = 0; i < int(labels.size()); ++i)
-            labels[i].draw(p, labelBox(i), VerticalAlign::Center);
+        for (int i = 0; i < int(labels.size()); ++i) labels[i].draw(p, labelBox(i), VerticalAlign::Center);
         canvas.data();  // flushes: the frame is complete
     }
 }

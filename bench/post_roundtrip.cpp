@@ -19,7 +19,9 @@ testsupport::FakeService& service() {
         auto* s = new testsupport::FakeService();
         base::Json rows = base::Json::array();
         for (int i = 0; i < 20; ++i) {
-            rows.push_back({{"id", i}, {"parentid", "0"}, {"categoryname", "计算机/互联网/通信/电子 " + std::to_string(i)}});
+            rows.push_back({{"id", i},
+                            {"parentid", "0"},
+                            {"categoryname", "计算机/互联网/通信/电子 " + std::to_string(i)}});
         }
         s->on("classify", testsupport::Reply::status(1, rows));
         InitData::setServiceUrl(s->baseUrl());
@@ -28,7 +30,9 @@ testsupport::FakeService& service() {
     return *instance;
 }
 
-Form classifyForm() { return Form("classify").add("categorytype", "QS_trade").add("parentid", 0); }
+Form classifyForm() {
+    return Form("classify").add("categorytype", "QS_trade").add("parentid", 0);
+}
 
 void BM_PostController(benchmark::State& state) {
     service();

@@ -1,6 +1,5 @@
 #include "core/DealCacheController.h"
 
-
 #include <mutex>
 
 #include "base/Files.h"
@@ -130,9 +129,13 @@ float DealCacheController::folderSizeAtPath(const fs::path& folder) {
     return static_cast<float>(static_cast<double>(bytes) / 1024.0);
 }
 
-float DealCacheController::getCacheLengh() { return folderSizeAtPath(base::paths::documents()); }
+float DealCacheController::getCacheLengh() {
+    return folderSizeAtPath(base::paths::documents());
+}
 
-void DealCacheController::cleanCache() { removeEverythingBelow(base::paths::documents()); }
+void DealCacheController::cleanCache() {
+    removeEverythingBelow(base::paths::documents());
+}
 
 bool DealCacheController::removeEverythingBelow(const fs::path& folder) {
     const fs::path normal = folder.lexically_normal();

@@ -11,7 +11,7 @@
 // the whole documents folder (recorded videos included). Callable from any thread; several downloads
 // of one address may run at once, each file is replaced whole.
 class DealCacheController {
-public:
+  public:
     // Turns picture bytes into their JPEG encoding at full quality (transparency flattened); none when
     // the bytes are no picture. The picture layer installs the real one at start-up; until then only
     // JPEG bytes are accepted, as they are.

@@ -256,23 +256,57 @@ double InitData::usedMemory() {
 
 // ---- Screen metrics
 
-double InitData::AllWidth() { return read(&Metrics::allWidth); }
-double InitData::AllHeight() { return read(&Metrics::allHeight); }
-double InitData::StateBarHeight() { return read(&Metrics::stateBarHeight); }
-double InitData::NavControllerY() { return read(&Metrics::navControllerY); }
-double InitData::NavBarHight() { return read(&Metrics::navBarHight); }
-double InitData::NavControllerHeight() { return read(&Metrics::navControllerHeight); }
-double InitData::Width() { return read(&Metrics::width); }
-double InitData::Height() { return read(&Metrics::height); }
-gfx::Point InitData::Origin() { return {0, read(&Metrics::originY)}; }
-double InitData::TabBarY() { return read(&Metrics::tabBarY); }
-double InitData::TabBarDown() { return read(&Metrics::tabBarDown); }
-double InitData::SubMenuViewX() { return read(&Metrics::subMenuViewX); }
-double InitData::SubMenuViewY() { return read(&Metrics::subMenuViewY); }
-double InitData::SubMenuViewCellHeight() { return read(&Metrics::subMenuViewCellHeight); }
-double InitData::SubMenuViewWidth() { return read(&Metrics::subMenuViewWidth); }
-double InitData::SubMenuAnimateTime() { return read(&Metrics::subMenuAnimateTime); }
-double InitData::ThemeImageHeight() { return read(&Metrics::themeImageHeight); }
+double InitData::AllWidth() {
+    return read(&Metrics::allWidth);
+}
+double InitData::AllHeight() {
+    return read(&Metrics::allHeight);
+}
+double InitData::StateBarHeight() {
+    return read(&Metrics::stateBarHeight);
+}
+double InitData::NavControllerY() {
+    return read(&Metrics::navControllerY);
+}
+double InitData::NavBarHight() {
+    return read(&Metrics::navBarHight);
+}
+double InitData::NavControllerHeight() {
+    return read(&Metrics::navControllerHeight);
+}
+double InitData::Width() {
+    return read(&Metrics::width);
+}
+double InitData::Height() {
+    return read(&Metrics::height);
+}
+gfx::Point InitData::Origin() {
+    return {0, read(&Metrics::originY)};
+}
+double InitData::TabBarY() {
+    return read(&Metrics::tabBarY);
+}
+double InitData::TabBarDown() {
+    return read(&Metrics::tabBarDown);
+}
+double InitData::SubMenuViewX() {
+    return read(&Metrics::subMenuViewX);
+}
+double InitData::SubMenuViewY() {
+    return read(&Metrics::subMenuViewY);
+}
+double InitData::SubMenuViewCellHeight() {
+    return read(&Metrics::subMenuViewCellHeight);
+}
+double InitData::SubMenuViewWidth() {
+    return read(&Metrics::subMenuViewWidth);
+}
+double InitData::SubMenuAnimateTime() {
+    return read(&Metrics::subMenuAnimateTime);
+}
+double InitData::ThemeImageHeight() {
+    return read(&Metrics::themeImageHeight);
+}
 
 gfx::Size InitData::calculateImageSize(gfx::Size box, gfx::Size image, int priorDirection) {
     if (image.width == 0 || image.height == 0) return {0, 0};

@@ -21,7 +21,7 @@ struct AttributedText;
 // lock; alerts are handed to the main queue. The loading overlay, the standard alert and the view
 // tear-down are main-thread operations.
 class InitData {
-public:
+  public:
     // ---- Start-up and server path
     // What start-up measures: the application frame (the screen less the status bar), the status
     // bar, the system version text and the size of the theme picture (empty when it is missing).

@@ -5,7 +5,9 @@
 #include "base/Files.h"
 #include "base/Text.h"
 
-std::string ServiceConfig::scriptUrl() const { return service + std::string(kScriptPath); }
+std::string ServiceConfig::scriptUrl() const {
+    return service + std::string(kScriptPath);
+}
 
 std::string ServiceConfig::host() const {
     std::string_view rest = service;

@@ -1,5 +1,7 @@
 // Arbitrary bytes as a service reply: decoding, normalising, the reply's tests and the filling of
 // records must neither crash nor misbehave.
+#include "net/Reply.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,7 +9,6 @@
 #include <variant>
 
 #include "base/Json.h"
-#include "net/Reply.h"
 #include "net/ReplyDecoding.h"
 #include "records/Record.h"
 #include "records/T_Subsite.h"

@@ -19,10 +19,9 @@ const Bindings<T_category>& validityRows() {
 
 }  // namespace
 
-std::optional<std::vector<T_category>> CodeTables::classify(const std::string& categorytype,
-                                                            int parentid, Names names) const {
+std::optional<std::vector<T_category>> CodeTables::classify(const std::string& categorytype, int parentid,
+                                                            Names names) const {
     auto reply = post(Form("classify").add("categorytype", categorytype).add("parentid", parentid));
     if (!reply.passes(Test::StatusNotZero, Alert::Silent) || !reply.hasRows()) return std::nullopt;
-    return record::listFrom(reply.data(),
-                            names == Names::Category ? T_category::fields() : validityRows());
+    return record::listFrom(reply.data(), names == Names::Category ? T_category::fields() : validityRows());
 }

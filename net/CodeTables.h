@@ -10,7 +10,7 @@
 // table ("QS_education", "jobs", "district", "simple", ...), the children of `parentid` or, for 0,
 // the top level.
 class CodeTables : public Request {
-public:
+  public:
     // Which member names a row.
     enum class Names {
         Category,              // "categoryname"

@@ -27,9 +27,15 @@ Form& Form::add(std::string_view name, const char* value) {
     return add(name, value ? std::string_view(value) : std::string_view());
 }
 
-Form& Form::add(std::string_view name, int value) { return add(name, std::to_string(value)); }
-Form& Form::add(std::string_view name, long value) { return add(name, std::to_string(value)); }
-Form& Form::add(std::string_view name, long long value) { return add(name, std::to_string(value)); }
+Form& Form::add(std::string_view name, int value) {
+    return add(name, std::to_string(value));
+}
+Form& Form::add(std::string_view name, long value) {
+    return add(name, std::to_string(value));
+}
+Form& Form::add(std::string_view name, long long value) {
+    return add(name, std::to_string(value));
+}
 
 Form& Form::addReal(std::string_view name, double value) {
     // Six decimals with a point, whatever the process locale says.
@@ -51,18 +57,29 @@ Form& Form::addUser(const T_User& user) {
     return add("userpwd", user.userpwd);
 }
 
-Form& Form::addStoredUser() { return addUser(InitData::getUser().value_or(T_User{})); }
+Form& Form::addStoredUser() {
+    return addUser(InitData::getUser().value_or(T_User{}));
+}
 
 std::string Form::encodeValue(std::string_view value) {
     std::string encoded;
     encoded.reserve(value.size());
     for (char c : value) {
         switch (c) {
-            case '%': encoded += "%25"; break;
-            case '&': encoded += "%26"; break;
-            case '+': encoded += "%2B"; break;
-            case '=': encoded += "%3D"; break;
-            default: encoded += c;
+            case '%':
+                encoded += "%25";
+                break;
+            case '&':
+                encoded += "%26";
+                break;
+            case '+':
+                encoded += "%2B";
+                break;
+            case '=':
+                encoded += "%3D";
+                break;
+            default:
+                encoded += c;
         }
     }
     return encoded;

@@ -14,7 +14,7 @@ struct T_User;
 //     Form("login").add("act", "username_login").add("username", name).add("password", password)
 //                  .addDeviceId();
 class Form {
-public:
+  public:
     using Field = std::pair<std::string, std::string>;
 
     explicit Form(std::string_view mact);
@@ -40,7 +40,7 @@ public:
     // A value with "%", "&", "+" and "=" percent-encoded.
     static std::string encodeValue(std::string_view value);
 
-private:
+  private:
     Form() = default;
     std::vector<Field> fields_;
 };

@@ -15,7 +15,7 @@
 
 // Requests of companies: account, profile, jobs, resume search and the resumes they receive.
 class ITF_Company : public Request {
-public:
+  public:
     // ---- Company account and profile
     // The profile: without a company "get" reads it; with one its fields are sent with "add" (ID
     // below 1, the first profile) or "save", and an empty record tells success. Status 0: alert.

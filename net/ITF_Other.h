@@ -22,7 +22,7 @@
 // Unless a method says otherwise, "none" means no reply came (the transport has alerted) or the
 // service refused, in which case its errormsg has been shown in the standard alert.
 class ITF_Other : public Request {
-public:
+  public:
     // ---- Code tables, branch sites and districts (silent unless said otherwise)
     // One level of a code table; a row's name is its "validity" when it has one (the validity periods
     // of the table "simple"). None on status 0 or without rows.
@@ -41,12 +41,10 @@ public:
 
     // ---- Public searches
     // Resumes. Empty texts and code 0 mean "any".
-    std::optional<std::vector<T_ApplyJob>> searchResumeByStart(int start, int row,
-                                                               const std::string& jobs,
-                                                               const std::string& district,
-                                                               int experience, int education,
-                                                               const std::string& key, int current,
-                                                               int subsiteid,
+    std::optional<std::vector<T_ApplyJob>> searchResumeByStart(int start, int row, const std::string& jobs,
+                                                               const std::string& district, int experience,
+                                                               int education, const std::string& key,
+                                                               int current, int subsiteid,
                                                                const std::string& skill);
     // Spare-time skill offers; `skill` (the search text) is sent only when given.
     std::optional<std::vector<T_Skill>> searchSkillByStart(int start, int row, int subsiteid,
@@ -55,16 +53,14 @@ public:
     // only when not 0. Status-0 replies alert at most once in 10 seconds.
     std::optional<std::vector<T_CompanyList>> searchCompanyListByCitycategory(
         const std::optional<std::string>& citycategory, const std::optional<std::string>& trade,
-        const std::optional<std::string>& nature, const std::optional<std::string>& scale,
-        int start, const std::optional<std::string>& key);
+        const std::optional<std::string>& nature, const std::optional<std::string>& scale, int start,
+        const std::optional<std::string>& key);
     // Jobs. Empty texts and code 0 mean "any"; `settr` is the publish window in days (0: any).
-    std::optional<std::vector<T_ApplyJob>> searchJobByStart(int start, int row,
-                                                            const std::string& jobs,
+    std::optional<std::vector<T_ApplyJob>> searchJobByStart(int start, int row, const std::string& jobs,
                                                             const std::string& district,
-                                                            const std::string& trade, int settr,
-                                                            int wage, int experience,
-                                                            int education, const std::string& key,
-                                                            int subsiteid);
+                                                            const std::string& trade, int settr, int wage,
+                                                            int experience, int education,
+                                                            const std::string& key, int subsiteid);
     // The jobs near a position (longitude, latitude).
     std::optional<std::vector<T_AddJob>> shakeByMap_x(double map_x, double map_y);
     // The hot search words.
@@ -81,16 +77,13 @@ public:
 
     // ---- Job fairs, news, micro job posts and micro resumes
     // A "data" that is null or of the wrong kind alerts like a refusal, except where said.
-    std::optional<std::vector<T_Jobfair>> jobfairByStart(int start, int row, int settr,
-                                                         int subsiteID);
+    std::optional<std::vector<T_Jobfair>> jobfairByStart(int start, int row, int settr, int subsiteID);
     std::optional<T_Jobfair> jobfairShowByID(int ID);
     std::optional<std::vector<T_News>> newsByStart(int start, int row, int type_id, int subsite);
     std::optional<T_News> newsShowByID(int ID);
-    std::optional<std::vector<T_Simple>> simpleZhaoPinByStart(int start, int row,
-                                                              const std::string& key,
+    std::optional<std::vector<T_Simple>> simpleZhaoPinByStart(int start, int row, const std::string& key,
                                                               int subsiteid);
-    std::optional<std::vector<T_Simple>> SimpleResumeByStart(int start, int row,
-                                                             const std::string& key,
+    std::optional<std::vector<T_Simple>> SimpleResumeByStart(int start, int row, const std::string& key,
                                                              int subsiteid);
     // Without a record: loads post `ID` (none, silently, when "data" holds no post). With a record:
     // publishes it (`ID` 0) or saves it under `ID`; an empty record then means success. The record's

@@ -37,8 +37,7 @@ const Bindings<T_Subsite>& districtRows() {
 
 }  // namespace
 
-std::optional<std::vector<T_category>> ITF_Other::classify(const std::string& categorytype,
-                                                           int parentid) {
+std::optional<std::vector<T_category>> ITF_Other::classify(const std::string& categorytype, int parentid) {
     return CodeTables().classify(categorytype, parentid, CodeTables::Names::ValidityOverCategory);
 }
 

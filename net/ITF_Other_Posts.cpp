@@ -78,15 +78,23 @@ MicroAct microAct(int ID, bool hasRecord) {
 Form microForm(const char* mact, MicroAct act, int ID) {
     Form form(mact);
     switch (act) {
-        case MicroAct::Get: form.add("act", "get").add("id", ID); break;
-        case MicroAct::Add: form.add("act", "add"); break;
-        case MicroAct::Save: form.add("act", "save").add("id", ID); break;
+        case MicroAct::Get:
+            form.add("act", "get").add("id", ID);
+            break;
+        case MicroAct::Add:
+            form.add("act", "add");
+            break;
+        case MicroAct::Save:
+            form.add("act", "save").add("id", ID);
+            break;
     }
     return form;
 }
 
 // The validity period goes as "validity" when publishing and as "days" when saving.
-const char* validityName(MicroAct act) { return act == MicroAct::Add ? "validity" : "days"; }
+const char* validityName(MicroAct act) {
+    return act == MicroAct::Add ? "validity" : "days";
+}
 
 // A page of micro posts matching `key` on a branch site.
 Form microPage(const char* mact, int start, int row, const std::string& key, int subsiteid) {
@@ -107,11 +115,8 @@ std::optional<Post> loadedPost(const Reply& reply, Post (*read)(const base::Json
 
 std::optional<std::vector<T_Jobfair>> ITF_Other::jobfairByStart(int start, int row, int settr,
                                                                 int subsiteID) {
-    auto reply = post(Form("jobfair")
-                          .add("start", start)
-                          .add("row", row)
-                          .add("settr", settr)
-                          .add("subsite_id", subsiteID));
+    auto reply = post(
+        Form("jobfair").add("start", start).add("row", row).add("settr", settr).add("subsite_id", subsiteID));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
     return getJobfair(reply.data());
 }
@@ -122,8 +127,7 @@ std::optional<T_Jobfair> ITF_Other::jobfairShowByID(int ID) {
     return T_Jobfair::from(reply.data());
 }
 
-std::optional<std::vector<T_News>> ITF_Other::newsByStart(int start, int row, int type_id,
-                                                          int subsite) {
+std::optional<std::vector<T_News>> ITF_Other::newsByStart(int start, int row, int type_id, int subsite) {
     auto reply = post(Form("news_list")
                           .add("start", start)
                           .add("row", row)
@@ -140,23 +144,20 @@ std::optional<T_News> ITF_Other::newsShowByID(int ID) {
 }
 
 std::optional<std::vector<T_Simple>> ITF_Other::simpleZhaoPinByStart(int start, int row,
-                                                                     const std::string& key,
-                                                                     int subsiteid) {
+                                                                     const std::string& key, int subsiteid) {
     auto reply = post(microPage("simple_list", start, row, key, subsiteid));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
     return getSimple(reply.data());
 }
 
 std::optional<std::vector<T_Simple>> ITF_Other::SimpleResumeByStart(int start, int row,
-                                                                    const std::string& key,
-                                                                    int subsiteid) {
+                                                                    const std::string& key, int subsiteid) {
     auto reply = post(microPage("simple_resume_list", start, row, key, subsiteid));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
     return getSimple(reply.data());
 }
 
-std::optional<T_AddJob> ITF_Other::simpleZhaopinOperationByID(int ID,
-                                                              const std::optional<T_AddJob>& addjob) {
+std::optional<T_AddJob> ITF_Other::simpleZhaopinOperationByID(int ID, const std::optional<T_AddJob>& addjob) {
     const MicroAct act = microAct(ID, addjob.has_value());
     Form form = microForm("simple_operation", act, ID);
     if (addjob) {
@@ -184,8 +185,7 @@ std::optional<T_AddJob> ITF_Other::simpleZhaopinShowByID(int ID) {
     return loadedPost(post(Form("simple_show").add("id", ID)), &getaddJob);
 }
 
-std::optional<T_Resume> ITF_Other::simpleResumeOperationByID(int ID,
-                                                             const std::optional<T_Resume>& resume) {
+std::optional<T_Resume> ITF_Other::simpleResumeOperationByID(int ID, const std::optional<T_Resume>& resume) {
     const MicroAct act = microAct(ID, resume.has_value());
     Form form = microForm("simple_resume_operation", act, ID);
     if (resume) {

@@ -78,8 +78,8 @@ const Bindings<T_AddJob>& shakeRows() {
 }  // namespace
 
 std::optional<std::vector<T_ApplyJob>> ITF_Other::searchResumeByStart(
-    int start, int row, const std::string& jobs, const std::string& district, int experience,
-    int education, const std::string& key, int current, int subsiteid, const std::string& skill) {
+    int start, int row, const std::string& jobs, const std::string& district, int experience, int education,
+    const std::string& key, int current, int subsiteid, const std::string& skill) {
     auto reply = post(Form("resumevideo")
                           .add("start", start)
                           .add("row", row)
@@ -95,8 +95,8 @@ std::optional<std::vector<T_ApplyJob>> ITF_Other::searchResumeByStart(
     return getApplyJobs(reply.data());
 }
 
-std::optional<std::vector<T_Skill>> ITF_Other::searchSkillByStart(
-    int start, int row, int subsiteid, const std::optional<std::string>& skill) {
+std::optional<std::vector<T_Skill>> ITF_Other::searchSkillByStart(int start, int row, int subsiteid,
+                                                                  const std::optional<std::string>& skill) {
     Form form("resumeskill");
     form.add("subsite_id", subsiteid).add("start", start).add("row", row);
     if (skill) form.add("key", *skill);
@@ -127,9 +127,8 @@ std::optional<std::vector<T_CompanyList>> ITF_Other::searchCompanyListByCitycate
 }
 
 std::optional<std::vector<T_ApplyJob>> ITF_Other::searchJobByStart(
-    int start, int row, const std::string& jobs, const std::string& district,
-    const std::string& trade, int settr, int wage, int experience, int education,
-    const std::string& key, int subsiteid) {
+    int start, int row, const std::string& jobs, const std::string& district, const std::string& trade,
+    int settr, int wage, int experience, int education, const std::string& key, int subsiteid) {
     auto reply = post(Form("jobs")
                           .add("start", start)
                           .add("row", row)
@@ -189,4 +188,6 @@ std::vector<T_CompanyList> ITF_Other::getCompanyNature(const base::Json& data) {
     return rows;
 }
 
-void ITF_Other::resetCompanyListThrottle() { gLastCompanyListFailTime = 0; }
+void ITF_Other::resetCompanyListThrottle() {
+    gLastCompanyListFailTime = 0;
+}

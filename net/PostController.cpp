@@ -2,8 +2,8 @@
 
 #include <variant>
 
-#include "base/Files.h"
 #include "base/Dates.h"
+#include "base/Files.h"
 #include "core/InitData.h"
 #include "net/ReplyDecoding.h"
 #include "records/T_User.h"
@@ -12,7 +12,9 @@ namespace {
 
 constexpr const char* kCrlf = "\r\n";
 
-std::string boundaryLine() { return std::string("--") + PostController::kBoundary + kCrlf; }
+std::string boundaryLine() {
+    return std::string("--") + PostController::kBoundary + kCrlf;
+}
 
 std::string fieldSection(const Form& fields) {
     std::string section;
@@ -63,14 +65,15 @@ Reply PostController::connectUrlData(const std::string& url, const std::optional
     }
     auto decoded = replydecoding::decode(response->body);
     if (auto* failure = std::get_if<replydecoding::Failure>(&decoded)) {
-        if (*failure == replydecoding::Failure::NotJson) InitData::failureAlert(InitData::Failure::Unreadable);
+        if (*failure == replydecoding::Failure::NotJson)
+            InitData::failureAlert(InitData::Failure::Unreadable);
         return Reply();
     }
     return Reply(replydecoding::normalise(std::get<base::Json>(std::move(decoded))));
 }
 
 std::optional<base::Json> PostController::connectUrlThouthGetByData(const std::string& url,
-                                                                   const std::string& query) {
+                                                                    const std::string& query) {
     if (!InitData::NetIsExit()) return std::nullopt;
     base::http::Request request;
     request.method = "GET";

@@ -10,7 +10,7 @@
 
 // One blocking exchange with the service script. Stateless: request methods make a new one per call.
 class PostController {
-public:
+  public:
     static constexpr const char* kBoundary = "0xKhTmLbOuNdArY";
     static constexpr double kPostTimeoutSeconds = 20;
     static constexpr double kGetTimeoutSeconds = 30;
@@ -41,12 +41,11 @@ public:
                                                            const std::optional<std::string>& image);
 
     // The silent re-login: true exactly when the service answers status 1. Stores nothing.
-    bool loginByUsername(const std::string& username, const std::string& password,
-                         const std::string& openID);
+    bool loginByUsername(const std::string& username, const std::string& password, const std::string& openID);
 
     // "yyyy-MM-dd HH:mm:ss" in local time.
     static std::string stringFromDate(int64_t secondsSince1970);
 
-private:
+  private:
     Reply upload(const base::http::Request& request, int reloginsLeft);
 };

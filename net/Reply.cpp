@@ -16,7 +16,9 @@ int Reply::status() const {
     return record::intOf(*status).value_or(0);
 }
 
-const base::Json& Reply::data() const { return member("data"); }
+const base::Json& Reply::data() const {
+    return member("data");
+}
 
 const base::Json& Reply::member(const char* name) const {
     if (!json_.is_object()) return nullJson();
@@ -34,9 +36,15 @@ bool Reply::passes(Test test, Alert alert) const {
     if (!received_) return false;
     bool ok = true;
     switch (test) {
-        case Test::StatusNotZero: ok = status() != 0; break;
-        case Test::StatusIsOne: ok = status() == 1; break;
-        case Test::None: ok = true; break;
+        case Test::StatusNotZero:
+            ok = status() != 0;
+            break;
+        case Test::StatusIsOne:
+            ok = status() == 1;
+            break;
+        case Test::None:
+            ok = true;
+            break;
     }
     if (failed_) ok = false;
     if (!ok && alert == Alert::OnFailure) InitData::netAlert(errormsg());

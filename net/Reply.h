@@ -27,7 +27,7 @@ enum class Holds {
 // One normalised reply {status, data, errormsg, ...}, or none when the transport got no usable reply
 // (no network, no reply, unreadable reply: the transport has already shown its throttled alert).
 class Reply {
-public:
+  public:
     Reply() = default;  // no reply
     explicit Reply(base::Json normalised) : json_(std::move(normalised)), received_(true) {}
 
@@ -63,7 +63,7 @@ public:
     void markSessionExpired();
     bool sessionExpired() const { return sessionExpired_; }
 
-private:
+  private:
     base::Json json_;
     bool received_ = false;
     bool failed_ = false;

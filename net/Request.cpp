@@ -16,4 +16,6 @@ Reply Request::postImage(const Form& form, const std::optional<std::string>& ima
     return PostController().connectUrlDataAndImg(InitData::Path(), form, image);
 }
 
-T_User Request::storedUser() { return InitData::getUser().value_or(T_User{}); }
+T_User Request::storedUser() {
+    return InitData::getUser().value_or(T_User{});
+}

@@ -17,10 +17,10 @@ struct T_User;
 //         return T_User::from(reply.data());
 //     }
 class Request {
-public:
+  public:
     virtual ~Request() = default;
 
-protected:
+  protected:
     // POST of the form body to the service script.
     Reply post(const Form& form) const;
     // Multipart uploads of the form's fields with a recorded video file, or with a picture's bytes.

@@ -6,28 +6,28 @@
 
 #include "net/Outcome.h"
 #include "net/Request.h"
-#include "records/T_category.h"
+#include "records/T_ApplyJob.h"
+#include "records/T_CareMe.h"
+#include "records/T_Collection.h"
 #include "records/T_Education.h"
+#include "records/T_Interview.h"
+#include "records/T_Pms.h"
 #include "records/T_Resume.h"
 #include "records/T_ResumeComplete.h"
+#include "records/T_ResumeList.h"
 #include "records/T_ResumeTotal.h"
+#include "records/T_ShieldCompany.h"
 #include "records/T_Skill.h"
 #include "records/T_Training.h"
 #include "records/T_User.h"
 #include "records/T_UserCenter.h"
 #include "records/T_Verify.h"
 #include "records/T_Work.h"
-#include "records/T_ApplyJob.h"
-#include "records/T_CareMe.h"
-#include "records/T_Collection.h"
-#include "records/T_Interview.h"
-#include "records/T_Pms.h"
-#include "records/T_ResumeList.h"
-#include "records/T_ShieldCompany.h"
+#include "records/T_category.h"
 
 // Requests of persons: account, resumes and their sections, applications, favourites.
 class T_Interface : public Request {
-public:
+  public:
     // ---- Person account
     // Login by user name and password when both are given (even empty), else by mobile number and
     // SMS code when a code is given, else a request for an SMS code to the mobile number; the
@@ -172,8 +172,8 @@ public:
                                                                       const std::string& userpwd, int pid,
                                                                       int start, int row);
     std::optional<std::vector<T_Collection>> resumeFavoritesByUsername(const std::string& username,
-                                                                       const std::string& userpwd,
-                                                                       int start, int row);
+                                                                       const std::string& userpwd, int start,
+                                                                       int row);
     // pmid 0 lists a page of site messages; a positive pmid deletes that message and gives an empty
     // list when done.
     std::optional<std::vector<T_Pms>> pmsByUsername(const std::string& username, const std::string& userpwd,

@@ -4,8 +4,7 @@
 #include "net/T_Interface.h"
 #include "records/Record.h"
 
-std::optional<std::vector<T_category>> T_Interface::classify(const std::string& categorytype,
-                                                             int parentid) {
+std::optional<std::vector<T_category>> T_Interface::classify(const std::string& categorytype, int parentid) {
     return CodeTables().classify(categorytype, parentid, CodeTables::Names::Category);
 }
 

@@ -15,9 +15,8 @@ using Json = nlohmann::json;
 // bindings once; records/Record.h applies them. An optional text tells a member that never came from
 // one that came empty.
 template <class R>
-using FieldPointer =
-    std::variant<std::string R::*, int32_t R::*, int64_t R::*, bool R::*, double R::*, float R::*,
-                 std::vector<std::string> R::*, std::optional<std::string> R::*>;
+using FieldPointer = std::variant<std::string R::*, int32_t R::*, int64_t R::*, bool R::*, double R::*,
+                                  float R::*, std::vector<std::string> R::*, std::optional<std::string> R::*>;
 
 template <class R>
 struct Binding {

@@ -12,4 +12,6 @@ const Bindings<T_AboutUs>& T_AboutUs::fields() {
     return members;
 }
 
-T_AboutUs T_AboutUs::from(const base::Json& data) { return record::from(data, fields()); }
+T_AboutUs T_AboutUs::from(const base::Json& data) {
+    return record::from(data, fields());
+}

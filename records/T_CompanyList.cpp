@@ -17,4 +17,6 @@ const Bindings<T_CompanyList>& T_CompanyList::fields() {
     return members;
 }
 
-T_CompanyList T_CompanyList::from(const base::Json& data) { return record::from(data, fields()); }
+T_CompanyList T_CompanyList::from(const base::Json& data) {
+    return record::from(data, fields());
+}

@@ -29,4 +29,6 @@ const Bindings<T_Jobfair>& T_Jobfair::fields() {
     return members;
 }
 
-T_Jobfair T_Jobfair::from(const base::Json& data) { return record::from(data, fields()); }
+T_Jobfair T_Jobfair::from(const base::Json& data) {
+    return record::from(data, fields());
+}

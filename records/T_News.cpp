@@ -4,26 +4,21 @@
 
 const Bindings<T_News>& T_News::listFields() {
     static const Bindings<T_News> members = {
-        {"id", &T_News::ID},
-        {"type_id", &T_News::type},
-        {"title", &T_News::title},
-        {"content", &T_News::content},
-        {"Small_img", &T_News::small_img},
+        {"id", &T_News::ID},           {"type_id", &T_News::type},        {"title", &T_News::title},
+        {"content", &T_News::content}, {"Small_img", &T_News::small_img},
     };
     return members;
 }
 
 const Bindings<T_News>& T_News::fields() {
     static const Bindings<T_News> members = {
-        {"id", &T_News::ID},
-        {"type_id", &T_News::type},
-        {"title", &T_News::title},
-        {"content", &T_News::content},
-        {"Small_img", &T_News::small_img},
-        {"addtime", &T_News::addtime},
+        {"id", &T_News::ID},           {"type_id", &T_News::type},        {"title", &T_News::title},
+        {"content", &T_News::content}, {"Small_img", &T_News::small_img}, {"addtime", &T_News::addtime},
         {"click", &T_News::click},
     };
     return members;
 }
 
-T_News T_News::from(const base::Json& data) { return record::from(data, fields()); }
+T_News T_News::from(const base::Json& data) {
+    return record::from(data, fields());
+}

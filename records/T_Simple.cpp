@@ -18,4 +18,6 @@ const Bindings<T_Simple>& T_Simple::fields() {
     return members;
 }
 
-T_Simple T_Simple::from(const base::Json& data) { return record::from(data, fields()); }
+T_Simple T_Simple::from(const base::Json& data) {
+    return record::from(data, fields());
+}

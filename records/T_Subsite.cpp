@@ -24,10 +24,14 @@ const Bindings<T_Subsite>& T_Subsite::fields() {
     return members;
 }
 
-base::Json T_Subsite::archive() const { return record::archive(*this, archiveKeys()); }
+base::Json T_Subsite::archive() const {
+    return record::archive(*this, archiveKeys());
+}
 
 T_Subsite T_Subsite::unarchive(const base::Json& archived) {
     return record::from(archived, archiveKeys());
 }
 
-T_Subsite T_Subsite::from(const base::Json& data) { return record::from(data, fields()); }
+T_Subsite T_Subsite::from(const base::Json& data) {
+    return record::from(data, fields());
+}

@@ -6,14 +6,10 @@ namespace {
 
 const Bindings<T_User>& archiveKeys() {
     static const Bindings<T_User> keys = {
-        {"username", &T_User::username},
-        {"userpwd", &T_User::userpwd},
-        {"openID", &T_User::openID},
-        {"utype", &T_User::utype},
-        {"profile", &T_User::profile},
-        {"apply_resume_num", &T_User::apply_resume_num},
-        {"pms_num", &T_User::pms_num},
-        {"photo_img", &T_User::photo_img},
+        {"username", &T_User::username}, {"userpwd", &T_User::userpwd},
+        {"openID", &T_User::openID},     {"utype", &T_User::utype},
+        {"profile", &T_User::profile},   {"apply_resume_num", &T_User::apply_resume_num},
+        {"pms_num", &T_User::pms_num},   {"photo_img", &T_User::photo_img},
         {"logo", &T_User::logo},
     };
     return keys;
@@ -36,8 +32,14 @@ const Bindings<T_User>& T_User::fields() {
     return members;
 }
 
-base::Json T_User::archive() const { return record::archive(*this, archiveKeys()); }
+base::Json T_User::archive() const {
+    return record::archive(*this, archiveKeys());
+}
 
-T_User T_User::unarchive(const base::Json& archived) { return record::from(archived, archiveKeys()); }
+T_User T_User::unarchive(const base::Json& archived) {
+    return record::from(archived, archiveKeys());
+}
 
-T_User T_User::from(const base::Json& data) { return record::from(data, fields()); }
+T_User T_User::from(const base::Json& data) {
+    return record::from(data, fields());
+}

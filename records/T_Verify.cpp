@@ -12,4 +12,6 @@ const Bindings<T_Verify>& T_Verify::fields() {
     return members;
 }
 
-T_Verify T_Verify::from(const base::Json& data) { return record::from(data, fields()); }
+T_Verify T_Verify::from(const base::Json& data) {
+    return record::from(data, fields());
+}

@@ -11,4 +11,6 @@ const Bindings<T_category>& T_category::fields() {
     return members;
 }
 
-T_category T_category::from(const base::Json& data) { return record::from(data, fields()); }
+T_category T_category::from(const base::Json& data) {
+    return record::from(data, fields());
+}

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (AddressSanitizer and UBSan, warnings as
-# errors) and runs every test, then the fuzz targets for a short while.
+# errors), runs the fuzz targets for a short while and every test, then checks the formatting.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -13,4 +13,5 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 "$root/scripts/fuzz.sh" "$build" "${KELVARO_FUZZ_SECONDS:-30}"
-cd "$build" && ctest --output-on-failure -j"$(nproc)" --timeout 900
+(cd "$build" && ctest --output-on-failure -j"$(nproc)" --timeout 900)
+"$root/scripts/format.sh" --check

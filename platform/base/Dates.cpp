@@ -12,15 +12,21 @@ namespace {
 // appear as it is.
 std::string_view templateOf(Pattern pattern) {
     switch (pattern) {
-        case Pattern::Day: return "yyyy-MM-dd";
-        case Pattern::Stamp: return "yyyyMMddHHmmss";
-        case Pattern::SlashDay: return "yyyy/MM/dd";
-        case Pattern::DateTime: break;
+        case Pattern::Day:
+            return "yyyy-MM-dd";
+        case Pattern::Stamp:
+            return "yyyyMMddHHmmss";
+        case Pattern::SlashDay:
+            return "yyyy/MM/dd";
+        case Pattern::DateTime:
+            break;
     }
     return "yyyy-MM-dd HH:mm:ss";
 }
 
-bool isLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeap(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int daysInMonth(int year, int month) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -41,8 +47,8 @@ std::string format(int64_t secondsSince1970, Pattern pattern) {
             std::snprintf(out, sizeof out, "%04d-%02d-%02d", year, local.tm_mon + 1, local.tm_mday);
             break;
         case Pattern::Stamp:
-            std::snprintf(out, sizeof out, "%04d%02d%02d%02d%02d%02d", year, local.tm_mon + 1,
-                          local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+            std::snprintf(out, sizeof out, "%04d%02d%02d%02d%02d%02d", year, local.tm_mon + 1, local.tm_mday,
+                          local.tm_hour, local.tm_min, local.tm_sec);
             break;
         case Pattern::SlashDay:
             std::snprintf(out, sizeof out, "%04d/%02d/%02d", year, local.tm_mon + 1, local.tm_mday);
@@ -63,12 +69,24 @@ std::optional<int64_t> parse(std::string_view text, Pattern pattern) {
         const char c = text[i];
         int* field = nullptr;
         switch (form[i]) {
-            case 'y': field = &year; break;
-            case 'M': field = &month; break;
-            case 'd': field = &day; break;
-            case 'H': field = &hour; break;
-            case 'm': field = &minute; break;
-            case 's': field = &second; break;
+            case 'y':
+                field = &year;
+                break;
+            case 'M':
+                field = &month;
+                break;
+            case 'd':
+                field = &day;
+                break;
+            case 'H':
+                field = &hour;
+                break;
+            case 'm':
+                field = &minute;
+                break;
+            case 's':
+                field = &second;
+                break;
             default:
                 if (c != form[i]) return std::nullopt;
                 continue;
@@ -76,8 +94,8 @@ std::optional<int64_t> parse(std::string_view text, Pattern pattern) {
         if (c < '0' || c > '9') return std::nullopt;
         *field = *field * 10 + (c - '0');
     }
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) ||
-        hour > 23 || minute > 59 || second > 59) {
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 ||
+        minute > 59 || second > 59) {
         return std::nullopt;
     }
     std::tm local{};

@@ -21,8 +21,8 @@ std::optional<std::string> read(const fs::path& file) {
 
 bool writeAtomically(const fs::path& file, std::string_view bytes) {
     static std::atomic<uint64_t> counter{0};
-    const fs::path temporary = file.string() + ".part-" + std::to_string(::getpid()) + "-" +
-                               std::to_string(counter.fetch_add(1));
+    const fs::path temporary =
+        file.string() + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) return false;

@@ -9,9 +9,9 @@ namespace base::http {
 struct Request {
     std::string method = "POST";  // "POST", "GET", or another verb sent as written (with the body)
     std::string url;
-    std::string body;             // POST only
+    std::string body;  // POST only
     std::vector<std::pair<std::string, std::string>> headers;
-    double timeoutSeconds = 20;   // for the whole exchange; 0 or less: none
+    double timeoutSeconds = 20;  // for the whole exchange; 0 or less: none
 };
 
 struct Response {

@@ -32,11 +32,11 @@ class NotificationCenter {
     struct State;
     struct Entry;
 
-public:
+  public:
     using Observer = std::function<void(const Notification&)>;
 
     class [[nodiscard]] Token {
-    public:
+      public:
         Token() = default;
         Token(Token&& other) noexcept = default;
         Token& operator=(Token&& other) noexcept;
@@ -45,7 +45,7 @@ public:
         void reset();
         bool active() const { return entry_ != nullptr; }
 
-    private:
+      private:
         friend class NotificationCenter;
         Token(std::weak_ptr<State> state, std::shared_ptr<Entry> entry);
         std::weak_ptr<State> state_;
@@ -63,7 +63,7 @@ public:
     Token add(std::string name, const void* object, Observer observer);
     void post(const std::string& name, const void* object = nullptr, UserInfo userInfo = {});
 
-private:
+  private:
     std::shared_ptr<State> state_;
 };
 

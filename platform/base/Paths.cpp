@@ -95,11 +95,17 @@ void setDataFolder(const fs::path& folder) {
     s.dataFolder = error ? folder : absolute;
 }
 
-fs::path documents() { return subfolder("Documents", fs::perms::owner_all); }
+fs::path documents() {
+    return subfolder("Documents", fs::perms::owner_all);
+}
 
-fs::path caches() { return subfolder("Caches", fs::perms::owner_all); }
+fs::path caches() {
+    return subfolder("Caches", fs::perms::owner_all);
+}
 
-fs::path preferences() { return subfolder("Preferences", fs::perms::owner_all); }
+fs::path preferences() {
+    return subfolder("Preferences", fs::perms::owner_all);
+}
 
 fs::path resources() {
     State& s = state();

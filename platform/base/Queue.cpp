@@ -17,7 +17,7 @@ namespace base {
 namespace {
 
 class MainQueue final : public Queue {
-public:
+  public:
     void async(Task task) override { RunLoop::main().post(std::move(task)); }
 
     void after(double seconds, Task task) override {
@@ -31,7 +31,7 @@ public:
 // kMaxThreads, so that blocking requests never wait for each other. Workers live as long as the
 // process, waiting for work without using the processor.
 class GlobalQueue final : public Queue {
-public:
+  public:
     GlobalQueue() {
         std::lock_guard lock(mutex_);
         while (threads_.size() < kMinThreads) startWorkerLocked();
@@ -53,9 +53,8 @@ public:
 
     void after(double seconds, Task task) override {
         if (!task) return;
-        auto timer = Timer::scheduled(seconds, false, [this, task = std::move(task)]() mutable {
-            async(std::move(task));
-        });
+        auto timer = Timer::scheduled(seconds, false,
+                                      [this, task = std::move(task)]() mutable { async(std::move(task)); });
         timer->setKeepsFiringWhileTracking(true);
     }
 
@@ -65,7 +64,7 @@ public:
                                 [this] { return tasks_.empty() && running_ == 0; });
     }
 
-private:
+  private:
     static constexpr size_t kMinThreads = 8;
     static constexpr size_t kMaxThreads = 32;
 
@@ -113,7 +112,9 @@ Queue& mainQueue() {
     return *queue;
 }
 
-Queue& globalQueue() { return theGlobalQueue(); }
+Queue& globalQueue() {
+    return theGlobalQueue();
+}
 
 bool waitForGlobalQueue(double timeoutSeconds) {
     const double seconds = timeoutSeconds > 0 ? std::min(timeoutSeconds, 1e6) : 0;  // NaN: 0

@@ -7,7 +7,7 @@ using Task = std::function<void()>;
 
 // A dispatch queue. Posting works from any thread.
 class Queue {
-public:
+  public:
     virtual ~Queue() = default;
     virtual void async(Task task) = 0;
     // Runs the task once `seconds` have passed on the process clock.

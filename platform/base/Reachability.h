@@ -6,29 +6,29 @@
 namespace base {
 
 class Reachability {
-public:
+  public:
     virtual ~Reachability() = default;
     virtual bool networkAvailable() = 0;
 };
 
 // Answers yes when the host name resolves (loopback always does).
 class HostReachability final : public Reachability {
-public:
+  public:
     explicit HostReachability(std::string host) : host_(std::move(host)) {}
     bool networkAvailable() override;
 
-private:
+  private:
     std::string host_;
 };
 
 // A fixed answer that tests switch (from any thread).
 class FixedReachability final : public Reachability {
-public:
+  public:
     explicit FixedReachability(bool available) : available_(available) {}
     bool networkAvailable() override { return available_; }
     void set(bool available) { available_ = available; }
 
-private:
+  private:
     std::atomic<bool> available_;
 };
 

@@ -15,7 +15,7 @@ namespace {
 // Compiled patterns are shared between threads (ICU allows concurrent matcher creation from one
 // pattern); each call makes its own matcher.
 class PatternCache {
-public:
+  public:
     std::shared_ptr<const icu::RegexPattern> get(std::string_view source) {
         const std::string key(source);
         std::lock_guard lock(mutex_);
@@ -30,7 +30,7 @@ public:
         return pattern;
     }
 
-private:
+  private:
     static constexpr size_t kLimit = 256;
     std::mutex mutex_;
     std::unordered_map<std::string, std::shared_ptr<const icu::RegexPattern>> patterns_;

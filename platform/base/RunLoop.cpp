@@ -33,13 +33,19 @@ void RunLoop::wakeMain() {
     if (RunLoop* loop = g_main.load(std::memory_order_acquire)) loop->wake();
 }
 
-bool isMainThread() { return RunLoop::main().isCurrentThread(); }
+bool isMainThread() {
+    return RunLoop::main().isCurrentThread();
+}
 
 RunLoop::RunLoop() : thread_(std::this_thread::get_id()) {}
 
-void RunLoop::adoptCurrentThread() { thread_.store(std::this_thread::get_id()); }
+void RunLoop::adoptCurrentThread() {
+    thread_.store(std::this_thread::get_id());
+}
 
-bool RunLoop::isCurrentThread() const { return thread_.load() == std::this_thread::get_id(); }
+bool RunLoop::isCurrentThread() const {
+    return thread_.load() == std::this_thread::get_id();
+}
 
 // ---- running
 

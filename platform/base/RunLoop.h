@@ -19,7 +19,7 @@ class Timer;
 // What a window (or a headless stand-in) plugs into the run loop. All calls but wake() come from the
 // main thread.
 class RunLoopHost {
-public:
+  public:
     virtual ~RunLoopHost() = default;
     // Blocks until an event arrives, wake() is called or maxSeconds pass (maxSeconds < 0: no limit).
     // A wake() that came before the wait began must end it at once.
@@ -38,7 +38,7 @@ public:
 // change, the manual clock moving, a host event). With a manual clock time only moves when a test
 // moves it, so the loop sleeps until then.
 class RunLoop {
-public:
+  public:
     // The main run loop, made on first use; the thread of that first call is the main thread.
     static RunLoop& main();
     // Wakes the main run loop if it exists.
@@ -90,7 +90,7 @@ public:
     // Drops every queued task and invalidates every timer (tests, between cases).
     void discardPending();
 
-private:
+  private:
     friend class Timer;
     using TimerKey = std::pair<double, uint64_t>;  // fire date, then scheduling order
 

@@ -24,7 +24,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Temporary files are named ".<file>.tmp-<pid>-<n>" next to the file they replace.
-std::string tempPrefix(const fs::path& file) { return "." + file.filename().string() + ".tmp-"; }
+std::string tempPrefix(const fs::path& file) {
+    return "." + file.filename().string() + ".tmp-";
+}
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -184,7 +186,8 @@ bool Settings::save() {
     std::error_code error;
     fs::create_directories(folder, error);
 
-    fs::path temp = folder / (tempPrefix(file_) + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    fs::path temp =
+        folder / (tempPrefix(file_) + std::to_string(::getpid()) + "-" + std::to_string(++counter));
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     const bool written = writeAll(fd, dumpJson(values_, 2)) && ::fchmod(fd, 0600) == 0 && ::fsync(fd) == 0;

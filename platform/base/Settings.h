@@ -13,7 +13,7 @@ namespace base {
 // durable and atomic (temporary file, flush, rename; mode 0600). A corrupt file met when opening is
 // moved aside and the store starts empty. Safe from any thread.
 class Settings {
-public:
+  public:
     explicit Settings(std::filesystem::path file);
 
     std::optional<Json> get(const std::string& key) const;
@@ -28,7 +28,7 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
 
-private:
+  private:
     bool save();
     std::filesystem::path file_;
     mutable std::mutex mutex_;

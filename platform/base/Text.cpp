@@ -1,10 +1,11 @@
 #include "base/Text.h"
 
+#include <locale.h>
+
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 
 namespace base::text {
 
@@ -14,7 +15,9 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 size_t skipSpaces(std::string_view s, size_t i = 0) {
     while (i < s.size() && isSpace(s[i])) ++i;
@@ -106,9 +109,13 @@ bool isValidUtf8(std::string_view s) {
     return true;
 }
 
-int32_t intValue(std::string_view s) { return leadingInteger<int32_t>(s); }
+int32_t intValue(std::string_view s) {
+    return leadingInteger<int32_t>(s);
+}
 
-int64_t longValue(std::string_view s) { return leadingInteger<int64_t>(s); }
+int64_t longValue(std::string_view s) {
+    return leadingInteger<int64_t>(s);
+}
 
 double doubleValue(std::string_view s) {
     // Take the longest prefix shaped like a decimal number, then convert it in the C locale (the
@@ -235,9 +242,13 @@ std::string hex(std::string_view bytes, const char* digits) {
 }
 }  // namespace
 
-std::string hexUpper(std::string_view bytes) { return hex(bytes, "0123456789ABCDEF"); }
+std::string hexUpper(std::string_view bytes) {
+    return hex(bytes, "0123456789ABCDEF");
+}
 
-std::string hexLower(std::string_view bytes) { return hex(bytes, "0123456789abcdef"); }
+std::string hexLower(std::string_view bytes) {
+    return hex(bytes, "0123456789abcdef");
+}
 
 std::string trim(std::string_view s) {
     size_t begin = 0;

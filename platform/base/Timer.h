@@ -13,7 +13,7 @@ class RunLoop;
 // timer that missed several periods fires once, then next fires one interval from then. Callbacks run
 // on the main thread and may invalidate or reschedule this timer or any other. Any thread.
 class Timer {
-public:
+  public:
     using Callback = std::function<void(Timer&)>;
 
     static std::shared_ptr<Timer> scheduled(double interval, bool repeats, Callback callback);
@@ -41,7 +41,7 @@ public:
     void setKeepsFiringWhileTracking(bool keeps);
     bool keepsFiringWhileTracking() const;
 
-private:
+  private:
     friend class RunLoop;
     Timer(RunLoop& loop, double interval, bool repeats, Callback callback);
 

@@ -13,7 +13,9 @@ namespace {
 
 constexpr double kMaxPixelsPerSide = 16384;
 
-double saneScale(double s) { return std::isfinite(s) && s > 0 && s <= 16 ? s : 1.0; }
+double saneScale(double s) {
+    return std::isfinite(s) && s > 0 && s <= 16 ? s : 1.0;
+}
 
 int pixels(double points, double scale) {
     double v = std::isfinite(points) ? std::ceil(points * scale - 1e-9) : 0;
@@ -40,7 +42,9 @@ cairo_status_t appendChunk(void* closure, const unsigned char* data, unsigned in
 }  // namespace
 
 Canvas::Canvas(Size size, double scale)
-    : size_(size), scale_(saneScale(scale)), surface_(makeSurface(size, scale_)),
+    : size_(size),
+      scale_(saneScale(scale)),
+      surface_(makeSurface(size, scale_)),
       painter_(makeContext(surface_, scale_)) {
     cairo_destroy(painter_.cairo());  // the painter holds the context now
 }
@@ -51,7 +55,9 @@ Canvas::~Canvas() {
 }
 
 Canvas::Canvas(Canvas&& other) noexcept
-    : size_(other.size_), scale_(other.scale_), surface_(std::exchange(other.surface_, nullptr)),
+    : size_(other.size_),
+      scale_(other.scale_),
+      surface_(std::exchange(other.surface_, nullptr)),
       painter_(std::move(other.painter_)) {}
 
 Canvas& Canvas::operator=(Canvas&& other) noexcept {
@@ -65,8 +71,12 @@ Canvas& Canvas::operator=(Canvas&& other) noexcept {
     return *this;
 }
 
-int Canvas::pixelWidth() const { return surface_ ? cairo_image_surface_get_width(surface_) : 0; }
-int Canvas::pixelHeight() const { return surface_ ? cairo_image_surface_get_height(surface_) : 0; }
+int Canvas::pixelWidth() const {
+    return surface_ ? cairo_image_surface_get_width(surface_) : 0;
+}
+int Canvas::pixelHeight() const {
+    return surface_ ? cairo_image_surface_get_height(surface_) : 0;
+}
 
 const uint8_t* Canvas::data() const {
     if (!surface_) return nullptr;
@@ -74,7 +84,9 @@ const uint8_t* Canvas::data() const {
     return cairo_image_surface_get_data(surface_);
 }
 
-int Canvas::stride() const { return surface_ ? cairo_image_surface_get_stride(surface_) : 0; }
+int Canvas::stride() const {
+    return surface_ ? cairo_image_surface_get_stride(surface_) : 0;
+}
 
 Color Canvas::pixel(Point p) const {
     double x = std::floor(p.x * scale_), y = std::floor(p.y * scale_);

@@ -15,7 +15,7 @@ namespace gfx {
 // An offscreen ARGB picture of W x H points at a scale (pixels per point), with a painter whose user
 // space is in points. Starts transparent. Move-only.
 class Canvas {
-public:
+  public:
     Canvas(Size size, double scale = 1);
     ~Canvas();
     Canvas(Canvas&& other) noexcept;
@@ -47,7 +47,7 @@ public:
 
     cairo_surface_t* cairoSurface() const { return surface_; }
 
-private:
+  private:
     Size size_;
     double scale_ = 1;
     cairo_surface_t* surface_ = nullptr;

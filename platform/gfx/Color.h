@@ -5,11 +5,13 @@
 namespace gfx {
 
 class Image;
-namespace detail { struct ImageData; }
+namespace detail {
+struct ImageData;
+}
 
 // A colour with straight (not premultiplied) components in 0..1, or a pattern that tiles an image.
 class Color {
-public:
+  public:
     // Transparent black.
     Color() = default;
     // Components in 0..1 (clamped).
@@ -60,7 +62,7 @@ public:
     // Components within `tolerance` (in 0..1) of each other; patterns must be the same image.
     bool near(const Color& other, double tolerance = 2.0 / 255.0) const;
 
-private:
+  private:
     double r_ = 0, g_ = 0, b_ = 0, a_ = 0;
     std::shared_ptr<const detail::ImageData> pattern_;
 };

@@ -85,8 +85,12 @@ bool containsBold(std::string_view name) {
 
 Font::Font() = default;
 
-Font Font::system(double size) { return Font("", size, false); }
-Font Font::boldSystem(double size) { return Font("", size, true); }
+Font Font::system(double size) {
+    return Font("", size, false);
+}
+Font Font::boldSystem(double size) {
+    return Font("", size, true);
+}
 Font Font::named(std::string_view name, double size) {
     return Font(std::string(name), size, containsBold(name));
 }
@@ -99,11 +103,12 @@ const std::string& Font::family() {
 std::string Font::loadedFamily() {
     auto& p = detail::pango();
     std::lock_guard lock(p.mutex);
-    PangoFont* font = pango_font_map_load_font(p.fontMap, p.context,
-                                               detail::fontDescription(Font::system(17)));
+    PangoFont* font =
+        pango_font_map_load_font(p.fontMap, p.context, detail::fontDescription(Font::system(17)));
     if (!font) return {};
     PangoFontDescription* desc = pango_font_describe(font);
-    std::string family = pango_font_description_get_family(desc) ? pango_font_description_get_family(desc) : "";
+    std::string family =
+        pango_font_description_get_family(desc) ? pango_font_description_get_family(desc) : "";
     pango_font_description_free(desc);
     g_object_unref(font);
     return family;
@@ -115,9 +120,15 @@ Font Font::withSize(double size) const {
     return f;
 }
 
-double Font::ascender() const { return metricsOf(*this).ascent; }
-double Font::descender() const { return metricsOf(*this).descent; }
-double Font::lineHeight() const { return metricsOf(*this).line; }
+double Font::ascender() const {
+    return metricsOf(*this).ascent;
+}
+double Font::descender() const {
+    return metricsOf(*this).descent;
+}
+double Font::lineHeight() const {
+    return metricsOf(*this).line;
+}
 
 }  // namespace gfx
 

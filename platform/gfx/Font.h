@@ -7,7 +7,7 @@ namespace gfx {
 // A face and a size in points. Every face, system or named, resolves to one installed CJK sans family
 // (regular or bold), so Chinese and Latin text draw with one face and measure the same everywhere.
 class Font {
-public:
+  public:
     // The system font at 17 pt.
     Font();
 
@@ -39,7 +39,7 @@ public:
         return x.size_ == y.size_ && x.bold_ == y.bold_ && x.name_ == y.name_;
     }
 
-private:
+  private:
     Font(std::string name, double size, bool bold) : name_(std::move(name)), size_(size), bold_(bold) {}
     std::string name_;
     double size_ = 17;

@@ -5,12 +5,24 @@
 
 namespace gfx {
 
-double Rect::minX() const { return std::min(origin.x, origin.x + size.width); }
-double Rect::maxX() const { return std::max(origin.x, origin.x + size.width); }
-double Rect::midX() const { return origin.x + size.width / 2; }
-double Rect::minY() const { return std::min(origin.y, origin.y + size.height); }
-double Rect::maxY() const { return std::max(origin.y, origin.y + size.height); }
-double Rect::midY() const { return origin.y + size.height / 2; }
+double Rect::minX() const {
+    return std::min(origin.x, origin.x + size.width);
+}
+double Rect::maxX() const {
+    return std::max(origin.x, origin.x + size.width);
+}
+double Rect::midX() const {
+    return origin.x + size.width / 2;
+}
+double Rect::minY() const {
+    return std::min(origin.y, origin.y + size.height);
+}
+double Rect::maxY() const {
+    return std::max(origin.y, origin.y + size.height);
+}
+double Rect::midY() const {
+    return origin.y + size.height / 2;
+}
 
 Rect Rect::standardized() const {
     return {minX(), minY(), std::fabs(size.width), std::fabs(size.height)};
@@ -69,8 +81,12 @@ Rect Rect::integral() const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-Transform Transform::translation(double dx, double dy) { return {1, 0, 0, 1, dx, dy}; }
-Transform Transform::scaling(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
+Transform Transform::translation(double dx, double dy) {
+    return {1, 0, 0, 1, dx, dy};
+}
+Transform Transform::scaling(double sx, double sy) {
+    return {sx, 0, 0, sy, 0, 0};
+}
 Transform Transform::rotation(double radians) {
     double c = std::cos(radians), s = std::sin(radians);
     return {c, s, -s, c, 0, 0};
@@ -78,12 +94,8 @@ Transform Transform::rotation(double radians) {
 
 Transform Transform::concat(const Transform& n) const {
     // Row-vector convention: p' = p * this * next.
-    return {a * n.a + b * n.c,
-            a * n.b + b * n.d,
-            c * n.a + d * n.c,
-            c * n.b + d * n.d,
-            tx * n.a + ty * n.c + n.tx,
-            tx * n.b + ty * n.d + n.ty};
+    return {a * n.a + b * n.c, a * n.b + b * n.d,          c * n.a + d * n.c,
+            c * n.b + d * n.d, tx * n.a + ty * n.c + n.tx, tx * n.b + ty * n.d + n.ty};
 }
 
 Transform Transform::inverted() const {
@@ -93,7 +105,9 @@ Transform Transform::inverted() const {
     return {ia, ib, ic, id, -(tx * ia + ty * ic), -(tx * ib + ty * id)};
 }
 
-bool Transform::isIdentity() const { return *this == Transform{}; }
+bool Transform::isIdentity() const {
+    return *this == Transform{};
+}
 
 Point Transform::apply(Point p) const {
     return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};

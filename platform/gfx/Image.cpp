@@ -3,17 +3,17 @@
 #include <jpeglib.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
-#include <vector>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "base/Paths.h"
 #include "gfx/Color.h"
@@ -23,10 +23,14 @@ namespace gfx {
 namespace detail {
 
 ImageData::ImageData(cairo_surface_t* s, double sc)
-    : surface(s), scale(sc), width(cairo_image_surface_get_width(s)),
+    : surface(s),
+      scale(sc),
+      width(cairo_image_surface_get_width(s)),
       height(cairo_image_surface_get_height(s)) {}
 
-ImageData::~ImageData() { cairo_surface_destroy(surface); }
+ImageData::~ImageData() {
+    cairo_surface_destroy(surface);
+}
 
 void setPatternSource(cairo_t* cr, cairo_surface_t* image, double scale) {
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
@@ -45,7 +49,9 @@ namespace {
 constexpr int kMaxPixels = 8192 * 8192;  // refuse larger pictures: a few bytes must not cost gigabytes
 constexpr size_t kMaxFileBytes = 64u << 20;
 
-bool sane(double scale) { return std::isfinite(scale) && scale > 0 && scale <= 16; }
+bool sane(double scale) {
+    return std::isfinite(scale) && scale > 0 && scale <= 16;
+}
 
 // Takes ownership of an ARGB32 surface; an unusable surface gives the empty handle.
 std::shared_ptr<const detail::ImageData> adopt(cairo_surface_t* surface, double scale) {
@@ -220,7 +226,8 @@ bool encodeJpeg(const std::vector<unsigned char>& rgb, int w, int h, int quality
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<unsigned char*>(rgb.data()) + static_cast<size_t>(info.next_scanline) * w * 3;
+        JSAMPROW row =
+            const_cast<unsigned char*>(rgb.data()) + static_cast<size_t>(info.next_scanline) * w * 3;
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -270,8 +277,10 @@ Image loadNamed(const std::filesystem::path& root, std::string_view name) {
     double fixed = scaleFromName(stem);
     for (const std::string& e : exts) {
         std::vector<std::pair<std::string, double>> tries;
-        if (fixed > 1) tries.push_back({stem + e, fixed});
-        else tries = {{stem + "@2x" + e, 2.0}, {stem + e, 1.0}};
+        if (fixed > 1)
+            tries.push_back({stem + e, fixed});
+        else
+            tries = {{stem + "@2x" + e, 2.0}, {stem + e, 1.0}};
         for (const auto& [candidate, scale] : tries) {
             std::error_code ec;
             std::filesystem::path path = dir / candidate;
@@ -302,23 +311,28 @@ Rect contentRect(ContentMode mode, Size image, const Rect& box) {
         return Rect{box.x() + (bw - w) / 2, box.y() + (bh - h) / 2, w, h};
     };
     switch (mode) {
-    case ContentMode::ScaleToFill: return box;
-    case ContentMode::AspectFit: {
-        double s = std::min(bw / image.width, bh / image.height);
-        return centred(image.width * s, image.height * s);
-    }
-    case ContentMode::AspectFill: {
-        double s = std::max(bw / image.width, bh / image.height);
-        return centred(image.width * s, image.height * s);
-    }
-    case ContentMode::Center: return centred(image.width, image.height);
-    case ContentMode::TopLeft: return {box.origin, image};
-    case ContentMode::Top: return {box.x() + (bw - image.width) / 2, box.y(), image.width, image.height};
-    case ContentMode::Bottom:
-        return {box.x() + (bw - image.width) / 2, box.y() + bh - image.height, image.width, image.height};
-    case ContentMode::Left: return {box.x(), box.y() + (bh - image.height) / 2, image.width, image.height};
-    case ContentMode::Right:
-        return {box.x() + bw - image.width, box.y() + (bh - image.height) / 2, image.width, image.height};
+        case ContentMode::ScaleToFill:
+            return box;
+        case ContentMode::AspectFit: {
+            double s = std::min(bw / image.width, bh / image.height);
+            return centred(image.width * s, image.height * s);
+        }
+        case ContentMode::AspectFill: {
+            double s = std::max(bw / image.width, bh / image.height);
+            return centred(image.width * s, image.height * s);
+        }
+        case ContentMode::Center:
+            return centred(image.width, image.height);
+        case ContentMode::TopLeft:
+            return {box.origin, image};
+        case ContentMode::Top:
+            return {box.x() + (bw - image.width) / 2, box.y(), image.width, image.height};
+        case ContentMode::Bottom:
+            return {box.x() + (bw - image.width) / 2, box.y() + bh - image.height, image.width, image.height};
+        case ContentMode::Left:
+            return {box.x(), box.y() + (bh - image.height) / 2, image.width, image.height};
+        case ContentMode::Right:
+            return {box.x() + bw - image.width, box.y() + (bh - image.height) / 2, image.width, image.height};
     }
     return box;
 }
@@ -392,10 +406,18 @@ Size Image::size() const {
     return {data_->width / data_->scale, data_->height / data_->scale};
 }
 
-double Image::scale() const { return data_ ? data_->scale : 1.0; }
-int Image::pixelWidth() const { return data_ ? data_->width : 0; }
-int Image::pixelHeight() const { return data_ ? data_->height : 0; }
-cairo_surface_t* Image::cairoSurface() const { return data_ ? data_->surface : nullptr; }
+double Image::scale() const {
+    return data_ ? data_->scale : 1.0;
+}
+int Image::pixelWidth() const {
+    return data_ ? data_->width : 0;
+}
+int Image::pixelHeight() const {
+    return data_ ? data_->height : 0;
+}
+cairo_surface_t* Image::cairoSurface() const {
+    return data_ ? data_->surface : nullptr;
+}
 
 Color Image::pixel(Point p) const {
     if (!data_) return {};

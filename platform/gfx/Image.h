@@ -12,7 +12,9 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace gfx {
 
 class Color;
-namespace detail { struct ImageData; }
+namespace detail {
+struct ImageData;
+}
 
 // How a picture is placed in a box.
 enum class ContentMode {
@@ -35,7 +37,7 @@ Rect contentRect(ContentMode mode, Size imageSize, const Rect& box);
 // point). Copying is cheap. A default-made or failed Image is empty: it has zero size, draws nothing
 // and encodes to nothing; no operation on it fails.
 class Image {
-public:
+  public:
     Image() = default;
 
     // A picture of the resource folder (base::paths::resources()), cached by name:
@@ -87,7 +89,7 @@ public:
     // Same pixels.
     friend bool operator==(const Image& x, const Image& y) { return x.data_ == y.data_; }
 
-private:
+  private:
     friend class Color;
     explicit Image(std::shared_ptr<const detail::ImageData> data) : data_(std::move(data)) {}
     std::shared_ptr<const detail::ImageData> data_;

@@ -98,14 +98,24 @@ Path& Path::addEllipse(const Rect& rect) {
 void Path::apply(cairo_t* cr) const {
     for (const Step& s : ops_) {
         switch (s.op) {
-        case Op::Move: cairo_move_to(cr, s.v[0], s.v[1]); break;
-        case Op::Line: cairo_line_to(cr, s.v[0], s.v[1]); break;
-        case Op::Curve: cairo_curve_to(cr, s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], s.v[5]); break;
-        case Op::Arc:
-            if (s.v[4] >= s.v[3]) cairo_arc(cr, s.v[0], s.v[1], s.v[2], s.v[3], s.v[4]);
-            else cairo_arc_negative(cr, s.v[0], s.v[1], s.v[2], s.v[3], s.v[4]);
-            break;
-        case Op::Close: cairo_close_path(cr); break;
+            case Op::Move:
+                cairo_move_to(cr, s.v[0], s.v[1]);
+                break;
+            case Op::Line:
+                cairo_line_to(cr, s.v[0], s.v[1]);
+                break;
+            case Op::Curve:
+                cairo_curve_to(cr, s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], s.v[5]);
+                break;
+            case Op::Arc:
+                if (s.v[4] >= s.v[3])
+                    cairo_arc(cr, s.v[0], s.v[1], s.v[2], s.v[3], s.v[4]);
+                else
+                    cairo_arc_negative(cr, s.v[0], s.v[1], s.v[2], s.v[3], s.v[4]);
+                break;
+            case Op::Close:
+                cairo_close_path(cr);
+                break;
         }
     }
 }

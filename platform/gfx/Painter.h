@@ -14,7 +14,7 @@ enum class VerticalAlign;
 
 // An outline made of straight lines, curves and arcs, in points.
 class Path {
-public:
+  public:
     Path& moveTo(Point p);
     Path& lineTo(Point p);
     Path& curveTo(Point control1, Point control2, Point end);
@@ -29,7 +29,7 @@ public:
     // Replays the path on a cairo context (adds to its current path).
     void apply(cairo_t* cr) const;
 
-private:
+  private:
     enum class Op { Move, Line, Curve, Arc, Close };
     struct Step {
         Op op;
@@ -42,7 +42,7 @@ private:
 // Move-only. Each call leaves the context's state (transform, clip, source) as it found it, except
 // the explicit state calls (save/restore, translate/scale/rotate/concat, clip, group).
 class Painter {
-public:
+  public:
     explicit Painter(cairo_t* cr);
     ~Painter();
     Painter(Painter&& other) noexcept;
@@ -100,7 +100,7 @@ public:
     void drawText(const TextLayout& layout, Point origin);
     void drawText(const TextLayout& layout, const Rect& box, VerticalAlign valign);
 
-private:
+  private:
     void setSource(const Color& color);
     void fillCurrentPath(const Color& color);
     void strokeCurrentPath(double lineWidth, const Color& color);

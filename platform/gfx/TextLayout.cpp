@@ -21,21 +21,24 @@ int units(double points) {
     return static_cast<int>(std::lround(std::clamp(points, -kMaxExtent, kMaxExtent) * PANGO_SCALE));
 }
 
-double points(int u) { return u / double(PANGO_SCALE); }
+double points(int u) {
+    return u / double(PANGO_SCALE);
+}
 
 // Rounds a measured extent up to whole points, ignoring the last bits of Pango's fixed point.
-double roundUp(double v) { return std::ceil(v - 1e-6); }
+double roundUp(double v) {
+    return std::ceil(v - 1e-6);
+}
 
 bool truncating(LineBreak b) {
-    return b == LineBreak::TruncateHead || b == LineBreak::TruncateTail ||
-           b == LineBreak::TruncateMiddle;
+    return b == LineBreak::TruncateHead || b == LineBreak::TruncateTail || b == LineBreak::TruncateMiddle;
 }
 
 struct Entry {
     PangoLayout* layout = nullptr;
-    int shownLines = 0;   // lines drawn (from the top)
-    bool allShown = true; // shownLines is every line of the layout
-    double rawHeight = 0; // unrounded height of the shown lines
+    int shownLines = 0;    // lines drawn (from the top)
+    bool allShown = true;  // shownLines is every line of the layout
+    double rawHeight = 0;  // unrounded height of the shown lines
     TextMetrics metrics;
 };
 
@@ -100,16 +103,22 @@ Entry build(const TextLayout& t, double width, double height) {
         g_free(valid);
     }
     if (width > 0) pango_layout_set_width(layout, std::max(1, units(width)));
-    pango_layout_set_wrap(layout, t.lineBreak == LineBreak::CharWrap ? PANGO_WRAP_CHAR
-                                                                     : PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_wrap(layout,
+                          t.lineBreak == LineBreak::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     switch (t.align) {
-    case TextAlign::Left: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
-    case TextAlign::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
-    case TextAlign::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
-    case TextAlign::Justified:
-        pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
-        pango_layout_set_justify(layout, TRUE);
-        break;
+        case TextAlign::Left:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+            break;
+        case TextAlign::Center:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+            break;
+        case TextAlign::Right:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+            break;
+        case TextAlign::Justified:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+            pango_layout_set_justify(layout, TRUE);
+            break;
     }
     if (t.firstLineIndent != 0) pango_layout_set_indent(layout, units(t.firstLineIndent));
     if (t.lineSpacing != 0) pango_layout_set_spacing(layout, units(t.lineSpacing));
@@ -126,9 +135,9 @@ Entry build(const TextLayout& t, double width, double height) {
     }
     bool cut = total > limit;
     if (cut && truncating(t.lineBreak) && width > 0) {
-        pango_layout_set_ellipsize(layout, t.lineBreak == LineBreak::TruncateHead ? PANGO_ELLIPSIZE_START
+        pango_layout_set_ellipsize(layout, t.lineBreak == LineBreak::TruncateHead     ? PANGO_ELLIPSIZE_START
                                            : t.lineBreak == LineBreak::TruncateMiddle ? PANGO_ELLIPSIZE_MIDDLE
-                                                                                     : PANGO_ELLIPSIZE_END);
+                                                                                      : PANGO_ELLIPSIZE_END);
         // A negative height limits lines per paragraph; across paragraphs, limit the height instead.
         bool oneParagraph = std::memchr(t.text.data(), '\n', t.text.size()) == nullptr &&
                             std::memchr(t.text.data(), '\r', t.text.size()) == nullptr;
@@ -157,8 +166,7 @@ Entry build(const TextLayout& t, double width, double height) {
     pango_layout_iter_free(it);
 
     e.rawHeight = points(bottoms[e.shownLines - 1]);
-    e.metrics.size = {roundUp(widest),
-                      roundUp(e.rawHeight)};
+    e.metrics.size = {roundUp(widest), roundUp(e.rawHeight)};
     e.metrics.lines = e.shownLines;
     e.metrics.truncated = cut;
     e.metrics.baseline = points(pango_layout_get_baseline(layout));
@@ -167,7 +175,7 @@ Entry build(const TextLayout& t, double width, double height) {
 
 // Least-recently-used layouts by their settings. Used with the pango mutex held.
 class LayoutCache {
-public:
+  public:
     ~LayoutCache() { clear(); }
 
     const Entry& get(const TextLayout& t, double width, double height) {
@@ -194,7 +202,7 @@ public:
         index_.clear();
     }
 
-private:
+  private:
     using Item = std::pair<std::string, Entry>;
     std::list<Item> order_;
     std::unordered_map<std::string, std::list<Item>::iterator> index_;
@@ -236,7 +244,9 @@ TextMetrics TextLayout::metrics() const {
     return cache().get(*this, width, height).metrics;
 }
 
-void TextLayout::draw(Painter& painter, Point origin) const { painter.drawText(*this, origin); }
+void TextLayout::draw(Painter& painter, Point origin) const {
+    painter.drawText(*this, origin);
+}
 
 void TextLayout::draw(Painter& painter, const Rect& box, VerticalAlign valign) const {
     painter.drawText(*this, box, valign);
@@ -250,7 +260,8 @@ Rect TextLayout::caretRect(size_t byteIndex) const {
     if (!e.layout) return {};
     int length = static_cast<int>(std::strlen(pango_layout_get_text(e.layout)));
     PangoRectangle pos;
-    pango_layout_index_to_pos(e.layout, std::min(static_cast<int>(std::min<size_t>(byteIndex, INT_MAX)), length), &pos);
+    pango_layout_index_to_pos(e.layout,
+                              std::min(static_cast<int>(std::min<size_t>(byteIndex, INT_MAX)), length), &pos);
     return {points(pos.x), points(pos.y), 0, points(pos.height)};
 }
 
@@ -286,8 +297,10 @@ void drawLayoutInBox(cairo_t* cr, const TextLayout& t, const Rect& box, Vertical
     std::lock_guard lock(p.mutex);
     const Entry& e = cache().get(t, std::max(box.width(), 0.0), boxHeightLimit(t, box));
     double y = box.y();
-    if (valign == VerticalAlign::Center) y += (box.height() - e.rawHeight) / 2;
-    else if (valign == VerticalAlign::Bottom) y += box.height() - e.rawHeight;
+    if (valign == VerticalAlign::Center)
+        y += (box.height() - e.rawHeight) / 2;
+    else if (valign == VerticalAlign::Bottom)
+        y += box.height() - e.rawHeight;
     drawEntry(cr, e, {box.x(), y});
 }
 

@@ -26,10 +26,10 @@ enum class VerticalAlign { Top, Center, Bottom };
 
 // What a measure found. Sizes are rounded up to whole points.
 struct TextMetrics {
-    Size size;              // width of the widest line shown, height of the lines shown
-    int lines = 0;          // lines shown
-    bool truncated = false; // some text is not shown (ellipsised, clipped or cut by the limits)
-    double baseline = 0;    // first line's baseline below the top, not rounded
+    Size size;               // width of the widest line shown, height of the lines shown
+    int lines = 0;           // lines shown
+    bool truncated = false;  // some text is not shown (ellipsised, clipped or cut by the limits)
+    double baseline = 0;     // first line's baseline below the top, not rounded
 };
 
 // A piece of text and how to set it. The one path for measuring and drawing: measure() and draw()

@@ -1,3 +1,5 @@
+#include "base/Dates.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -6,15 +8,13 @@
 #include <optional>
 #include <string>
 
-#include "base/Dates.h"
-
 using base::dates::Pattern;
 
 namespace {
 
 // Runs a test in a given time zone and puts the previous one back.
 class InZone : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         if (saved_) {
             setenv("TZ", saved_->c_str(), 1);
@@ -28,9 +28,9 @@ protected:
         tzset();
     }
 
-private:
-    std::optional<std::string> saved_ = std::getenv("TZ") ? std::optional<std::string>(std::getenv("TZ"))
-                                                          : std::nullopt;
+  private:
+    std::optional<std::string> saved_ =
+        std::getenv("TZ") ? std::optional<std::string>(std::getenv("TZ")) : std::nullopt;
 };
 
 using DatesTest = InZone;
@@ -106,8 +106,8 @@ TEST_F(DatesTest, FormatThenParseGivesTheSameSecondWhateverTheLocale) {
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";
     std::setlocale(LC_ALL, "ar_EG.UTF-8");  // when installed: another script's digits must not leak in
-    for (int64_t t : {int64_t{0}, int64_t{951782400}, int64_t{1710054000}, int64_t{1730617200},
-                      int64_t{4102444800}}) {
+    for (int64_t t :
+         {int64_t{0}, int64_t{951782400}, int64_t{1710054000}, int64_t{1730617200}, int64_t{4102444800}}) {
         const std::string stamp = base::dates::format(t, Pattern::Stamp);
         SCOPED_TRACE(stamp);
         ASSERT_EQ(stamp.size(), 14u);

@@ -1,12 +1,13 @@
+#include "base/Http.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
-#include "support/FakeService.h"
-#include "base/Http.h"
 #include "base/Json.h"
+#include "support/FakeService.h"
 
 using base::Json;
 using testsupport::FakeService;
@@ -15,7 +16,7 @@ using testsupport::Reply;
 namespace {
 
 class HttpTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { base::http::clearCookies(); }
     void TearDown() override { base::http::clearCookies(); }
 
@@ -36,7 +37,8 @@ TEST_F(HttpTest, FormPostIsReceivedAsSentAndScriptedByOperation) {
     service.on("login", "username_login", Reply::status(1, {{"uid", 5}}));
     service.on("login", Reply::status(0, nullptr, "用户名或密码错误"));
 
-    const std::string body = "mact=login&&phonekey=123456&&act=username_login&&username=张三&&password=a=b&c%20";
+    const std::string body =
+        "mact=login&&phonekey=123456&&act=username_login&&username=张三&&password=a=b&c%20";
     const auto reply = post(body);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
@@ -48,8 +50,11 @@ TEST_F(HttpTest, FormPostIsReceivedAsSentAndScriptedByOperation) {
     EXPECT_EQ(received.body, body);
     EXPECT_EQ(received.mact, "login");
     EXPECT_EQ(received.act, "username_login");
-    const std::vector<std::pair<std::string, std::string>> fields = {
-        {"mact", "login"}, {"phonekey", "123456"}, {"act", "username_login"}, {"username", "张三"}, {"password", "a=b&c%20"}};
+    const std::vector<std::pair<std::string, std::string>> fields = {{"mact", "login"},
+                                                                     {"phonekey", "123456"},
+                                                                     {"act", "username_login"},
+                                                                     {"username", "张三"},
+                                                                     {"password", "a=b&c%20"}};
     EXPECT_EQ(received.fields, fields);
     EXPECT_EQ(received.header("content-type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(received.header("Expect"), std::nullopt);
@@ -86,7 +91,8 @@ TEST_F(HttpTest, FaultsOfTheServiceGiveNoneOrTheBytesAsSent) {
         const auto started = std::chrono::steady_clock::now();
         const auto reply = post("mact=resume_list&&phonekey=123456", 1);
         ASSERT_EQ(reply.has_value(), c.answered);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));  // not the full delay
+        EXPECT_LT(std::chrono::steady_clock::now() - started,
+                  std::chrono::seconds(20));  // not the full delay
         if (!reply) continue;
         EXPECT_EQ(reply->status, c.status);
         EXPECT_EQ(reply->body, c.reply.body);  // byte for byte, whatever they are
@@ -100,8 +106,9 @@ TEST_F(HttpTest, UnreachableOrRefusedAddressesGiveNone) {
         FakeService gone;
         port = gone.port();
     }
-    for (const std::string& url : {"http://127.0.0.1:" + std::to_string(port) + "/sphone/index.php",
-                                  std::string("file:///etc/passwd"), std::string(""), std::string("http://")}) {
+    for (const std::string& url :
+         {"http://127.0.0.1:" + std::to_string(port) + "/sphone/index.php", std::string("file:///etc/passwd"),
+          std::string(""), std::string("http://")}) {
         SCOPED_TRACE(url);
         base::http::Request request;
         request.url = url;
@@ -145,19 +152,25 @@ TEST_F(HttpTest, CookiesSetByTheServiceAreSentBackFromAnyThread) {
 
 TEST_F(HttpTest, MultipartBodyIsRecordedPartByPart) {
     const std::string boundary = "0xKhTmLbOuNdArY";
-    const std::string video("\x00\x00\x00\x18" "ftypmp42\r\n--not a boundary\r\n\xFF", 34);
+    const std::string video(
+        "\x00\x00\x00\x18"
+        "ftypmp42\r\n--not a boundary\r\n\xFF",
+        34);
     std::string body;
     for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
              {"mact", "resume"}, {"act", "upload_video"}, {"pid", "7"}}) {
-        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
+                value + "\r\n";
     }
-    body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"video_url\"; filename=\"20240105083015.mp4\"\r\n";
+    body += "--" + boundary +
+            "\r\nContent-Disposition: form-data; name=\"video_url\"; filename=\"20240105083015.mp4\"\r\n";
     body += "Content-Type: mp4/mp4\r\n\r\n" + video + "\r\n";
     body += "\r\n--" + boundary + "--";
 
     service.on("resume", "upload_video", Reply::status(1));
-    const auto reply = post(body, 60, {{"Content-Type", "multipart/form-data; boundary=" + boundary},
-                                       {"Content-Length", std::to_string(body.size())}});
+    const auto reply = post(body, 60,
+                            {{"Content-Type", "multipart/form-data; boundary=" + boundary},
+                             {"Content-Length", std::to_string(body.size())}});
     ASSERT_TRUE(reply);
 
     const auto received = service.last();

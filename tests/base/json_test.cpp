@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "base/Json.h"
+
+#include <gtest/gtest.h>
 
 using base::Json;
 using base::Presence;
@@ -18,13 +18,13 @@ TEST(Json, ParsesOneValueOrGivesNone) {
         {"\"text\"", true},
         {"", false},
         {"<html><body>500</body></html>", false},
-        {"{\"data\":\"a\rb\"}", false},   // a raw control character inside a string
+        {"{\"data\":\"a\rb\"}", false},  // a raw control character inside a string
         {"{\"data\":\"a\nb\"}", false},
-        {"{\"a\":1} {\"b\":2}", false},   // two values
+        {"{\"a\":1} {\"b\":2}", false},  // two values
         {"{\"a\":1,}", false},
-        {"{\"a\":\"\xFF\"}", false},      // not UTF-8
+        {"{\"a\":\"\xFF\"}", false},                     // not UTF-8
         {std::string("{\"a\":1}\0garbage", 16), false},  // a NUL byte
-        {std::string(100000, '['), false},  // nesting deeper than any reply
+        {std::string(100000, '['), false},               // nesting deeper than any reply
         {std::string(400, '[') + std::string(400, ']'), true},
     };
     for (const auto& c : cases) {

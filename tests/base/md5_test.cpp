@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "base/Md5.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

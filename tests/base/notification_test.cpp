@@ -119,7 +119,8 @@ TEST(NotificationCenter, ObserversRemovedDuringDeliveryAreNotCalledAfterwards) {
         screen.reset();  // an observer not yet called goes with its owner
         first.reset();   // and the running one removes itself
     });
-    screen->token = center.add("n", nullptr, [s = screen.get()](const Notification&) { s->log->push_back("screen"); });
+    screen->token =
+        center.add("n", nullptr, [s = screen.get()](const Notification&) { s->log->push_back("screen"); });
     const auto last = center.add("n", nullptr, [&](const Notification&) { log.push_back("last"); });
 
     center.post("n");

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "base/Paths.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
 
-#include "base/Paths.h"
 #include "base/Reachability.h"
 
 namespace fs = std::filesystem;
@@ -15,7 +15,7 @@ namespace {
 
 // Sets environment variables for one test and puts the previous values back.
 class Environment {
-public:
+  public:
     ~Environment() {
         for (const auto& [name, value] : saved_) {
             if (value) {
@@ -36,7 +36,7 @@ public:
         }
     }
 
-private:
+  private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
@@ -71,9 +71,9 @@ TEST(Paths, HostFolderHoldsDocumentsCachesAndPreferences) {
     fs::remove_all(root);
     base::paths::setDataFolder(root);
     EXPECT_EQ(base::paths::dataFolder(), root);
-    for (const auto& [folder, name] : {std::pair{base::paths::documents(), "Documents"},
-                                       std::pair{base::paths::caches(), "Caches"},
-                                       std::pair{base::paths::preferences(), "Preferences"}}) {
+    for (const auto& [folder, name] :
+         {std::pair{base::paths::documents(), "Documents"}, std::pair{base::paths::caches(), "Caches"},
+          std::pair{base::paths::preferences(), "Preferences"}}) {
         EXPECT_EQ(folder, root / name);
         EXPECT_TRUE(fs::is_directory(folder)) << folder;
     }

@@ -1,11 +1,11 @@
+#include "base/Regex.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "base/Regex.h"
 
 namespace {
 
@@ -21,15 +21,15 @@ TEST(Regex, WholeMatchWithUnicodeClasses) {
         {phone, "12812345678", false},
         {phone, "1381234567", false},
         {phone, "+8613812345678", false},
-        {phone, "1381234567８", true},                  // full-width eight is a decimal digit
-        {phone, "1381234567\xD9\xA8", true},             // Arabic-Indic eight too
-        {"\\d+", "12a", false},                          // the whole text must match
-        {"\\w+", "简历", true},                          // Chinese characters are word characters
+        {phone, "1381234567８", true},        // full-width eight is a decimal digit
+        {phone, "1381234567\xD9\xA8", true},  // Arabic-Indic eight too
+        {"\\d+", "12a", false},               // the whole text must match
+        {"\\w+", "简历", true},               // Chinese characters are word characters
         {"\\w+", "a-b", false},
         {email, "zhang.san-li@mail.example.cn", true},
         {email, "张三@例子.中国", true},
         {email, "zhang@localhost", false},
-        {"([", "([", false},                             // an invalid pattern matches nothing
+        {"([", "([", false},  // an invalid pattern matches nothing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " ~ " + c.text);

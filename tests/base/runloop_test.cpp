@@ -1,3 +1,5 @@
+#include "base/RunLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,7 +13,6 @@
 
 #include "base/Clock.h"
 #include "base/Queue.h"
-#include "base/RunLoop.h"
 #include "base/Timer.h"
 #include "support/MainLoop.h"
 
@@ -40,7 +41,7 @@ struct RecordingHost : base::RunLoopHost {
 
 // A host that blocks in waitForEvents like a window system would.
 class BlockingHost : public base::RunLoopHost {
-public:
+  public:
     void waitForEvents(double maxSeconds) override {
         std::unique_lock lock(mutex_);
         lastWait_ = maxSeconds;
@@ -67,7 +68,7 @@ public:
         return lastWait_;
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     bool woken_ = false;
@@ -78,7 +79,7 @@ private:
 
 // Runs the main run loop on a thread of its own for the life of the object.
 class LoopThread {
-public:
+  public:
     LoopThread()
         : thread_([] {
               base::RunLoop::main().adoptCurrentThread();
@@ -100,7 +101,7 @@ public:
         ASSERT_TRUE(ready(future));
     }
 
-private:
+  private:
     std::thread thread_;
 };
 
@@ -119,7 +120,8 @@ TEST_F(MainLoopTest, MainQueueKeepsEachPostersOrder) {
             }
         });
     }
-    for (int i = 0; i < kPerThread; ++i) base::mainQueue().async([i, &ran] { ran.emplace_back(int(kThreads), i); });
+    for (int i = 0; i < kPerThread; ++i)
+        base::mainQueue().async([i, &ran] { ran.emplace_back(int(kThreads), i); });
     for (auto& poster : posters) poster.join();
     loop.runUntilIdle();
 
@@ -151,7 +153,7 @@ TEST_F(MainLoopTest, AfterRunsByTheClockInDueOrder) {
         bool fromOtherThread;
     };
     const Case cases[] = {
-        {"three", 3, false}, {"one", 1, false}, {"two", 2, true}, {"one-again", 1, true},
+        {"three", 3, false}, {"one", 1, false},   {"two", 2, true},     {"one-again", 1, true},
         {"now", 0, false},   {"past", -5, false}, {"sixty", 60, false},
     };
     const double start = loop.now();
@@ -172,12 +174,12 @@ TEST_F(MainLoopTest, AfterRunsByTheClockInDueOrder) {
     EXPECT_EQ(ran.size(), 6u);
     loop.advance(0.5);
     EXPECT_EQ(ran, (std::vector<std::pair<std::string, double>>{{"now", start},
-                                                                 {"past", start},
-                                                                 {"one", start + 1},
-                                                                 {"one-again", start + 1},
-                                                                 {"two", start + 2},
-                                                                 {"three", start + 3},
-                                                                 {"sixty", start + 60}}));
+                                                                {"past", start},
+                                                                {"one", start + 1},
+                                                                {"one-again", start + 1},
+                                                                {"two", start + 2},
+                                                                {"three", start + 3},
+                                                                {"sixty", start + 60}}));
 }
 
 TEST_F(MainLoopTest, GlobalQueueRunsOffTheMainThreadAndSettleFollowsTheHandOvers) {

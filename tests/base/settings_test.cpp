@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "base/Settings.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,7 +14,6 @@
 #include <thread>
 
 #include "base/Paths.h"
-#include "base/Settings.h"
 
 namespace fs = std::filesystem;
 using base::Json;
@@ -22,7 +22,7 @@ using base::Settings;
 namespace {
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern = (fs::temp_directory_path() / "kelvaro-settings-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
@@ -33,7 +33,7 @@ public:
     }
     const fs::path& path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -50,12 +50,15 @@ void writeFile(const fs::path& file, const std::string& bytes) {
 
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
-const Json kMember = {{"username", "zhangsan"}, {"userpwd", "123456"}, {"uid", 42},
+const Json kMember = {{"username", "zhangsan"},
+                      {"userpwd", "123456"},
+                      {"uid", 42},
                       {"resume", {{"pid", 7}, {"tags", {"java", "会计"}}}}};
 
 TEST(Settings, ValuesSurviveReopeningAndNullIsNotAbsent) {
@@ -159,7 +162,8 @@ TEST(Settings, WritesFromManyThreadsAreAllKept) {
     }
     Settings store(file);
     for (int t = 0; t < 6; ++t) {
-        for (int i = 0; i < 20; ++i) EXPECT_EQ(store.getInt("k" + std::to_string(t) + "-" + std::to_string(i)), i);
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(store.getInt("k" + std::to_string(t) + "-" + std::to_string(i)), i);
     }
 }
 

@@ -1,9 +1,9 @@
+#include "base/Text.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <limits>
-
-#include "base/Text.h"
 
 namespace text = base::text;
 
@@ -77,8 +77,8 @@ TEST(TextConversion, RealValueIgnoresTheUserLocale) {
 }
 
 TEST(TextUnicode, Utf16LengthAndPrefix) {
-    const std::string chinese = "简历中心";           // 4 characters in the basic plane
-    const std::string emoji = "\xF0\x9F\x98\x80";     // U+1F600, a surrogate pair
+    const std::string chinese = "简历中心";        // 4 characters in the basic plane
+    const std::string emoji = "\xF0\x9F\x98\x80";  // U+1F600, a surrogate pair
     EXPECT_EQ(text::utf16Length(""), 0u);
     EXPECT_EQ(text::utf16Length("abc"), 3u);
     EXPECT_EQ(text::utf16Length(chinese), 4u);
@@ -100,11 +100,11 @@ TEST(TextUnicode, Utf8Validation) {
         {"", true},
         {"plain", true},
         {"简历 \xF0\x9F\x98\x80", true},
-        {"\x80", false},                  // lone continuation byte
-        {"\xE4\xB8", false},              // truncated sequence
-        {"\xC0\xAF", false},              // overlong "/"
-        {"\xED\xA0\x80", false},          // a UTF-16 surrogate
-        {"\xF4\x90\x80\x80", false},      // past U+10FFFF
+        {"\x80", false},              // lone continuation byte
+        {"\xE4\xB8", false},          // truncated sequence
+        {"\xC0\xAF", false},          // overlong "/"
+        {"\xED\xA0\x80", false},      // a UTF-16 surrogate
+        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
         {"\xFF", false},
         {std::string("a\0b", 3), true},
     };

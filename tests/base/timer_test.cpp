@@ -1,3 +1,5 @@
+#include "base/Timer.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +10,6 @@
 #include "base/Clock.h"
 #include "base/Queue.h"
 #include "base/RunLoop.h"
-#include "base/Timer.h"
 #include "support/MainLoop.h"
 
 using base::Timer;

@@ -16,10 +16,11 @@ using Scripted = testsupport::Reply;
 
 namespace {
 
-const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + std::string(300, 'x') + "\xFF\xD9";
+const std::string kJpeg =
+    std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + std::string(300, 'x') + "\xFF\xD9";
 
 class DealCacheTest : public ::testing::Test {
-protected:
+  protected:
     ~DealCacheTest() override { DealCacheController::setPictureCodec(nullptr); }
 
     std::string url(const std::string& path) { return service.baseUrl() + path; }

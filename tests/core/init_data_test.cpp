@@ -128,9 +128,10 @@ TEST(ServiceConfig, LinesOfTheConfigurationFile) {
     EXPECT_EQ(config.scriptUrl(), "http://127.0.0.1:8620/sphone/index.php");
     EXPECT_TRUE(ServiceConfig::isValidPhonekey(config.phonekey));
     std::vector<std::string> problems;
-    config.apply("service=https://jobs.example:8443/\nphonekey=654321\n\nbogus\nphonekey=1234567\n"
-                 "service=\nwho=me\n",
-                 problems);
+    config.apply(
+        "service=https://jobs.example:8443/\nphonekey=654321\n\nbogus\nphonekey=1234567\n"
+        "service=\nwho=me\n",
+        problems);
     EXPECT_EQ(config.scriptUrl(), "https://jobs.example:8443/sphone/index.php");
     EXPECT_EQ(config.host(), "jobs.example");
     EXPECT_EQ(config.phonekey, "654321");
@@ -201,7 +202,8 @@ TEST(InitDataDates, SecondsAreWholeSixtyFourBitNumbers) {
     // Late in the last day of a year, the list date must not roll over into the next one.
     const int64_t newYearsEve = *InitData::dateFromString("20231231235959");
     EXPECT_EQ(InitData::stringForCompanyListFromInterNetDate(Json(newYearsEve)), "2023/12/31");
-    EXPECT_EQ(InitData::stringForCompanyListFromInterNetDate(Json(std::to_string(newYearsEve))), "2023/12/31");
+    EXPECT_EQ(InitData::stringForCompanyListFromInterNetDate(Json(std::to_string(newYearsEve))),
+              "2023/12/31");
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
+#include "gfx/Geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "gfx/Geometry.h"
 #include "gfx/Image.h"
 
 using namespace gfx;
@@ -30,8 +31,8 @@ TEST(Rect, EdgesAndContainment) {
     struct Case {
         Point p;
         bool inside;
-    } cases[] = {{{10, 20}, true}, {{109.9, 69.9}, true}, {{110, 40}, false},
-                 {{50, 70}, false}, {{9.9, 40}, false}, {{60, 45}, true}};
+    } cases[] = {{{10, 20}, true},  {{109.9, 69.9}, true}, {{110, 40}, false},
+                 {{50, 70}, false}, {{9.9, 40}, false},    {{60, 45}, true}};
     for (const auto& c : cases) EXPECT_EQ(r.contains(c.p), c.inside) << c.p.x << "," << c.p.y;
 
     // A negative size extends the other way.

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "gfx/Image.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -8,7 +9,6 @@
 
 #include "base/Paths.h"
 #include "gfx/Canvas.h"
-#include "gfx/Image.h"
 
 using namespace gfx;
 namespace fs = std::filesystem;
@@ -28,7 +28,7 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 
 // A resource folder of its own for each test; the previous one comes back afterwards.
 class ResourceFolder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "gfx_res_XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -63,24 +63,17 @@ TEST_F(ResourceFolder, NamedImagesResolveNamesAndScales) {
         Size points;
         double scale;
     } cases[] = {
-        {"icon", {20, 20}, 2},          // @2x preferred
-        {"icon.png", {20, 20}, 2},      // ... also for a name with its extension
-        {"icon@2x", {20, 20}, 2},
-        {"icon@2x.png", {20, 20}, 2},
-        {"photo", {30, 20}, 1},         // bare name finds the JPEG
-        {"photo.jpg", {30, 20}, 1},
-        {"badge.png", {12, 6}, 2},      // only the @2x file exists
-        {"badge", {12, 6}, 2},
-        {"closes.png", {16, 16}, 1},
-        {"butColor", {8, 8}, 1},
-        {"guide/page1", {32, 50}, 2},
-        {"v1.5", {10, 10}, 1},          // a dot in a bare name is not an extension
-        {"missing", {0, 0}, 1},
-        {"photo.png", {0, 0}, 1},       // the extension given is the one looked for
-        {"broken", {0, 0}, 1},
-        {"", {0, 0}, 1},
-        {"../outside", {0, 0}, 1},
-        {"/etc/passwd", {0, 0}, 1},
+        {"icon", {20, 20}, 2},      // @2x preferred
+        {"icon.png", {20, 20}, 2},  // ... also for a name with its extension
+        {"icon@2x", {20, 20}, 2},   {"icon@2x.png", {20, 20}, 2},
+        {"photo", {30, 20}, 1},                                 // bare name finds the JPEG
+        {"photo.jpg", {30, 20}, 1}, {"badge.png", {12, 6}, 2},  // only the @2x file exists
+        {"badge", {12, 6}, 2},      {"closes.png", {16, 16}, 1},
+        {"butColor", {8, 8}, 1},    {"guide/page1", {32, 50}, 2},
+        {"v1.5", {10, 10}, 1},                                 // a dot in a bare name is not an extension
+        {"missing", {0, 0}, 1},     {"photo.png", {0, 0}, 1},  // the extension given is the one looked for
+        {"broken", {0, 0}, 1},      {"", {0, 0}, 1},
+        {"../outside", {0, 0}, 1},  {"/etc/passwd", {0, 0}, 1},
     };
     for (const auto& c : cases) {
         Image img = Image::named(c.name);
@@ -101,11 +94,8 @@ TEST(Image, PngAndJpegRoundTripsKeepSizeAndColour) {
         double scale;
         double tolerance;
     } cases[] = {
-        {false, 0, 1, 0},
-        {false, 0, 2, 0},
-        {true, 0.9, 1, 6 / 255.0},
-        {true, 0.5, 2, 10 / 255.0},
-        {true, 0.0, 1, 30 / 255.0},
+        {false, 0, 1, 0},           {false, 0, 2, 0},           {true, 0.9, 1, 6 / 255.0},
+        {true, 0.5, 2, 10 / 255.0}, {true, 0.0, 1, 30 / 255.0},
     };
     for (const auto& c : cases) {
         Image original = solid({33, 17}, colour, c.scale);

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "gfx/Painter.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 
 #include "gfx/Canvas.h"
-#include "gfx/Painter.h"
 #include "gfx/TextLayout.h"
 
 using namespace gfx;
@@ -19,10 +19,10 @@ const Color kChip = Color::rgb(254, 232, 204);
 
 void expectColor(const Canvas& canvas, Point p, const Color& expected, double tol = 2 / 255.0) {
     Color c = canvas.pixel(p);
-    EXPECT_TRUE(c.near(expected, tol)) << "at " << p.x << "," << p.y << ": got " << int(c.r8()) << ","
-                                       << int(c.g8()) << "," << int(c.b8()) << "," << int(c.a8())
-                                       << " want " << int(expected.r8()) << "," << int(expected.g8())
-                                       << "," << int(expected.b8()) << "," << int(expected.a8());
+    EXPECT_TRUE(c.near(expected, tol))
+        << "at " << p.x << "," << p.y << ": got " << int(c.r8()) << "," << int(c.g8()) << "," << int(c.b8())
+        << "," << int(c.a8()) << " want " << int(expected.r8()) << "," << int(expected.g8()) << ","
+        << int(expected.b8()) << "," << int(expected.a8());
 }
 
 int countDiffering(const Canvas& canvas, const Rect& area, const Color& background) {
@@ -65,8 +65,8 @@ TEST(Painter, ChineseScreenRendersToPng) {
     label.color = Color::rgb(83, 83, 83);
     p.drawText(label, Rect(25, 60, 140, 30), VerticalAlign::Center);
 
-    std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                 ("gfx_screen_" + std::to_string(getpid()) + ".png");
+    std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("gfx_screen_" + std::to_string(getpid()) + ".png");
     ASSERT_TRUE(canvas.writePng(file));
     Image back = Image::fromFile(file, 2);
     std::filesystem::remove(file);
@@ -184,8 +184,10 @@ TEST(Painter, DrawsImagesByContentMode) {
         canvas.painter().drawImage(wide, {0, 0, 40, 40}, c.mode);
         expectColor(canvas, c.inside.offset(10, 10), Color::red());
         Color out = canvas.pixel(c.outside.offset(10, 10));
-        if (c.mode == ContentMode::AspectFill) EXPECT_EQ(canvas.pixel({1, 30}).a(), 1.0);
-        else EXPECT_EQ(out.a(), 0.0) << int(c.mode);
+        if (c.mode == ContentMode::AspectFill)
+            EXPECT_EQ(canvas.pixel({1, 30}).a(), 1.0);
+        else
+            EXPECT_EQ(out.a(), 0.0) << int(c.mode);
     }
 
     Canvas faded({10, 10}, 1);

@@ -50,9 +50,12 @@ TEST(Font, EveryFaceResolvesToThePinnedCjkFamily) {
         Font font;
         bool bold;
     } cases[] = {
-        {Font::system(17.5), false},           {Font::boldSystem(13), true},
-        {Font::named("Helvetica", 15), false}, {Font::named("Arial-BoldMT", 15), true},
-        {Font::named("STHeitiSC-Light", 14), false}, {Font::named("Helvetica-Bold", 12), true},
+        {Font::system(17.5), false},
+        {Font::boldSystem(13), true},
+        {Font::named("Helvetica", 15), false},
+        {Font::named("Arial-BoldMT", 15), true},
+        {Font::named("STHeitiSC-Light", 14), false},
+        {Font::named("Helvetica-Bold", 12), true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.font.bold(), c.bold) << c.font.name();
@@ -94,7 +97,11 @@ TEST(TextLayout, EmptyAndBrokenTextMeasureSafely) {
     EXPECT_EQ(empty.size, Size(0, 0));
     EXPECT_EQ(empty.lines, 0);
     // Bytes that are not UTF-8 are shown as replacement characters, not dropped or crashed on.
-    TextMetrics broken = layout(std::string("ab\xff\xfe" "cd\0e", 9), 15).metrics();
+    TextMetrics broken = layout(std::string("ab\xff\xfe"
+                                            "cd\0e",
+                                            9),
+                                15)
+                             .metrics();
     EXPECT_GT(broken.size.width, layout("abcde", 15).measure().width);
     EXPECT_EQ(broken.lines, 1);
 }
@@ -244,8 +251,8 @@ TEST(TextLayout, DrawsWithinWhatItMeasures) {
         Rect inkPoints(ink.x() / c.scale, ink.y() / c.scale, ink.width() / c.scale, ink.height() / c.scale);
         Rect box(20, 30, c.width > 0 ? c.width : m.width, m.height);
         EXPECT_TRUE(box.inset(-1, -1).contains(inkPoints))
-            << c.text << ": ink " << inkPoints.x() << "," << inkPoints.y() << " " << inkPoints.width()
-            << "x" << inkPoints.height() << " measured " << m.width << "x" << m.height;
+            << c.text << ": ink " << inkPoints.x() << "," << inkPoints.y() << " " << inkPoints.width() << "x"
+            << inkPoints.height() << " measured " << m.width << "x" << m.height;
     }
 }
 
@@ -265,7 +272,9 @@ TEST(TextLayout, DrawsInABoxAsALabel) {
     int strong = 0;
     for (int y = 0; y < canvas.pixelHeight(); ++y)
         for (int x = 0; x < canvas.pixelWidth(); ++x)
-            if (canvas.pixelAt(x, y).a() > 0.9 && canvas.pixelAt(x, y).near(Color::rgb(247, 54, 61), 3 / 255.0)) ++strong;
+            if (canvas.pixelAt(x, y).a() > 0.9 &&
+                canvas.pixelAt(x, y).near(Color::rgb(247, 54, 61), 3 / 255.0))
+                ++strong;
     EXPECT_GT(strong, 100);
     (void)c;
 
@@ -286,7 +295,7 @@ TEST(TextLayout, CaretPositionsFollowTheText) {
     EXPECT_NEAR(t.caretRect(t.text.size()).x(), t.measure().width, 1);
     EXPECT_EQ(t.caretRect(1000).x(), t.caretRect(t.text.size()).x());  // clamped
     EXPECT_EQ(t.indexAt({1, 5}), 0u);
-    EXPECT_EQ(t.indexAt({14, 5}), 3u);    // nearer the end of the first ideograph
+    EXPECT_EQ(t.indexAt({14, 5}), 3u);  // nearer the end of the first ideograph
     EXPECT_EQ(t.indexAt({500, 5}), t.text.size());
     EXPECT_EQ(layout("", 15).indexAt({5, 5}), 0u);
     EXPECT_EQ(layout("", 15).caretRect(0).height(), Font::system(15).lineHeight());

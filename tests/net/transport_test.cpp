@@ -51,7 +51,7 @@ std::vector<std::pair<std::string, std::string>> decodeStandardForm(const std::s
 }
 
 class TransportTest : public testsupport::RequestFixture {
-protected:
+  protected:
     Reply post(const Form& form) { return PostController().connectUrlData(InitData::Path(), form.body()); }
     Reply postRaw(const std::string& bytes) {
         service.on("probe", Scripted::raw(bytes));
@@ -61,9 +61,9 @@ protected:
 
 TEST_F(TransportTest, FormBodyJoinsFieldsWithDoubleAmpersandAndEncodesOnlyTheFourSeparators) {
     const std::vector<std::pair<std::string, std::string>> typed = {
-        {"plain", "abc"},        {"amp", "a&b"},          {"pair", "x&&y"},     {"eq", "k=v"},
-        {"plus", "1+1"},         {"percent", "100%"},     {"chinese", "张三 软件"}, {"empty", ""},
-        {"spaced", " a b "},     {"mixed", "%26=&+"},
+        {"plain", "abc"},    {"amp", "a&b"},      {"pair", "x&&y"},         {"eq", "k=v"},
+        {"plus", "1+1"},     {"percent", "100%"}, {"chinese", "张三 软件"}, {"empty", ""},
+        {"spaced", " a b "}, {"mixed", "%26=&+"},
     };
     Form form("probe");
     for (const auto& [name, value] : typed) form.add(name, value);
@@ -73,18 +73,18 @@ TEST_F(TransportTest, FormBodyJoinsFieldsWithDoubleAmpersandAndEncodesOnlyTheFou
     const testsupport::RecordedRequest got = service.last();
     EXPECT_EQ(got.method, "POST");
     EXPECT_EQ(got.path, "/sphone/index.php");
-    EXPECT_EQ(got.body,
-              "mact=probe&&phonekey=" + InitData::phonekey() +
-                  "&&plain=abc&&amp=a%26b&&pair=x%26%26y&&eq=k%3Dv&&plus=1%2B1&&percent=100%25"
-                  "&&chinese=张三 软件&&empty=&&spaced= a b &&mixed=%2526%3D%26%2B"
-                  "&&negative=-12&&wide=4294967296&&zero=0&&map_x=113.250000");
+    EXPECT_EQ(got.body, "mact=probe&&phonekey=" + InitData::phonekey() +
+                            "&&plain=abc&&amp=a%26b&&pair=x%26%26y&&eq=k%3Dv&&plus=1%2B1&&percent=100%25"
+                            "&&chinese=张三 软件&&empty=&&spaced= a b &&mixed=%2526%3D%26%2B"
+                            "&&negative=-12&&wide=4294967296&&zero=0&&map_x=113.250000");
 
     // A server reading the standard form type gets exactly what was typed.
     const auto decoded = decodeStandardForm(got.body);
     for (const auto& field : typed) {
         const std::string& name = field.first;
         const std::string& value = field.second;
-        auto it = std::find_if(decoded.begin(), decoded.end(), [&](const auto& f) { return f.first == name; });
+        auto it =
+            std::find_if(decoded.begin(), decoded.end(), [&](const auto& f) { return f.first == name; });
         ASSERT_NE(it, decoded.end()) << name;
         if (value.find(' ') == std::string::npos) EXPECT_EQ(it->second, value) << name;
     }
@@ -187,16 +187,36 @@ TEST_F(TransportTest, AReplyWithoutTheDataItMustHoldFailsLikeARefusal) {
     const std::vector<Case> cases = {
         {"an object", {{"status", 1}, {"data", object}}, Holds::Object, Alert::OnFailure, true, {}},
         {"an array", {{"status", 2}, {"data", array}}, Holds::Array, Alert::OnFailure, true, {}},
-        {"an array for an object", {{"status", 1}, {"data", array}, {"errormsg", "无数据"}}, Holds::Object,
-         Alert::OnFailure, false, {"无数据"}},
-        {"null for an array", {{"status", 1}, {"data", nullptr}, {"errormsg", "无数据"}}, Holds::Array,
-         Alert::OnFailure, false, {"无数据"}},
-        {"an object for an array, silent", {{"status", 1}, {"data", object}, {"errormsg", "x"}}, Holds::Array,
-         Alert::Silent, false, {}},
-        {"a refusal alerts once", {{"status", 0}, {"data", nullptr}, {"errormsg", "已拒绝"}}, Holds::Object,
-         Alert::OnFailure, false, {"已拒绝"}},
-        {"a refusal, silent", {{"status", 0}, {"data", object}, {"errormsg", "已拒绝"}}, Holds::Object,
-         Alert::Silent, false, {}},
+        {"an array for an object",
+         {{"status", 1}, {"data", array}, {"errormsg", "无数据"}},
+         Holds::Object,
+         Alert::OnFailure,
+         false,
+         {"无数据"}},
+        {"null for an array",
+         {{"status", 1}, {"data", nullptr}, {"errormsg", "无数据"}},
+         Holds::Array,
+         Alert::OnFailure,
+         false,
+         {"无数据"}},
+        {"an object for an array, silent",
+         {{"status", 1}, {"data", object}, {"errormsg", "x"}},
+         Holds::Array,
+         Alert::Silent,
+         false,
+         {}},
+        {"a refusal alerts once",
+         {{"status", 0}, {"data", nullptr}, {"errormsg", "已拒绝"}},
+         Holds::Object,
+         Alert::OnFailure,
+         false,
+         {"已拒绝"}},
+        {"a refusal, silent",
+         {{"status", 0}, {"data", object}, {"errormsg", "已拒绝"}},
+         Holds::Object,
+         Alert::Silent,
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -245,7 +265,7 @@ TEST_F(TransportTest, EachFailureKindAlertsOnlyAfterTenQuietSeconds) {
         bool alerts;
     };
     const std::vector<Step> steps = {
-        {0, "timeout", true},   {1, "garbled", true},  {5, "timeout", false}, {6, "offline", true},
+        {0, "timeout", true},   {1, "garbled", true},  {5, "timeout", false},  {6, "offline", true},
         {12, "timeout", false}, {13, "garbled", true}, {15, "offline", false}, {30, "timeout", true},
     };
     const double start = loop.now();

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class UploadTest : public testsupport::RequestFixture {
-protected:
+  protected:
     fs::path writeVideo(const std::string& bytes) {
         const fs::path folder = base::paths::documents() / "videos";
         fs::create_directories(folder);
@@ -30,15 +30,22 @@ protected:
         return file;
     }
     Form uploadFields() {
-        return Form("video_resume").add("username", "li").add("userpwd", "pw").add("act", "upload").add("pid", 7);
+        return Form("video_resume")
+            .add("username", "li")
+            .add("userpwd", "pw")
+            .add("act", "upload")
+            .add("pid", 7);
     }
     Reply uploadImage() {
-        return PostController().connectUrlDataAndImg(InitData::Path(), Form("upload_photo").add("act", "photo"),
-                                                     std::string("\x89PNG\r\n", 6));
+        return PostController().connectUrlDataAndImg(
+            InitData::Path(), Form("upload_photo").add("act", "photo"), std::string("\x89PNG\r\n", 6));
     }
 };
 
-const std::string kVideo("\x00\x00\x00\x18" "ftypmp42\r\n--0xKh\r\n\xff\xfe end", 27);
+const std::string kVideo(
+    "\x00\x00\x00\x18"
+    "ftypmp42\r\n--0xKh\r\n\xff\xfe end",
+    27);
 
 TEST_F(UploadTest, VideoBodyByteForByte) {
     const fs::path video = writeVideo(kVideo);
@@ -48,13 +55,17 @@ TEST_F(UploadTest, VideoBodyByteForByte) {
     const std::string key = InitData::phonekey();
     const std::string expected =
         "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"mact\"\r\n\r\nvideo_resume\r\n"
-        "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"phonekey\"\r\n\r\n" + key + "\r\n"
+        "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"phonekey\"\r\n\r\n" +
+        key +
+        "\r\n"
         "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"username\"\r\n\r\nli\r\n"
         "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"userpwd\"\r\n\r\npw\r\n"
         "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"act\"\r\n\r\nupload\r\n"
         "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"pid\"\r\n\r\n7\r\n"
         "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"video_url\"; "
-        "filename=\"20240102030405.mp4\"\r\nContent-Type: mp4/mp4\r\n\r\n" + kVideo + "\r\n"
+        "filename=\"20240102030405.mp4\"\r\nContent-Type: mp4/mp4\r\n\r\n" +
+        kVideo +
+        "\r\n"
         "--0xKhTmLbOuNdArY--";
     const testsupport::RecordedRequest got = service.last();
     EXPECT_EQ(got.body, expected);
@@ -71,7 +82,8 @@ TEST_F(UploadTest, ImageBodyByteForByte) {
     const std::string expected =
         "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"mact\"\r\n\r\nupload_photo\r\n"
         "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"phonekey\"\r\n\r\n" +
-        InitData::phonekey() + "\r\n"
+        InitData::phonekey() +
+        "\r\n"
         "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"act\"\r\n\r\nphoto\r\n"
         "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"uploadedfile\"; "
         "filename=\"filename0.png\"\r\nContent-Type: image/png\r\n\r\n\x89PNG\r\n\r\n"
@@ -107,8 +119,8 @@ TEST_F(UploadTest, ExpiredSessionLogsInSilentlyAndResends) {
     struct Case {
         const char* what;
         std::optional<T_User> member;
-        bool registered;                 // a device registration id is stored
-        std::vector<Scripted> uploads;   // answers to the upload, in order
+        bool registered;                // a device registration id is stored
+        std::vector<Scripted> uploads;  // answers to the upload, in order
         Scripted login;
         std::vector<std::vector<std::pair<std::string, std::string>>> logins;  // expected login fields
         int uploadsSent;
@@ -124,20 +136,48 @@ TEST_F(UploadTest, ExpiredSessionLogsInSilentlyAndResends) {
         return all;
     };
     const std::vector<Case> cases = {
-        {"open id first", byOpenId, false, {Scripted::status(2), Scripted::status(1)}, Scripted::status(1),
-         {loginFields({{"agency_id", "QQ-OPEN-1"}})}, 2, true},
-        {"user name and password", byPassword, true, {Scripted::status(2), Scripted::status(1)},
+        {"open id first",
+         byOpenId,
+         false,
+         {Scripted::status(2), Scripted::status(1)},
          Scripted::status(1),
-         {loginFields({{"username", "li"}, {"password", "secret"}, {"imei", "dev-9"}, {"reg_type", "4"}})}, 2,
+         {loginFields({{"agency_id", "QQ-OPEN-1"}})},
+         2,
+         true},
+        {"user name and password",
+         byPassword,
+         true,
+         {Scripted::status(2), Scripted::status(1)},
+         Scripted::status(1),
+         {loginFields({{"username", "li"}, {"password", "secret"}, {"imei", "dev-9"}, {"reg_type", "4"}})},
+         2,
          true},
         {"no password", noPassword, false, {Scripted::status(2)}, Scripted::status(1), {}, 1, false},
         {"nobody stored", std::nullopt, false, {Scripted::status(2)}, Scripted::status(1), {}, 1, false},
-        {"login refused", byPassword, false, {Scripted::status(2)}, Scripted::status(0, nullptr, "密码错误"),
-         {loginFields({{"username", "li"}, {"password", "secret"}})}, 1, false},
-        {"login answers 2", byPassword, false, {Scripted::status(2)}, Scripted::status(2),
-         {loginFields({{"username", "li"}, {"password", "secret"}})}, 1, false},
-        {"expires again and again", byOpenId, false, {Scripted::status(2)}, Scripted::status(1),
-         {loginFields({{"agency_id", "QQ-OPEN-1"}}), loginFields({{"agency_id", "QQ-OPEN-1"}})}, 3, false},
+        {"login refused",
+         byPassword,
+         false,
+         {Scripted::status(2)},
+         Scripted::status(0, nullptr, "密码错误"),
+         {loginFields({{"username", "li"}, {"password", "secret"}})},
+         1,
+         false},
+        {"login answers 2",
+         byPassword,
+         false,
+         {Scripted::status(2)},
+         Scripted::status(2),
+         {loginFields({{"username", "li"}, {"password", "secret"}})},
+         1,
+         false},
+        {"expires again and again",
+         byOpenId,
+         false,
+         {Scripted::status(2)},
+         Scripted::status(1),
+         {loginFields({{"agency_id", "QQ-OPEN-1"}}), loginFields({{"agency_id", "QQ-OPEN-1"}})},
+         3,
+         false},
     };
     for (const Case& c : cases) {
         InitData::setUser(c.member);

@@ -1,3 +1,5 @@
+#include "records/Record.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "base/Json.h"
-#include "records/Record.h"
 #include "records/T_Subsite.h"
 #include "records/T_User.h"
 #include "records/T_Verify.h"
@@ -26,7 +27,7 @@ struct Probe {
 };
 
 const Bindings<Probe> kProbe = {
-    {"v", &Probe::text}, {"v", &Probe::integer}, {"v", &Probe::wide},
+    {"v", &Probe::text}, {"v", &Probe::integer},  {"v", &Probe::wide},
     {"v", &Probe::real}, {"v", &Probe::position}, {"v", &Probe::flag},
 };
 
@@ -74,8 +75,8 @@ TEST(RecordFill, ConversionRules) {
         EXPECT_EQ(probe.flag, c.flag) << c.reply;
     }
     // Missing, null, and objects or arrays where one value is expected leave every field as it was.
-    for (const char* reply : {R"({})", R"({"v":null})", R"({"v":{"a":1}})", R"({"v":[1]})", R"([1])", "null",
-                              R"("text")"}) {
+    for (const char* reply :
+         {R"({})", R"({"v":null})", R"({"v":{"a":1}})", R"({"v":[1]})", R"([1])", "null", R"("text")"}) {
         Probe probe;
         record::fill(probe, *base::parseJson(reply), kProbe);
         EXPECT_EQ(probe.text, untouched.text) << reply;
@@ -88,12 +89,19 @@ TEST(RecordFill, ConversionRules) {
 }
 
 TEST(RecordFill, MemberFromALoginReply) {
-    const Json data = {{"uid", "15"},     {"username", "li"},  {"userpwd", "pw"},   {"utype", 2},
-                       {"profile", "1"},  {"pms_num", "3"},    {"logo", nullptr},   {"photo_img", "/p.jpg"},
-                       {"apply_resume_num", 4}, {"unknown", "ignored"}};
+    const Json data = {{"uid", "15"},         {"username", "li"},      {"userpwd", "pw"},
+                       {"utype", 2},          {"profile", "1"},        {"pms_num", "3"},
+                       {"logo", nullptr},     {"photo_img", "/p.jpg"}, {"apply_resume_num", 4},
+                       {"unknown", "ignored"}};
     const T_User user = T_User::from(data);
-    EXPECT_EQ(user, (T_User{.ID = 15, .username = "li", .userpwd = "pw", .utype = 2, .profile = true,
-                            .apply_resume_num = "4", .pms_num = 3, .photo_img = "/p.jpg"}));
+    EXPECT_EQ(user, (T_User{.ID = 15,
+                            .username = "li",
+                            .userpwd = "pw",
+                            .utype = 2,
+                            .profile = true,
+                            .apply_resume_num = "4",
+                            .pms_num = 3,
+                            .photo_img = "/p.jpg"}));
     EXPECT_EQ(T_User::from(Json{{"username", "x"}}).utype, 0);  // neither company nor person
     EXPECT_EQ(T_User::from(Json::array()), T_User{});
 }
@@ -124,8 +132,16 @@ TEST(RecordFill, ListsWalkTheArrayInOrder) {
 }
 
 TEST(RecordArchive, MemberKeepsEverythingButItsId) {
-    const T_User user{.ID = 99, .username = "li", .userpwd = "p w", .openID = "", .utype = 1, .profile = true,
-                      .apply_resume_num = "2", .pms_num = 5, .photo_img = "/a.jpg", .logo = "/l.png"};
+    const T_User user{.ID = 99,
+                      .username = "li",
+                      .userpwd = "p w",
+                      .openID = "",
+                      .utype = 1,
+                      .profile = true,
+                      .apply_resume_num = "2",
+                      .pms_num = 5,
+                      .photo_img = "/a.jpg",
+                      .logo = "/l.png"};
     T_User expected = user;
     expected.ID = 0;
     // Through text, as the settings store keeps it.
@@ -140,8 +156,8 @@ TEST(RecordArchive, MemberKeepsEverythingButItsId) {
 }
 
 TEST(RecordArchive, BranchSiteKeepsIdAndNameOnly) {
-    const T_Subsite site{.s_id = 4, .s_parentid = 2, .s_sitename = "南区", .is_district = true, .level = 3,
-                         .open = true};
+    const T_Subsite site{
+        .s_id = 4, .s_parentid = 2, .s_sitename = "南区", .is_district = true, .level = 3, .open = true};
     EXPECT_EQ(T_Subsite::unarchive(*base::parseJson(base::dumpJson(site.archive()))),
               (T_Subsite{.s_id = 4, .s_sitename = "南区"}));
 }

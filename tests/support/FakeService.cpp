@@ -25,8 +25,7 @@ namespace testsupport {
 namespace {
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
@@ -178,18 +177,30 @@ void parseMultipart(const std::string& body, const std::string& boundary, Record
 
 const char* reasonPhrase(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 201: return "Created";
-        case 204: return "No Content";
-        case 301: return "Moved Permanently";
-        case 302: return "Found";
-        case 400: return "Bad Request";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        case 502: return "Bad Gateway";
-        case 503: return "Service Unavailable";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 204:
+            return "No Content";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 400:
+            return "Bad Request";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        case 502:
+            return "Bad Gateway";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Status";
     }
 }
 
@@ -208,7 +219,9 @@ std::optional<std::string> RecordedRequest::header(const std::string& name) cons
     return lookup(headers, name, true);
 }
 
-Reply Reply::json(const base::Json& value) { return raw(base::dumpJson(value)); }
+Reply Reply::json(const base::Json& value) {
+    return raw(base::dumpJson(value));
+}
 
 Reply Reply::raw(std::string bytes) {
     Reply reply;
@@ -411,7 +424,8 @@ bool FakeService::Impl::readRequest(int fd, std::string& buffer, RecordedRequest
         const std::string line = head.substr(start, lineEnd == std::string::npos ? lineEnd : lineEnd - start);
         const size_t colon = line.find(':');
         if (colon == std::string::npos) continue;
-        request.headers.emplace_back(line.substr(0, colon), trimmed(std::string_view(line).substr(colon + 1)));
+        request.headers.emplace_back(line.substr(0, colon),
+                                     trimmed(std::string_view(line).substr(colon + 1)));
     }
 
     if (auto expect = request.header("Expect"); expect && equalsIgnoreCase(*expect, "100-continue")) {
@@ -462,7 +476,8 @@ Reply FakeService::Impl::choose(const RecordedRequest& request) {
     if (equalsIgnoreCase(request.method, "GET")) {
         if (auto it = gets.find(request.path); it != gets.end()) return it->second;
     }
-    for (const auto& key : {std::make_pair(request.mact, request.act), std::make_pair(request.mact, std::string())}) {
+    for (const auto& key :
+         {std::make_pair(request.mact, request.act), std::make_pair(request.mact, std::string())}) {
         auto it = scripts.find(key);
         if (it == scripts.end() || it->second.empty()) continue;
         Reply reply = it->second.front();
@@ -508,7 +523,8 @@ void FakeService::Impl::serve(int fd) {
         return;
     }
     if (!reply.closeWithoutReply) {
-        std::string out = "HTTP/1.1 " + std::to_string(reply.httpStatus) + " " + reasonPhrase(reply.httpStatus) + "\r\n";
+        std::string out =
+            "HTTP/1.1 " + std::to_string(reply.httpStatus) + " " + reasonPhrase(reply.httpStatus) + "\r\n";
         if (!reply.contentType.empty()) out += "Content-Type: " + reply.contentType + "\r\n";
         out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
         out += "Connection: close\r\n";
@@ -521,11 +537,17 @@ void FakeService::Impl::serve(int fd) {
     ::close(fd);
 }
 
-int FakeService::port() const { return impl_->port; }
+int FakeService::port() const {
+    return impl_->port;
+}
 
-std::string FakeService::baseUrl() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }
+std::string FakeService::baseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(impl_->port);
+}
 
-std::string FakeService::scriptUrl() const { return baseUrl() + "/sphone/index.php"; }
+std::string FakeService::scriptUrl() const {
+    return baseUrl() + "/sphone/index.php";
+}
 
 void FakeService::on(const std::string& mact, const std::string& act, Reply reply) {
     std::lock_guard lock(impl_->mutex);
@@ -534,8 +556,8 @@ void FakeService::on(const std::string& mact, const std::string& act, Reply repl
 
 void FakeService::sequence(const std::string& mact, const std::string& act, std::vector<Reply> replies) {
     std::lock_guard lock(impl_->mutex);
-    impl_->scripts[{mact, act}] = std::deque<Reply>(std::make_move_iterator(replies.begin()),
-                                                    std::make_move_iterator(replies.end()));
+    impl_->scripts[{mact, act}] =
+        std::deque<Reply>(std::make_move_iterator(replies.begin()), std::make_move_iterator(replies.end()));
 }
 
 void FakeService::onGet(const std::string& path, Reply reply) {

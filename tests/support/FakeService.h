@@ -20,8 +20,8 @@ struct RecordedRequest {
     };
     std::string method;  // "POST" or "GET"
     std::string path;
-    std::string query;   // raw query text after '?', GET only
-    std::string body;    // raw bytes
+    std::string query;  // raw query text after '?', GET only
+    std::string body;   // raw bytes
     std::vector<std::pair<std::string, std::string>> headers;
     // Fields in order: from an "&&"-joined form body, from the parts of a multipart body (non-file
     // parts), or from an "&&"/"&"-joined query.
@@ -39,8 +39,8 @@ struct Reply {
     std::string body;  // raw bytes, sent as they are
     std::string contentType = "application/json; charset=utf-8";
     std::vector<std::pair<std::string, std::string>> headers;  // extra headers, e.g. Set-Cookie
-    double delaySeconds = 0;         // answer only after this long (a slow reply)
-    bool closeWithoutReply = false;  // drop the connection without answering
+    double delaySeconds = 0;                                   // answer only after this long (a slow reply)
+    bool closeWithoutReply = false;                            // drop the connection without answering
 
     static Reply json(const base::Json& value);
     static Reply raw(std::string bytes);  // sent with the JSON content type
@@ -57,14 +57,14 @@ struct Reply {
 // act when given; "" matches any act); every request is recorded when it arrives, before its reply.
 // Each connection serves one request and is then closed.
 class FakeService {
-public:
+  public:
     FakeService();
     ~FakeService();
     FakeService(const FakeService&) = delete;
     FakeService& operator=(const FakeService&) = delete;
 
     int port() const;
-    std::string baseUrl() const;  // "http://127.0.0.1:<port>"
+    std::string baseUrl() const;    // "http://127.0.0.1:<port>"
     std::string scriptUrl() const;  // baseUrl() + "/sphone/index.php"
 
     // Scripts the reply for an operation; replaces earlier scripts of the same key.
@@ -82,7 +82,7 @@ public:
     size_t count() const;
     void clear();  // forgets the recorded requests, keeps the scripts
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -12,7 +12,7 @@ namespace testsupport {
 // and a ManualClock is installed. Destroyed: waits for the global queue, drops what is still queued or
 // scheduled, and puts the system clock back.
 class MainLoop {
-public:
+  public:
     MainLoop();
     ~MainLoop();
     MainLoop(const MainLoop&) = delete;
@@ -31,13 +31,13 @@ public:
     // count as reached (sums of fractional intervals round).
     void advance(double seconds);
 
-private:
+  private:
     std::shared_ptr<base::ManualClock> clock_;
 };
 
 // A fixture for tests that need nothing more than the main loop.
 class MainLoopTest : public ::testing::Test {
-protected:
+  protected:
     MainLoop loop;
 };
 

@@ -19,14 +19,14 @@ namespace testsupport {
 // A fresh data folder under the system's temporary folder, made the application's data folder while
 // it lives; removed with everything in it afterwards.
 class TempDataFolder {
-public:
+  public:
     TempDataFolder();
     ~TempDataFolder();
     TempDataFolder(const TempDataFolder&) = delete;
     TempDataFolder& operator=(const TempDataFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -35,7 +35,7 @@ private:
 // (switch it with `network->set(false)`), no member and no failure times, and a recorder of the
 // standard alerts.
 class RequestFixture : public ::testing::Test {
-protected:
+  protected:
     // The request layer's success tests, not the test framework's base class.
     using Test = ::Test;
 
@@ -68,7 +68,7 @@ protected:
     FakeService service;
     std::shared_ptr<base::FixedReachability> network = std::make_shared<base::FixedReachability>(true);
 
-private:
+  private:
     std::mutex mutex_;
     std::vector<InitData::AlertText> shown_;
 };
