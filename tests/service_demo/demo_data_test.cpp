@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -356,19 +357,16 @@ TEST(DemoData, EveryFileRendersAndEveryPathIsAFile) {
                             {"seed/ad/", 640, 270}};
     for (const std::string& path : d.files) {
         SCOPED_TRACE(path);
+        if (path.ends_with(".mp4")) continue;  // videos: below
         std::string bytes = renderFile(path);
         EXPECT_NE(bytes.size(), 1163u);
-        if (path.ends_with(".mp4")) {
-            if (!bytes.empty()) EXPECT_EQ(bytes.substr(4, 4), "ftyp");
-            continue;
-        }
         gfx::Image image = gfx::Image::fromData(bytes);
         ASSERT_FALSE(image.empty());
         for (const Expect& e : sizes) {
             if (path.starts_with(e.prefix)) {
-                if (path.find("_welcome") != std::string::npos && std::string(e.prefix) == "seed/ad/") break;
+                bool welcome = path.ends_with("_welcome.png");
                 EXPECT_EQ(image.pixelWidth(), e.width);
-                EXPECT_EQ(image.pixelHeight(), e.height);
+                EXPECT_EQ(image.pixelHeight(), welcome ? 960 : e.height);
                 break;
             }
         }
@@ -378,6 +376,35 @@ TEST(DemoData, EveryFileRendersAndEveryPathIsAFile) {
           "seed/ad/9_1.png", "seed/ad/4_4.png", "seed/video/r21.mp4", "seed/logo/c01.jpg"}) {
         EXPECT_EQ(renderFile(bad), "") << bad;
     }
+}
+
+// The top-level boxes of an MP4 file, in order; empty when the sizes do not chain to the end.
+std::vector<std::string> boxes(const std::string& mp4) {
+    std::vector<std::string> names;
+    size_t at = 0;
+    while (at + 8 <= mp4.size()) {
+        auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(mp4[at + i])); };
+        uint32_t size = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        if (size < 8 || at + size > mp4.size()) return {};
+        names.push_back(mp4.substr(at + 4, 4));
+        at += size;
+    }
+    return at == mp4.size() ? names : std::vector<std::string>{};
+}
+
+TEST(DemoData, VideosAreWholeMp4Files) {
+    for (const char* path : {"seed/video/r00.mp4", "seed/video/r20.mp4", "seed/video/company1.mp4"}) {
+        std::string bytes = renderFile(path);
+        ASSERT_GT(bytes.size(), 1000u) << path;
+        std::vector<std::string> names = boxes(bytes);
+        ASSERT_FALSE(names.empty()) << path;
+        EXPECT_EQ(names.front(), "ftyp") << path;
+        EXPECT_NE(std::find(names.begin(), names.end(), "moov"), names.end()) << path;
+        EXPECT_NE(std::find(names.begin(), names.end(), "mdat"), names.end()) << path;
+        EXPECT_NE(bytes.find("avc1"), std::string::npos) << path;
+        EXPECT_NE(bytes.find("mp4a"), std::string::npos) << path;
+    }
+    EXPECT_NE(renderFile("seed/video/r00.mp4"), renderFile("seed/video/r01.mp4"));
 }
 
 }  // namespace
