@@ -325,7 +325,7 @@ std::vector<int> subclassesFor(int trade) {
         case 11:
             return {511, 512, 513, 322, 332};
         case 12:
-            return {521, 522, 523, 121, 411};
+            return {521, 522, 523, 121, 122};
         case 13:
             return {232, 231, 111, 113, 321};
         case 14:
@@ -682,7 +682,9 @@ class Builder {
         j.email = c.email;
         std::tie(j.map_x, j.map_y) = scatter(rng_, c.map_x, c.map_y, 400);
 
-        std::string edu = education == 8 ? std::string("学历不限") : j.education_cn + "及以上学历";
+        std::string edu = education == 8   ? std::string("学历不限")
+                          : education == 1 ? std::string("初中及以上文化程度")
+                                           : j.education_cn + "及以上学历";
         std::string exp = experience == 7   ? std::string("经验不限")
                           : experience == 1 ? std::string("接受应届毕业生")
                                             : j.experience_cn + "相关工作经验";

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "base/Dates.h"
 #include "gfx/Image.h"
 #include "service/demo/DemoData.h"
 
@@ -68,6 +69,30 @@ TEST(DemoData, SameTimeGivesSameData) {
     ASSERT_EQ(later.jobs.size(), data().jobs.size());
     EXPECT_EQ(later.jobs[41].jobs_name, data().jobs[41].jobs_name);
     EXPECT_EQ(later.jobs[41].addtime - data().jobs[41].addtime, 7 * kDay);
+}
+
+// Seeding at the edges of a year or on a leap day still gives real birth days, in the past, of
+// working age; and job fairs on the day promised.
+TEST(DemoData, BirthDaysAndFairDaysHoldAtAnySeedingTime) {
+    const int64_t times[] = {1798732800 - 8 * 3600,  // 2027-01-01 00:00 in UTC+8
+                             1798732800 - 8 * 3600 - 1, 1835409600, kNow};
+    for (int64_t now : times) {
+        SCOPED_TRACE(now);
+        DemoData d = build(now);
+        std::vector<std::string> days;
+        for (const Personal& p : d.personals) days.push_back(p.birthday);
+        for (const Resume& r : d.resumes) days.push_back(r.birthdate);
+        for (const SimpleResume& s : d.simpleResumes) days.push_back(s.birthday);
+        for (const std::string& day : days) {
+            std::optional<int64_t> t = base::dates::parse(day, base::dates::Pattern::Day);
+            ASSERT_TRUE(t.has_value()) << day;
+            EXPECT_LT(*t, now - 16 * 365 * kDay) << day;
+            EXPECT_GT(*t, now - 70 * 365 * kDay) << day;
+        }
+        int running = 0;
+        for (const Jobfair& f : d.jobfairs) running += f.holddate_start <= now && now < f.holddate_end + kDay;
+        EXPECT_EQ(running, 3);
+    }
 }
 
 TEST(DemoData, AmountsOfEachKind) {
