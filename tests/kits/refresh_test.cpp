@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "base/Queue.h"
 #include "kits/PullRefresh.h"
 #include "kits/RefreshViews.h"
 #include "support/AppHarness.h"
 #include "ui/ActivityIndicator.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 #include "ui/Window.h"
 
 namespace {
@@ -319,6 +322,80 @@ TEST_F(RefreshViewTest, ARefreshingViewTakenOffGivesItsInsetBack) {
     EXPECT_DOUBLE_EQ(scroll_->contentInset().top, 0);
     pull(true, 80);
     EXPECT_EQ(headerActions_, 1) << "a detached header hears no more pulls";
+}
+
+// A list screen's paging: the footer's action loads a page later, appends its rows, reloads and
+// ends the refresh; a short page ends the paging; the header's reload starts over and resets it.
+struct Rows : ui::TableViewDataSource {
+    int count = 10;
+    int numberOfRows(ui::TableView&, int) override { return count; }
+    ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath&) override {
+        if (auto cell = table.dequeueReusableCell("row")) return cell;
+        return ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+    }
+};
+
+TEST(RefreshOnATable, PagesUntilAShortPageAndStartsOverOnAReload) {
+    testsupport::AppHarness app;
+    auto table = ui::make<ui::TableView>(ui::Rect(0, 0, 320, 400));
+    auto rows = std::make_shared<Rows>();
+    table->setRowHeight(80);
+    table->setDataSource(rows);
+    app.window()->addSubview(table);
+    std::shared_ptr<kits::RefreshFooter> footer;
+    std::shared_ptr<kits::RefreshHeader> header;
+    const int pages[] = {10, 4};  // the second page is short: the last one
+    int loaded = 0;
+    footer = kits::RefreshFooter::make([&] {
+        base::mainQueue().after(2, [&] {
+            rows->count += pages[loaded % 2];
+            table->reloadData();
+            if (pages[loaded++ % 2] < 10) {
+                footer->endRefreshingWithNoMoreData();
+            } else {
+                footer->endRefreshing();
+            }
+        });
+    });
+    header = kits::RefreshHeader::make([&] {
+        rows->count = 10;
+        loaded = 0;
+        table->reloadData();
+        header->endRefreshing();
+        footer->resetNoMoreData();
+    });
+    table->setHeader(header);
+    table->setFooter(footer);
+    app.settle();
+    EXPECT_EQ(footer->frame().y(), 800);
+
+    const auto pullUp = [&] {
+        table->setContentOffset({0, table->maxContentOffset().y});
+        app.settle();
+        app.drag({160, 380}, {160, 100});
+        app.advance(3);
+    };
+    pullUp();
+    EXPECT_EQ(rows->count, 20);
+    EXPECT_EQ(footer->state(), State::Idle);
+    EXPECT_EQ(footer->frame().y(), 1600) << "the footer moved below the new last row";
+    pullUp();
+    EXPECT_EQ(rows->count, 24);
+    EXPECT_TRUE(footer->hasNoMoreData());
+    pullUp();
+    EXPECT_EQ(rows->count, 24) << "no more pages after the last one";
+
+    table->setContentOffset({0, 0});
+    app.settle();
+    app.drag({160, 60}, {160, 340});
+    app.advance(2);
+    EXPECT_EQ(rows->count, 10);
+    EXPECT_EQ(footer->state(), State::Idle);
+    EXPECT_DOUBLE_EQ(table->contentInset().top, 0);
+    EXPECT_DOUBLE_EQ(table->contentInset().bottom, 0);
+    pullUp();
+    EXPECT_EQ(rows->count, 20);
+    app.settle();
 }
 
 }  // namespace
