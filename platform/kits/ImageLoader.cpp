@@ -125,10 +125,7 @@ void ImageLoader::finishFetch(const std::string& url, const gfx::Image& image) {
 gfx::Image ImageLoader::cachedImage(const std::string& url) const {
     const auto it = memory_.find(url);
     if (it == memory_.end()) return {};
-    // Touching an entry moves it to the front of the use order (the list is bookkeeping, not state
-    // a caller sees).
-    auto& lru = const_cast<std::list<std::string>&>(lru_);
-    lru.splice(lru.begin(), lru, it->second.lru);
+    lru_.splice(lru_.begin(), lru_, it->second.lru);
     return it->second.image;
 }
 

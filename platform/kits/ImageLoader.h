@@ -96,7 +96,7 @@ class ImageLoader {
     std::map<Key, Want> wants_;
     std::map<std::string, uint64_t> flights_;  // address -> the fetch's number
     std::unordered_map<std::string, Entry> memory_;
-    std::list<std::string> lru_;  // most recently used first
+    mutable std::list<std::string> lru_;  // most recently used first (a lookup moves its entry up)
     size_t memoryCost_ = 0;
     size_t memoryLimit_ = kDefaultMemoryLimit;
     uint64_t generation_ = 0;  // grows on reset: reports of older fetches are dropped
