@@ -92,13 +92,40 @@ void ImageLoader::apply(ui::View& view, int slot, const gfx::Image& image) {
 
 void ImageLoader::startFetch(const std::string& url) {
     flights_[url] = nextFlight_++;
+    waiting_.push_back(url);
+    startWaiting();
+}
+
+bool ImageLoader::wanted(const std::string& url) const {
+    for (const auto& [key, want] : wants_) {
+        if (want.url == url && !want.view.expired()) return true;
+    }
+    return false;
+}
+
+void ImageLoader::startWaiting() {
+    while (running_ < kMaxRunning && !waiting_.empty()) {
+        const std::string url = std::move(waiting_.front());
+        waiting_.pop_front();
+        if (!wanted(url)) {
+            flights_.erase(url);  // the views that asked moved on or went
+            continue;
+        }
+        launch(url);
+    }
+}
+
+void ImageLoader::launch(const std::string& url) {
+    ++running_;
     const uint64_t generation = generation_;
     base::globalQueue().async([url, generation, file = diskFile(url)] {
         gfx::Image image = fetch(url, file);
         base::mainQueue().async([url, generation, image = std::move(image)] {
             ImageLoader& loader = shared();
             if (generation != loader.generation_) return;
+            --loader.running_;
             loader.finishFetch(url, image);
+            loader.startWaiting();
         });
     });
 }
@@ -179,6 +206,8 @@ void ImageLoader::clearDisk() {
 void ImageLoader::reset() {
     wants_.clear();
     flights_.clear();
+    waiting_.clear();
+    running_ = 0;
     clearMemory();
     memoryLimit_ = kDefaultMemoryLimit;
     ++generation_;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <list>
 #include <map>
@@ -27,7 +28,9 @@ namespace kits {
 // one. Pictures are kept in a memory cache bounded by bytes (least recently used go first) and, as
 // the downloaded bytes, in a disk cache under the caches folder. A failed download, an HTTP error or a
 // body that is no picture keeps the placeholder and is cached nowhere. While one address is being
-// fetched, further requests for it wait for that fetch. Main thread.
+// fetched, further requests for it wait for that fetch. At most kMaxRunning fetches run at once (a
+// list asks for many pictures together; servers take a few connections at a time); the others wait
+// their turn, and one that no view wants any more by then is dropped. Main thread.
 class ImageLoader {
   public:
     static ImageLoader& shared();
@@ -63,8 +66,10 @@ class ImageLoader {
     static std::filesystem::path diskFile(const std::string& url);
     void clearDisk();
 
-    // Downloads still running (fetches that have not reported yet).
+    // Fetches asked for that have not reported yet (running or waiting their turn).
     size_t activeFetches() const { return flights_.size(); }
+    size_t runningFetches() const { return running_; }
+    static constexpr size_t kMaxRunning = 6;
 
     // Back to a fresh start (tests, a simulated restart): no waiting views, nothing in memory,
     // reports of fetches under way dropped, the default memory bound. The disk cache stays.
@@ -89,12 +94,17 @@ class ImageLoader {
     void request(ui::View& view, int slot, const std::string& url, const gfx::Image& placeholder);
     static void apply(ui::View& view, int slot, const gfx::Image& image);
     void startFetch(const std::string& url);
+    void launch(const std::string& url);
+    void startWaiting();
+    bool wanted(const std::string& url) const;
     void finishFetch(const std::string& url, const gfx::Image& image);
     void store(const std::string& url, const gfx::Image& image);
     void trim();
 
     std::map<Key, Want> wants_;
     std::map<std::string, uint64_t> flights_;  // address -> the fetch's number
+    std::deque<std::string> waiting_;          // fetches not started yet, in the order asked
+    size_t running_ = 0;
     std::unordered_map<std::string, Entry> memory_;
     mutable std::list<std::string> lru_;  // most recently used first (a lookup moves its entry up)
     size_t memoryCost_ = 0;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/Files.h"
 #include "base/Paths.h"
@@ -245,6 +246,31 @@ TEST_F(ImageLoaderTest, MemoryStaysWithinItsBoundDroppingTheLeastRecentlyUsed) {
     loop_.settle();
     EXPECT_NE(big->image(), placeholder_);
     EXPECT_TRUE(loader().cachedImage(server_.url("/big.png")).empty());
+}
+
+TEST_F(ImageLoaderTest, AFewFetchesRunAtOnceAndOnesNoLongerWantedAreDropped) {
+    const size_t count = ImageLoader::kMaxRunning + 4;
+    std::vector<std::shared_ptr<ui::ImageView>> views;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string path = "/p" + std::to_string(i);
+        server_.serve(path, picture(gfx::Color::green(), 0.05));
+        views.push_back(ui::make<ui::ImageView>());
+        loader().setImage(*views.back(), server_.url(path), placeholder_);
+    }
+    EXPECT_EQ(loader().runningFetches(), ImageLoader::kMaxRunning);
+    EXPECT_EQ(loader().activeFetches(), count);
+    // The last view moves on before its turn came: its old address is never fetched.
+    server_.serve("/other", picture(gfx::Color::blue()));
+    loader().setImage(*views.back(), server_.url("/other"), placeholder_);
+    loop_.settle();
+    EXPECT_EQ(server_.hits("/p" + std::to_string(count - 1)), 0);
+    EXPECT_TRUE(colourOf(views.back()->image()).near(gfx::Color::blue()));
+    for (size_t i = 0; i + 1 < count; ++i) {
+        EXPECT_EQ(server_.hits("/p" + std::to_string(i)), 1);
+        EXPECT_TRUE(colourOf(views[i]->image()).near(gfx::Color::green())) << i;
+    }
+    EXPECT_EQ(loader().activeFetches(), 0u);
+    EXPECT_EQ(loader().runningFetches(), 0u);
 }
 
 }  // namespace
