@@ -20,14 +20,19 @@ size_t costOf(const gfx::Image& image) {
     return size_t(image.pixelWidth()) * size_t(image.pixelHeight()) * 4;
 }
 
-// Runs on the global queue: the disk cache first, then the network. An empty picture when neither
-// gives one.
-gfx::Image fetch(const std::string& url, const std::filesystem::path& file) {
+// Both run on the global queue. The picture of the disk cache, or an empty one (a damaged file is
+// removed, so the picture is fetched again).
+gfx::Image readDisk(const std::filesystem::path& file) {
     if (auto bytes = base::files::read(file)) {
         if (gfx::Image image = gfx::Image::fromData(*bytes)) return image;
         std::error_code ignored;
-        std::filesystem::remove(file, ignored);  // a damaged file: fetch it again
+        std::filesystem::remove(file, ignored);
     }
+    return {};
+}
+
+// The picture from the network, stored on disk as the bytes that came; empty on any failure.
+gfx::Image download(const std::string& url, const std::filesystem::path& file) {
     base::http::Request request;
     request.method = "GET";
     request.url = url;
@@ -92,8 +97,21 @@ void ImageLoader::apply(ui::View& view, int slot, const gfx::Image& image) {
 
 void ImageLoader::startFetch(const std::string& url) {
     flights_[url] = nextFlight_++;
-    waiting_.push_back(url);
-    startWaiting();
+    // The disk cache is read at once; only a miss waits for a turn on the network.
+    const uint64_t generation = generation_;
+    base::globalQueue().async([url, generation, file = diskFile(url)] {
+        gfx::Image image = readDisk(file);
+        base::mainQueue().async([url, generation, image = std::move(image)] {
+            ImageLoader& loader = shared();
+            if (generation != loader.generation_) return;
+            if (image) {
+                loader.finishFetch(url, image);
+            } else {
+                loader.waiting_.push_back(url);
+                loader.startWaiting();
+            }
+        });
+    });
 }
 
 bool ImageLoader::wanted(const std::string& url) const {
@@ -119,7 +137,7 @@ void ImageLoader::launch(const std::string& url) {
     ++running_;
     const uint64_t generation = generation_;
     base::globalQueue().async([url, generation, file = diskFile(url)] {
-        gfx::Image image = fetch(url, file);
+        gfx::Image image = download(url, file);
         base::mainQueue().async([url, generation, image = std::move(image)] {
             ImageLoader& loader = shared();
             if (generation != loader.generation_) return;

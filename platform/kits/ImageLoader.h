@@ -28,7 +28,7 @@ namespace kits {
 // one. Pictures are kept in a memory cache bounded by bytes (least recently used go first) and, as
 // the downloaded bytes, in a disk cache under the caches folder. A failed download, an HTTP error or a
 // body that is no picture keeps the placeholder and is cached nowhere. While one address is being
-// fetched, further requests for it wait for that fetch. At most kMaxRunning fetches run at once (a
+// fetched, further requests for it wait for that fetch. At most kMaxRunning downloads run at once (a
 // list asks for many pictures together; servers take a few connections at a time); the others wait
 // their turn, and one that no view wants any more by then is dropped. Main thread.
 class ImageLoader {
@@ -66,7 +66,8 @@ class ImageLoader {
     static std::filesystem::path diskFile(const std::string& url);
     void clearDisk();
 
-    // Fetches asked for that have not reported yet (running or waiting their turn).
+    // Fetches asked for that have not reported yet (reading the disk, downloading or waiting their
+    // turn), and the downloads running.
     size_t activeFetches() const { return flights_.size(); }
     size_t runningFetches() const { return running_; }
     static constexpr size_t kMaxRunning = 6;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/Files.h"
@@ -52,6 +54,17 @@ class ImageLoaderTest : public ::testing::Test {
     }
 
     ImageLoader& loader() { return ImageLoader::shared(); }
+
+    // Runs the main queue until the condition holds (the global queue works meanwhile); fails after
+    // a few seconds of real time.
+    template <class F>
+    void waitUntil(F condition) {
+        for (int i = 0; i < 2000 && !condition(); ++i) {
+            loop_.runUntilIdle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_TRUE(condition());
+    }
 
     testsupport::MainLoop loop_;
     LoopbackPages server_;
@@ -191,8 +204,10 @@ TEST_F(ImageLoaderTest, ButtonBackgroundsPerStateAreIndependent) {
     EXPECT_TRUE(colourOf(button->backgroundImage(ui::StateHighlighted)).near(gfx::Color::blue()));
 }
 
-TEST_F(ImageLoaderTest, CancelKeepsThePlaceholderAndAGoneViewIsSkipped) {
+TEST_F(ImageLoaderTest, CancelKeepsThePlaceholder) {
     server_.serve("/slow.png", picture(gfx::Color::red(), 0.2));
+    server_.serve("/kept.png", picture(gfx::Color::green(), 0.2));
+    // Cancelled before its download started: no view wants it, so it is not made at all.
     auto view = ui::make<ui::ImageView>();
     auto gone = ui::make<ui::ImageView>();
     loader().setImage(*view, server_.url("/slow.png"), placeholder_);
@@ -202,7 +217,16 @@ TEST_F(ImageLoaderTest, CancelKeepsThePlaceholderAndAGoneViewIsSkipped) {
     gone.reset();
     loop_.settle();
     EXPECT_EQ(view->image(), placeholder_);
-    EXPECT_FALSE(loader().cachedImage(server_.url("/slow.png")).empty()) << "the download itself is kept";
+    EXPECT_EQ(server_.hits("/slow.png"), 0);
+
+    // Cancelled while downloading: the view keeps its placeholder; the picture is still cached.
+    loader().setImage(*view, server_.url("/kept.png"), placeholder_);
+    waitUntil([&] { return loader().runningFetches() == 1; });
+    loader().cancel(*view);
+    loop_.settle();
+    EXPECT_EQ(view->image(), placeholder_);
+    EXPECT_EQ(server_.hits("/kept.png"), 1);
+    EXPECT_FALSE(loader().cachedImage(server_.url("/kept.png")).empty());
 }
 
 TEST_F(ImageLoaderTest, AnEmptyAddressShowsThePlaceholderAndFetchesNothing) {
@@ -253,10 +277,12 @@ TEST_F(ImageLoaderTest, AFewFetchesRunAtOnceAndOnesNoLongerWantedAreDropped) {
     std::vector<std::shared_ptr<ui::ImageView>> views;
     for (size_t i = 0; i < count; ++i) {
         const std::string path = "/p" + std::to_string(i);
-        server_.serve(path, picture(gfx::Color::green(), 0.05));
+        server_.serve(path, picture(gfx::Color::green(), 0.3));
         views.push_back(ui::make<ui::ImageView>());
         loader().setImage(*views.back(), server_.url(path), placeholder_);
     }
+    // Once the disk has been looked at, six downloads run and the others wait.
+    waitUntil([&] { return loader().runningFetches() == ImageLoader::kMaxRunning; });
     EXPECT_EQ(loader().runningFetches(), ImageLoader::kMaxRunning);
     EXPECT_EQ(loader().activeFetches(), count);
     // The last view moves on before its turn came: its old address is never fetched.
