@@ -18,7 +18,7 @@ constexpr double kJitter = 10;
 constexpr long long kMainRoadEvery = 5;
 // The water and parks of a neighbourhood of this many cells change smoothly.
 constexpr double kNoiseCells = 5;
-constexpr double kWaterLevel = 0.74;
+constexpr double kWaterLevel = 0.68;
 // Below this zoom only main roads, water and parks are drawn.
 constexpr int kDetailZoom = 12;
 

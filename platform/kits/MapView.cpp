@@ -36,6 +36,7 @@ double wrapDelta(double dx, double world) {
 
 Coordinate normalised(Coordinate c) {
     c.latitude = std::clamp(c.latitude, -mercator::kMaxLatitude, mercator::kMaxLatitude);
+    if (c.longitude >= -180 && c.longitude < 180) return c;
     double lon = std::fmod(c.longitude + 180.0, 360.0);
     if (lon < 0) lon += 360.0;
     c.longitude = lon - 180.0;
