@@ -26,7 +26,7 @@ State& state() {
 
 }  // namespace
 
-void TencentOAuth::answer(const std::string& appId, const QQOutcome& outcome,
+void TencentOAuth::answer(const std::string& appId, uint64_t request, const QQOutcome& outcome,
                           const std::weak_ptr<TencentOAuth*>& object) {
     std::vector<std::pair<std::string, std::string>> query;
     switch (outcome.kind) {
@@ -51,6 +51,7 @@ void TencentOAuth::answer(const std::string& appId, const QQOutcome& outcome,
             return;
         }
     }
+    query.emplace_back("state", std::to_string(request));
     handback::returnToApplication(handback::build("tencent" + appId, "qzapp", query),
                                   TencentOAuth::kSourceApplication);
 }
@@ -70,23 +71,27 @@ bool TencentOAuth::authorize(const std::vector<std::string>& permissions, bool i
     permissions_ = permissions;
     inSafari_ = inSafari;
     waiting_ = true;
+    static uint64_t serial = 0;
+    request_ = ++serial;
     State& s = state();
     const std::weak_ptr<TencentOAuth*> weak = self_;
     if (!s.script.empty()) {
         const QQOutcome outcome = s.script.front();
         s.script.pop_front();
-        base::mainQueue().async([appId = appId_, outcome, weak] { answer(appId, outcome, weak); });
+        base::mainQueue().async(
+            [appId = appId_, request = request_, outcome, weak] { answer(appId, request, outcome, weak); });
         return true;
     }
-    base::mainQueue().async([appId = appId_, weak] {
-        handback::showAuthorizationSheet("QQ授权登录", kDemoNickname, [appId, weak](bool authorised) {
-            QQOutcome outcome;
-            outcome.kind = authorised ? QQOutcome::Kind::LoggedIn : QQOutcome::Kind::Cancelled;
-            outcome.accessToken = kDemoAccessToken;
-            outcome.openId = kDemoOpenId;
-            outcome.nickname = kDemoNickname;
-            answer(appId, outcome, weak);
-        });
+    base::mainQueue().async([appId = appId_, request = request_, weak] {
+        handback::showAuthorizationSheet(
+            "QQ授权登录", kDemoNickname, [appId, request, weak](bool authorised) {
+                QQOutcome outcome;
+                outcome.kind = authorised ? QQOutcome::Kind::LoggedIn : QQOutcome::Kind::Cancelled;
+                outcome.accessToken = kDemoAccessToken;
+                outcome.openId = kDemoOpenId;
+                outcome.nickname = kDemoNickname;
+                answer(appId, request, outcome, weak);
+            });
     });
     return true;
 }
@@ -112,10 +117,15 @@ bool TencentOAuth::HandleOpenURL(const std::string& url) {
     const auto parsed = handback::parse(url);
     if (!parsed || parsed->scheme.rfind("tencent", 0) != 0 || parsed->host != "qzapp") return false;
     const std::string appId = parsed->scheme.substr(7);
-    // The newest object of that id that waits for an answer.
+    // The object that asked (the request's serial comes back as "state"), else the newest object
+    // of that id that waits for an answer.
+    const auto stateField = parsed->query.find("state");
+    const std::string serial = stateField == parsed->query.end() ? "" : stateField->second;
     const auto& objects = state().objects;
-    const auto it = std::find_if(objects.rbegin(), objects.rend(),
-                                 [&](const TencentOAuth* o) { return o->waiting_ && o->appId_ == appId; });
+    const auto matches = [&](const TencentOAuth* o) {
+        return o->waiting_ && o->appId_ == appId && (serial.empty() || std::to_string(o->request_) == serial);
+    };
+    const auto it = std::find_if(objects.rbegin(), objects.rend(), matches);
     if (it == objects.rend()) return false;
     const auto field = [&](const char* name) {
         const auto f = parsed->query.find(name);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,8 +46,8 @@ struct QQOutcome {
 // The QQ login kit. An object made with the application's id and a delegate (held weakly) authorises
 // with a list of permissions: the QQ application takes over (here the authorisation sheet, or the
 // scripted outcome) and returns a URL "tencent<app id>://qzapp?..." through the application's
-// open-URL hand-back, which hands it to the static HandleOpenURL; the latest object of that id that
-// is waiting for an answer gets it and tells its delegate. Main thread.
+// open-URL hand-back, which hands it to the static HandleOpenURL; the object that asked gets it and
+// tells its delegate (an object gone meanwhile leaves the URL unhandled). Main thread.
 class TencentOAuth {
   public:
     static constexpr const char* kDemoOpenId = "D3A0C1B2E4F5061728394A5B6C7D8E9F";
@@ -86,7 +87,7 @@ class TencentOAuth {
     static void reset();
 
   private:
-    static void answer(const std::string& appId, const QQOutcome& outcome,
+    static void answer(const std::string& appId, uint64_t request, const QQOutcome& outcome,
                        const std::weak_ptr<TencentOAuth*>& object);
     void handle(const std::string& status, const std::string& token, const std::string& openId);
 
@@ -96,6 +97,7 @@ class TencentOAuth {
     std::vector<std::string> permissions_;
     bool inSafari_ = false;
     bool waiting_ = false;
+    uint64_t request_ = 0;
     std::string accessToken_;
     std::string openId_;
     std::shared_ptr<TencentOAuth*> self_;
