@@ -13,7 +13,9 @@ namespace {
 
 // Streets run along the edges of cells of this many points, each line moved a little by its index.
 constexpr double kCell = 64;
-constexpr long long kCellsPerTile = 4;
+// The zoom whose grid the nearer zooms share, and the farthest zoom that shares it.
+constexpr int kGridZoom = 16;
+constexpr int kSharedGridZoom = 14;
 constexpr double kJitter = 10;
 constexpr long long kMainRoadEvery = 5;
 // The water and parks of a neighbourhood of this many cells change smoothly.
@@ -101,36 +103,46 @@ void drawTile(gfx::Painter& painter, long long x, long long y, int z) {
     const gfx::Rect area = gfx::Rect(0, 0, tileSize, tileSize).inset(-1, -1);
     painter.clip(area);
     painter.fillRect(area, landColor());
-    const bool detail = z >= kDetailZoom;
 
-    // Lines that can reach into this tile (their jitter may cross its edge).
-    const long long firstX = x * kCellsPerTile - 1, lastX = (x + 1) * kCellsPerTile + 1;
-    const long long firstY = y * kCellsPerTile - 1, lastY = (y + 1) * kCellsPerTile + 1;
+    // From kSharedGridZoom up, every zoom draws the one town of that level's grid, scaled, so that
+    // zooming in shows the same streets larger; further out each zoom has a grid of its own.
+    const int grid = z >= kSharedGridZoom ? kGridZoom : z;
+    const double scale = std::exp2(double(z - grid));  // points at z per grid point
+    const double widthScale = std::sqrt(scale);
+    const bool detail = z >= kDetailZoom;
     const double originX = double(x) * tileSize, originY = double(y) * tileSize;
-    const auto lx = [&](long long i) { return linePosition(i, z, 0) - originX; };
-    const auto ly = [&](long long j) { return linePosition(j, z, 1) - originY; };
+    // Lines that can reach into this tile (their jitter may cross its edge).
+    const long long firstX = (long long)std::floor(originX / scale / kCell) - 1;
+    const long long lastX = (long long)std::ceil((originX + tileSize) / scale / kCell) + 1;
+    const long long firstY = (long long)std::floor(originY / scale / kCell) - 1;
+    const long long lastY = (long long)std::ceil((originY + tileSize) / scale / kCell) + 1;
+    const auto lx = [&](long long i) { return linePosition(i, grid, 0) * scale - originX; };
+    const auto ly = [&](long long j) { return linePosition(j, grid, 1) * scale - originY; };
+    const double inset = 3 * widthScale;
 
     // Blocks: plain ones with a few buildings, parks; water goes on afterwards.
     for (long long i = firstX; i < lastX; ++i) {
         for (long long j = firstY; j < lastY; ++j) {
             const gfx::Rect cell(lx(i), ly(j), lx(i + 1) - lx(i), ly(j + 1) - ly(j));
-            const Block kind = blockKind(i, j, z);
+            const Block kind = blockKind(i, j, grid);
             if (kind == Block::Water) continue;
-            const gfx::Rect block = cell.inset(3, 3);
+            const gfx::Rect block = cell.inset(inset, inset);
             if (kind == Block::Park) {
-                painter.fillRoundedRect(block, 3, parkColor());
+                painter.fillRoundedRect(block, inset, parkColor());
                 continue;
             }
             painter.fillRect(block, blockColor());
-            if (!detail) continue;
-            const uint64_t h = hash(i, j, z * 13 + 5);
+            if (!detail || block.width() < 24) continue;
+            const uint64_t h = hash(i, j, grid * 13 + 5);
             const int buildings = 2 + int(h % 3);
+            const double margin = block.width() / 18;
             for (int b = 0; b < buildings; ++b) {
-                const uint64_t hb = hash(i * 8 + b, j, z * 19 + 7);
+                const uint64_t hb = hash(i * 8 + b, j, grid * 19 + 7);
                 const double w = block.width() * (0.22 + 0.2 * unit(hb));
                 const double hgt = block.height() * (0.22 + 0.2 * unit(mix(hb)));
-                const double bx = block.x() + 3 + (block.width() - w - 6) * unit(mix(hb + 1));
-                const double by = block.y() + 3 + (block.height() - hgt - 6) * unit(mix(hb + 2));
+                const double bx = block.x() + margin + (block.width() - w - 2 * margin) * unit(mix(hb + 1));
+                const double by =
+                    block.y() + margin + (block.height() - hgt - 2 * margin) * unit(mix(hb + 2));
                 painter.fillRect(gfx::Rect(bx, by, w, hgt), buildingColor());
             }
         }
@@ -138,16 +150,17 @@ void drawTile(gfx::Painter& painter, long long x, long long y, int z) {
     // Water covers whole cells, streets included, so neighbouring water cells join into one lake.
     for (long long i = firstX; i < lastX; ++i) {
         for (long long j = firstY; j < lastY; ++j) {
-            if (blockKind(i, j, z) != Block::Water) continue;
-            const gfx::Rect cell(lx(i) - 2, ly(j) - 2, lx(i + 1) - lx(i) + 4, ly(j + 1) - ly(j) + 4);
-            painter.fillRoundedRect(cell, 6, waterColor());
+            if (blockKind(i, j, grid) != Block::Water) continue;
+            const gfx::Rect cell = gfx::Rect(lx(i), ly(j), lx(i + 1) - lx(i), ly(j + 1) - ly(j))
+                                       .inset(-2 * widthScale, -2 * widthScale);
+            painter.fillRoundedRect(cell, 6 * widthScale, waterColor());
         }
     }
     // Main roads over everything (bridges over the water): all casings first, then the roads, so
     // crossings join.
     const gfx::Color casing = gfx::Color::rgb(226, 196, 110);
     for (int pass = 0; pass < 2; ++pass) {
-        const double width = pass == 0 ? 8 : 6;
+        const double width = (pass == 0 ? 8 : 6) * widthScale;
         const gfx::Color color = pass == 0 ? casing : mainRoadColor();
         for (long long i = firstX; i <= lastX; ++i) {
             if (isMainRoad(i)) painter.strokeLine({lx(i), -2}, {lx(i), tileSize + 2}, width, color);

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,11 +7,16 @@
 #include <vector>
 
 #include "gfx/Canvas.h"
+#include "host/WindowHost.h"
 #include "kits/LocationSimulator.h"
 #include "kits/MapGround.h"
 #include "kits/MapManager.h"
 #include "kits/MapView.h"
+#include "kits/TencentOAuth.h"
 #include "support/AppHarness.h"
+#include "support/MainLoop.h"
+#include "ui/Application.h"
+#include "ui/Screen.h"
 #include "ui/Window.h"
 
 namespace {
@@ -317,6 +323,129 @@ TEST(MapManagerTest, StartsWithAKeyUnlessToldToFail) {
     kits::MapManager::reset();
     EXPECT_TRUE(kits::MapManager().start("key"));
     kits::MapManager::reset();
+}
+
+// The desktop window: the mouse drags the map, clicks pins, bubbles and the zoom buttons, and answers
+// a login kit's authorisation sheet.
+class MapWindowTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
+    MapWindowTest() {
+        kits::LocationSimulator::shared().reset();
+        kits::TencentOAuth::reset();
+        host = std::make_unique<host::WindowHost>(host::WindowHost::Options{{}, 0.5, "map"});
+        window = ui::make<ui::Window>();
+        window->makeKeyAndVisible();
+        loop.runUntilIdle();
+    }
+    ~MapWindowTest() override {
+        ui::Application::shared().reset();
+        kits::TencentOAuth::reset();
+        window.reset();
+        host.reset();
+        kits::LocationSimulator::shared().reset();
+    }
+
+    void mouse(uint32_t type, Point at) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = type;
+        const double k = host->profile().scale * host->zoom();
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = host->windowId();
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = int(at.x * k);
+            e.motion.y = int(at.y * k);
+        } else {
+            e.button.windowID = host->windowId();
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = int(at.x * k);
+            e.button.y = int(at.y * k);
+        }
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    void click(Point at) {
+        mouse(SDL_MOUSEBUTTONDOWN, at);
+        mouse(SDL_MOUSEBUTTONUP, at);
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 5; ++i) base::RunLoop::main().runOnce();
+        loop.settle();
+    }
+    // The centre of a view on screen (window points).
+    Point centreOf(const ui::View& view) { return view.convertPoint(view.bounds().center(), nullptr); }
+
+    testsupport::MainLoop loop;
+    std::unique_ptr<host::WindowHost> host;
+    std::shared_ptr<ui::Window> window;
+};
+
+TEST_F(MapWindowTest, TheMouseDragsZoomsAndTapsTheMapAndAnswersTheSheet) {
+    auto map = ui::make<MapView>(window->bounds());
+    auto delegate = std::make_shared<PinDelegate>();
+    map->setDelegate(delegate);
+    map->setCenterCoordinate(kBeijing);
+    map->setShowsUserLocation(true);
+    window->addSubview(map);
+    auto job = std::make_shared<PointAnnotation>(Coordinate{39.9050, 116.4050}, "前端开发");
+    map->addAnnotation(job);
+    settle();
+
+    // A drag with the button held moves the map with the pointer (whole pixels at this zoom).
+    const Coordinate grabbed = map->coordinateForPoint({60, 100});
+    mouse(SDL_MOUSEBUTTONDOWN, {60, 100});
+    mouse(SDL_MOUSEMOTION, {100, 160});
+    mouse(SDL_MOUSEMOTION, {140, 220});
+    mouse(SDL_MOUSEBUTTONUP, {140, 220});
+    settle();
+    const Point moved = map->pointForCoordinate(grabbed);
+    EXPECT_NEAR(moved.x, 140, 1e-6);
+    EXPECT_NEAR(moved.y, 220, 1e-6);
+
+    // Clicks: the pin, then its bubble, then "+".
+    map->layoutIfNeeded();
+    click(map->viewForAnnotation(*job)->convertPoint(PinAnnotationView::headCenter(), nullptr));
+    ASSERT_NE(map->bubbleView(), nullptr);
+    host->drawFrame();
+    ASSERT_NE(host->lastFrame(), nullptr);
+    host->lastFrame()->writePng(std::filesystem::temp_directory_path() / "kelvaro-map-window.png");
+    click(centreOf(*map->bubbleView()));
+    ASSERT_EQ(delegate->bubbleTaps.size(), 1u);
+    EXPECT_EQ(delegate->bubbleTaps[0], job);
+    click(centreOf(map->zoomInButton()));
+    EXPECT_EQ(map->zoomLevel(), 16);
+
+    // A QQ authorisation shows its sheet; a click on "授权" answers it.
+    struct Session : kits::TencentSessionDelegate {
+        bool loggedIn = false;
+        void tencentDidLogin() override { loggedIn = true; }
+    };
+    struct Chain : ui::ApplicationDelegate {
+        bool openURL(ui::Application&, const std::string& url, const std::string&) override {
+            return kits::TencentOAuth::HandleOpenURL(url);
+        }
+    };
+    auto chain = std::make_shared<Chain>();
+    ui::Application::shared().setDelegate(chain);
+    auto session = std::make_shared<Session>();
+    kits::TencentOAuth oauth("1104556123", session);
+    ASSERT_TRUE(oauth.authorize({"get_user_info"}, false));
+    settle();
+    std::vector<ui::Button*> buttons;
+    ui::collectViews(window->overlay(), buttons);
+    ui::Button* grant = nullptr;
+    for (auto* b : buttons) {
+        if (b->currentTitle() == "授权") grant = b;
+    }
+    ASSERT_NE(grant, nullptr);
+    host->drawFrame();
+    host->lastFrame()->writePng(std::filesystem::temp_directory_path() / "kelvaro-sheet-window.png");
+    click(centreOf(*grant));
+    EXPECT_TRUE(session->loggedIn);
+    ui::Application::shared().reset();
 }
 
 }  // namespace
