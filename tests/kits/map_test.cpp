@@ -166,6 +166,13 @@ TEST_F(MapTest, AnnotationsAreAddedOnceAndRemoved) {
     EXPECT_NEAR(tip.x, at.x, 1e-9);
     EXPECT_NEAR(tip.y, at.y, 1e-9);
 
+    // Moving a view's offset moves it on the next layout.
+    pa->setCenterOffset({5, -PinAnnotationView::kHeight / 2});
+    app.settle();
+    EXPECT_NEAR(
+        pa->convertPoint(Point(PinAnnotationView::kWidth / 2, PinAnnotationView::kHeight), map.get()).x,
+        at.x + 5, 1e-9);
+
     map->selectAnnotation(a);
     ASSERT_NE(map->bubbleView(), nullptr);
     map->removeAnnotation(a);
