@@ -139,6 +139,25 @@ ScrollView::~ScrollView() {
     setDragTracking(false);
 }
 
+namespace {
+
+void replaceSlot(ScrollView& scroll, ViewPtr& slot, ViewPtr view) {
+    if (slot == view) return;
+    if (slot && slot->superview() == &scroll) slot->removeFromSuperview();
+    slot = std::move(view);
+    if (slot) scroll.addSubview(slot);
+}
+
+}  // namespace
+
+void ScrollView::setHeader(ViewPtr view) {
+    replaceSlot(*this, header_, std::move(view));
+}
+
+void ScrollView::setFooter(ViewPtr view) {
+    replaceSlot(*this, footer_, std::move(view));
+}
+
 void ScrollView::setContentSize(Size size) {
     if (size == contentSize_) return;
     contentSize_ = size;

@@ -140,6 +140,13 @@ class ScrollView : public View {
     // Sliders and date pickers keep their touches; everything else gives them up.
     virtual bool touchesShouldCancelInContentView(const View* view) const;
 
+    // ---- refresh views: one header and one footer per scroll view. Setting one removes the view held
+    // before from the scroll view and adds the new one as a subview (nullptr: none).
+    const ViewPtr& header() const { return header_; }
+    void setHeader(ViewPtr view);
+    const ViewPtr& footer() const { return footer_; }
+    void setFooter(ViewPtr view);
+
   protected:
     // The content offset changed: subclasses bring their content up to date here (before the
     // listeners and the delegate hear of it).
@@ -247,6 +254,7 @@ class ScrollView : public View {
     std::shared_ptr<detail::ScrollIndicator> horizontalIndicator_, verticalIndicator_;
     std::shared_ptr<base::Timer> hideTimer_;
     bool reordering_ = false;
+    ViewPtr header_, footer_;
 };
 
 }  // namespace ui
