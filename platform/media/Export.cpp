@@ -120,6 +120,7 @@ std::optional<Error> ExportSession::run() {
     const fs::path folder = output_.parent_path().empty() ? fs::path(".") : output_.parent_path();
     if (!fs::is_directory(folder, ec)) return Error{ErrorCode::FolderMissing, "no folder " + folder.string()};
 
+    detail::quietLibraryLog();
     Input in;
     const std::string inputPath = asset_->file().string();
     if (!fs::is_regular_file(asset_->file(), ec) ||

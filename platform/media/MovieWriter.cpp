@@ -10,6 +10,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <mutex>
 #include <string>
 
 namespace media::detail {
@@ -23,6 +24,11 @@ std::string avError(int code) {
 }
 
 }  // namespace
+
+void quietLibraryLog() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+}
 
 struct MovieWriter::State {
     AVFormatContext* format = nullptr;
@@ -67,6 +73,7 @@ std::unique_ptr<MovieWriter> MovieWriter::open(const std::filesystem::path& file
         if (error) *error = std::move(message);
         return nullptr;
     };
+    quietLibraryLog();
     const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
     if (!h264) return fail("the libx264 encoder is not available");
     const AVCodec* aac = audio ? avcodec_find_encoder_by_name("aac") : nullptr;

@@ -14,6 +14,9 @@ struct AVFrame;
 
 namespace media::detail {
 
+// Keeps FFmpeg's own log to errors (encoders print statistics otherwise). Any thread, any number of times.
+void quietLibraryLog();
+
 struct VideoSettings {
     int width = 0;
     int height = 0;

@@ -27,6 +27,7 @@ extern "C" {
 #include "base/Queue.h"
 #include "base/Timer.h"
 #include "gfx/Painter.h"
+#include "media/MovieWriter.h"
 
 namespace media {
 
@@ -148,6 +149,7 @@ std::filesystem::path download(const std::string& url, std::optional<Error>* err
 }
 
 PlayerItem::Probe probeFile(const std::filesystem::path& file) {
+    detail::quietLibraryLog();
     PlayerItem::Probe probe;
     probe.file = file;
     AVFormatContext* format = nullptr;
