@@ -8,10 +8,13 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <vector>
 
@@ -252,8 +255,15 @@ std::optional<Error> ExportSession::run() {
     if (fs::exists(fs::symlink_status(output_, ec))) {
         return fail(ErrorCode::FileExists, "a file exists at " + output_.string());
     }
+    // Renamed without ever replacing what stands there (a hard link where the file system has no
+    // such rename).
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, output_.c_str(), RENAME_NOREPLACE) == 0) {
+        return std::nullopt;
+    }
+    if (errno == EEXIST) return fail(ErrorCode::FileExists, "a file exists at " + output_.string());
     if (::link(temporary.c_str(), output_.c_str()) != 0) {
-        return fail(ErrorCode::WriteFailed, "cannot rename the movie to " + output_.string());
+        return fail(errno == EEXIST ? ErrorCode::FileExists : ErrorCode::WriteFailed,
+                    "cannot rename the movie to " + output_.string());
     }
     fs::remove(temporary, ec);
     return std::nullopt;

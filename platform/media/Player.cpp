@@ -14,6 +14,7 @@ extern "C" {
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -330,6 +331,21 @@ struct Player::Decoder {
         }
         cv.notify_all();
         if (thread.joinable()) thread.join();
+        if (device) SDL_CloseAudioDevice(device);
+    }
+
+    // Main thread, before start(): SDL keeps per-thread state for the threads that call into it, so
+    // the subsystem and the device are set up here and the decoding thread only queues samples.
+    void openSoundDevice() {
+        if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        SDL_AudioSpec want{};
+        want.freq = 44100;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        SDL_AudioSpec have{};
+        device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (device) SDL_PauseAudioDevice(device, playing ? 0 : 1);
     }
 
     void start() {
@@ -397,28 +413,16 @@ struct Player::Decoder {
         return ctx;
     }
 
+    // The device is opened on the main thread (see openSoundDevice); here only the converter.
     bool openSound() {
-        if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        SDL_AudioSpec want{};
-        want.freq = 44100;
-        want.format = AUDIO_S16SYS;
-        want.channels = 2;
-        want.samples = 1024;
-        SDL_AudioSpec have{};
-        device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (!device) return false;
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        if (swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, 44100, &audio->ch_layout, audio->sample_fmt,
-                                audio->sample_rate, 0, nullptr) < 0 ||
-            swr_init(swr) < 0) {
-            return false;
-        }
-        SDL_PauseAudioDevice(device, playing ? 0 : 1);
-        return true;
+        return swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, 44100, &audio->ch_layout,
+                                   audio->sample_fmt, audio->sample_rate, 0, nullptr) >= 0 &&
+               swr_init(swr) >= 0;
     }
 
     void close() {
-        if (device) SDL_CloseAudioDevice(device);
         swr_free(&swr);
         sws_freeContext(sws);
         av_frame_free(&frame);
@@ -517,14 +521,38 @@ struct Player::Decoder {
         post([generation, shown](Player& p) { p.seekLanded(generation, shown); });
     }
 
+    // Without a picture the sound alone is read, about a second ahead of the device.
+    bool soundWanted() const {
+        return videoIndex < 0 && audioIndex >= 0 && device && !eof &&
+               SDL_GetQueuedAudioSize(device) < 44100 * 4;
+    }
+
+    void nextSound() {
+        if (av_read_frame(format, packet) < 0) {
+            eof = true;
+            return;
+        }
+        if (packet->stream_index == audioIndex && avcodec_send_packet(audio, packet) == 0) {
+            while (avcodec_receive_frame(audio, soundFrame) == 0) queueSound(soundFrame);
+        }
+        av_packet_unref(packet);
+    }
+
     void run() {
         const bool opened = open();
+        const bool soundOnly = opened && videoIndex < 0 && audioIndex >= 0;
         for (;;) {
             std::unique_lock lock(mutex);
-            cv.wait(lock, [&] {
+            auto due = [&] {
                 return stop || seekRequest ||
-                       (opened && videoIndex >= 0 && !eof && frames.size() < kFramesAhead);
-            });
+                       (opened && videoIndex >= 0 && !eof && frames.size() < kFramesAhead) ||
+                       (soundOnly && soundWanted());
+            };
+            if (soundOnly) {
+                cv.wait_for(lock, std::chrono::milliseconds(100), due);
+            } else {
+                cv.wait(lock, due);
+            }
             if (stop) break;
             if (seekRequest) {
                 const double target = seekRequest->first;
@@ -538,6 +566,13 @@ struct Player::Decoder {
                 }
                 continue;
             }
+            if (soundOnly) {
+                const bool wanted = soundWanted();
+                lock.unlock();
+                if (wanted) nextSound();
+                continue;
+            }
+            if (videoIndex < 0) continue;
             lock.unlock();
             if (!nextPicture()) continue;
             const double pts = seconds(frame->best_effort_timestamp);
@@ -629,6 +664,7 @@ void Player::startDecoder() {
     decoder_->player = weak_from_this();
     decoder_->sound = item_->hasAudio() && SDL_WasInit(SDL_INIT_VIDEO) != 0;
     decoder_->playing = rate_ > 0;
+    if (decoder_->sound) decoder_->openSoundDevice();
     decoder_->start();
     // The first picture comes as a seek to where the item stands.
     decoder_->requestSeek(item_->position_, seekGeneration_);

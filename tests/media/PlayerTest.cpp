@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -283,6 +284,28 @@ TEST_F(PlayerTest, DroppingAPlayerWhilePlayingLeavesNothingBehind) {
     loop.advance(4);
     loop.settle();
     EXPECT_EQ(item->status(), PlayerItemStatus::ReadyToPlay);
+}
+
+// With a window open the sound goes to an SDL audio device (the dummy one here) while the picture
+// keeps the clock.
+TEST_F(PlayerTest, WithAWindowTheSoundPlaysAlongAndStopsWithThePlayer) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        auto player = media::Player::make(readyItem());
+        player->play();
+        loop.advance(0.5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(mediatest::runUntil(loop, [&] {
+            loop.advance(1.0 / 30);
+            return !player->currentFrame().empty();
+        }));
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), Uint32(SDL_INIT_AUDIO));
+        player->pause();
+        bool landed = false;
+        player->seek(0, [&](bool finished) { landed = finished; });
+        ASSERT_TRUE(mediatest::runUntil(loop, [&] { return landed; }));
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_VIDEO);
 }
 
 }  // namespace
