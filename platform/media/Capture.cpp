@@ -72,6 +72,30 @@ CaptureSetup CaptureSetup::standard() {
     return setup;
 }
 
+CaptureSetup CaptureSetup::none() {
+    CaptureSetup setup;
+    setup.microphone = false;
+    return setup;
+}
+
+CaptureSetup CaptureSetup::withoutFront() {
+    CaptureSetup setup = standard();
+    setup.cameras.pop_back();
+    return setup;
+}
+
+CaptureSetup CaptureSetup::withoutTorch() {
+    CaptureSetup setup = standard();
+    setup.cameras.front().torch = false;
+    return setup;
+}
+
+CaptureSetup CaptureSetup::withExternalCamera() {
+    CaptureSetup setup = standard();
+    setup.cameras.push_back({"External Camera", DevicePosition::Unspecified, false, true});
+    return setup;
+}
+
 void configureCaptureDevices(const CaptureSetup& setup) {
     Registry& r = installed();
     std::lock_guard lock(r.mutex);

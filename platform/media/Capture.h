@@ -42,6 +42,14 @@ struct CaptureSetup {
 
     // A back camera with a torch, then a front camera without (focus is fixed on the front one).
     static CaptureSetup standard();
+    // No camera and no microphone.
+    static CaptureSetup none();
+    // The standard set-up without its front camera.
+    static CaptureSetup withoutFront();
+    // The standard set-up with no torch on the back camera.
+    static CaptureSetup withoutTorch();
+    // The standard set-up followed by an external camera (position unspecified, no torch).
+    static CaptureSetup withExternalCamera();
 };
 
 // Replaces the devices. Devices already handed out stay usable objects but are no longer listed.

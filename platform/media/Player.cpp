@@ -678,6 +678,7 @@ void Player::anchor() {
 }
 
 void Player::play() {
+    if (atEnd_) return;  // stays paused at the end until a seek moves it back
     rate_ = 1;
     anchor();
     if (decoder_) decoder_->setPlaying(!atEnd_);

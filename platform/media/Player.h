@@ -150,7 +150,8 @@ class Player : public std::enable_shared_from_this<Player> {
     // Stops the current item and plays (or, with nullptr, holds) the new one.
     void replaceCurrentItem(std::shared_ptr<PlayerItem> item);
 
-    // 1 while playing, 0 while paused. A play asked before the item is ready starts once it is.
+    // 1 while playing, 0 while paused. A play asked before the item is ready starts once it is; at
+    // the end of the item, play does nothing until a seek moves back.
     double rate() const { return rate_; }
     void play();
     void pause();

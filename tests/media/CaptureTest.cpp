@@ -204,30 +204,25 @@ TEST(CaptureDevices, SetUpsListCamerasInOrderWithTheirPositionsAndTorches) {
         const char* defaultCamera;                             // nullptr: none
         bool microphone;
     };
-    media::CaptureSetup none;
-    none.microphone = false;
-    media::CaptureSetup noFront;
-    noFront.cameras = {{"Back Camera", DevicePosition::Back, true, true}};
-    media::CaptureSetup noTorch;
-    noTorch.cameras = {{"Back Camera", DevicePosition::Back, false, true},
-                       {"Front Camera", DevicePosition::Front, false, false}};
-    media::CaptureSetup extra = media::CaptureSetup::standard();
-    extra.cameras.push_back({"External Camera", DevicePosition::Unspecified, false, true});
     const std::vector<Case> cases = {
         {"standard",
          media::CaptureSetup::standard(),
          {{DevicePosition::Back, true}, {DevicePosition::Front, false}},
          "Back Camera",
          true},
-        {"none", none, {}, nullptr, false},
-        {"no front", noFront, {{DevicePosition::Back, true}}, "Back Camera", true},
+        {"none", media::CaptureSetup::none(), {}, nullptr, false},
+        {"no front",
+         media::CaptureSetup::withoutFront(),
+         {{DevicePosition::Back, true}},
+         "Back Camera",
+         true},
         {"no torch",
-         noTorch,
+         media::CaptureSetup::withoutTorch(),
          {{DevicePosition::Back, false}, {DevicePosition::Front, false}},
          "Back Camera",
          true},
         {"extra",
-         extra,
+         media::CaptureSetup::withExternalCamera(),
          {{DevicePosition::Back, true}, {DevicePosition::Front, false}, {DevicePosition::Unspecified, false}},
          "Back Camera",
          true},

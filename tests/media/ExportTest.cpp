@@ -131,6 +131,24 @@ TEST_F(ExportTest, AFailedExportLeavesNoFileAndReportsOnItsWorkerThread) {
     fs::remove(dir_->path / "existing.mp4");
 }
 
+TEST_F(ExportTest, ATakeWithoutSoundGivesAMovieWithoutSound) {
+    const fs::path silent = dir_->path / "silent.mp4";
+    {
+        auto rig = mediatest::makeRig(media::DevicePosition::Back, false);
+        mediatest::recordTake(loop, rig, silent, 0.5);
+    }
+    const fs::path output = dir_->path / "silent copy.mp4";
+    ExportResult result;
+    auto session = exportMovie(loop, silent, output, result);
+    EXPECT_EQ(session->status(), ExportStatus::Completed);
+    const auto info = mediatest::inspect(output);
+    EXPECT_EQ(info.videoCodec, "h264");
+    EXPECT_EQ(info.audioCodec, "");
+    EXPECT_NEAR(info.duration, 0.5, 0.05);
+    fs::remove(silent);
+    fs::remove(output);
+}
+
 TEST(ExportSessionMaking, OnlyTheMediumQualityPresetIsOffered) {
     auto asset = media::Asset::withFile("/nonexistent.mp4");
     EXPECT_EQ(media::ExportSession::make(asset, "HighestQuality"), nullptr);

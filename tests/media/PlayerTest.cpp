@@ -135,6 +135,10 @@ TEST_F(PlayerTest, PlayingAgainAfterTheEndStartsFromTheSeekAndRemovedObserversSt
     player->play();
     loop.advance(5);
     EXPECT_EQ(ends, 1);
+    player->play();
+    loop.advance(1);
+    EXPECT_EQ(player->rate(), 0) << "no play past the end";
+    EXPECT_EQ(ends, 1);
     bool landed = false;
     player->seek(0, [&](bool finished) { landed = finished; });
     ASSERT_TRUE(mediatest::runUntil(loop, [&] { return landed; }));
