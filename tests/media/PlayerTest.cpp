@@ -253,14 +253,18 @@ TEST_F(PlayerTest, TheLayerDrawsTheFrameAtTheClocksTimeFittedOrFilledOnBlack) {
     EXPECT_EQ(layer->subviews().size(), 1u);
     EXPECT_EQ(layer->videoGravity(), gfx::ContentMode::AspectFit);
 
+    // The picture at a seek is shown once decoded.
+    bool landed = false;
+    player->seek(0.5, [&](bool finished) { landed = finished; });
+    ASSERT_TRUE(mediatest::runUntil(loop, [&] { return landed; }));
+    const gfx::Image atSeek = player->currentFrame();
+    EXPECT_EQ(atSeek.pixelWidth(), 480);
+    // Playing, the frames decoded ahead are shown as the clock reaches them.
     player->play();
-    loop.advance(0.5);
-    // Frames come from the decoding thread: wait until the one due now is shown.
-    ASSERT_TRUE(mediatest::runUntil(loop, [&] {
-        loop.advance(1.0 / 30);
-        return !player->currentFrame().empty();
-    }));
-    EXPECT_EQ(player->currentFrame().pixelWidth(), 480);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    loop.advance(0.2);
+    EXPECT_FALSE(player->currentFrame() == atSeek);
+    player->pause();
 
     gfx::Image fitted = paint(*layer);
     const double barHeight = (400 - 200 * 360.0 / 480) / 2;
@@ -297,17 +301,14 @@ TEST_F(PlayerTest, WithAWindowTheSoundPlaysAlongAndStopsWithThePlayer) {
     {
         auto player = media::Player::make(readyItem());
         player->play();
-        loop.advance(0.5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(mediatest::runUntil(loop, [&] {
-            loop.advance(1.0 / 30);
-            return !player->currentFrame().empty();
-        }));
         EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), Uint32(SDL_INIT_AUDIO));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        loop.advance(0.5);
         player->pause();
         bool landed = false;
         player->seek(0, [&](bool finished) { landed = finished; });
         ASSERT_TRUE(mediatest::runUntil(loop, [&] { return landed; }));
+        EXPECT_FALSE(player->currentFrame().empty());
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_VIDEO);
 }
