@@ -623,7 +623,9 @@ void CaptureMovieFileOutput::startRecording(const std::filesystem::path& file,
             take->failed = true;
             const bool missing = message.find("not available") != std::string::npos;
             postFinish(take, Error{missing ? ErrorCode::EncoderMissing : ErrorCode::WriteFailed, message},
-                       {});
+                       [take] {
+                           if (auto output = take->output.lock()) output->endTake(take.get());
+                       });
             return;
         }
         postStart(take);

@@ -613,7 +613,8 @@ void Player::detach() {
     if (frames_) frames_->invalidate();
     timeline_.reset();
     frames_.reset();
-    decoder_.reset();  // joins the decoding thread
+    decoder_.reset();   // joins the decoding thread
+    ++seekGeneration_;  // what the old decoder posted no longer lands
     cancelSeeks();
     itemStatus_.reset();
     if (item_) {

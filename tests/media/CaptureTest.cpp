@@ -88,6 +88,10 @@ TEST_F(CaptureTest, AFailedStartGivesOneFinishWithAnErrorAndNoStart) {
          [](TempDir& d) { return d / "nowhere" / "take.mp4"; },
          ErrorCode::FolderMissing,
          {"finish:folder missing"}},
+        {"a name the file system refuses",
+         [](TempDir& d) { return d / (std::string(300, 'n') + ".mp4"); },
+         ErrorCode::WriteFailed,
+         {"finish:write failed"}},
         {"fault at start",
          [](TempDir& d) {
              media::setRecordingFault(media::RecordingFault::FailToStart);
@@ -119,7 +123,8 @@ TEST_F(CaptureTest, AFailedStartGivesOneFinishWithAnErrorAndNoStart) {
             std::getline(in, kept);
             EXPECT_EQ(kept, "keep me");
         } else {
-            EXPECT_FALSE(std::filesystem::exists(file));
+            std::error_code ec;
+            EXPECT_FALSE(std::filesystem::exists(file, ec));
         }
         // The output is free again: a good take follows.
         media::setRecordingFault(media::RecordingFault::None);
