@@ -42,10 +42,10 @@ Registry& registry() {
 void install(Registry& r, const CaptureSetup& setup) {
     r.cameras.clear();
     int n = 0;
-    for (const auto& spec : setup.cameras) {
-        r.cameras.push_back(std::make_shared<CaptureDevice>("camera-" + std::to_string(n++), spec.name,
-                                                            MediaType::Video, spec.position, spec.torch,
-                                                            spec.focus));
+    for (const auto& camera : setup.cameras) {
+        r.cameras.push_back(std::make_shared<CaptureDevice>("camera-" + std::to_string(n++), camera.name,
+                                                            MediaType::Video, camera.position, camera.torch,
+                                                            camera.focus));
     }
     r.microphone = setup.microphone
                        ? std::make_shared<CaptureDevice>("microphone", "Microphone", MediaType::Audio,

@@ -29,7 +29,7 @@ enum class TorchMode { Off = 0, On = 1, Auto = 2 };
 
 // ---- the stand-in's set-up (tests and the host call these; main thread, no session running)
 
-struct CameraSpec {
+struct CameraConfig {
     std::string name;
     DevicePosition position = DevicePosition::Back;
     bool torch = false;
@@ -37,7 +37,7 @@ struct CameraSpec {
 };
 
 struct CaptureSetup {
-    std::vector<CameraSpec> cameras;  // in the order devices() lists them
+    std::vector<CameraConfig> cameras;  // in the order devices() lists them
     bool microphone = true;
 
     // A back camera with a torch, then a front camera without (focus is fixed on the front one).
