@@ -71,6 +71,28 @@ TEST_F(CaptureTest, TheFrontCamerasPictureIsMirrored) {
     }
 }
 
+TEST_F(CaptureTest, SwitchingTheCameraDuringATakeChangesThePictureFromThenOn) {
+    auto rig = mediatest::makeRig(DevicePosition::Back, false);
+    auto log = std::make_shared<mediatest::RecordingLog>();
+    const auto file = dir / "switch.mp4";
+    rig.output->startRecording(file, log);
+    loop.advance(0.5);
+    rig.session->beginConfiguration();
+    rig.session->removeInput(rig.session->inputs().front());
+    rig.session->addInput(
+        media::CaptureDeviceInput::make(media::CaptureDevice::devices(media::MediaType::Video)[1]));
+    rig.session->commitConfiguration();
+    loop.advance(0.5);
+    rig.output->stopRecording();
+    ASSERT_TRUE(mediatest::runUntil(loop, [&] { return log->finished(); }));
+    EXPECT_EQ(log->events, (std::vector<std::string>{"start", "finish"}));
+    const auto before = mediatest::decodeFrame(file, 0.2);
+    const auto after = mediatest::decodeFrame(file, 0.8);
+    ASSERT_TRUE(before && after);
+    EXPECT_TRUE(before->isRed(10, 10));
+    EXPECT_TRUE(after->isRed(after->width - 10, 10)) << "the front camera's mirrored picture";
+}
+
 TEST_F(CaptureTest, AFailedStartGivesOneFinishWithAnErrorAndNoStart) {
     struct Case {
         const char* name;
