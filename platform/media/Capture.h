@@ -1,0 +1,322 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gfx/Geometry.h"
+#include "gfx/Image.h"
+#include "media/Error.h"
+#include "ui/View.h"
+
+namespace base {
+class Timer;
+}
+
+// Camera and microphone capture. This platform has no capture hardware: the devices are stand-ins
+// whose set-up and faults a test configures, a running session makes a synthetic picture (a moving
+// pattern, the time, the camera's name and the torch state; mirrored for a front camera) and a tone,
+// and the movie file output writes them to a real H.264 + AAC MP4 file.
+namespace media {
+
+enum class MediaType { Video, Audio };
+enum class DevicePosition { Unspecified, Back, Front };
+enum class FocusMode { Locked = 0, AutoFocus = 1, ContinuousAutoFocus = 2 };
+enum class ExposureMode { Locked = 0, AutoExpose = 1, ContinuousAutoExposure = 2 };
+enum class TorchMode { Off = 0, On = 1, Auto = 2 };
+
+// ---- the stand-in's set-up (tests and the host call these; main thread, no session running)
+
+struct CameraConfig {
+    std::string name;
+    DevicePosition position = DevicePosition::Back;
+    bool torch = false;
+    bool focus = true;  // focus modes and point of interest
+};
+
+struct CaptureSetup {
+    std::vector<CameraConfig> cameras;  // in the order devices() lists them
+    bool microphone = true;
+
+    // A back camera with a torch, then a front camera without (focus is fixed on the front one).
+    static CaptureSetup standard();
+    // No camera and no microphone.
+    static CaptureSetup none();
+    // The standard set-up without its front camera.
+    static CaptureSetup withoutFront();
+    // The standard set-up with no torch on the back camera.
+    static CaptureSetup withoutTorch();
+    // The standard set-up followed by an external camera (position unspecified, no torch).
+    static CaptureSetup withExternalCamera();
+};
+
+// Replaces the devices. Devices already handed out stay usable objects but are no longer listed.
+void configureCaptureDevices(const CaptureSetup& setup);
+
+// How the next takes fail, for tests (kept until changed).
+enum class RecordingFault {
+    None,
+    FailToStart,     // no "did start", one "did finish" with ErrorCode::RecordingFailed
+    FailDuringTake,  // "did start", then the first write fails: "did finish" with RecordingFailed
+};
+void setRecordingFault(RecordingFault fault);
+RecordingFault recordingFault();
+
+// The standard set-up and no faults.
+void resetCaptureStandIn();
+
+// ---- devices
+
+// A camera or the microphone. Configuration needs the lock; settings are read and written under the
+// device's own mutex, so any thread may use it.
+class CaptureDevice {
+  public:
+    CaptureDevice(std::string uniqueId, std::string name, MediaType type, DevicePosition position, bool torch,
+                  bool focus);
+    CaptureDevice(const CaptureDevice&) = delete;
+    CaptureDevice& operator=(const CaptureDevice&) = delete;
+
+    // The devices of a media type, in a stable order (the set-up's).
+    static std::vector<std::shared_ptr<CaptureDevice>> devices(MediaType type);
+    // Video: the first back camera, else the first camera; audio: the microphone. nullptr when none.
+    static std::shared_ptr<CaptureDevice> defaultDevice(MediaType type);
+
+    const std::string& uniqueId() const { return uniqueId_; }
+    const std::string& localizedName() const { return name_; }
+    MediaType mediaType() const { return type_; }
+    DevicePosition position() const { return position_; }
+    bool hasTorch() const { return torch_; }
+
+    // Takes the configuration lock (nested locks count); false with an error when it is refused.
+    bool lockForConfiguration(std::optional<Error>* error = nullptr);
+    void unlockForConfiguration();
+    bool isLocked() const;
+
+    // Each setter changes the setting only while the device is locked and when it is supported, and
+    // says whether it did.
+    bool isFocusModeSupported(FocusMode mode) const;
+    bool isFocusPointOfInterestSupported() const;
+    FocusMode focusMode() const;
+    bool setFocusMode(FocusMode mode);
+    gfx::Point focusPointOfInterest() const;
+    bool setFocusPointOfInterest(gfx::Point point);
+
+    bool isExposureModeSupported(ExposureMode mode) const;
+    bool isExposurePointOfInterestSupported() const;
+    ExposureMode exposureMode() const;
+    bool setExposureMode(ExposureMode mode);
+    gfx::Point exposurePointOfInterest() const;
+    bool setExposurePointOfInterest(gfx::Point point);
+
+    bool isSubjectAreaChangeMonitoringEnabled() const;
+    bool setSubjectAreaChangeMonitoringEnabled(bool enabled);
+
+    bool isTorchModeSupported(TorchMode mode) const;
+    TorchMode torchMode() const;
+    bool setTorchMode(TorchMode mode);
+
+    // ---- faults, for tests
+    void setLockFails(bool fails);
+    // An input made from this device fails with the code (AccessRefused or DeviceBusy); none: works.
+    void setInputFailure(std::optional<ErrorCode> failure);
+    std::optional<ErrorCode> inputFailure() const;
+
+  private:
+    const std::string uniqueId_;
+    const std::string name_;
+    const MediaType type_;
+    const DevicePosition position_;
+    const bool torch_;
+    const bool focus_;
+    mutable std::mutex mutex_;
+    int locks_ = 0;
+    bool lockFails_ = false;
+    std::optional<ErrorCode> inputFailure_;
+    FocusMode focusMode_ = FocusMode::ContinuousAutoFocus;
+    gfx::Point focusPoint_{0.5, 0.5};
+    ExposureMode exposureMode_ = ExposureMode::ContinuousAutoExposure;
+    gfx::Point exposurePoint_{0.5, 0.5};
+    bool subjectAreaMonitoring_ = false;
+    TorchMode torchMode_ = TorchMode::Off;
+};
+
+// ---- inputs
+
+// What an input delivers: a media type and, for video, the clean aperture of the picture (landscape,
+// origin at the top left).
+struct InputPort {
+    MediaType mediaType = MediaType::Video;
+    gfx::Size cleanAperture;  // zero for sound
+};
+
+class CaptureDeviceInput {
+  public:
+    // The input, or nullptr and *error when the device refuses (its input failure).
+    static std::shared_ptr<CaptureDeviceInput> make(const std::shared_ptr<CaptureDevice>& device,
+                                                    std::optional<Error>* error = nullptr);
+    const std::shared_ptr<CaptureDevice>& device() const { return device_; }
+    const std::vector<InputPort>& ports() const { return ports_; }
+
+    explicit CaptureDeviceInput(std::shared_ptr<CaptureDevice> device);
+
+  private:
+    std::shared_ptr<CaptureDevice> device_;
+    std::vector<InputPort> ports_;
+};
+
+// ---- session
+
+class CaptureSession;
+class CaptureMovieFileOutput;
+
+inline constexpr const char* kSessionPresetMedium = "Medium";
+
+// Connects inputs to outputs. Main thread only. While running with a camera input it makes the
+// synthetic picture (and, with a microphone input, the tone) that outputs record and previews show.
+// Released or stopped, it ends a take in progress (with its callbacks).
+class CaptureSession : public std::enable_shared_from_this<CaptureSession> {
+  public:
+    static std::shared_ptr<CaptureSession> make();
+    ~CaptureSession();
+    CaptureSession(const CaptureSession&) = delete;
+    CaptureSession& operator=(const CaptureSession&) = delete;
+
+    // Changes made between begin and commit are seen together (calls nest).
+    void beginConfiguration();
+    void commitConfiguration();
+    bool isConfiguring() const { return configuring_ > 0; }
+
+    // One input per media type; a null input is never added.
+    bool canAddInput(const std::shared_ptr<CaptureDeviceInput>& input) const;
+    bool addInput(const std::shared_ptr<CaptureDeviceInput>& input);
+    void removeInput(const std::shared_ptr<CaptureDeviceInput>& input);
+    const std::vector<std::shared_ptr<CaptureDeviceInput>>& inputs() const { return inputs_; }
+
+    // An output belongs to one session at a time.
+    bool canAddOutput(const std::shared_ptr<CaptureMovieFileOutput>& output) const;
+    bool addOutput(const std::shared_ptr<CaptureMovieFileOutput>& output);
+    void removeOutput(const std::shared_ptr<CaptureMovieFileOutput>& output);
+    const std::vector<std::shared_ptr<CaptureMovieFileOutput>>& outputs() const { return outputs_; }
+
+    // Only kSessionPresetMedium (the default) is offered.
+    bool canSetSessionPreset(const std::string& preset) const;
+    bool setSessionPreset(const std::string& preset);
+    const std::string& sessionPreset() const { return preset_; }
+
+    void startRunning();
+    void stopRunning();
+    bool isRunning() const { return running_; }
+
+    // The camera of the video input (nullptr when none) and whether a microphone input is present.
+    std::shared_ptr<CaptureDevice> videoDevice() const;
+    bool hasAudioInput() const;
+    // The size of the picture at the preset.
+    static gfx::Size pictureSize();
+    // The picture the session shows at this clock time (empty when not running or without camera).
+    gfx::Image currentPicture() const;
+
+  private:
+    friend class CaptureMovieFileOutput;
+    CaptureSession() = default;
+    void stopTakes();
+    int configuring_ = 0;
+    bool running_ = false;
+    std::string preset_ = kSessionPresetMedium;
+    std::vector<std::shared_ptr<CaptureDeviceInput>> inputs_;
+    std::vector<std::shared_ptr<CaptureMovieFileOutput>> outputs_;
+};
+
+// ---- movie file output
+
+// Receives the output's callbacks, on the main queue. Both default to nothing.
+class RecordingDelegate {
+  public:
+    virtual ~RecordingDelegate() = default;
+    virtual void didStartRecording(CaptureMovieFileOutput& output, const std::filesystem::path& file) {
+        (void)output;
+        (void)file;
+    }
+    virtual void didFinishRecording(CaptureMovieFileOutput& output, const std::filesystem::path& file,
+                                    const std::optional<Error>& error) {
+        (void)output;
+        (void)file;
+        (void)error;
+    }
+};
+
+// Writes takes of its session to MP4 files. Main thread only. Each startRecording gives, later and
+// always through the main queue, at most one didStartRecording (once the file is being written) and
+// then exactly one didFinishRecording (once the file is complete on disk, or with the error that
+// stopped it). The take lasts from startRecording to stopRecording on the process clock; frames
+// and sound for that span are encoded off the main thread. A receiver that is gone gets nothing, and
+// an output released during a take ends it without callbacks.
+class CaptureMovieFileOutput : public std::enable_shared_from_this<CaptureMovieFileOutput> {
+  public:
+    static std::shared_ptr<CaptureMovieFileOutput> make();
+    ~CaptureMovieFileOutput();
+    CaptureMovieFileOutput(const CaptureMovieFileOutput&) = delete;
+    CaptureMovieFileOutput& operator=(const CaptureMovieFileOutput&) = delete;
+
+    // Fails (no start, one finish with the error) when a file or folder stands at the path
+    // (FileExists), the folder is missing (FolderMissing), a take is already running (DeviceBusy),
+    // the output is in no running session with a camera (NoVideoSource), the encoders are missing
+    // or the file cannot be made, or a fault is injected.
+    void startRecording(const std::filesystem::path& file, std::weak_ptr<RecordingDelegate> delegate);
+    // Ends the take at this clock time; no effect when none runs.
+    void stopRecording();
+    // From startRecording until stopRecording or a failure.
+    bool isRecording() const;
+    const std::filesystem::path& outputFile() const { return file_; }
+    // Clock seconds of the current (or last) take.
+    double recordedDuration() const;
+    CaptureSession* session() const { return session_; }
+
+    struct Take;
+    // Internal: the take's finish was delivered; the output is free for the next one.
+    void endTake(const Take* take);
+
+  private:
+    friend class CaptureSession;
+    CaptureMovieFileOutput() = default;
+    void scheduleChunks();
+    void postChunk(double until);
+    void failLater(const std::filesystem::path& file, std::weak_ptr<RecordingDelegate> delegate, Error error);
+
+    CaptureSession* session_ = nullptr;
+    std::shared_ptr<Take> take_;
+    std::shared_ptr<CaptureDevice> camera_;  // the camera of the take's latest frames
+    std::shared_ptr<base::Timer> chunkTimer_;
+    std::filesystem::path file_;
+    double startTime_ = 0;
+    double stopTime_ = -1;
+};
+
+// ---- preview
+
+// Shows a session's picture filling its bounds (aspect fill, clipped). In a window it redraws while
+// the session runs; headless it only keeps its state.
+class CaptureVideoPreviewView : public ui::View {
+  public:
+    CaptureVideoPreviewView() = default;
+    explicit CaptureVideoPreviewView(std::shared_ptr<CaptureSession> session);
+    ~CaptureVideoPreviewView() override;
+
+    const std::shared_ptr<CaptureSession>& session() const { return session_; }
+    void setSession(std::shared_ptr<CaptureSession> session);
+    gfx::ContentMode videoGravity() const { return gravity_; }
+    void setVideoGravity(gfx::ContentMode gravity);
+
+    std::string className() const override { return "CaptureVideoPreviewView"; }
+    void draw(gfx::Painter& painter, const ui::Rect& rect) override;
+    void didMoveToWindow() override;
+
+  private:
+    void updateRefresh();
+    std::shared_ptr<CaptureSession> session_;
+    gfx::ContentMode gravity_ = gfx::ContentMode::AspectFill;
+    std::shared_ptr<base::Timer> refresh_;
+};
+
+}  // namespace media
