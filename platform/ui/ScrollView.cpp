@@ -90,7 +90,7 @@ class ScrollIndicator final : public View {
     void draw(gfx::Painter& painter, const Rect& rect) override {
         (void)rect;
         const Rect b = bounds();
-        painter.fillRoundedRect(b, std::min(b.width(), b.height()) / 2, faded(Color::gray(0, 0.35)));
+        painter.fillRoundedRect(b, std::min(b.width(), b.height()) / 2, Color::gray(0, 0.35));
     }
 };
 

@@ -24,8 +24,8 @@ class MagnifierView final : public View {
     std::string className() const override { return "Magnifier"; }
     void draw(gfx::Painter& painter, const Rect& rect) override {
         (void)rect;
-        painter.strokeEllipse(Rect(8, 4, 9, 9), 1.5, faded(kGlyph));
-        painter.strokeLine(Point(15.5, 11.5), Point(19.5, 15.5), 1.5, faded(kGlyph));
+        painter.strokeEllipse(Rect(8, 4, 9, 9), 1.5, kGlyph);
+        painter.strokeLine(Point(15.5, 11.5), Point(19.5, 15.5), 1.5, kGlyph);
     }
 };
 

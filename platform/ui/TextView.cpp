@@ -198,10 +198,10 @@ void TextView::draw(gfx::Painter& painter, const Rect& rect) {
     (void)rect;
     if (!text_.empty()) {
         gfx::TextLayout layout = textLayout();
-        layout.color = faded(textColor_);
+        layout.color = textColor_;
         layout.draw(painter, Point(kPadSide, kPadTop));
     }
-    if (isEditing()) painter.fillRect(caretRect(), faded(kCaret));
+    if (isEditing()) painter.fillRect(caretRect(), kCaret);
 }
 
 }  // namespace ui

@@ -492,8 +492,4 @@ void View::draw(gfx::Painter& painter, const Rect& rect) {
     (void)rect;
 }
 
-Color View::faded(const Color& color) const {
-    return drawingAlpha_ >= 1 ? color : color.withAlpha(color.a() * drawingAlpha_);
-}
-
 }  // namespace ui
