@@ -15,6 +15,14 @@
 
 namespace ui {
 
+std::optional<KeyboardChange> KeyboardChange::from(const base::Notification& notification) {
+    const Rect* begin = notification.get<Rect>(kKeyboardFrameBeginUserInfoKey);
+    const Rect* end = notification.get<Rect>(kKeyboardFrameEndUserInfoKey);
+    const double* duration = notification.get<double>(kKeyboardAnimationDurationUserInfoKey);
+    if (!end) return std::nullopt;
+    return KeyboardChange{begin ? *begin : *end, *end, duration ? *duration : 0};
+}
+
 namespace {
 
 const Color kPanel = Color::rgb(209, 213, 219);

@@ -8,6 +8,7 @@
 #include "base/Timer.h"
 #include "gfx/Painter.h"
 #include "ui/DatePicker.h"
+#include "ui/Debug.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Screen.h"
 #include "ui/ScrollPhysics.h"
@@ -269,6 +270,11 @@ bool ScrollView::touchesShouldCancelInContentView(const View* view) const {
 }
 
 // ---- listeners
+
+void ScrollView::setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) {
+    delegate_ = std::move(delegate);
+    debug::expectKept(delegate_, *this, "scroll view delegate");
+}
 
 ScrollObservation ScrollView::observeContentOffset(Listener listener) {
     const uint64_t id = nextListenerId_++;

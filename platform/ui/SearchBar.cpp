@@ -4,9 +4,15 @@
 
 #include "gfx/Painter.h"
 #include "ui/Button.h"
+#include "ui/Debug.h"
 #include "ui/TextField.h"
 
 namespace ui {
+
+void SearchBar::setDelegate(std::weak_ptr<SearchBarDelegate> delegate) {
+    delegate_ = std::move(delegate);
+    debug::expectKept(delegate_, *this, "search bar delegate");
+}
 
 namespace {
 

@@ -4,9 +4,15 @@
 
 #include "base/Text.h"
 #include "gfx/Painter.h"
+#include "ui/Debug.h"
 #include "ui/Keyboard.h"
 
 namespace ui {
+
+void TextField::setDelegate(std::weak_ptr<TextFieldDelegate> delegate) {
+    delegate_ = std::move(delegate);
+    debug::expectKept(delegate_, *this, "text field delegate");
+}
 
 namespace {
 

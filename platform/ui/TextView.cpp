@@ -4,10 +4,16 @@
 
 #include "base/Text.h"
 #include "gfx/Painter.h"
+#include "ui/Debug.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Keyboard.h"
 
 namespace ui {
+
+void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate) {
+    delegate_ = std::move(delegate);
+    debug::expectKept(delegate_, *this, "text view delegate");
+}
 
 namespace {
 
