@@ -4,6 +4,7 @@
 
 #include "core/InitData.h"
 #include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"
@@ -57,9 +58,10 @@ ui::Label& FormRows::addChoice(std::string title, std::string placeholder, std::
     value->setTextColor(style_.placeholderColor);
     row.row->addSubview(value);
     // The whole row takes the tap.
-    auto tapArea = ui::Button::custom(row.row->bounds());
-    tapArea->addTarget(ui::ControlEvent::TouchUpInside, std::move(onTap));
-    row.row->addSubview(tapArea);
+    row.row->addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([onTap = std::move(onTap)](ui::GestureRecognizer& tap) {
+            if (tap.state() == ui::GestureState::Ended && onTap) onTap();
+        }));
     row.control = value;
     return *value;
 }
