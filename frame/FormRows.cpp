@@ -87,7 +87,7 @@ void FormRows::setRequired(const ui::View& control, bool required) {
 
 void FormRows::choose(ui::Label& value, std::string text, int code) {
     value.setText(std::move(text));
-    value.setTextColor(gfx::Color::black());
+    value.setTextColor(style_.value.color);
     value.setTag(code);
 }
 

@@ -43,7 +43,8 @@ enum class ReturnKey {
 //
 //   frame::FormRows rows(*container);
 //   name_ = &rows.addField("姓名", "请输入姓名");
-//   education_ = &rows.addChoice("学历", "请选择学历", [this] { chooseEducation(); });
+//   education_ = &rows.addChoice("学历", "请选择学历",
+//                                base::whileAlive(ui::shared(this), [](Screen& s) { s.chooseEducation(); }));
 //   ...
 //   void save() { if (!rows_.check()) return; send(); }
 class FormRows {
@@ -63,7 +64,7 @@ class FormRows {
     void setRequired(const ui::View& control, bool required);
 
     // Shows a chosen value in a choice row and keeps its code in the label's tag.
-    static void choose(ui::Label& value, std::string text, int code);
+    void choose(ui::Label& value, std::string text, int code);
     // Shows the placeholder again (code 0).
     void clearChoice(ui::Label& value);
     // Whether a row still shows nothing chosen or typed.
