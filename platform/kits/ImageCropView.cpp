@@ -61,14 +61,14 @@ gfx::Image ImageCropView::croppedImage() const {
 
 void ImageCropView::draw(gfx::Painter& painter, const ui::Rect&) {
     const ui::Rect b = bounds();
-    painter.drawImage(image_, b, gfx::ContentMode::ScaleToFill, drawingAlpha());
+    painter.drawImage(image_, b, gfx::ContentMode::ScaleToFill);
     // Dim what will be cut away.
-    const gfx::Color shade = faded(gfx::Color::gray(0, 0.5));
+    const gfx::Color shade = gfx::Color::gray(0, 0.5);
     painter.fillRect(ui::Rect(0, 0, b.width(), crop_.minY()), shade);
     painter.fillRect(ui::Rect(0, crop_.maxY(), b.width(), b.height() - crop_.maxY()), shade);
     painter.fillRect(ui::Rect(0, crop_.minY(), crop_.minX(), crop_.height()), shade);
     painter.fillRect(ui::Rect(crop_.maxX(), crop_.minY(), b.width() - crop_.maxX(), crop_.height()), shade);
-    const gfx::Color white = faded(gfx::Color::white());
+    const gfx::Color white = gfx::Color::white();
     painter.strokeRect(crop_, 1.5, white);
     const double h = 10;
     for (const ui::Point corner :

@@ -49,15 +49,15 @@ void PinAnnotationView::draw(gfx::Painter& painter, const ui::Rect& rect) {
     const ui::Point head = headCenter();
     const gfx::Color body = colorOf(pinColor_);
     // The point: a thin dark needle from under the head to the tip, with a soft shadow spot.
-    painter.fillEllipse(ui::Rect(head.x - 4, kHeight - 3, 8, 3), faded(gfx::Color(0, 0, 0, 0.25)));
+    painter.fillEllipse(ui::Rect(head.x - 4, kHeight - 3, 8, 3), gfx::Color(0, 0, 0, 0.25));
     painter.strokeLine({head.x, head.y + kHeadRadius - 1}, {head.x, kHeight - 1}, 2,
-                       faded(gfx::Color::rgb(90, 90, 90)));
+                       gfx::Color::rgb(90, 90, 90));
     // The head: the pin's colour, a darker rim and a small highlight.
     const ui::Rect headRect(head.x - kHeadRadius, head.y - kHeadRadius, 2 * kHeadRadius, 2 * kHeadRadius);
-    painter.fillEllipse(headRect, faded(body));
+    painter.fillEllipse(headRect, body);
     painter.strokeEllipse(headRect.inset(0.5, 0.5), 1,
-                          faded(gfx::Color(body.r() * 0.6, body.g() * 0.6, body.b() * 0.6, 1)));
-    painter.fillEllipse(ui::Rect(head.x - 5.5, head.y - 5.5, 4, 4), faded(gfx::Color(1, 1, 1, 0.55)));
+                          gfx::Color(body.r() * 0.6, body.g() * 0.6, body.b() * 0.6, 1));
+    painter.fillEllipse(ui::Rect(head.x - 5.5, head.y - 5.5, 4, 4), gfx::Color(1, 1, 1, 0.55));
 }
 
 }  // namespace kits

@@ -76,11 +76,11 @@ class BubbleView : public ui::View {
             .lineTo({w / 2, kBubbleHeight + kBubblePointer - 0.5})
             .lineTo({w / 2 + kBubblePointer, kBubbleHeight - 1.5})
             .close();
-        const gfx::Color rim = faded(gfx::Color::rgb(170, 170, 170));
+        const gfx::Color rim = gfx::Color::rgb(170, 170, 170);
         painter.strokePath(shape, 1, rim);
         painter.strokePath(pointer, 1, rim);
-        painter.fillPath(shape, faded(gfx::Color::white()));
-        painter.fillPath(pointer, faded(gfx::Color::white()));
+        painter.fillPath(shape, gfx::Color::white());
+        painter.fillPath(pointer, gfx::Color::white());
     }
 
   private:
@@ -425,8 +425,8 @@ void MapView::drawUserLocation(gfx::Painter& painter) {
         const double radius = std::min(80.0, userLocation_.location->horizontalAccuracy / metresPerPoint);
         if (radius > 10) {
             const ui::Rect halo(p.x - radius, p.y - radius, 2 * radius, 2 * radius);
-            painter.fillEllipse(halo, faded(blue.withAlpha(0.12)));
-            painter.strokeEllipse(halo, 1, faded(blue.withAlpha(0.35)));
+            painter.fillEllipse(halo, blue.withAlpha(0.12));
+            painter.strokeEllipse(halo, 1, blue.withAlpha(0.35));
         }
     }
     if (userLocation_.heading) {
@@ -436,10 +436,10 @@ void MapView::drawUserLocation(gfx::Painter& painter) {
         };
         gfx::Path cone;
         cone.moveTo(at(9, -0.5)).lineTo(at(17, 0)).lineTo(at(9, 0.5)).close();
-        painter.fillPath(cone, faded(blue.withAlpha(0.7)));
+        painter.fillPath(cone, blue.withAlpha(0.7));
     }
-    painter.fillEllipse(ui::Rect(p.x - 8, p.y - 8, 16, 16), faded(gfx::Color::white()));
-    painter.fillEllipse(ui::Rect(p.x - 6, p.y - 6, 12, 12), faded(blue));
+    painter.fillEllipse(ui::Rect(p.x - 8, p.y - 8, 16, 16), gfx::Color::white());
+    painter.fillEllipse(ui::Rect(p.x - 6, p.y - 6, 12, 12), blue);
 }
 
 }  // namespace kits

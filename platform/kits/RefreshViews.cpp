@@ -28,7 +28,7 @@ class ArrowView final : public ui::View {
     std::string className() const override { return "RefreshArrow"; }
     void draw(gfx::Painter& painter, const ui::Rect&) override {
         const ui::Size s = size();
-        const gfx::Color color = faded(kTextColor);
+        const gfx::Color color = kTextColor;
         const double mid = s.width / 2;
         painter.strokeLine({mid, 1}, {mid, s.height - 2}, 2, color);
         gfx::Path head;

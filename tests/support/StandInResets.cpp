@@ -1,6 +1,17 @@
 #include "support/StandInResets.h"
 
 #include "gfx/Image.h"
+#include "kits/APService.h"
+#include "kits/ImageLoader.h"
+#include "kits/ImagePicker.h"
+#include "kits/LocationSimulator.h"
+#include "kits/MapManager.h"
+#include "kits/SystemSound.h"
+#include "kits/TaeSDK.h"
+#include "kits/TencentOAuth.h"
+#include "kits/WebView.h"
+#include "kits/WeiboSDK.h"
+#include "media/Capture.h"
 
 namespace testsupport {
 
@@ -8,7 +19,19 @@ const std::vector<std::function<void()>>& standInResets() {
     static const std::vector<std::function<void()>> resets = {
         // Named pictures are read again from the resources of this run.
         [] { gfx::Image::clearCache(); },
-        // Kit and media stand-ins add theirs here, e.g. `[] { kits::LocationManager::resetStandIn(); }`.
+        // Outside kits: caches, scripted outcomes, recorded calls and the simulated position.
+        [] { kits::resetImageLoader(); },
+        [] { kits::resetImagePicker(); },
+        [] { kits::resetSystemSound(); },
+        [] { kits::resetWebViews(); },
+        [] { kits::MapManager::reset(); },
+        [] { kits::LocationSimulator::shared().reset(); },
+        [] { kits::WeiboSDK::reset(); },
+        [] { kits::TencentOAuth::reset(); },
+        [] { kits::TaeSDK::reset(); },
+        [] { kits::APService::reset(); },
+        // Capture: the standard cameras and microphone, no injected faults.
+        [] { media::resetCaptureStandIn(); },
     };
     return resets;
 }
