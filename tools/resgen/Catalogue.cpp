@@ -576,7 +576,7 @@ const std::vector<Picture>& catalogue() {
              // The handset stood upright: earpiece at the top, mouthpiece at the bottom.
              cairo_translate(c.cr(), 7.5, 9);
              cairo_rotate(c.cr(), M_PI / 4);
-             glyph::handset(c.cr(), square({0, 0}, 14), Ink{p::red, 1}.solid());
+             glyph::handset(c.cr(), square({0, 0}, 19), Ink{p::red, 0.5}.solid());
          }},
         {"star.png", {15, 15}, kWhite,
          [](Ctx& c) { glyphIn(c, glyph::star, 13, Ink{p::orange, 1}.solid()); }},

@@ -533,11 +533,9 @@ void flag(cairo_t* cr, const Rect& box, const Ink& ink) {
 
 void list(cairo_t* cr, const Rect& box, const Ink& ink) {
     Grid g{box};
-    for (double y : {6.0, 12.0, 18.0}) {
-        dot(cr, g, 3.5, y, 1.3);
-        fill(cr, ink.color);
-        line(cr, g, 7.5, y, 20.5, y);
-    }
+    for (double y : {6.0, 12.0, 18.0}) dot(cr, g, 3.5, y, 1.5);
+    fill(cr, ink.color);
+    for (double y : {6.0, 12.0, 18.0}) line(cr, g, 8, y, 20.5, y);
     stroke(cr, ink.color, ink.width);
 }
 
