@@ -65,8 +65,8 @@ void videoResumeScene(Ctx& c) {
         polyline(cr, {{68, y}, {68 + w, y}});
     }
     stroke(cr, p::white, kArt);
-    glyph::videoCamera(cr, square({234, 214}, 104), {p::white, kArt});
-    circle(cr, {204, 214}, 9);
+    glyph::videoCamera(cr, square({236, 214}, 112), {p::white, kArt});
+    circle(cr, {203, 214}, 9);
     fill(cr, p::white);
 }
 
