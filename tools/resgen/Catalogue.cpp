@@ -439,7 +439,6 @@ void shootButton(Ctx& c) {
 }  // namespace
 
 const std::vector<Picture>& catalogue() {
-    using glyph::Dir;
     static const std::vector<Picture> pictures = {
         // ---- tab bar
         {"icon_tabBar1Normal.png", {25, 25}, kWhite, [](Ctx& c) { tabIcon(c, glyph::house, false); }},
