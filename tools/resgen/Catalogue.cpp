@@ -100,12 +100,12 @@ void cardAction(Ctx& c, Glyph g, bool highlighted) {
     circle(c.cr(), c.centre(), 29);
     if (highlighted) {
         fill(c.cr(), p::red);
-        glyphIn(c, g, 28, {p::white, 2, false, p::red});
+        glyphIn(c, g, 30, {p::white, 3, false, p::red});
     } else {
         fill(c.cr(), p::white);
         circle(c.cr(), c.centre(), 28.5);
         stroke(c.cr(), p::ringGrey, 1);
-        glyphIn(c, g, 28, {p::red, 2, false, p::white});
+        glyphIn(c, g, 30, {p::red, 3, false, p::white});
     }
 }
 
@@ -125,7 +125,7 @@ void counterButton(Ctx& c, Glyph g, bool highlighted) {
 void menuButton(Ctx& c, Glyph g) {
     circle(c.cr(), c.centre(), 25);
     fill(c.cr(), p::red);
-    glyphIn(c, g, 28, {p::white, 2, false, p::red});
+    glyphIn(c, g, 28, {p::white, 3, false, p::red});
 }
 
 // Clear and delete marks: a filled circle with a white cross.
