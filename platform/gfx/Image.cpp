@@ -261,6 +261,14 @@ bool safeName(std::string_view name) {
     return true;
 }
 
+// The scale the folder's plain pictures are drawn at: the number in its scale file, else 1.
+double folderScale(const std::filesystem::path& root) {
+    std::ifstream in(root / Image::kFolderScaleFile);
+    double scale = 0;
+    if (in >> scale && sane(scale)) return scale;
+    return 1;
+}
+
 Image loadNamed(const std::filesystem::path& root, std::string_view name) {
     std::filesystem::path rel(name);
     std::string file = rel.filename().string();
@@ -275,12 +283,13 @@ Image loadNamed(const std::filesystem::path& root, std::string_view name) {
         exts = {".png", ".jpg", ".jpeg"};
     }
     double fixed = scaleFromName(stem);
+    const double plainScale = fixed > 1 ? 1 : folderScale(root);
     for (const std::string& e : exts) {
         std::vector<std::pair<std::string, double>> tries;
         if (fixed > 1)
             tries.push_back({stem + e, fixed});
         else
-            tries = {{stem + "@2x" + e, 2.0}, {stem + e, 1.0}};
+            tries = {{stem + "@2x" + e, 2.0}, {stem + e, plainScale}};
         for (const auto& [candidate, scale] : tries) {
             std::error_code ec;
             std::filesystem::path path = dir / candidate;

@@ -85,6 +85,22 @@ TEST_F(ResourceFolder, NamedImagesResolveNamesAndScales) {
     EXPECT_EQ(Image::named("icon"), Image::named("icon"));
 }
 
+TEST_F(ResourceFolder, AFolderThatDeclaresItsScaleReadsPlainPicturesAtIt) {
+    writeFile(root_ / "tab.png", solid({40, 40}, Color::red()).pngData());
+    writeFile(root_ / "banner@2x.png", solid({20, 10}, Color::red()).pngData());
+    writeFile(root_ / "pic.png", solid({6, 6}, Color::red()).pngData());
+    writeFile(root_ / Image::kFolderScaleFile, "2\n");
+    EXPECT_EQ(Image::named("tab").size(), Size(20, 20));
+    EXPECT_EQ(Image::named("tab.png").scale(), 2);
+    EXPECT_EQ(Image::named("banner@2x").size(), Size(10, 5));
+    // A scale file that says nothing sane leaves plain pictures at 1.
+    for (const char* text : {"banana", "0", "-2", "1e9"}) {
+        writeFile(root_ / Image::kFolderScaleFile, text);
+        Image::clearCache();
+        EXPECT_EQ(Image::named("pic").scale(), 1) << text;
+    }
+}
+
 TEST(Image, PngAndJpegRoundTripsKeepSizeAndColour) {
     const Color colour = Color::rgb(247, 54, 61);
     struct Case {

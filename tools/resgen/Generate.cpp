@@ -106,6 +106,10 @@ std::vector<std::string> generate(const fs::path& folder, unsigned threads) {
     work();
     for (auto& t : pool) t.join();
 
+    // Tell the picture loader that plain names in this folder are drawn at kScale pixels per point.
+    if (!writeBytes(folder / gfx::Image::kFolderScaleFile, std::to_string(static_cast<int>(kScale)) + "\n"))
+        fail(gfx::Image::kFolderScaleFile);
+
     removeStrays(folder, made);
     return errors;
 }
