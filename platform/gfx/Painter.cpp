@@ -128,12 +128,14 @@ Painter::~Painter() {
     if (cr_) cairo_destroy(cr_);
 }
 
-Painter::Painter(Painter&& other) noexcept : cr_(std::exchange(other.cr_, nullptr)) {}
+Painter::Painter(Painter&& other) noexcept
+    : cr_(std::exchange(other.cr_, nullptr)), alpha_(std::exchange(other.alpha_, 1.0)) {}
 
 Painter& Painter::operator=(Painter&& other) noexcept {
     if (this != &other) {
         if (cr_) cairo_destroy(cr_);
         cr_ = std::exchange(other.cr_, nullptr);
+        alpha_ = std::exchange(other.alpha_, 1.0);
     }
     return *this;
 }
@@ -211,6 +213,14 @@ void Painter::endGroup(double alpha) {
     cairo_pattern_destroy(group);
 }
 
+void Painter::setAlpha(double alpha) {
+    alpha_ = std::clamp(alpha, 0.0, 1.0);
+}
+
+Color Painter::withPainterAlpha(const Color& color) const {
+    return alpha_ >= 1 ? color : color.withAlpha(color.a() * alpha_);
+}
+
 void Painter::setSource(const Color& color) {
     if (color.isPattern()) {
         Image img = color.patternImage();
@@ -268,7 +278,8 @@ void Painter::fillPath(const Path& path, const Color& color) {
     fillCurrentPath(color);
 }
 
-void Painter::fillCurrentPath(const Color& color) {
+void Painter::fillCurrentPath(const Color& given) {
+    const Color color = withPainterAlpha(given);
     if (color.isPattern() && color.a() < 1) {
         cairo_save(cr_);
         cairo_clip(cr_);
@@ -281,7 +292,8 @@ void Painter::fillCurrentPath(const Color& color) {
     cairo_fill(cr_);
 }
 
-void Painter::strokeCurrentPath(double lineWidth, const Color& color) {
+void Painter::strokeCurrentPath(double lineWidth, const Color& given) {
+    const Color color = withPainterAlpha(given);
     cairo_save(cr_);
     cairo_set_line_width(cr_, lineWidth);
     if (color.isPattern() && color.a() < 1) {
@@ -361,6 +373,7 @@ void Painter::drawShadow(const Rect& r, double cornerRadius, const Color& color,
 }
 
 void Painter::drawImage(const Image& image, const Rect& box, ContentMode mode, double alpha) {
+    alpha *= alpha_;
     if (!cr_ || image.empty() || !(alpha > 0)) return;
     Rect target = contentRect(mode, image.size(), box).standardized();
     if (target.isEmpty() || isClippedOut(target)) return;
@@ -387,10 +400,23 @@ void Painter::drawImage(const Image& image, const Rect& box, ContentMode mode, d
     cairo_restore(cr_);
 }
 
+void Painter::fillImageShape(const Image& image, const Rect& box, ContentMode mode, const Color& given) {
+    const Color color = withPainterAlpha(given);
+    if (!cr_ || image.empty() || color.isClear()) return;
+    const Rect target = contentRect(mode, image.size(), box).standardized();
+    if (target.isEmpty() || isClippedOut(target)) return;
+    cairo_save(cr_);
+    cairo_translate(cr_, target.x(), target.y());
+    cairo_scale(cr_, target.width() / image.pixelWidth(), target.height() / image.pixelHeight());
+    setSource(color);
+    cairo_mask_surface(cr_, image.cairoSurface(), 0, 0);
+    cairo_restore(cr_);
+}
+
 void Painter::drawText(const TextLayout& layout, Point origin) {
     if (!cr_ || layout.text.empty() || layout.color.isClear()) return;
     cairo_save(cr_);
-    setSource(layout.color);
+    setSource(withPainterAlpha(layout.color));
     detail::drawLayout(cr_, layout, origin);
     cairo_restore(cr_);
 }
@@ -398,7 +424,7 @@ void Painter::drawText(const TextLayout& layout, Point origin) {
 void Painter::drawText(const TextLayout& layout, const Rect& box, VerticalAlign valign) {
     if (!cr_ || layout.text.empty() || layout.color.isClear()) return;
     cairo_save(cr_);
-    setSource(layout.color);
+    setSource(withPainterAlpha(layout.color));
     detail::drawLayoutInBox(cr_, layout, box, valign);
     cairo_restore(cr_);
 }

@@ -70,6 +70,12 @@ class Painter {
     Rect clipBounds() const;
     bool isClippedOut(const Rect& r) const;
 
+    // The opacity everything drawn from now on is multiplied by (colours, pictures, text; not
+    // clear()). The renderer sets a view's alpha here while the view draws, so a draw() paints in
+    // plain colours. Not kept by save() / restore().
+    double alpha() const { return alpha_; }
+    void setAlpha(double alpha);
+
     // Everything drawn until endGroup() is composited as one layer with `alpha` (0..1).
     void beginGroup();
     void endGroup(double alpha);
@@ -96,15 +102,21 @@ class Painter {
     // The picture placed in `box` by the content mode (not clipped to the box), with opacity.
     void drawImage(const Image& image, const Rect& box, ContentMode mode = ContentMode::ScaleToFill,
                    double alpha = 1.0);
+    // Fills the picture's own shape (its opacity as a mask), placed as drawImage places it, with a
+    // colour: darkening a pressed picture, tinting a template.
+    void fillImageShape(const Image& image, const Rect& box, ContentMode mode, const Color& color);
     // Text as TextLayout::draw does.
     void drawText(const TextLayout& layout, Point origin);
     void drawText(const TextLayout& layout, const Rect& box, VerticalAlign valign);
 
   private:
     void setSource(const Color& color);
+    // The colour with the painter's alpha applied.
+    Color withPainterAlpha(const Color& color) const;
     void fillCurrentPath(const Color& color);
     void strokeCurrentPath(double lineWidth, const Color& color);
     cairo_t* cr_ = nullptr;
+    double alpha_ = 1;
 };
 
 }  // namespace gfx

@@ -54,10 +54,6 @@ void HeadlessHost::wake() {
 
 void HeadlessHost::drawFrame() {
     ++framesRequested_;
-    if (renderEveryFrame_) {
-        renderer_.renderScreen();
-        return;
-    }
     ui::Screen& screen = ui::Screen::main();
     screen.layoutIfNeeded();
 }

@@ -36,10 +36,8 @@ class HeadlessHost final : public base::RunLoopHost {
     void waitForEvents(double maxSeconds) override;
     void wake() override;
     void pollEvents() override {}
-    // Lays the screen out; also draws it when renderEveryFrame is on (off by default: pictures are
-    // drawn on request).
+    // Lays the screen out; pictures are drawn on request (render()).
     void drawFrame() override;
-    void setRenderEveryFrame(bool on) { renderEveryFrame_ = on; }
     uint64_t framesRequested() const { return framesRequested_; }
 
     // ---- time
@@ -90,7 +88,6 @@ class HeadlessHost final : public base::RunLoopHost {
     std::mutex mutex_;
     std::condition_variable cv_;
     bool woken_ = false;
-    bool renderEveryFrame_ = false;
     uint64_t framesRequested_ = 0;
 };
 

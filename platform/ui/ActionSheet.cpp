@@ -1,10 +1,12 @@
 #include "ui/ActionSheet.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/Queue.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/Debug.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
@@ -119,8 +121,10 @@ void ActionSheet::finish(int buttonIndex, bool tellDelegate, bool animated) {
     leaving_ = true;
     forget(this);
     setUserInteractionEnabled(false);
+    auto handler = std::exchange(onButton_, nullptr);
     if (tellDelegate) {
         if (auto d = delegate()) d->actionSheetClickedButtonAtIndex(*this, buttonIndex);
+        if (handler) handler(buttonIndex);
     }
     const auto done = [keep] {
         keep->removeFromSuperview();
@@ -144,6 +148,11 @@ void ActionSheet::finish(int buttonIndex, bool tellDelegate, bool animated) {
 void ActionSheet::dismissWithClickedButtonIndex(int buttonIndex, bool animated) {
     if (!shown_) return;
     finish(buttonIndex, false, animated);
+}
+
+void ActionSheet::setDelegate(std::weak_ptr<ActionSheetDelegate> delegate) {
+    delegate_ = std::move(delegate);
+    debug::expectKept(delegate_, *this, "action sheet delegate");
 }
 
 void ActionSheet::buttonTapped(int index) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +43,11 @@ class ActionSheet : public View {
     std::string className() const override { return "ActionSheet"; }
 
     const std::string& title() const { return title_; }
-    void setDelegate(std::weak_ptr<ActionSheetDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<ActionSheetDelegate> delegate);
     std::shared_ptr<ActionSheetDelegate> delegate() const { return delegate_.lock(); }
+    // This sheet's own answer, called with the tapped button's index after the delegate (if any);
+    // released once the sheet is over. Bind it weakly with base::whileAlive.
+    void onButton(std::function<void(int buttonIndex)> handler) { onButton_ = std::move(handler); }
 
     // Adds a button before the cancel button (which stays last); returns its index. Before show only.
     int addButtonWithTitle(std::string title);
@@ -75,6 +79,7 @@ class ActionSheet : public View {
 
     std::string title_;
     std::weak_ptr<ActionSheetDelegate> delegate_;
+    std::function<void(int)> onButton_;
     std::vector<std::string> buttonTitles_;
     bool hasCancel_ = false;
     bool hasDestructive_ = false;

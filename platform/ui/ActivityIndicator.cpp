@@ -104,7 +104,7 @@ void ActivityIndicator::draw(gfx::Painter& painter, const Rect& rect) {
         const double angle = -M_PI / 2 + 2 * M_PI * i / kSpokes;
         const Point from(c.x + inner * std::cos(angle), c.y + inner * std::sin(angle));
         const Point to(c.x + outer * std::cos(angle), c.y + outer * std::sin(angle));
-        painter.strokeLine(from, to, width, faded(color_.withAlpha(color_.a() * alpha)));
+        painter.strokeLine(from, to, width, color_.withAlpha(color_.a() * alpha));
     }
 }
 

@@ -1,9 +1,11 @@
 #include "ui/AlertView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/Queue.h"
 #include "ui/Button.h"
+#include "ui/Debug.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
@@ -123,11 +125,18 @@ void AlertView::finish(int buttonIndex, bool tellDelegate) {
     presented_ = false;
     removeFromSuperview();
     leaving_ = false;
+    auto handler = std::exchange(onButton_, nullptr);
     if (tellDelegate) {
         if (auto d = delegate()) d->alertViewClickedButtonAtIndex(*this, buttonIndex);
+        if (handler) handler(buttonIndex);
     }
     const auto alerts = visibleAlerts();
     if (!alerts.empty() && !alerts.front()->presented_) alerts.front()->present();
+}
+
+void AlertView::setDelegate(std::weak_ptr<AlertViewDelegate> delegate) {
+    delegate_ = std::move(delegate);
+    debug::expectKept(delegate_, *this, "alert delegate");
 }
 
 void AlertView::dismissWithClickedButtonIndex(int buttonIndex, bool animated) {

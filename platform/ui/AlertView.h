@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,8 +49,13 @@ class AlertView : public View {
     void setTitle(std::string title);
     const std::string& message() const { return message_; }
     void setMessage(std::string message);
-    void setDelegate(std::weak_ptr<AlertViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<AlertViewDelegate> delegate);
     std::shared_ptr<AlertViewDelegate> delegate() const { return delegate_.lock(); }
+    // This alert's own answer, called with the tapped button's index after the delegate (if any).
+    // Released once the alert is over, answered or dismissed in code, so a closure that holds its
+    // screen keeps it only while the alert is up; bind it weakly to outlive nothing at all:
+    //   alert->onButton(base::whileAlive(self, [](Screen& s, int index) { ... }));
+    void onButton(std::function<void(int buttonIndex)> handler) { onButton_ = std::move(handler); }
 
     // Returns the new button's index.
     int addButtonWithTitle(std::string title);
@@ -89,6 +95,7 @@ class AlertView : public View {
     std::string title_;
     std::string message_;
     std::weak_ptr<AlertViewDelegate> delegate_;
+    std::function<void(int)> onButton_;
     std::vector<std::string> buttonTitles_;
     bool hasCancel_ = false;
     std::weak_ptr<View> hostWindow_;  // the window it shows in

@@ -23,12 +23,6 @@ double applyCurve(Curve curve, double t);
 struct AnimationOptions {
     double delay = 0;
     Curve curve = Curve::EaseInOut;
-    // Touches reach the animated views while the animation runs (without it they still do: touches
-    // always use the model values, which are already final).
-    bool allowUserInteraction = false;
-    // Start from what is on screen now, when a running animation of the same property is replaced
-    // (that is what happens anyway: a new animation always starts from the drawn value).
-    bool beginFromCurrentState = false;
     bool autoreverse = false;
     // Times the animation plays; infinity repeats until it is removed.
     double repeatCount = 1;

@@ -272,8 +272,7 @@ void Button::draw(gfx::Painter& painter, const Rect& rect) {
     const bool darken = (s & StateHighlighted) && dimWhenHighlighted_ && type_ == ButtonType::Custom &&
                         !hasOwn(backgrounds_, StateHighlighted);
     const bool lighten = !isEnabled() && dimWhenDisabled_ && !hasOwn(backgrounds_, StateDisabled);
-    ImageView::drawImage(painter, bg, bounds(), ContentMode::ScaleToFill,
-                         drawingAlpha() * (lighten ? kDisabledImageAlpha : 1),
+    ImageView::drawImage(painter, bg, bounds(), ContentMode::ScaleToFill, lighten ? kDisabledImageAlpha : 1,
                          darken ? kPressedDarkening : 0);
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/Debug.h"
+
 namespace ui {
 
 namespace {
@@ -40,6 +42,7 @@ void CollectionView::setLayout(const FlowLayout& layout) {
 
 void CollectionView::setDataSource(std::weak_ptr<CollectionViewDataSource> dataSource) {
     dataSource_ = std::move(dataSource);
+    debug::expectKept(dataSource_, *this, "collection view data source");
     needsReload_ = true;
     setNeedsLayout();
 }

@@ -112,8 +112,8 @@ void DatePicker::draw(gfx::Painter& painter, const Rect& rect) {
     const double centreY = s.height / 2;
     const Rect band(0, centreY - kRowHeight / 2, s.width, kRowHeight);
     const Color line = Color::rgb(200, 199, 204);
-    painter.fillRect(Rect(0, band.minY(), s.width, 0.5), faded(line));
-    painter.fillRect(Rect(0, band.maxY() - 0.5, s.width, 0.5), faded(line));
+    painter.fillRect(Rect(0, band.minY(), s.width, 0.5), line);
+    painter.fillRect(Rect(0, band.maxY() - 0.5, s.width, 0.5), line);
     for (int wheel = 0; wheel < 3; ++wheel) {
         const Rect w = wheelRect(wheel);
         const double shift = wheel == wheel_ ? shift_ : 0;
@@ -129,7 +129,7 @@ void DatePicker::draw(gfx::Painter& painter, const Rect& rect) {
             gfx::TextLayout text;
             text.text = textOf(wheel, value);
             text.font = gfx::Font::system(chosen ? 20 : 17);
-            text.color = faded(chosen ? Color::black() : Color::gray(0.6));
+            text.color = chosen ? Color::black() : Color::gray(0.6);
             text.align = gfx::TextAlign::Center;
             text.draw(painter, Rect(w.x(), y - kRowHeight / 2, w.width(), kRowHeight),
                       gfx::VerticalAlign::Center);

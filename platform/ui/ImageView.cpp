@@ -1,7 +1,5 @@
 #include "ui/ImageView.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 
 #include "gfx/Painter.h"
@@ -60,7 +58,7 @@ Size ImageView::sizeThatFits(Size size) const {
 void ImageView::draw(gfx::Painter& painter, const Rect& rect) {
     (void)rect;
     const Image& shown = highlighted_ && !highlightedImage_.empty() ? highlightedImage_ : image_;
-    drawImage(painter, shown, bounds(), mode_, drawingAlpha() * imageAlpha_, darkening_);
+    drawImage(painter, shown, bounds(), mode_, imageAlpha_, darkening_);
 }
 
 void ImageView::drawImage(gfx::Painter& painter, const Image& image, const Rect& box, ContentMode mode,
@@ -69,15 +67,8 @@ void ImageView::drawImage(gfx::Painter& painter, const Image& image, const Rect&
     painter.drawImage(image, box, mode, alpha);
     if (!(darkening > 0)) return;
     // Black through the picture's own shape.
-    const Rect target = gfx::contentRect(mode, image.size(), box).standardized();
-    if (target.isEmpty()) return;
-    cairo_t* cr = painter.cairo();
-    cairo_save(cr);
-    cairo_translate(cr, target.x(), target.y());
-    cairo_scale(cr, target.width() / image.pixelWidth(), target.height() / image.pixelHeight());
-    cairo_set_source_rgba(cr, 0, 0, 0, std::clamp(darkening, 0.0, 1.0) * alpha);
-    cairo_mask_surface(cr, image.cairoSurface(), 0, 0);
-    cairo_restore(cr);
+    painter.fillImageShape(image, box, mode,
+                           Color::black().withAlpha(std::clamp(darkening, 0.0, 1.0) * alpha));
 }
 
 }  // namespace ui

@@ -15,6 +15,14 @@
 
 namespace ui {
 
+std::optional<KeyboardChange> KeyboardChange::from(const base::Notification& notification) {
+    const Rect* begin = notification.get<Rect>(kKeyboardFrameBeginUserInfoKey);
+    const Rect* end = notification.get<Rect>(kKeyboardFrameEndUserInfoKey);
+    const double* duration = notification.get<double>(kKeyboardAnimationDurationUserInfoKey);
+    if (!end) return std::nullopt;
+    return KeyboardChange{begin ? *begin : *end, *end, duration ? *duration : 0};
+}
+
 namespace {
 
 const Color kPanel = Color::rgb(209, 213, 219);
@@ -37,7 +45,7 @@ class KeyboardView final : public View {
 
     void draw(gfx::Painter& painter, const Rect& rect) override {
         (void)rect;
-        painter.fillRect(bounds(), faded(kPanel));
+        painter.fillRect(bounds(), kPanel);
         switch (Keyboard::keyboardType()) {
             case KeyboardType::NumberPad:
             case KeyboardType::PhonePad:
@@ -53,13 +61,13 @@ class KeyboardView final : public View {
   private:
     void key(gfx::Painter& painter, const Rect& r, const std::string& caption, bool special,
              double fontSize = 20) const {
-        painter.fillRoundedRect(r.offset(0, 1), 5, faded(kKeyShadow));
-        painter.fillRoundedRect(r, 5, faded(special ? kSpecialKey : kKey));
+        painter.fillRoundedRect(r.offset(0, 1), 5, kKeyShadow);
+        painter.fillRoundedRect(r, 5, special ? kSpecialKey : kKey);
         if (caption.empty()) return;
         gfx::TextLayout t;
         t.text = caption;
         t.font = gfx::Font::system(fontSize);
-        t.color = faded(kInk);
+        t.color = kInk;
         t.align = gfx::TextAlign::Center;
         painter.drawText(t, r, gfx::VerticalAlign::Center);
     }
@@ -101,12 +109,12 @@ class KeyboardView final : public View {
             const double col = double(i % 3), row = double(i / 3);
             const Rect r(col * (keyW + 1), row * (keyH + 1), keyW, keyH);
             const bool special = i == 9 || i == 11;
-            painter.fillRect(r, faded(special ? kPanel : kKey));
+            painter.fillRect(r, special ? kPanel : kKey);
             if (!*captions[i]) continue;
             gfx::TextLayout t;
             t.text = captions[i];
             t.font = gfx::Font::system(24);
-            t.color = faded(kInk);
+            t.color = kInk;
             t.align = gfx::TextAlign::Center;
             painter.drawText(t, r, gfx::VerticalAlign::Center);
         }

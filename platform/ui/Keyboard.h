@@ -1,4 +1,7 @@
 #pragma once
+#include <optional>
+
+#include "base/NotificationCenter.h"
 #include "ui/TextInput.h"
 #include "ui/View.h"
 
@@ -24,6 +27,21 @@ inline constexpr char kKeyboardWillChangeFrameNotification[] = "KeyboardWillChan
 inline constexpr char kKeyboardFrameBeginUserInfoKey[] = "KeyboardFrameBegin";
 inline constexpr char kKeyboardFrameEndUserInfoKey[] = "KeyboardFrameEnd";
 inline constexpr char kKeyboardAnimationDurationUserInfoKey[] = "KeyboardAnimationDuration";
+
+// What a keyboard notification tells, read from its user info. Screens read these instead of the
+// keys above:
+//   keyboardTokens_ = base::NotificationCenter::defaultCenter().add(ui::kKeyboardWillShowNotification,
+//       nullptr, [this](const base::Notification& n) {
+//           if (auto change = ui::KeyboardChange::from(n)) moveFormFor(change->endFrame.height());
+//       });
+struct KeyboardChange {
+    Rect beginFrame;
+    Rect endFrame;
+    double duration = 0;
+    // The keyboard's frames and slide of a will-show / will-change-frame / will-hide notification;
+    // nullopt for any other notification.
+    static std::optional<KeyboardChange> from(const base::Notification& notification);
+};
 
 // The simulated software keyboard: a panel of fixed height across the bottom of the screen, drawn in
 // the overlay of the window of the input being edited (below alerts and sheets), shown while a

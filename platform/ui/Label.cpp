@@ -158,8 +158,7 @@ void Label::draw(gfx::Painter& painter, const Rect& rect) {
     (void)rect;
     if (text_.empty()) return;
     const Rect box = bounds();
-    gfx::TextLayout l = layout(box.width());
-    l.color = faded(l.color);
+    const gfx::TextLayout l = layout(box.width());
     painter.drawText(l, box, gfx::VerticalAlign::Center);
 }
 

@@ -71,7 +71,7 @@ void PageControl::draw(gfx::Painter& painter, const Rect& rect) {
     (void)rect;
     if (pages_ == 0 || (pages_ == 1 && hidesForSinglePage_)) return;
     for (int page = 0; page < pages_; ++page)
-        painter.fillEllipse(dotRect(page), faded(page == current_ ? currentDotColor_ : dotColor_));
+        painter.fillEllipse(dotRect(page), page == current_ ? currentDotColor_ : dotColor_);
 }
 
 }  // namespace ui

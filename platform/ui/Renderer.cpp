@@ -117,9 +117,10 @@ class RenderPass {
                 painter_.clip(bounds);
             clip_ = clip_.intersection(ctm_.apply(bounds));
         }
-        v.drawingAlpha_ = a;
+        const double outerAlpha = painter_.alpha();
+        painter_.setAlpha(outerAlpha * a);
         v.draw(painter_, ctm_.inverted().apply(clip_).intersection(bounds));
-        v.drawingAlpha_ = 1;
+        painter_.setAlpha(outerAlpha);
         if (hasSubviews && !clip_.isEmpty()) {
             const auto subs = v.subviews_;  // a draw() must not change the tree, but stay safe
             for (const auto& sub : subs) draw(*sub);
@@ -160,12 +161,6 @@ const gfx::Canvas& Renderer::renderScreen() {
     screen.endDisplay();
     ++frames_;
     return *canvas_;
-}
-
-void Renderer::drawView(gfx::Painter& painter, View& view) {
-    view.layoutIfNeeded();
-    detail::RenderPass pass(painter);
-    pass.draw(view);
 }
 
 gfx::Image Renderer::snapshot(View& view, double scale) {

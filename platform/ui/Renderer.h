@@ -28,10 +28,6 @@ class Renderer {
     const gfx::Canvas* frame() const { return canvas_.get(); }
     uint64_t framesDrawn() const { return frames_; }
 
-    // Draws a view and its subtree through a painter whose user space is the view's superview's
-    // coordinates (so the view lands at its frame). Presentation values are used: what is on screen
-    // now, animations included. Runs pending layout first.
-    static void drawView(gfx::Painter& painter, View& view);
     // The view and its subtree alone, its bounds at the origin, at a scale (0: the screen's).
     static gfx::Image snapshot(View& view, double scale = 0);
 

@@ -8,6 +8,7 @@
 #include "base/Timer.h"
 #include "gfx/Painter.h"
 #include "ui/DatePicker.h"
+#include "ui/Debug.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Screen.h"
 #include "ui/ScrollPhysics.h"
@@ -90,7 +91,7 @@ class ScrollIndicator final : public View {
     void draw(gfx::Painter& painter, const Rect& rect) override {
         (void)rect;
         const Rect b = bounds();
-        painter.fillRoundedRect(b, std::min(b.width(), b.height()) / 2, faded(Color::gray(0, 0.35)));
+        painter.fillRoundedRect(b, std::min(b.width(), b.height()) / 2, Color::gray(0, 0.35));
     }
 };
 
@@ -269,6 +270,11 @@ bool ScrollView::touchesShouldCancelInContentView(const View* view) const {
 }
 
 // ---- listeners
+
+void ScrollView::setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) {
+    delegate_ = std::move(delegate);
+    debug::expectKept(delegate_, *this, "scroll view delegate");
+}
 
 ScrollObservation ScrollView::observeContentOffset(Listener listener) {
     const uint64_t id = nextListenerId_++;

@@ -130,7 +130,7 @@ class ScrollView : public View {
     bool areScrollIndicatorsShown() const;
 
     // ---- listeners
-    void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate);
     std::shared_ptr<ScrollViewDelegate> scrollDelegate() const { return delegate_.lock(); }
     // Called after every change of the content offset / content size.
     ScrollObservation observeContentOffset(Listener listener);

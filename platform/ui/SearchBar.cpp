@@ -4,9 +4,15 @@
 
 #include "gfx/Painter.h"
 #include "ui/Button.h"
+#include "ui/Debug.h"
 #include "ui/TextField.h"
 
 namespace ui {
+
+void SearchBar::setDelegate(std::weak_ptr<SearchBarDelegate> delegate) {
+    delegate_ = std::move(delegate);
+    debug::expectKept(delegate_, *this, "search bar delegate");
+}
 
 namespace {
 
@@ -24,8 +30,8 @@ class MagnifierView final : public View {
     std::string className() const override { return "Magnifier"; }
     void draw(gfx::Painter& painter, const Rect& rect) override {
         (void)rect;
-        painter.strokeEllipse(Rect(8, 4, 9, 9), 1.5, faded(kGlyph));
-        painter.strokeLine(Point(15.5, 11.5), Point(19.5, 15.5), 1.5, faded(kGlyph));
+        painter.strokeEllipse(Rect(8, 4, 9, 9), 1.5, kGlyph);
+        painter.strokeLine(Point(15.5, 11.5), Point(19.5, 15.5), 1.5, kGlyph);
     }
 };
 

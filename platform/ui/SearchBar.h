@@ -50,7 +50,7 @@ class SearchBar : public View {
     bool showsCancelButton() const { return showsCancel_; }
     void setShowsCancelButton(bool shows);
 
-    void setDelegate(std::weak_ptr<SearchBarDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<SearchBarDelegate> delegate);
     std::shared_ptr<SearchBarDelegate> delegate() const { return delegate_.lock(); }
 
     TextField& textField() { return *field_; }

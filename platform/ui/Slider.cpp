@@ -95,19 +95,18 @@ void Slider::draw(gfx::Painter& painter, const Rect& rect) {
     const double split = thumb.midX();
     const double inset = thumb.width() / 2;
     if (split > inset)
-        painter.fillRoundedRect(Rect(inset, trackY, split - inset, kTrackHeight), 1,
-                                faded(minimumTrackColor_));
+        painter.fillRoundedRect(Rect(inset, trackY, split - inset, kTrackHeight), 1, minimumTrackColor_);
     if (s.width - inset > split) {
         painter.fillRoundedRect(Rect(split, trackY, s.width - inset - split, kTrackHeight), 1,
-                                faded(maximumTrackColor_));
+                                maximumTrackColor_);
     }
     if (!thumbImage_.empty()) {
-        painter.drawImage(thumbImage_, thumb, gfx::ContentMode::ScaleToFill, drawingAlpha());
+        painter.drawImage(thumbImage_, thumb, gfx::ContentMode::ScaleToFill);
         return;
     }
-    painter.drawShadow(thumb, thumb.width() / 2, faded(Color::gray(0, 0.3)), Point(0, 2), 3);
-    painter.fillEllipse(thumb, faded(isEnabled() ? thumbColor_ : Color::gray(0.9)));
-    painter.strokeEllipse(thumb.inset(0.25, 0.25), 0.5, faded(Color::gray(0, 0.15)));
+    painter.drawShadow(thumb, thumb.width() / 2, Color::gray(0, 0.3), Point(0, 2), 3);
+    painter.fillEllipse(thumb, isEnabled() ? thumbColor_ : Color::gray(0.9));
+    painter.strokeEllipse(thumb.inset(0.25, 0.25), 0.5, Color::gray(0, 0.15));
 }
 
 bool Slider::beginTracking(const Touch& touch) {

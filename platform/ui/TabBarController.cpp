@@ -175,9 +175,8 @@ void TabBar::layoutSubviews() {
 void TabBar::draw(gfx::Painter& painter, const Rect& rect) {
     (void)rect;
     const Rect b = bounds();
-    if (!backgroundImage_.empty())
-        painter.drawImage(backgroundImage_, b, ContentMode::ScaleToFill, drawingAlpha());
-    painter.fillRect(Rect(b.x(), b.y(), b.width(), 0.5), faded(kHairlineColor));
+    if (!backgroundImage_.empty()) painter.drawImage(backgroundImage_, b, ContentMode::ScaleToFill);
+    painter.fillRect(Rect(b.x(), b.y(), b.width(), 0.5), kHairlineColor);
 }
 
 // ---- controller

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/Debug.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
 
@@ -71,6 +72,7 @@ TableView::~TableView() = default;
 
 void TableView::setDataSource(std::weak_ptr<TableViewDataSource> dataSource) {
     dataSource_ = std::move(dataSource);
+    debug::expectKept(dataSource_, *this, "table data source");
     needsReload_ = true;
     setNeedsLayout();
 }
@@ -297,6 +299,7 @@ std::optional<IndexPath> TableView::indexPathForRowAt(Point point) {
 // ---- data
 
 void TableView::reloadData() {
+    debug::requireMainThread("a table reloaded");
     selected_.reset();
     for (auto& [ip, cell] : visible_) enqueue(cell);
     visible_.clear();

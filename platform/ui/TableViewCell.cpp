@@ -40,10 +40,10 @@ class AccessoryMark final : public View {
         gfx::Path path;
         if (type_ == TableViewCellAccessory::Checkmark) {
             path.moveTo({1, s.height * 0.55}).lineTo({s.width * 0.36, s.height - 1}).lineTo({s.width - 1, 1});
-            painter.strokePath(path, 2, faded(kCheckColor));
+            painter.strokePath(path, 2, kCheckColor);
         } else {
             path.moveTo({1, 1}).lineTo({s.width - 1.5, s.height / 2}).lineTo({1, s.height - 1});
-            painter.strokePath(path, 2, faded(kMarkColor));
+            painter.strokePath(path, 2, kMarkColor);
         }
     }
 

@@ -4,9 +4,15 @@
 
 #include "base/Text.h"
 #include "gfx/Painter.h"
+#include "ui/Debug.h"
 #include "ui/Keyboard.h"
 
 namespace ui {
+
+void TextField::setDelegate(std::weak_ptr<TextFieldDelegate> delegate) {
+    delegate_ = std::move(delegate);
+    debug::expectKept(delegate_, *this, "text field delegate");
+}
 
 namespace {
 
@@ -276,8 +282,8 @@ void TextField::draw(gfx::Painter& painter, const Rect& rect) {
     (void)rect;
     const Rect box = bounds();
     if (borderStyle_ == TextBorderStyle::RoundedRect) {
-        painter.fillRoundedRect(box, kRoundedRadius, faded(Color::white()));
-        painter.drawBorder(box, kRoundedRadius, 1, faded(kRim));
+        painter.fillRoundedRect(box, kRoundedRadius, Color::white());
+        painter.drawBorder(box, kRoundedRadius, 1, kRim);
     }
     const Rect area = textRect();
     const bool empty = text_.empty();
@@ -285,7 +291,7 @@ void TextField::draw(gfx::Painter& painter, const Rect& rect) {
     if (!shown.empty() && area.width() > 0) {
         Color color = empty ? placeholderColor_ : textColor_;
         if (!isEnabled()) color = color.withAlpha(color.a() * 0.5);
-        const gfx::TextLayout layout = layoutOf(shown, faded(color));
+        const gfx::TextLayout layout = layoutOf(shown, color);
         const double width = layout.measure().width;
         const double lineHeight = font_.lineHeight();
         double y = area.y() + (area.height() - lineHeight) / 2;
@@ -299,13 +305,13 @@ void TextField::draw(gfx::Painter& painter, const Rect& rect) {
         layout.draw(painter, Point(area.x() + x, y));
         painter.restore();
     }
-    if (isEditing()) painter.fillRect(caretRect(), faded(kCaret));
+    if (isEditing()) painter.fillRect(caretRect(), kCaret);
     if (isClearButtonShown()) {
         const Rect c = clearButtonRect();
-        painter.fillEllipse(c, faded(kClearFill));
+        painter.fillEllipse(c, kClearFill);
         const Rect x = c.inset(6, 6);
-        painter.strokeLine(Point(x.minX(), x.minY()), Point(x.maxX(), x.maxY()), 1.5, faded(Color::white()));
-        painter.strokeLine(Point(x.maxX(), x.minY()), Point(x.minX(), x.maxY()), 1.5, faded(Color::white()));
+        painter.strokeLine(Point(x.minX(), x.minY()), Point(x.maxX(), x.maxY()), 1.5, Color::white());
+        painter.strokeLine(Point(x.maxX(), x.minY()), Point(x.minX(), x.maxY()), 1.5, Color::white());
     }
 }
 

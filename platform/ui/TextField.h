@@ -102,7 +102,7 @@ class TextField : public Control {
     ViewMode leftViewMode() const { return leftViewMode_; }
     void setLeftViewMode(ViewMode mode);
 
-    void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<TextFieldDelegate> delegate);
     std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
 
     bool isEditing() const { return isFirstResponder(); }

@@ -4,10 +4,16 @@
 
 #include "base/Text.h"
 #include "gfx/Painter.h"
+#include "ui/Debug.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Keyboard.h"
 
 namespace ui {
+
+void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate) {
+    delegate_ = std::move(delegate);
+    debug::expectKept(delegate_, *this, "text view delegate");
+}
 
 namespace {
 
@@ -198,10 +204,10 @@ void TextView::draw(gfx::Painter& painter, const Rect& rect) {
     (void)rect;
     if (!text_.empty()) {
         gfx::TextLayout layout = textLayout();
-        layout.color = faded(textColor_);
+        layout.color = textColor_;
         layout.draw(painter, Point(kPadSide, kPadTop));
     }
-    if (isEditing()) painter.fillRect(caretRect(), faded(kCaret));
+    if (isEditing()) painter.fillRect(caretRect(), kCaret);
 }
 
 }  // namespace ui

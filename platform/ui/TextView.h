@@ -66,7 +66,7 @@ class TextView : public View {
     ReturnKeyType returnKeyType() const { return returnKeyType_; }
     void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
 
-    void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<TextViewDelegate> delegate);
     std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
 
     bool isEditing() const { return isFirstResponder(); }

@@ -7,6 +7,7 @@
 
 #include "gfx/Painter.h"
 #include "ui/AnimationInternal.h"
+#include "ui/Debug.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
@@ -459,6 +460,7 @@ void View::markSubtreeNeedsLayout() {
 }
 
 void View::layoutIfNeeded() {
+    if (window_) debug::requireMainThread("a view on screen laid out");
     if (needsLayout_) {
         needsLayout_ = false;
         layoutSubviews();
@@ -484,16 +486,14 @@ void View::sizeToFit() {
 // ---- drawing
 
 void View::setNeedsDisplay() {
-    if (window_) Screen::main().setNeedsDisplay();
+    if (!window_) return;
+    debug::requireMainThread("a view on screen changed");
+    Screen::main().setNeedsDisplay();
 }
 
 void View::draw(gfx::Painter& painter, const Rect& rect) {
     (void)painter;
     (void)rect;
-}
-
-Color View::faded(const Color& color) const {
-    return drawingAlpha_ >= 1 ? color : color.withAlpha(color.a() * drawingAlpha_);
 }
 
 }  // namespace ui

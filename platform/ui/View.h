@@ -192,13 +192,11 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     // Paints the view's own content over its background, in its bounds' coordinates (rect: the part
     // that needs painting). Runs inside a frame; it must only paint.
     virtual void draw(gfx::Painter& painter, const Rect& rect);
-    // While draw() runs: the opacity to apply to what it paints (paint with faded(colour)). A
-    // translucent view without subviews is then drawn straight, with no offscreen group. A class whose
-    // draw() cannot honour it returns false from appliesDrawingAlpha() and is composited as a group.
-    double drawingAlpha() const { return drawingAlpha_; }
+    // The renderer applies the view's alpha to everything draw() paints (through the painter), so a
+    // draw() paints in plain colours. A translucent view without subviews is then drawn straight,
+    // with no offscreen group; a class whose own drawing overlaps itself and must fade as one picture
+    // returns false here and is composited as a group.
     virtual bool appliesDrawingAlpha() const { return true; }
-    // The colour with drawingAlpha() applied.
-    Color faded(const Color& color) const;
 
     // ---- animation
     // Runs `changes` now and animates frame, centre, bounds, alpha, background colour and transform of
@@ -275,7 +273,6 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     double borderWidth_ = 0;
     double shadowOpacity_ = 0;
     double shadowRadius_ = 3;
-    double drawingAlpha_ = 1;
     int tag_ = 0;
     unsigned autoresizing_ = AutoresizingNone;
     bool hidden_ = false;

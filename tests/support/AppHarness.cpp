@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "base/Paths.h"
+#include "support/TempFolder.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -18,15 +19,6 @@
 namespace testsupport {
 
 namespace {
-
-std::filesystem::path makeTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelvaro-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        ADD_FAILURE() << "could not make a temporary data folder";
-        return {};
-    }
-    return pattern;
-}
 
 // A button's title label and image view are its own business: the button stands for them.
 void collectFrontToBack(ui::View& view, std::vector<ui::View*>& out) {
@@ -74,7 +66,7 @@ void dumpView(const ui::View& view, int depth, std::ostringstream& out) {
 }  // namespace
 
 AppHarness::AppHarness(host::DeviceProfile profile) {
-    dataFolder_ = makeTempFolder();
+    dataFolder_ = makeTempFolder("kelvaro-test");
     base::paths::setDataFolder(dataFolder_);
     host_ = std::make_unique<host::HeadlessHost>(std::move(profile));
     window_ = ui::make<ui::Window>();

@@ -1,27 +1,13 @@
 #include "support/RequestFixture.h"
 
-#include <stdlib.h>
-
 #include "base/Http.h"
 #include "base/Paths.h"
 #include "base/Settings.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace testsupport {
-
-namespace {
-
-fs::path makeTempFolder(const char* stem) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "cannot make a temporary folder";
-        return {};
-    }
-    return pattern;
-}
-
-}  // namespace
 
 TempDataFolder::TempDataFolder() : path_(makeTempFolder("kelvaro-data")) {
     base::paths::setDataFolder(path_);

@@ -1,0 +1,60 @@
+#include "frame/PagedList.h"
+
+#include "core/InitData.h"
+#include "ui/ImageView.h"
+
+namespace frame {
+
+std::shared_ptr<ui::View> noDataView() {
+    constexpr double kWidth = 138, kHeight = 93;
+    auto view = ui::make<ui::ImageView>(
+        gfx::Rect((InitData::Width() - kWidth) / 2, (InitData::Height() - kHeight) / 2, kWidth, kHeight));
+    view->setImage(gfx::Image::named("nodata.png"));
+    return view;
+}
+
+namespace detail {
+
+ListCore::~ListCore() {
+    takeOverlayDown();
+    if (emptyView) emptyView->removeFromSuperview();
+}
+
+void ListCore::coverWithOverlay() {
+    if (auto view = overlayOn.lock()) {
+        InitData::isLoading(view.get());
+        overlayShown = true;
+    }
+}
+
+void ListCore::takeOverlayDown() {
+    if (!overlayShown) return;
+    overlayShown = false;
+    const auto view = overlayOn.lock();
+    const auto overlay = InitData::loadingView();
+    // Only the overlay this list put up: another screen may have taken it meanwhile.
+    if (view && overlay && overlay->superview() == view.get()) {
+        InitData::haveLoaded(view.get());
+    } else if (view) {
+        view->setUserInteractionEnabled(true);
+    }
+}
+
+void ListCore::showEmpty(bool empty) {
+    if (!empty) {
+        if (emptyView) emptyView->removeFromSuperview();
+        emptyView = nullptr;
+        return;
+    }
+    if (emptyView && emptyView->superview()) return;  // one at a time
+    const auto shown = table.lock();
+    if (!shown || !shown->superview()) return;
+    emptyView = makeEmptyView ? makeEmptyView() : nullptr;
+    if (!emptyView) return;
+    emptyView->setUserInteractionEnabled(false);  // a pull on the table still retries
+    shown->superview()->insertSubviewAbove(emptyView, shown.get());
+}
+
+}  // namespace detail
+
+}  // namespace frame

@@ -1,0 +1,231 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "base/OwnedTimer.h"
+#include "base/Queue.h"
+#include "frame/ListRefreshView.h"
+#include "ui/TableView.h"
+
+namespace frame {
+
+// Where a page begins: the page's index counted from 0, or the number of rows already held.
+enum class PageStart { PageIndex, RowOffset };
+
+// What a page request is given.
+struct PageQuery {
+    int start = 0;  // in the list's PageStart unit
+    int size = 10;  // rows asked for
+    bool first() const { return start == 0; }
+};
+
+// Where a list stands.
+enum class ListState {
+    Idle,          // nothing asked yet
+    LoadingFirst,  // the first page (a reload) is under way
+    LoadingNext,   // a further page is under way
+    Shown,         // rows show
+    Empty,         // the first page came back with no rows: the empty picture shows over the table
+    Failed,        // the first page failed (no reply, refused): the table stays, a pull retries
+};
+
+// The picture an empty list shows: "nodata.png", 138 × 93 points, centred in the content area.
+std::shared_ptr<ui::View> noDataView();
+
+namespace detail {
+// The parts of a paged list that do not depend on its row type.
+struct ListCore {
+    ~ListCore();
+    std::weak_ptr<ui::TableView> table;
+    std::weak_ptr<ListRefreshView> header, footer;
+    std::function<std::shared_ptr<ui::View>()> makeEmptyView = noDataView;
+    std::shared_ptr<ui::View> emptyView;
+    std::weak_ptr<ui::View> overlayOn;
+    bool overlayShown = false;
+    void coverWithOverlay();
+    void takeOverlayDown();
+    void showEmpty(bool empty);
+};
+}  // namespace detail
+
+// A list of rows that comes in pages, on a TableView. It asks `fetch` for a page on the global queue
+// (a blocking request given the start and the page size; nullopt when the request failed) and takes
+// the answer on the main queue, only while the list (the screen that holds it) lives. A reload or a
+// new fetch (a filter change) starts a new generation: a page asked for before it is dropped when it
+// arrives.
+//
+// After any failure the table and its refresh views stay, so a pull retries: a failed first page
+// leaves the list Failed with its table; a failed further page leaves the rows and the next start as
+// they were. A first page with no rows shows the empty picture over the table (one at most), and the
+// next page with rows takes it away.
+//
+// Two facts that different lists call "last" are told apart: endOfData() says that no further page
+// is asked for (the newest page came back with fewer rows than asked); lastPageWasFull() says that
+// the newest page held a whole page of rows.
+//
+// The screen is the table's data source and reads rows(); the list reloads the table when rows
+// change and tells the refresh views how each load ended. Main thread.
+//
+//   jobs_.attach(table_, header_, footer_);
+//   jobs_.reload();                                   // first page (also on every viewCanBeSee)
+//   header action: jobs_.reload();  footer action: jobs_.loadNextPage();
+template <class Row>
+class PagedList {
+  public:
+    using Page = std::optional<std::vector<Row>>;
+    using Fetch = std::function<Page(PageQuery)>;
+
+    PagedList(int pageSize, PageStart start, Fetch fetch)
+        : pageSize_(pageSize > 0 ? pageSize : 1), start_(start), fetch_(std::move(fetch)) {}
+    PagedList(const PagedList&) = delete;
+    PagedList& operator=(const PagedList&) = delete;
+    ~PagedList() = default;
+
+    // The table the rows show in and its refresh views (each may be null), held weakly.
+    void attach(const std::shared_ptr<ui::TableView>& table, std::weak_ptr<ListRefreshView> header = {},
+                std::weak_ptr<ListRefreshView> footer = {}) {
+        core_->table = table;
+        core_->header = std::move(header);
+        core_->footer = std::move(footer);
+    }
+    // Covers this view with the loading overlay while a first page loads (none by default).
+    void setOverlayOn(const std::shared_ptr<ui::View>& view) { core_->overlayOn = view; }
+    // What shows over the table when the first page is empty (noDataView by default; null: nothing).
+    void setEmptyView(std::function<std::shared_ptr<ui::View>()> make) {
+        core_->makeEmptyView = std::move(make);
+    }
+    // Lists whose footer asks for the next page `delaySeconds` after the pull and then blocks the
+    // main thread for it (the first page and reloads still run on the global queue).
+    void setNextPageOnMainThread(double delaySeconds) { nextPageDelay_ = delaySeconds; }
+    // Told after every change of rows or state (counts, titles).
+    void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
+
+    // Asks for the first page again; whatever is under way is dropped when it arrives.
+    void reload() { request(true); }
+    // A new way to fetch (a filter or keyword change), then the first page.
+    void reload(Fetch fetch) {
+        fetch_ = std::move(fetch);
+        request(true);
+    }
+    // Asks for the next page, unless a load is under way, paging has reached the end of the data, or
+    // nothing is shown yet (then the first page is asked for).
+    void loadNextPage() {
+        if (state_ == ListState::LoadingFirst || state_ == ListState::LoadingNext) return;
+        if (state_ == ListState::Idle || state_ == ListState::Failed || state_ == ListState::Empty) {
+            request(true);
+            return;
+        }
+        if (endOfData_) {
+            if (auto footer = core_->footer.lock()) footer->endRefreshingWithNoMoreData();
+            return;
+        }
+        request(false);
+    }
+
+    const std::vector<Row>& rows() const { return rows_; }
+    ListState state() const { return state_; }
+    bool endOfData() const { return endOfData_; }
+    bool lastPageWasFull() const { return lastPageWasFull_; }
+    uint64_t generation() const { return generation_; }
+    int pageSize() const { return pageSize_; }
+    // Pages taken since the last reload.
+    int pagesLoaded() const { return pages_; }
+    // Changes rows in place (a row deleted or edited by the screen); the table reloads.
+    template <class Change>
+    void edit(Change change) {
+        change(rows_);
+        if (auto table = core_->table.lock()) table->reloadData();
+        changed();
+    }
+
+  private:
+    // The state a page is applied to, held weakly by the request under way.
+    struct Life {
+        PagedList* list;
+    };
+
+    void request(bool first) {
+        const uint64_t generation = first ? ++generation_ : generation_;
+        PageQuery query{0, pageSize_};
+        if (!first) query.start = start_ == PageStart::PageIndex ? pages_ : int(rows_.size());
+        state_ = first ? ListState::LoadingFirst : ListState::LoadingNext;
+        if (first) core_->coverWithOverlay();
+        pendingNext_.cancel();  // a reload replaces a next page still waiting
+        changed();
+        if (!first && nextPageDelay_) {
+            pendingNext_ = base::DelayedCall(*nextPageDelay_, [this, query, generation] {
+                apply(fetch_ ? fetch_(query) : Page{}, generation, false);
+            });
+            return;
+        }
+        base::globalQueue().async(
+            [life = std::weak_ptr<Life>(life_), fetch = fetch_, query, generation, first] {
+                auto page = std::make_shared<Page>(fetch ? fetch(query) : Page{});
+                base::mainQueue().async([life, page, generation, first] {
+                    if (auto alive = life.lock()) alive->list->apply(std::move(*page), generation, first);
+                });
+            });
+    }
+
+    void apply(Page page, uint64_t generation, bool first) {
+        if (generation != generation_) return;  // asked for before a reload: stale
+        if (first) core_->takeOverlayDown();
+        const auto header = core_->header.lock();
+        const auto footer = core_->footer.lock();
+        if (header) header->endRefreshing();
+        if (!page) {
+            // Failed: everything stays as it was, so a pull asks again.
+            state_ = rows_.empty() ? ListState::Failed : ListState::Shown;
+            if (footer) footer->endRefreshing();
+            changed();
+            return;
+        }
+        const int got = int(page->size());
+        if (first) {
+            rows_ = std::move(*page);
+            pages_ = 1;
+            if (footer) footer->resetNoMoreData();
+        } else {
+            rows_.insert(rows_.end(), std::make_move_iterator(page->begin()),
+                         std::make_move_iterator(page->end()));
+            ++pages_;
+        }
+        endOfData_ = got < pageSize_;
+        lastPageWasFull_ = got == pageSize_;
+        state_ = rows_.empty() ? ListState::Empty : ListState::Shown;
+        core_->showEmpty(state_ == ListState::Empty);
+        if (footer) {
+            if (endOfData_)
+                footer->endRefreshingWithNoMoreData();
+            else
+                footer->endRefreshing();
+        }
+        if (auto table = core_->table.lock()) table->reloadData();
+        changed();
+    }
+
+    void changed() {
+        if (onChange_) onChange_();
+    }
+
+    const int pageSize_;
+    const PageStart start_;
+    Fetch fetch_;
+    std::function<void()> onChange_;
+    std::vector<Row> rows_;
+    ListState state_ = ListState::Idle;
+    uint64_t generation_ = 0;
+    int pages_ = 0;
+    bool endOfData_ = false;
+    bool lastPageWasFull_ = false;
+    std::shared_ptr<detail::ListCore> core_ = std::make_shared<detail::ListCore>();
+    std::optional<double> nextPageDelay_;
+    base::DelayedCall pendingNext_;  // cancelled with the list
+    std::shared_ptr<Life> life_ = std::make_shared<Life>(Life{this});
+};
+
+}  // namespace frame

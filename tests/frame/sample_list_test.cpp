@@ -1,0 +1,192 @@
+// The sample list, driven through pulls against the fake service, and the paging rules a list
+// keeps whatever its screen: stale pages, failures that leave the table, end of data.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "SampleScreens.h"
+#include "base/RunLoop.h"
+#include "support/ScreenFixture.h"
+#include "ui/TableViewCell.h"
+
+using Service = testsupport::Reply;
+using testsupport::ScreenFixture;
+
+namespace {
+
+// A page of `count` titles "职位 <first>" onwards.
+Service titles(int first, int count) {
+    base::Json rows = base::Json::array();
+    for (int i = 0; i < count; ++i) rows.push_back({{"title", "职位 " + std::to_string(first + i)}});
+    return Service::status(1, rows);
+}
+
+class SampleListTest : public ScreenFixture {
+  protected:
+    // Scrolls to the end of the list, then pulls for more, as a person reads on.
+    void pullForMore(SampleListScreen& screen) {
+        ui::TableView& table = *screen.table();
+        table.setContentOffset(table.maxContentOffset());
+        pullUp(table, 200);
+    }
+    // Scrolls back to the top, then pulls down to reload.
+    void pullToReload(SampleListScreen& screen) {
+        ui::TableView& table = *screen.table();
+        table.setContentOffset(table.minContentOffset());
+        pullDown(table, 200);
+    }
+};
+
+TEST_F(SampleListTest, PagesComeByPageIndexUntilAShortPageEndsThem) {
+    service.sequence("sample_list", "", {titles(1, 10), titles(11, 10), titles(21, 3)});
+    const size_t start = mark();
+    auto screen = show(ui::make<SampleListScreen>());
+    EXPECT_TRUE(shows("职位 1"));
+    EXPECT_TRUE(screen->list().lastPageWasFull());
+    EXPECT_FALSE(screen->list().endOfData());
+
+    pullForMore(*screen);
+    pullForMore(*screen);
+    EXPECT_EQ(screen->list().rows().size(), 23u);
+    EXPECT_TRUE(screen->list().endOfData());
+    EXPECT_FALSE(screen->list().lastPageWasFull());
+    EXPECT_TRUE(screen->footer()->noMoreData);
+
+    // At the end of the data a pull asks for nothing more.
+    pullForMore(*screen);
+    const auto sent = receivedSince(start);
+    ASSERT_EQ(sent.size(), 3u);
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].field("start"), std::to_string(i));
+        EXPECT_EQ(sent[i].field("row"), "10");
+    }
+
+    // A reload starts over, and paging with it.
+    service.sequence("sample_list", "", {titles(100, 10)});
+    pullToReload(*screen);
+    EXPECT_EQ(screen->list().rows().size(), 10u);
+    EXPECT_EQ(screen->list().rows().front(), "职位 100");
+    EXPECT_FALSE(screen->footer()->noMoreData);
+    EXPECT_EQ(receivedSince(start).back().field("start"), "0");
+}
+
+TEST_F(SampleListTest, FailedFirstPageKeepsTheTableAndAPullRetries) {
+    service.on("sample_list", Service::html500());
+    auto screen = show(ui::make<SampleListScreen>());
+    EXPECT_EQ(screen->list().state(), frame::ListState::Failed);
+    EXPECT_TRUE(screen->table()->isVisibleOnScreen());
+    EXPECT_GE(screen->header()->ended, 1);
+    answerAlert("确定");
+
+    service.on("sample_list", titles(1, 4));
+    pullToReload(*screen);
+    EXPECT_EQ(screen->list().state(), frame::ListState::Shown);
+    EXPECT_TRUE(shows("职位 4"));
+}
+
+TEST_F(SampleListTest, FailedNextPageKeepsTheRowsAndAskesForTheSamePageAgain) {
+    service.on("sample_list", titles(1, 10));
+    auto screen = show(ui::make<SampleListScreen>());
+    service.on("sample_list", Service::noReply());
+    pullForMore(*screen);
+    EXPECT_EQ(screen->list().rows().size(), 10u);
+    if (alert()) answerAlert("确定");
+
+    service.on("sample_list", titles(11, 10));
+    const size_t start = mark();
+    pullForMore(*screen);
+    ASSERT_EQ(receivedSince(start).size(), 1u);
+    EXPECT_EQ(receivedSince(start)[0].field("start"), "1");
+    EXPECT_EQ(screen->list().rows().size(), 20u);
+}
+
+TEST_F(SampleListTest, EmptyFirstPageShowsOnePictureOverTheTableUntilRowsCome) {
+    service.on("sample_list", titles(1, 0));
+    auto screen = show(ui::make<SampleListScreen>());
+    EXPECT_EQ(screen->list().state(), frame::ListState::Empty);
+    pullToReload(*screen);  // still empty: still one picture
+    const auto pictures = [&] {
+        int n = 0;
+        for (const auto& v : screen->view()->subviews()) n += v->className() == "ImageView";
+        return n;
+    };
+    EXPECT_EQ(pictures(), 1);
+    EXPECT_TRUE(screen->table()->isVisibleOnScreen());
+
+    service.on("sample_list", titles(1, 2));
+    pullToReload(*screen);
+    EXPECT_EQ(pictures(), 0);
+    EXPECT_TRUE(shows("职位 2"));
+}
+
+// A page asked for before a reload arrives after the reload's page: it is dropped.
+TEST_F(SampleListTest, StalePageAfterAReloadIsDropped) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> calls{0};
+    frame::PagedList<std::string> list(10, frame::PageStart::RowOffset, [&](frame::PageQuery) {
+        if (calls.fetch_add(1) == 0) {
+            released.wait();  // the first request is slow
+            return std::optional<std::vector<std::string>>({"old"});
+        }
+        return std::optional<std::vector<std::string>>({"new"});
+    });
+    list.reload();
+    list.reload();  // a filter change
+    for (int i = 0; i < 2000 && list.rows().empty(); ++i) {
+        loop.runUntilIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(list.rows(), std::vector<std::string>{"new"});
+    release.set_value();
+    settle();
+    EXPECT_EQ(list.rows(), std::vector<std::string>{"new"});
+    EXPECT_EQ(list.state(), frame::ListState::Shown);
+}
+
+// The list goes (its screen popped) while a page is under way: the page is dropped.
+TEST_F(SampleListTest, PageForAListThatIsGoneIsDropped) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto list = std::make_unique<frame::PagedList<int>>(10, frame::PageStart::PageIndex,
+                                                        [released](frame::PageQuery) {
+                                                            released.wait();
+                                                            return std::optional<std::vector<int>>({1, 2, 3});
+                                                        });
+    list->reload();
+    list.reset();
+    release.set_value();
+    settle();  // ASan reports any use of the list that went
+}
+
+}  // namespace
+
+namespace {
+
+// Lists whose footer loads the next page on the main thread some time after the pull.
+TEST_F(SampleListTest, NextPageOnTheMainThreadComesAfterItsDelayAndAReloadCallsItOff) {
+    std::vector<int> starts;
+    frame::PagedList<int> list(2, frame::PageStart::RowOffset, [&](frame::PageQuery q) {
+        starts.push_back(q.start);
+        return std::optional<std::vector<int>>({q.start, q.start + 1});
+    });
+    list.setNextPageOnMainThread(2);
+    list.reload();
+    settle();
+    list.loadNextPage();
+    advance(1.9);
+    EXPECT_EQ(list.rows().size(), 2u);
+    advance(0.1);
+    EXPECT_EQ(list.rows(), (std::vector<int>{0, 1, 2, 3}));
+
+    list.loadNextPage();
+    list.reload();  // before the 2 s are up: the next page is called off
+    advance(5);
+    EXPECT_EQ(list.rows(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(starts, (std::vector<int>{0, 2, 0}));
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include "support/ViewFinder.h"
+
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
+#include "ui/Window.h"
+
+namespace testsupport {
+
+namespace {
+
+void collectFrontToBack(ui::View& view, std::vector<ui::View*>& out) {
+    if (view.isHidden()) return;
+    if (!dynamic_cast<ui::Button*>(&view)) {
+        const auto& subs = view.subviews();
+        for (auto it = subs.rbegin(); it != subs.rend(); ++it) collectFrontToBack(**it, out);
+    }
+    out.push_back(&view);
+}
+
+bool showsText(const ui::View& v) {
+    return dynamic_cast<const ui::Label*>(&v) || dynamic_cast<const ui::Button*>(&v) ||
+           dynamic_cast<const ui::TextField*>(&v) || dynamic_cast<const ui::TextView*>(&v);
+}
+
+}  // namespace
+
+std::string shownText(const ui::View& view) {
+    if (auto* label = dynamic_cast<const ui::Label*>(&view)) return label->text();
+    if (auto* button = dynamic_cast<const ui::Button*>(&view)) return button->currentTitle();
+    if (auto* field = dynamic_cast<const ui::TextField*>(&view))
+        return field->text().empty() ? field->placeholder() : field->displayedText();
+    if (auto* textView = dynamic_cast<const ui::TextView*>(&view)) return textView->text();
+    return {};
+}
+
+std::vector<ui::View*> visibleViewsIn(const ui::View* root) {
+    std::vector<ui::View*> out;
+    if (root) {
+        collectFrontToBack(const_cast<ui::View&>(*root), out);
+        return out;
+    }
+    const auto windows = ui::Screen::main().windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) collectFrontToBack(**it, out);
+    return out;
+}
+
+std::vector<ui::View*> findAllTextIn(std::string_view text, const ui::View* root) {
+    std::vector<ui::View*> out;
+    for (ui::View* v : visibleViewsIn(root)) {
+        if (showsText(*v) && shownText(*v) == text) out.push_back(v);
+    }
+    return out;
+}
+
+ui::View* findTextIn(std::string_view text, const ui::View* root) {
+    const auto all = findAllTextIn(text, root);
+    return all.empty() ? nullptr : all.front();
+}
+
+ui::View* findTextContainingIn(std::string_view part, const ui::View* root) {
+    for (ui::View* v : visibleViewsIn(root)) {
+        if (showsText(*v) && shownText(*v).find(part) != std::string::npos) return v;
+    }
+    return nullptr;
+}
+
+ui::View* findTagIn(int tag, const ui::View* root) {
+    for (ui::View* v : visibleViewsIn(root)) {
+        if (v->tag() == tag) return v;
+    }
+    return nullptr;
+}
+
+ui::View* viewTouchedAt(ui::Point screenPoint) {
+    const auto windows = ui::Screen::main().windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        ui::Window& window = **it;
+        const ui::Rect frame = window.frame();
+        if (!frame.contains(screenPoint)) continue;
+        if (ui::View* hit = window.hitTest({screenPoint.x - frame.x(), screenPoint.y - frame.y()}))
+            return hit;
+    }
+    return nullptr;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/View.h"
+
+// Finding views as a person sees them. Every finder looks at what shows: hidden views and views
+// inside hidden ones are skipped, and so are the insides of buttons (a button's title is found as the
+// button). Front to back: the topmost match comes first. Without a root, every visible window is
+// searched; with one, only that subtree.
+namespace testsupport {
+
+// The text a view shows: a label's text, a button's title, a text view's text; for a text field its
+// typed text (bullets when secure) or, while empty, its placeholder.
+std::string shownText(const ui::View& view);
+
+std::vector<ui::View*> visibleViewsIn(const ui::View* root = nullptr);
+// A label, button, text field or text view that shows exactly this text (typed text and
+// placeholders of fields count).
+std::vector<ui::View*> findAllTextIn(std::string_view text, const ui::View* root = nullptr);
+ui::View* findTextIn(std::string_view text, const ui::View* root = nullptr);
+ui::View* findTextContainingIn(std::string_view part, const ui::View* root = nullptr);
+ui::View* findTagIn(int tag, const ui::View* root = nullptr);
+
+template <class T>
+std::vector<T*> findAllIn(const ui::View* root = nullptr) {
+    std::vector<T*> out;
+    for (ui::View* v : visibleViewsIn(root)) {
+        if (auto* t = dynamic_cast<T*>(v)) out.push_back(t);
+    }
+    return out;
+}
+template <class T>
+T* findIn(const ui::View* root = nullptr, size_t nth = 0) {
+    const auto all = findAllIn<T>(root);
+    return nth < all.size() ? all[nth] : nullptr;
+}
+
+// What takes a touch at a screen point: the frontmost window's deepest view there, or nullptr.
+ui::View* viewTouchedAt(ui::Point screenPoint);
+
+}  // namespace testsupport
