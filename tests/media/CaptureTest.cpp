@@ -1,9 +1,11 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "MediaTestSupport.h"
 #include "base/Queue.h"
+#include "gfx/Painter.h"
 #include "media/Capture.h"
 #include "media/Player.h"
 
@@ -346,6 +348,28 @@ TEST_F(CaptureTest, ThePreviewFillsItsBoundsWithTheSessionsPicture) {
     const gfx::Image picture = rig.session->currentPicture();
     EXPECT_EQ(picture.pixelWidth(), 480);
     EXPECT_EQ(picture.pixelHeight(), 360);
+
+    // Painted in a tall frame the picture covers it all: its left and right parts are cut off, so
+    // the corner mark is out of sight; fitted, it would show under a bar.
+    auto paintAt = [&](gfx::Point p) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 300);
+        cairo_t* cr = cairo_create(surface);
+        {
+            gfx::Painter painter(cr);
+            preview->draw(painter, preview->bounds());
+        }
+        cairo_destroy(cr);
+        const gfx::Color c = gfx::Image::fromSurface(surface).pixel(p);
+        cairo_surface_destroy(surface);
+        return c;
+    };
+    preview->setFrame(gfx::Rect(0, 0, 120, 300));
+    EXPECT_EQ(paintAt({60, 2}).a(), 1) << "covered to the top edge";
+    EXPECT_FALSE(paintAt({2, 2}).r() > 0.65 && paintAt({2, 2}).g() < 0.35);
+    preview->setVideoGravity(gfx::ContentMode::AspectFit);
+    EXPECT_EQ(paintAt({60, 2}).a(), 0) << "fitted: nothing above the picture";
+    EXPECT_GT(paintAt({2, 300 / 2.0 - 120 * 360 / 480.0 / 2 + 2}).r(), 0.65) << "the corner mark";
+
     rig.session->stopRunning();
     EXPECT_TRUE(rig.session->currentPicture().empty());
 }
