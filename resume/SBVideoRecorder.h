@@ -43,12 +43,12 @@ class SBVideoRecorder {
     const std::shared_ptr<media::CaptureDeviceInput>& videoDeviceInput() const { return videoDeviceInput_; }
 
     // Starts a take into the file unless there is no camera, a take is still under way, or the
-    // finished takes reach the cap. The output answers later: message 1 once it writes, then the
-    // ticks, then message 2 and message 5 when the take ends.
+    // finished takes reach the cap. The delegate hears later: the start once the output writes, a
+    // message on every tick, then the finish and the result when the take ends.
     void startRecordingToOutputFileURL(const std::filesystem::path& url);
     // Stops the tick and asks the output to finish the take.
     void stopCurrentVideoRecording();
-    // Sends message 5 with the last kept take's file, or none.
+    // Reports the result: the last kept take's file, or none.
     void mergeVideoFiles();
 
     // The sum of the durations of all finished takes, those that failed included.
@@ -63,7 +63,7 @@ class SBVideoRecorder {
     // Removes the files of the kept takes off the main thread; the list and the total stay.
     void deleteAllVideo();
     // Drops the last kept take and its duration at once, then removes its file off the main thread
-    // and, when there was one, sends message 4.
+    // and, when there was one, reports the removal.
     void deleteLastVideo();
 
     // Swaps between the back and the front camera (torch off first); nothing without both cameras.
