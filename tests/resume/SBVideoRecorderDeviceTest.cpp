@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 namespace resumetest {
 namespace {
 
-using media::CameraSpec;
+using media::CameraConfig;
 using media::CaptureDevice;
 using media::CaptureSetup;
 using media::DevicePosition;
