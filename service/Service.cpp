@@ -21,6 +21,8 @@ namespace {
 
 constexpr const char* kScriptPath = "/sphone/index.php";
 constexpr size_t kHeadBytes = 64 * 1024;
+// Where the request's own Content-Type is kept while the body is read as bytes.
+constexpr const char* kRawTypeHeader = "X-Kelvaro-Content-Type";
 // Bodies beyond this are not even drained: the connection is dropped.
 constexpr int64_t kDrainLimit = 512ll * 1024 * 1024;
 
@@ -279,9 +281,21 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, cons
 
 void Service::route() {
     auto& server = *server_;
+    // The HTTP library would parse a multipart body itself (and split form bodies on a single "&"): the
+    // script reads every body as raw bytes, so its content type is put aside before the body is read.
+    server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+        if (request.method == "POST" && request.path == kScriptPath && request.has_header("Content-Type")) {
+            auto& headers = const_cast<httplib::Request&>(request).headers;
+            const std::string type = request.get_header_value("Content-Type");
+            headers.erase("Content-Type");
+            headers.emplace(kRawTypeHeader, type);
+            headers.emplace("Content-Type", "application/octet-stream");
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     server.Post(kScriptPath, [this](const httplib::Request& request, httplib::Response& response,
                                     const httplib::ContentReader& reader) {
-        const std::string contentType = request.get_header_value("Content-Type");
+        const std::string contentType = request.get_header_value(kRawTypeHeader);
         const auto boundary = multipartBoundary(contentType);
         const int64_t limit = boundary ? config_.maxVideoBytes + 1024 * 1024 : config_.maxFormBytes;
         const int64_t declared = request.has_header("Content-Length")
