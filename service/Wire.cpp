@@ -164,7 +164,13 @@ std::optional<Multipart> parseMultipart(std::string_view body, std::string_view 
             headers = body.substr(pos, headersEnd - pos);
             contentStart = headersEnd + 4;
         }
-        const size_t contentEnd = body.find(delimiter, contentStart);
+        // A delimiter is only one when a line end or the closing "--" follows it.
+        size_t contentEnd = body.find(delimiter, contentStart);
+        while (contentEnd != std::string_view::npos) {
+            const std::string_view after = body.substr(contentEnd + delimiter.size(), 2);
+            if (after == "\r\n" || after == "--") break;
+            contentEnd = body.find(delimiter, contentEnd + 1);
+        }
         if (contentEnd == std::string_view::npos) {
             if (partial) return result;
             return std::nullopt;
