@@ -47,7 +47,11 @@ bool isPassword(std::string_view text) {
 bool isUserName(std::string_view text) {
     const size_t length = characters(text);
     if (length < 3 || length > 20) return false;
-    return text.find_first_of(" \t&=%+'\"<>") == std::string_view::npos;
+    // Control characters (a NUL byte among them) count as special symbols too.
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    }
+    return text.find_first_of(" &=%+'\"<>") == std::string_view::npos;
 }
 
 namespace {

@@ -13,7 +13,7 @@ bool isMobile(std::string_view text);  // ^1[34578]\d{9}$
 bool isEmail(std::string_view text);   // ^[^@\s]+@[^@\s]+\.[^@\s]+$
 // 6-18 characters, no space.
 bool isPassword(std::string_view text);
-// A user name is 3-20 characters without spaces or & = % + ' " < >.
+// A user name is 3-20 characters without spaces, control characters or & = % + ' " < >.
 bool isUserName(std::string_view text);
 
 std::optional<Member> memberByUid(SQLite::Database& db, int64_t uid);
