@@ -186,6 +186,7 @@ void Service::start() {
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     // Limits are ours: the body of the script is read by the handler, which refuses with a reply.
     server_->set_payload_max_length(static_cast<size_t>(kDrainLimit));
+    server_->set_keep_alive_max_count(1000);
     route();
     if (config_.port == 0) {
         port_ = server_->bind_to_any_port(config_.bind);
