@@ -211,6 +211,16 @@ void Service::stop() {
 
 Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, const std::string& sessionId) {
     const auto started = std::chrono::steady_clock::now();
+    std::string request;
+    if (config_.verbose) {
+        for (const auto& [name, value] : fields.items()) {
+            const bool secret = name.find("password") != std::string::npos || name == "userpwd" ||
+                                name == "pwd" || name == "verifycode";
+            request += " " + name + "=" + (secret ? std::string("***") : value.substr(0, 80));
+        }
+        for (const auto& file : files)
+            request += " [" + file.name + ": " + std::to_string(file.content.size()) + " bytes]";
+    }
     Answer result;
     std::string mact, act;
     int status = 0;
@@ -276,6 +286,7 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, cons
                        " time=" + std::to_string(micros / 1000) + "." + std::to_string(micros % 1000 / 100) +
                        "ms";
     if (status != 1) line += " msg=" + errormsg;
+    line += request;
     log_->line(line);
     return result;
 }
