@@ -45,6 +45,7 @@ void run(benchmark::State& state, const std::string& body) {
     const int port = running().service->port();
     httplib::Client client("127.0.0.1", port);
     client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
     std::vector<double> mine;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

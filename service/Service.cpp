@@ -187,6 +187,8 @@ void Service::start() {
     // Limits are ours: the body of the script is read by the handler, which refuses with a reply.
     server_->set_payload_max_length(static_cast<size_t>(kDrainLimit));
     server_->set_keep_alive_max_count(1000);
+    // Replies go out at once (headers and body are separate writes).
+    server_->set_tcp_nodelay(true);
     route();
     if (config_.port == 0) {
         port_ = server_->bind_to_any_port(config_.bind);

@@ -34,6 +34,7 @@ TEST_F(Load, EightClientsTenThousandMixedRequests) {
         threads.emplace_back([&, t] {
             httplib::Client client("127.0.0.1", service->port());
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
             auto call = [&](const std::string& text) -> base::Json {
                 auto result = client.Post("/sphone/index.php", text, "application/x-www-form-urlencoded");
                 if (!result || result->status != 200) return nullptr;
