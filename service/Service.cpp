@@ -52,8 +52,8 @@ std::string readOrMakeSecret(const fs::path& file) {
 }
 
 std::string cookieValue(const httplib::Request& request, std::string_view name) {
-    for (auto it = request.headers.lower_bound("Cookie");
-         it != request.headers.end() && it->first == "Cookie"; ++it) {
+    const auto [first, last] = request.headers.equal_range("Cookie");  // names compare without case
+    for (auto it = first; it != last; ++it) {
         std::string_view cookies = it->second;
         while (!cookies.empty()) {
             const size_t semi = cookies.find(';');
