@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <fstream>
+
 #include "ServiceFixture.h"
 #include "service/Wire.h"
 
@@ -136,6 +138,39 @@ TEST_F(DispatchTest, NewsArticlePage) {
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404);
     EXPECT_NE(missing->body.find("该资讯不存在或已删除"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DispatchTest, OneLogLinePerRequest) {
+    post("mact=hotword&&phonekey=520831");
+    post("mact=login&&phonekey=520831&&act=username_login&&username=demo_person&&password=wrong-password");
+    std::ifstream log(serviceData.path() / "service.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) {
+        if (line.find(" op=") != std::string::npos) lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("op=hotword act=- status=1 time="), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("op=login act=username_login status=0"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("用户名或密码错误"), std::string::npos);
+    EXPECT_EQ(lines[1].find("wrong-password"), std::string::npos);
+}
+
+TEST(StoreSchema, ReopeningKeepsRowsAndVersion) {
+    servicetest::TempFolder folder("kelvaro-store");
+    const auto file = folder.path() / "kelvaro.db";
+    {
+        service::Store store(file);
+        EXPECT_TRUE(store.empty());
+        store.db().exec("INSERT INTO hotword (w_word, w_hot) VALUES ('保留', 3)");
+    }
+    service::Store again(file);
+    EXPECT_EQ(again.db().execAndGet("PRAGMA user_version").getInt(), service::Store::schemaVersion());
+    EXPECT_EQ(again.db().execAndGet("SELECT w_hot FROM hotword WHERE w_word = '保留'").getInt(), 3);
+    EXPECT_EQ(again.db().execAndGet("PRAGMA journal_mode").getString(), "wal");
 }
 
 }  // namespace
