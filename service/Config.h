@@ -31,7 +31,8 @@ struct Config {
     // Argon2id cost; tests use the library's minimum.
     unsigned long long pwhashOps = 2;        // crypto_pwhash_OPSLIMIT_INTERACTIVE
     size_t pwhashMem = 64ull * 1024 * 1024;  // crypto_pwhash_MEMLIMIT_INTERACTIVE
-    int threads = 8;                         // request threads
+    // Request threads; each serves one connection at a time, kept-alive ones included.
+    int threads = 32;
 
     bool seed = true;         // fill the demo data into a new store
     bool logToStderr = true;  // every log line also goes to standard error

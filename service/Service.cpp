@@ -187,6 +187,8 @@ void Service::start() {
     // Limits are ours: the body of the script is read by the handler, which refuses with a reply.
     server_->set_payload_max_length(static_cast<size_t>(kDrainLimit));
     server_->set_keep_alive_max_count(1000);
+    // An idle kept-alive connection holds a request thread: let it go soon.
+    server_->set_keep_alive_timeout(2);
     // Replies go out at once (headers and body are separate writes).
     server_->set_tcp_nodelay(true);
     route();
