@@ -444,7 +444,8 @@ void showResume(Call& call) {
     if (company) follow(call, *company, pid);
 
     base::Json info = resumeBasic(call, pid);
-    for (auto& [key, value] : resumeIntention(call, pid).items()) info[key] = value;
+    const base::Json intention = resumeIntention(call, pid);
+    for (auto& [key, value] : intention.items()) info[key] = value;
     base::Json data;
     data["info"] = std::move(info);
     data["education"] = resumeEntries(call, pid, EntrySection::Education);
