@@ -7,6 +7,7 @@
 #include "base/Http.h"
 #include "net/ITF_Apply.h"
 #include "net/ITF_Company.h"
+#include "net/ITF_Other.h"
 #include "net/T_Interface.h"
 
 using servicetest::Fields;
@@ -527,6 +528,25 @@ TEST_F(ResumeContract, WholeResumeShowsContactOnlyToThoseEntitled) {
     EXPECT_FALSE(client.resumeShowByPid(other));
     EXPECT_EQ(ITF_Apply().downloadResumeByUser(memberOf("demo_company"), other), 0);
     EXPECT_EQ(takeAlerts(), (std::vector<std::string>{"该简历不对您公开", "该简历不对您公开"}));
+}
+
+TEST_F(ResumeContract, APrivateResumeShowsOnlyToItsOwnerAndTheCompaniesItAppliedTo) {
+    ASSERT_EQ(T_Interface().resumeSetDisplayByUsername("demo_person", "demo123", 1, 2), 2);
+    auto searched = ITF_Other().searchResumeByStart(0, 10, "", "", 0, 0, "张伟", 0, 0, "");
+    ASSERT_TRUE(searched);
+    EXPECT_TRUE(searched->empty());
+    // Company 2 downloaded it once, but no application went to it.
+    ASSERT_TRUE(ITF_Company().loginByUsername("hr02", "demo123", std::nullopt, std::nullopt));
+    EXPECT_FALSE(T_Interface().resumeShowByPid(1));
+    EXPECT_EQ(ITF_Apply().collectResumeByUser(memberOf("hr02"), 1), 0);
+    // The demo company received its application.
+    ASSERT_TRUE(ITF_Company().loginByUsername("demo_company", "demo123", std::nullopt, std::nullopt));
+    auto shown = T_Interface().resumeShowByPid(1);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(shown->contact);
+    EXPECT_EQ(shown->contact->email, "zhangwei@example.com");
+    EXPECT_GT(ITF_Apply().collectResumeByUser(memberOf("demo_company"), 1), 0);
+    EXPECT_EQ(takeAlerts(), (std::vector<std::string>{"该简历已设为保密", "该简历已设为保密"}));
 }
 
 }  // namespace
