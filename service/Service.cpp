@@ -52,8 +52,8 @@ std::string readOrMakeSecret(const fs::path& file) {
 }
 
 std::string cookieValue(const httplib::Request& request, std::string_view name) {
-    for (auto it = request.headers.lower_bound("Cookie");
-         it != request.headers.end() && it->first == "Cookie"; ++it) {
+    const auto [first, last] = request.headers.equal_range("Cookie");  // names compare without case
+    for (auto it = first; it != last; ++it) {
         std::string_view cookies = it->second;
         while (!cookies.empty()) {
             const size_t semi = cookies.find(';');
@@ -186,6 +186,9 @@ void Service::start() {
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     // Limits are ours: the body of the script is read by the handler, which refuses with a reply.
     server_->set_payload_max_length(static_cast<size_t>(kDrainLimit));
+    server_->set_keep_alive_max_count(1000);
+    // Replies go out at once (headers and body are separate writes).
+    server_->set_tcp_nodelay(true);
     route();
     if (config_.port == 0) {
         port_ = server_->bind_to_any_port(config_.bind);
@@ -210,6 +213,16 @@ void Service::stop() {
 
 Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, const std::string& sessionId) {
     const auto started = std::chrono::steady_clock::now();
+    std::string request;
+    if (config_.verbose) {
+        for (const auto& [name, value] : fields.items()) {
+            const bool secret = name.find("password") != std::string::npos || name == "userpwd" ||
+                                name == "pwd" || name == "verifycode";
+            request += " " + name + "=" + (secret ? std::string("***") : value.substr(0, 80));
+        }
+        for (const auto& file : files)
+            request += " [" + file.name + ": " + std::to_string(file.content.size()) + " bytes]";
+    }
     Answer result;
     std::string mact, act;
     int status = 0;
@@ -275,6 +288,7 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, cons
                        " time=" + std::to_string(micros / 1000) + "." + std::to_string(micros % 1000 / 100) +
                        "ms";
     if (status != 1) line += " msg=" + errormsg;
+    line += request;
     log_->line(line);
     return result;
 }

@@ -94,7 +94,7 @@ std::pair<double, double> scatter(Rng& rng, double lon, double lat, double radiu
 
 // ---- catalogue: companies ------------------------------------------------------------------------
 
-struct CompanySpec {
+struct CompanySeed {
     const char* name;
     const char* shortName;
     int trade;
@@ -107,8 +107,8 @@ struct CompanySpec {
     const char* intro;
 };
 
-const std::vector<CompanySpec>& companySpecs() {
-    static const std::vector<CompanySpec> specs = {
+const std::vector<CompanySeed>& companySeeds() {
+    static const std::vector<CompanySeed> seeds = {
         {"北京凯瓦罗科技有限公司", "凯瓦罗", 1, 104, 2, 3, "海淀区中关村大街27号", "李女士", "kelvaro",
          "北京凯瓦罗科技有限公司专注于企业级软件和移动应用开发，为零售、物流和教育行业提供数字化解决方案。"
          "公司研发团队超过两百人，核心成员来自国内知名互联网企业。我们倡导开放、务实的工程文化，欢迎热爱技术"
@@ -193,12 +193,12 @@ const std::vector<CompanySpec>& companySpecs() {
         {"天津河东医疗器械有限公司", "河东", 8, 302, 2, 2, "河东区津塘路99号", "曹女士", "hdmedical",
          "河东医疗器械专业经营医用耗材和康复设备，为区域内百余家医疗机构提供配送与售后服务。"},
     };
-    return specs;
+    return seeds;
 }
 
 // ---- catalogue: job categories -----------------------------------------------------------------
 
-struct JobSpec {
+struct JobSeed {
     int subclass;
     const char* altTitle;  // another title used now and then, or nullptr
     int wageLo, wageHi;
@@ -211,8 +211,8 @@ struct JobSpec {
     const char* skill;
 };
 
-const std::vector<JobSpec>& jobSpecs() {
-    static const std::vector<JobSpec> specs = {
+const std::vector<JobSeed>& jobSeeds() {
+    static const std::vector<JobSeed> seeds = {
         {111, "电话销售", 3, 6, 2, 5, 1, 4, true, false, "开发新客户，维护客户关系，完成个人销售目标",
          "收集市场信息，及时反馈客户需求", "沟通能力强，有亲和力，能承受一定的工作压力"},
         {112, nullptr, 5, 8, 4, 6, 3, 5, false, false, "制定区域销售计划并带领团队完成业绩指标",
@@ -289,11 +289,11 @@ const std::vector<JobSpec>& jobSpecs() {
         {622, nullptr, 4, 6, 4, 5, 1, 3, false, false, "接待来访家长，介绍课程并促成报名",
          "跟进意向客户，维护学员续费", "有教育或销售行业经验，沟通能力强"},
     };
-    return specs;
+    return seeds;
 }
 
-const JobSpec* jobSpec(int subclass) {
-    for (const JobSpec& s : jobSpecs()) {
+const JobSeed* jobSeed(int subclass) {
+    for (const JobSeed& s : jobSeeds()) {
         if (s.subclass == subclass) return &s;
     }
     return nullptr;
@@ -325,7 +325,7 @@ std::vector<int> subclassesFor(int trade) {
         case 11:
             return {511, 512, 513, 322, 332};
         case 12:
-            return {521, 522, 523, 121, 411};
+            return {521, 522, 523, 121, 122};
         case 13:
             return {232, 231, 111, 113, 321};
         case 14:
@@ -343,7 +343,7 @@ const char* const kBenefits[] = {
 
 // ---- catalogue: persons ----------------------------------------------------------------------------
 
-struct PersonSpec {
+struct PersonSeed {
     const char* name;
     int sex;
     int age;
@@ -365,8 +365,8 @@ struct PersonSpec {
     const char* specialty;   // self-evaluation
 };
 
-const std::vector<PersonSpec>& personSpecs() {
-    static const std::vector<PersonSpec> specs = {
+const std::vector<PersonSeed>& personSeeds() {
+    static const std::vector<PersonSeed> seeds = {
         {"李娜", 2, 27, 5, 8, 3, 4, 103, 1, 1, 5, 111, 112, "10,5", "北京工商大学", "市场营销",
          "北京优品商贸有限公司", nullptr,
          "性格开朗，善于沟通，三年快消品销售经验，熟悉商超渠道，能承受业绩压力。"},
@@ -421,18 +421,18 @@ const std::vector<PersonSpec>& personSpecs() {
         {"郑凯", 1, 36, 6, 12, 5, 6, 304, 2, 1, 8, 313, 0, "15,16", "南开大学", "法学", "天津中环律师事务所",
          "天津华晟集团有限公司", "法学背景，九年人力资源与劳动关系管理经验，熟悉劳动法律法规。"},
     };
-    return specs;
+    return seeds;
 }
 
 // Spare-time skills: person number, name, description.
-struct SkillSpec {
+struct SkillSeed {
     int person;
     const char* name;
     const char* desc;
 };
 
-const std::vector<SkillSpec>& skillSpecs() {
-    static const std::vector<SkillSpec> specs = {
+const std::vector<SkillSeed>& skillSeeds() {
+    static const std::vector<SkillSeed> seeds = {
         {3, "摄影", "五年人像和活动摄影经验，自带设备，可拍摄证件照和活动跟拍"},
         {1, "家教（数学）", "可辅导初中数学，耐心细致，周末时间充足"},
         {6, "英语口语陪练", "英语专业八级，可陪练日常口语和面试英语"},
@@ -446,20 +446,20 @@ const std::vector<SkillSpec>& skillSpecs() {
         {16, "平面设计", "海报、名片、宣传册设计，可开发票"},
         {13, "跑腿代办", "熟悉本区情况，可代办排队、取送文件等事务"},
     };
-    return specs;
+    return seeds;
 }
 
 // ---- catalogue: news ------------------------------------------------------------------------------
 
-struct NewsSpec {
+struct NewsSeed {
     int type;
     int site;  // 0: every site
     const char* title;
     const char* lead;
 };
 
-const std::vector<NewsSpec>& newsSpecs() {
-    static const std::vector<NewsSpec> specs = {
+const std::vector<NewsSeed>& newsSeeds() {
+    static const std::vector<NewsSeed> seeds = {
         {2, 4, "春季招聘会即将开幕",
          "本届春季招聘会将于下周在北京展览馆举行，预计有四百余家企业参会，提供岗位一万两千余个。"},
         {3, 0, "如何写出一份让HR眼前一亮的简历",
@@ -498,7 +498,7 @@ const std::vector<NewsSpec>& newsSpecs() {
         {5, 5, "张江生物医药研发中心落成",
          "上海张江生物医药有限公司新研发中心落成启用，将引进研发人员三百名。"},
     };
-    return specs;
+    return seeds;
 }
 
 const std::vector<std::string>& newsParagraphs(int type) {
@@ -591,9 +591,9 @@ class Builder {
     }
 
     void companies() {
-        const auto& specs = companySpecs();
-        for (size_t i = 0; i < specs.size(); ++i) {
-            const CompanySpec& s = specs[i];
+        const auto& seeds = companySeeds();
+        for (size_t i = 0; i < seeds.size(); ++i) {
+            const CompanySeed& s = seeds[i];
             int id = static_cast<int>(i) + 1;
             const District* dist = codes::district(d_.subsites, s.sdistrict);
             Company c;
@@ -648,7 +648,7 @@ class Builder {
 
     void fillJob(Job& j, const Company& c, int subclass, int nature, int wage, int education,
                  int experience) {
-        const JobSpec* spec = jobSpec(subclass);
+        const JobSeed* seed = jobSeed(subclass);
         const CodeTable* jobsTable = d_.table("jobs");
         int category = 0;
         for (const CodeRow& r : jobsTable->rows) {
@@ -682,12 +682,14 @@ class Builder {
         j.email = c.email;
         std::tie(j.map_x, j.map_y) = scatter(rng_, c.map_x, c.map_y, 400);
 
-        std::string edu = education == 8 ? std::string("学历不限") : j.education_cn + "及以上学历";
+        std::string edu = education == 8   ? std::string("学历不限")
+                          : education == 1 ? std::string("初中及以上文化程度")
+                                           : j.education_cn + "及以上学历";
         std::string exp = experience == 7   ? std::string("经验不限")
                           : experience == 1 ? std::string("接受应届毕业生")
                                             : j.experience_cn + "相关工作经验";
-        j.contents = std::string("岗位职责：\n1、") + spec->duty1 + "；\n2、" + spec->duty2 +
-                     "。\n任职要求：" + edu + "，" + exp + "；" + spec->skill + "。\n福利待遇：" +
+        j.contents = std::string("岗位职责：\n1、") + seed->duty1 + "；\n2、" + seed->duty2 +
+                     "。\n任职要求：" + edu + "，" + exp + "；" + seed->skill + "。\n福利待遇：" +
                      kBenefits[rng_.range(0, 5)] + "。";
         if (rng_.range(0, 1) == 1) j.contents += "\n工作地点：" + c.district_cn + "，" + c.address + "。";
     }
@@ -719,17 +721,17 @@ class Builder {
             const Company& c = d_.companies[order[(id - 9) % order.size()] - 1];
             std::vector<int> fits = subclassesFor(c.trade);
             int subclass = fits[(perCompany[c.id]++ + c.id) % fits.size()];
-            const JobSpec* spec = jobSpec(subclass);
+            const JobSeed* seed = jobSeed(subclass);
 
             int nature = 1;
-            int wage = rng_.range(spec->wageLo, spec->wageHi);
-            int education = rng_.range(spec->eduLo, spec->eduHi);
-            int experience = rng_.range(spec->expLo, spec->expHi);
+            int wage = rng_.range(seed->wageLo, seed->wageHi);
+            int education = rng_.range(seed->eduLo, seed->eduHi);
+            int experience = rng_.range(seed->expLo, seed->expHi);
             int roll = rng_.range(0, 99);
-            if (spec->partTime && roll < 30) {
+            if (seed->partTime && roll < 30) {
                 nature = 2;
                 wage = rng_.range(1, 3);
-            } else if (spec->intern && roll < 40) {
+            } else if (seed->intern && roll < 40) {
                 nature = 3;
                 wage = rng_.range(1, 3);
                 experience = 1;
@@ -743,7 +745,7 @@ class Builder {
             j.id = id;
             fillJob(j, c, subclass, nature, wage, education, experience);
             j.jobs_name = j.category_cn;
-            if (spec->altTitle && rng_.range(0, 2) == 0) j.jobs_name = spec->altTitle;
+            if (seed->altTitle && rng_.range(0, 2) == 0) j.jobs_name = seed->altTitle;
             if (j.topclass == 2 && experience >= 4 && experience <= 6) j.jobs_name = "高级" + j.jobs_name;
             if (nature == 3) j.jobs_name += "（实习）";
             if (nature == 2) j.jobs_name += "（兼职）";
@@ -972,9 +974,9 @@ class Builder {
         d_.shields.push_back({1, 1, "猎头"});
 
         // person01 ... person20: uid and resume id 3 ... 22.
-        const auto& specs = personSpecs();
-        for (size_t i = 0; i < specs.size(); ++i) {
-            const PersonSpec& s = specs[i];
+        const auto& seeds = personSeeds();
+        for (size_t i = 0; i < seeds.size(); ++i) {
+            const PersonSeed& s = seeds[i];
             int n = static_cast<int>(i) + 1;
             int uid = n + 2;
             Member m;
@@ -1033,7 +1035,7 @@ class Builder {
             d_.personals.push_back(p);
             d_.resumes.push_back(r);
         }
-        for (const SkillSpec& s : skillSpecs()) {
+        for (const SkillSeed& s : skillSeeds()) {
             const Resume& r = d_.resumes[static_cast<size_t>(s.person) + 1];
             d_.skills.push_back({++skillId, r.id, r.uid, r.subsite_id, s.name, s.desc});
         }
@@ -1133,10 +1135,10 @@ class Builder {
     }
 
     void news() {
-        const auto& specs = newsSpecs();
+        const auto& seeds = newsSeeds();
         int picture = 0;
-        for (size_t i = 0; i < specs.size(); ++i) {
-            const NewsSpec& s = specs[i];
+        for (size_t i = 0; i < seeds.size(); ++i) {
+            const NewsSeed& s = seeds[i];
             News n;
             n.id = static_cast<int>(i) + 1;
             n.type_id = s.type;
@@ -1355,17 +1357,17 @@ class Builder {
 namespace detail {
 
 std::string companyShortName(int companyId) {
-    const auto& specs = companySpecs();
-    if (companyId < 1 || companyId > static_cast<int>(specs.size())) return "";
-    return specs[static_cast<size_t>(companyId) - 1].shortName;
+    const auto& seeds = companySeeds();
+    if (companyId < 1 || companyId > static_cast<int>(seeds.size())) return "";
+    return seeds[static_cast<size_t>(companyId) - 1].shortName;
 }
 
 std::string newsPictureCategory(int n) {
-    const auto& specs = newsSpecs();
+    const auto& seeds = newsSeeds();
     int picture = 0;
-    for (size_t i = 0; i < specs.size(); ++i) {
+    for (size_t i = 0; i < seeds.size(); ++i) {
         if (!newsHasPicture(static_cast<int>(i))) continue;
-        if (++picture == n) return codes::name(codes::tables(codes::subsites()), "news", specs[i].type);
+        if (++picture == n) return codes::name(codes::tables(codes::subsites()), "news", seeds[i].type);
     }
     return "";
 }

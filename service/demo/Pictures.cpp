@@ -110,18 +110,11 @@ std::string photoPng(int n) {
     return encode(Size(240, 300), [&](Canvas& c) {
         auto& p = c.painter();
         p.fillRect(Rect(0, 0, 240, 300), ground);
-        // Shoulders, neck and head.
+        // Long hair behind the head on every second picture, then shoulders, neck and head.
+        if (n % 2 == 1) p.fillRoundedRect(Rect(62, 62, 116, 150), 56, darker(figure, 0.3));
         p.fillEllipse(Rect(30, 200, 180, 200), figure);
         p.fillRect(Rect(102, 160, 36, 50), figure);
         p.fillEllipse(Rect(72, 70, 96, 112), figure);
-        // A hair line, longer for every second picture.
-        if (n % 2 == 0) {
-            p.fillEllipse(Rect(66, 60, 108, 70), darker(figure, 0.25));
-        } else {
-            p.fillEllipse(Rect(62, 58, 116, 90), darker(figure, 0.25));
-            p.fillRect(Rect(62, 100, 18, 80), darker(figure, 0.25));
-            p.fillRect(Rect(160, 100, 18, 80), darker(figure, 0.25));
-        }
     });
 }
 

@@ -34,15 +34,19 @@ int main(int argc, char** argv) {
     app.add_option("--session-ttl", config.sessionTtl, "seconds a session lives without use")
         ->capture_default_str();
     app.add_option("--sms-code", config.smsCode, "a fixed SMS code (default: random six digits)");
+    app.add_option("--weibo-path", config.weiboPath, "path of the Weibo user lookup stand-in")
+        ->capture_default_str();
     app.add_flag("--reset", reset, "empty the store and seed the demo data again");
-    app.add_flag("--verbose", config.verbose, "log more");
+    app.add_flag("--verbose", config.verbose, "log the fields of every request too (passwords masked)");
     app.add_option("--last-code", lastCodeFor,
                    "print the last SMS code kept for this mobile number and exit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        const int code = app.exit(error);
-        return error.get_exit_code() == 0 ? code : 2;
+        if (error.get_exit_code() == 0) return app.exit(error);
+        app.exit(error);
+        std::cerr << app.help();
+        return 2;
     }
     if (!dataDir.empty()) config.dataDir = dataDir;
     if (config.dataDir.empty()) config.dataDir = service::Config::defaultDataDir();

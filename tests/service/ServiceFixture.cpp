@@ -137,6 +137,7 @@ Raw answerOf(const httplib::Result& result) {
 
 Raw ServiceFixture::post(const std::string& body, const std::string& cookie) {
     httplib::Client client("127.0.0.1", service->port());
+    client.set_tcp_nodelay(true);
     httplib::Headers headers;
     if (!cookie.empty()) headers.emplace("Cookie", cookie);
     return answerOf(client.Post("/sphone/index.php", headers, body, "application/x-www-form-urlencoded"));
@@ -156,6 +157,7 @@ Raw ServiceFixture::upload(const std::vector<std::pair<std::string, std::string>
                            const std::string& fileField, const std::string& filename,
                            const std::string& bytes, const std::string& cookie) {
     httplib::Client client("127.0.0.1", service->port());
+    client.set_tcp_nodelay(true);
     httplib::Headers headers;
     if (!cookie.empty()) headers.emplace("Cookie", cookie);
     httplib::MultipartFormDataItems items;

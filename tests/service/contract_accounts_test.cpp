@@ -55,6 +55,9 @@ TEST_F(AccountContract, PasswordLoginsOfBothKindsGiveTheMemberAndItsAccessKey) {
     EXPECT_EQ(byOpenId->username, "demo_person");
     EXPECT_NE(byOpenId->userpwd, "demo123");
     EXPECT_FALSE(byOpenId->userpwd.empty());
+    auto companyByOpenId = ITF_Company().loginByOPenID("QQDEMO0001");
+    ASSERT_TRUE(companyByOpenId);
+    EXPECT_EQ(companyByOpenId->userpwd, byOpenId->userpwd);
     base::http::clearCookies();
     auto centre = T_Interface().getUserCenterInfByUser(*byOpenId);
     ASSERT_TRUE(centre);
@@ -74,6 +77,13 @@ TEST_F(AccountContract, SmsLoginUsesTheCodeOnce) {
     ASSERT_TRUE(member);
     EXPECT_EQ(member->username, "demo_person");
     EXPECT_FALSE(T_Interface().loginByUsername(std::nullopt, std::nullopt, "13800138001", code));
+    // The company twin of the SMS login.
+    advance(60);
+    ASSERT_TRUE(ITF_Company().loginByUsername(std::nullopt, std::nullopt, "13910000001", std::nullopt));
+    auto company =
+        ITF_Company().loginByUsername(std::nullopt, std::nullopt, "13910000001", lastCode("13910000001"));
+    ASSERT_TRUE(company);
+    EXPECT_EQ(company->utype, 1);
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{"验证码错误或已过期"});
 }
 

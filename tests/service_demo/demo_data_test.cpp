@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
 #include <set>
 #include <string>
 
+#include "base/Dates.h"
 #include "gfx/Image.h"
 #include "service/demo/DemoData.h"
 
@@ -67,6 +69,30 @@ TEST(DemoData, SameTimeGivesSameData) {
     ASSERT_EQ(later.jobs.size(), data().jobs.size());
     EXPECT_EQ(later.jobs[41].jobs_name, data().jobs[41].jobs_name);
     EXPECT_EQ(later.jobs[41].addtime - data().jobs[41].addtime, 7 * kDay);
+}
+
+// Seeding at the edges of a year or on a leap day still gives real birth days, in the past, of
+// working age; and job fairs on the day promised.
+TEST(DemoData, BirthDaysAndFairDaysHoldAtAnySeedingTime) {
+    const int64_t times[] = {1798732800 - 8 * 3600,  // 2027-01-01 00:00 in UTC+8
+                             1798732800 - 8 * 3600 - 1, 1835409600, kNow};
+    for (int64_t now : times) {
+        SCOPED_TRACE(now);
+        DemoData d = build(now);
+        std::vector<std::string> days;
+        for (const Personal& p : d.personals) days.push_back(p.birthday);
+        for (const Resume& r : d.resumes) days.push_back(r.birthdate);
+        for (const SimpleResume& s : d.simpleResumes) days.push_back(s.birthday);
+        for (const std::string& day : days) {
+            std::optional<int64_t> t = base::dates::parse(day, base::dates::Pattern::Day);
+            ASSERT_TRUE(t.has_value()) << day;
+            EXPECT_LT(*t, now - 16 * 365 * kDay) << day;
+            EXPECT_GT(*t, now - 70 * 365 * kDay) << day;
+        }
+        int running = 0;
+        for (const Jobfair& f : d.jobfairs) running += f.holddate_start <= now && now < f.holddate_end + kDay;
+        EXPECT_EQ(running, 3);
+    }
 }
 
 TEST(DemoData, AmountsOfEachKind) {
@@ -356,19 +382,16 @@ TEST(DemoData, EveryFileRendersAndEveryPathIsAFile) {
                             {"seed/ad/", 640, 270}};
     for (const std::string& path : d.files) {
         SCOPED_TRACE(path);
+        if (path.ends_with(".mp4")) continue;  // videos: below
         std::string bytes = renderFile(path);
         EXPECT_NE(bytes.size(), 1163u);
-        if (path.ends_with(".mp4")) {
-            if (!bytes.empty()) EXPECT_EQ(bytes.substr(4, 4), "ftyp");
-            continue;
-        }
         gfx::Image image = gfx::Image::fromData(bytes);
         ASSERT_FALSE(image.empty());
         for (const Expect& e : sizes) {
             if (path.starts_with(e.prefix)) {
-                if (path.find("_welcome") != std::string::npos && std::string(e.prefix) == "seed/ad/") break;
+                bool welcome = path.ends_with("_welcome.png");
                 EXPECT_EQ(image.pixelWidth(), e.width);
-                EXPECT_EQ(image.pixelHeight(), e.height);
+                EXPECT_EQ(image.pixelHeight(), welcome ? 960 : e.height);
                 break;
             }
         }
@@ -378,6 +401,35 @@ TEST(DemoData, EveryFileRendersAndEveryPathIsAFile) {
           "seed/ad/9_1.png", "seed/ad/4_4.png", "seed/video/r21.mp4", "seed/logo/c01.jpg"}) {
         EXPECT_EQ(renderFile(bad), "") << bad;
     }
+}
+
+// The top-level boxes of an MP4 file, in order; empty when the sizes do not chain to the end.
+std::vector<std::string> boxes(const std::string& mp4) {
+    std::vector<std::string> names;
+    size_t at = 0;
+    while (at + 8 <= mp4.size()) {
+        auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(mp4[at + i])); };
+        uint32_t size = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        if (size < 8 || at + size > mp4.size()) return {};
+        names.push_back(mp4.substr(at + 4, 4));
+        at += size;
+    }
+    return at == mp4.size() ? names : std::vector<std::string>{};
+}
+
+TEST(DemoData, VideosAreWholeMp4Files) {
+    for (const char* path : {"seed/video/r00.mp4", "seed/video/r20.mp4", "seed/video/company1.mp4"}) {
+        std::string bytes = renderFile(path);
+        ASSERT_GT(bytes.size(), 1000u) << path;
+        std::vector<std::string> names = boxes(bytes);
+        ASSERT_FALSE(names.empty()) << path;
+        EXPECT_EQ(names.front(), "ftyp") << path;
+        EXPECT_NE(std::find(names.begin(), names.end(), "moov"), names.end()) << path;
+        EXPECT_NE(std::find(names.begin(), names.end(), "mdat"), names.end()) << path;
+        EXPECT_NE(bytes.find("avc1"), std::string::npos) << path;
+        EXPECT_NE(bytes.find("mp4a"), std::string::npos) << path;
+    }
+    EXPECT_NE(renderFile("seed/video/r00.mp4"), renderFile("seed/video/r01.mp4"));
 }
 
 }  // namespace
