@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kits/HandBack.h"
+#include "kits/TaeSDK.h"
+#include "kits/TencentOAuth.h"
+#include "kits/WeiboSDK.h"
+#include "support/AppHarness.h"
+#include "ui/Application.h"
+
+namespace {
+
+using kits::QQOutcome;
+using kits::TaeSDK;
+using kits::TencentOAuth;
+using kits::WeiboOutcome;
+using kits::WeiboSDK;
+
+constexpr const char* kWeiboKey = "3912870564";
+constexpr const char* kQQAppId = "1104556123";
+
+// What the kits' delegates and callbacks were told, in order, as text.
+using Log = std::vector<std::string>;
+
+// The application's side: the open-URL chain (Weibo with itself as delegate, then QQ, then Taobao)
+// and the Weibo delegate.
+struct ChainDelegate : ui::ApplicationDelegate, kits::WeiboSDKDelegate {
+    Log* log = nullptr;
+    std::vector<std::string> asked;  // which kits each hand-back was offered to
+    bool openURL(ui::Application&, const std::string& url, const std::string&) override {
+        asked.push_back("weibo");
+        if (WeiboSDK::handleOpenURL(url, this)) return true;
+        asked.push_back("qq");
+        if (TencentOAuth::HandleOpenURL(url)) return true;
+        asked.push_back("taobao");
+        return TaeSDK::sharedInstance().handleOpenURL(url);
+    }
+    void didReceiveWeiboResponse(const kits::WeiboResponse& response) override {
+        if (const auto* auth = dynamic_cast<const kits::WeiboAuthorizeResponse*>(&response)) {
+            log->push_back("weibo authorize " + std::to_string(auth->statusCode) +
+                           " token=" + auth->accessToken + " uid=" + auth->userID.value_or("none"));
+        } else {
+            log->push_back("weibo other " + std::to_string(response.statusCode));
+        }
+    }
+};
+
+// The login screen's side of QQ: asks for the user's information once logged in with a token.
+struct QQScreen : kits::TencentSessionDelegate {
+    Log* log = nullptr;
+    std::unique_ptr<TencentOAuth> oauth;
+    void tencentDidLogin() override {
+        log->push_back("qq login token=" + oauth->accessToken() + " openid=" + oauth->openId());
+        if (!oauth->getUserInfo()) log->push_back("qq no user info");
+    }
+    void tencentDidNotLogin(bool cancelled) override {
+        log->push_back(cancelled ? "qq cancelled" : "qq failed");
+    }
+    void tencentDidNotNetWork() override { log->push_back("qq no network"); }
+    void getUserInfoResponse(const kits::TencentAPIResponse& response) override {
+        const auto* nick = base::member(response.jsonResponse, "nickname");
+        log->push_back("qq info " + (nick ? nick->get<std::string>() : std::string("without nickname")));
+    }
+};
+
+void resetKits() {
+    WeiboSDK::reset();
+    TencentOAuth::reset();
+    TaeSDK::reset();
+}
+
+class LoginKitsTest : public ::testing::Test {
+  public:
+    LoginKitsTest() {
+        resetKits();
+        chain->log = &log;
+        qq->log = &log;
+        ui::Application::shared().launch(chain);
+        WeiboSDK::enableDebugMode(true);
+        WeiboSDK::registerApp(kWeiboKey);
+        TaeSDK::sharedInstance().setAppVersion("1.5.2");
+    }
+    ~LoginKitsTest() override { resetKits(); }
+
+    void startWeibo() {
+        kits::WeiboAuthorizeRequest request;
+        request.redirectURI = "https://api.weibo.com/oauth2/default.html";
+        request.scope = "all";
+        ASSERT_TRUE(WeiboSDK::sendRequest(request));
+    }
+    void startQQ() {
+        qq->oauth = std::make_unique<TencentOAuth>(kQQAppId, qq);
+        qq->oauth->setRedirectURI("http://www.qq.com");
+        ASSERT_TRUE(qq->oauth->authorize({"get_info", "get_user_info", "get_simple_userinfo"}, false));
+    }
+    void startTaobao() {
+        auto& login = TaeSDK::sharedInstance().loginService();
+        login.logout();
+        login.showLogin(
+            nullptr,
+            [this](kits::TaeSession& session) {
+                log.push_back("taobao ok " + session.getUser()->userId + " " + session.getUser()->nick);
+            },
+            [this](const std::string&) { log.push_back("taobao failed"); });
+    }
+
+    testsupport::AppHarness app;
+    Log log;
+    std::shared_ptr<ChainDelegate> chain = std::make_shared<ChainDelegate>();
+    std::shared_ptr<QQScreen> qq = std::make_shared<QQScreen>();
+};
+
+TEST_F(LoginKitsTest, ScriptedOutcomesComeBackThroughTheOpenURLHandBack) {
+    struct Row {
+        const char* name;
+        std::function<void(LoginKitsTest&)> start;
+        Log expected;
+        std::vector<std::string> asked;  // the kits the hand-back was offered to
+    };
+    const auto weibo = [](WeiboOutcome o) {
+        return [o](LoginKitsTest& t) {
+            WeiboSDK::scriptOutcome(o);
+            t.startWeibo();
+        };
+    };
+    const auto qqLogin = [](QQOutcome o) {
+        return [o](LoginKitsTest& t) {
+            TencentOAuth::scriptLogin(o);
+            t.startQQ();
+        };
+    };
+    const auto taobao = [](kits::TaobaoOutcome o) {
+        return [o](LoginKitsTest& t) {
+            TaeSDK::scriptLogin(o);
+            t.startTaobao();
+        };
+    };
+    using WK = WeiboOutcome::Kind;
+    using QK = QQOutcome::Kind;
+    const std::vector<std::string> weiboOnly{"weibo"}, toQQ{"weibo", "qq"}, toTaobao{"weibo", "qq", "taobao"};
+    const Row rows[] = {
+        {"weibo authorised",
+         weibo({WK::Authorized, "2.00abc", "1234567"}),
+         {"weibo authorize 0 token=2.00abc uid=1234567"},
+         weiboOnly},
+        {"weibo without user id",
+         weibo({WK::AuthorizedWithoutUserId, "2.00abc", ""}),
+         {"weibo authorize 0 token=2.00abc uid=none"},
+         weiboOnly},
+        {"weibo cancelled",
+         weibo({WK::Cancelled, "", ""}),
+         {"weibo authorize -1 token= uid=none"},
+         weiboOnly},
+        {"weibo other response", weibo({WK::OtherResponse, "", ""}), {"weibo other 0"}, weiboOnly},
+        {"qq with nickname",
+         qqLogin({QK::LoggedIn, "tok1", "OPENID1", "小李"}),
+         {"qq login token=tok1 openid=OPENID1", "qq info 小李"},
+         toQQ},
+        {"qq without nickname",
+         qqLogin({QK::LoggedIn, "tok2", "OPENID2", std::nullopt}),
+         {"qq login token=tok2 openid=OPENID2", "qq info without nickname"},
+         toQQ},
+        {"qq without token",
+         qqLogin({QK::LoggedInWithoutToken, "", "OPENID3", "x"}),
+         {"qq login token= openid=OPENID3", "qq no user info"},
+         toQQ},
+        {"qq cancelled", qqLogin({QK::Cancelled, "", "", {}}), {"qq cancelled"}, toQQ},
+        {"qq failed", qqLogin({QK::Failed, "", "", {}}), {"qq failed"}, toQQ},
+        {"qq no network", qqLogin({QK::NoNetwork, "", "", {}}), {"qq no network"}, {}},
+        {"taobao success", taobao({true, "88001", "淘 & 宝=好"}), {"taobao ok 88001 淘 & 宝=好"}, toTaobao},
+        {"taobao failure", taobao({false, "", ""}), {"taobao failed"}, toTaobao},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        log.clear();
+        chain->asked.clear();
+        row.start(*this);
+        EXPECT_TRUE(log.empty());  // nothing comes back during the call
+        app.settle();
+        EXPECT_EQ(log, row.expected);
+        EXPECT_EQ(chain->asked, row.asked);
+        EXPECT_EQ(app.findText("授权"), nullptr);  // a scripted outcome shows no sheet
+    }
+    EXPECT_EQ(WeiboSDK::sentRequests().size(), 4u);
+    EXPECT_EQ(WeiboSDK::sentRequests().back().scope, "all");
+    EXPECT_EQ(qq->oauth->permissions(),
+              (std::vector<std::string>{"get_info", "get_user_info", "get_simple_userinfo"}));
+    EXPECT_FALSE(qq->oauth->authorizesInSafari());
+    // The Taobao session follows the last login: failed, so logged out.
+    EXPECT_FALSE(kits::TaeSession::sharedInstance().isLogin());
+}
+
+TEST_F(LoginKitsTest, AnURLNoKitTakesIsRefusedByEveryHandler) {
+    // A QQ object and a Taobao login waiting, so that only the URL's own shape decides.
+    TencentOAuth::scriptLogin({QQOutcome::Kind::NoNetwork, "", "", {}});
+    startQQ();
+    app.settle();
+    const char* urls[] = {
+        "",
+        "http://www.example.com/",
+        "tel://10086",
+        "wb0000000000://response?type=authorize&status=0&uid=1",  // another application's key
+        "wb3912870564://other?type=authorize",                    // not a response
+        "tencent999://qzapp?status=ok&access_token=t&openid=o",   // no such QQ app id waiting
+        "tencent1104556123://elsewhere?status=ok",
+        "tbopen1://login?status=ok&user_id=1",
+        "tbopen23015712://login?status=ok&user_id=1",  // no Taobao login waiting
+        "not a url at all",
+    };
+    for (const char* url : urls) {
+        EXPECT_FALSE(WeiboSDK::handleOpenURL(url, chain.get())) << url;
+        EXPECT_FALSE(TencentOAuth::HandleOpenURL(url)) << url;
+        EXPECT_FALSE(TaeSDK::sharedInstance().handleOpenURL(url)) << url;
+        EXPECT_FALSE(ui::Application::shared().handleOpenURL(url, "other")) << url;
+    }
+    EXPECT_EQ(log, (Log{"qq no network"}));
+}
+
+TEST_F(LoginKitsTest, TheSheetAsksTheUserWhenNothingIsScripted) {
+    startQQ();
+    app.settle();
+    ASSERT_NE(app.findText("QQ授权登录"), nullptr);
+    ASSERT_NE(app.findTextContaining(TencentOAuth::kDemoNickname), nullptr);
+    app.writePng("authorization_sheet");
+    ASSERT_TRUE(app.tap("授权"));
+    EXPECT_EQ(app.findText("QQ授权登录"), nullptr);
+    EXPECT_EQ(log, (Log{std::string("qq login token=") + TencentOAuth::kDemoAccessToken +
+                            " openid=" + TencentOAuth::kDemoOpenId,
+                        std::string("qq info ") + TencentOAuth::kDemoNickname}));
+
+    log.clear();
+    startWeibo();
+    app.settle();
+    ASSERT_NE(app.findText("微博授权登录"), nullptr);
+    ASSERT_TRUE(app.tap("取消"));
+    EXPECT_EQ(log, (Log{"weibo authorize -1 token= uid=none"}));
+
+    log.clear();
+    startWeibo();
+    app.settle();
+    ASSERT_TRUE(app.tap("授权"));
+    EXPECT_EQ(log, (Log{std::string("weibo authorize 0 token=") + WeiboSDK::kDemoAccessToken +
+                        " uid=" + WeiboSDK::kDemoUserID}));
+
+    log.clear();
+    startTaobao();
+    app.settle();
+    ASSERT_NE(app.findText("淘宝授权登录"), nullptr);
+    ASSERT_TRUE(app.tap("授权"));
+    EXPECT_EQ(log, (Log{std::string("taobao ok ") + TaeSDK::kDemoUserId + " " + TaeSDK::kDemoNick}));
+    EXPECT_TRUE(kits::TaeSession::sharedInstance().isLogin());
+    TaeSDK::sharedInstance().loginService().logout();
+    EXPECT_FALSE(kits::TaeSession::sharedInstance().isLogin());
+}
+
+TEST_F(LoginKitsTest, EachQQObjectHearsTheAnswerToItsOwnLoginAndAGoneOneNothing) {
+    auto other = std::make_shared<QQScreen>();
+    Log otherLog;
+    other->log = &otherLog;
+    other->oauth = std::make_unique<TencentOAuth>(kQQAppId, other);
+    TencentOAuth::scriptLogin({QQOutcome::Kind::LoggedIn, "t1", "O1", "one"});
+    TencentOAuth::scriptLogin({QQOutcome::Kind::LoggedIn, "t2", "O2", "two"});
+    ASSERT_TRUE(other->oauth->authorize({"get_user_info"}, false));
+    startQQ();  // a second login before the first came back
+    app.settle();
+    EXPECT_EQ(otherLog, (Log{"qq login token=t1 openid=O1", "qq info one"}));
+    EXPECT_EQ(log, (Log{"qq login token=t2 openid=O2", "qq info two"}));
+
+    // The screen replaces its object before the answer: the old one is gone and nobody is told.
+    log.clear();
+    chain->asked.clear();
+    TencentOAuth::scriptLogin({QQOutcome::Kind::LoggedIn, "t3", "O3", "three"});
+    startQQ();
+    qq->oauth = std::make_unique<TencentOAuth>(kQQAppId, qq);
+    app.settle();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(chain->asked, (std::vector<std::string>{"weibo", "qq", "taobao"}));  // refused all along
+
+    EXPECT_FALSE(TencentOAuth("", qq).authorize({"get_user_info"}, false));  // no app id
+}
+
+TEST_F(LoginKitsTest, KitSetUpIsRecorded) {
+    EXPECT_TRUE(WeiboSDK::isDebugMode());
+    EXPECT_EQ(WeiboSDK::appKey(), kWeiboKey);
+    EXPECT_FALSE(WeiboSDK::registerApp(""));
+    auto& tae = TaeSDK::sharedInstance();
+    EXPECT_EQ(tae.appVersion(), "1.5.2");
+    tae.closeCrashHandler();
+    EXPECT_TRUE(tae.isCrashHandlerClosed());
+
+    Log inits;
+    tae.asyncInit([&] { inits.push_back("ok"); }, [&](const std::string&) { inits.push_back("failed"); });
+    EXPECT_TRUE(inits.empty());
+    app.settle();
+    TaeSDK::scriptInitFailure();
+    tae.asyncInit([&] { inits.push_back("ok"); }, [&](const std::string&) { inits.push_back("failed"); });
+    app.settle();
+    EXPECT_EQ(inits, (Log{"ok", "failed"}));
+    EXPECT_FALSE(tae.isInitialised());
+
+    // Without a registered key the Weibo kit sends nothing and takes no URL.
+    WeiboSDK::reset();
+    EXPECT_FALSE(WeiboSDK::sendRequest({}));
+    EXPECT_FALSE(WeiboSDK::handleOpenURL("wb://response?type=authorize", chain.get()));
+}
+
+TEST(HandBackTest, QueryTextSurvivesTheTripThroughAURL) {
+    const std::string tricky = "张三 & co=1%?#+/";
+    const std::string url = kits::handback::build("wb1", "response", {{"nick", tricky}, {"empty", ""}});
+    const auto parsed = kits::handback::parse(url);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->scheme, "wb1");
+    EXPECT_EQ(parsed->host, "response");
+    EXPECT_EQ(parsed->query.at("nick"), tricky);
+    EXPECT_EQ(parsed->query.at("empty"), "");
+    EXPECT_EQ(kits::handback::percentDecode("100%"), "100%");  // a broken escape stays as it is
+    EXPECT_EQ(kits::handback::percentDecode("%zz%4"), "%zz%4");
+    EXPECT_FALSE(kits::handback::parse("no scheme here"));
+}
+
+}  // namespace
