@@ -1,0 +1,111 @@
+// kelvaro: the application in a desktop window, or one picture of its first screen.
+//
+//   kelvaro [--service URL] [--device 320x568|375x667] [--zoom Z] [--screenshot PATH]
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/AppDelegate.h"
+#include "base/Queue.h"
+#include "base/RunLoop.h"
+#include "core/DealCacheController.h"
+#include "core/InitData.h"
+#include "gfx/Image.h"
+#include "host/DeviceProfile.h"
+#include "host/HeadlessHost.h"
+#include "host/WindowHost.h"
+#include "ui/Application.h"
+
+namespace {
+
+constexpr int kUsageExit = 2;
+
+// The image cache keeps every picture as JPEG.
+void installPictureCodec() {
+    DealCacheController::setPictureCodec([](std::string_view bytes) -> std::optional<std::string> {
+        const gfx::Image picture = gfx::Image::fromData(bytes);
+        if (picture.empty()) return std::nullopt;
+        std::string jpeg = picture.jpegData(1.0);
+        if (jpeg.empty()) return std::nullopt;
+        return jpeg;
+    });
+}
+
+// Launches headless, lets the launch settle (requests answered, the tab bar slid in), writes the
+// screen as a PNG.
+int screenshot(const host::DeviceProfile& profile, const std::string& path) {
+    host::HeadlessHost device(profile);
+    auto delegate = std::make_shared<AppDelegate>();
+    ui::Application::shared().launch(delegate);
+    const auto start = std::chrono::steady_clock::now();
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    // At least a second for the animations, at most twenty for slow answers.
+    while (elapsed() < 20) {
+        device.wait(0.1);
+        const bool idle = base::waitForGlobalQueue(0) && !base::RunLoop::main().hasDueWork();
+        if (idle && elapsed() >= 1.0) break;
+    }
+    device.wait(0.5);  // pictures that came with the last answers
+    const bool written = device.writePng(path);
+    ui::Application::shared().reset();
+    if (!written) {
+        std::fprintf(stderr, "kelvaro: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int window(const host::DeviceProfile& profile, double zoom) {
+    std::unique_ptr<host::WindowHost> host;
+    try {
+        host =
+            std::make_unique<host::WindowHost>(host::WindowHost::Options{.profile = profile, .zoom = zoom});
+    } catch (const std::exception& error) {
+        std::fprintf(stderr,
+                     "kelvaro: no window can be opened (%s); --screenshot PATH works without a display\n",
+                     error.what());
+        return 1;
+    }
+    auto delegate = std::make_shared<AppDelegate>();
+    ui::Application::shared().launch(delegate);
+    host->run();
+    ui::Application::shared().reset();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Kelvaro, the recruitment client, in a window", "kelvaro"};
+    cli.set_help_flag();  // anything not listed below is a usage error
+    std::string service;
+    std::string device = "320x568";
+    double zoom = 1;
+    std::string picture;
+    cli.add_option("--service", service, "address of the service (http://host:port)");
+    cli.add_option("--device", device, "phone size in points")->check(CLI::IsMember({"320x568", "375x667"}));
+    cli.add_option("--zoom", zoom, "window pixels per phone pixel")->check(CLI::Range(0.25, 2.0));
+    cli.add_option("--screenshot", picture, "write a PNG of the first screen, no window")
+        ->check(
+            [](const std::string& v) { return v.empty() ? std::string("an empty path") : std::string(); });
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        std::cerr << "kelvaro: " << error.what() << "\n\n" << cli.help();
+        return kUsageExit;
+    }
+    if (!service.empty() && !InitData::setServiceUrl(service)) {
+        std::cerr << "kelvaro: not a service address: " << service << " (expected http://host:port)\n";
+        return kUsageExit;
+    }
+    const host::DeviceProfile profile = host::DeviceProfile::named(device).value_or(host::DeviceProfile{});
+    installPictureCodec();
+    return picture.empty() ? window(profile, zoom) : screenshot(profile, picture);
+}
