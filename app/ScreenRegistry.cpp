@@ -25,31 +25,35 @@ namespace {
 // Stands in for the home tab until it is built.
 class HomeTabStub : public ScreenStub {};
 
+template <class T>
+void add(const char* name) {
+    if (!ui::ClassRegistry::isRegistered(name)) ui::ClassRegistry::add<T>(name);
+}
+
 }  // namespace
 
 void registerScreens() {
-    using ui::ClassRegistry;
     // The home tab.
-    ClassRegistry::add<HomeTabStub>("RootViewController");
+    add<HomeTabStub>("RootViewController");
     // Jobs, companies and news.
-    ClassRegistry::add<FindResumeViewController>("FindResumeViewController");
-    ClassRegistry::add<LeisureSkillViewController>("LeisureSkillViewController");
-    ClassRegistry::add<JobDetailViewController>("JobDetailViewController");
-    ClassRegistry::add<CompanyListViewController>("CompanyListViewController");
-    ClassRegistry::add<SearchViewController>("SearchViewController");
-    ClassRegistry::add<ShakeViewController>("ShakeViewController");
-    ClassRegistry::add<ChoiceIndustryViewController>("ChoiceIndustryViewController");
-    ClassRegistry::add<SubsiteViewController>("SubsiteViewController");
+    add<FindResumeViewController>("FindResumeViewController");
+    add<LeisureSkillViewController>("LeisureSkillViewController");
+    add<JobDetailViewController>("JobDetailViewController");
+    add<CompanyListViewController>("CompanyListViewController");
+    add<SearchViewController>("SearchViewController");
+    add<ShakeViewController>("ShakeViewController");
+    add<ChoiceIndustryViewController>("ChoiceIndustryViewController");
+    add<SubsiteViewController>("SubsiteViewController");
     // Accounts, member centre and settings.
-    ClassRegistry::add<LoginViewController>("LoginViewController");
-    ClassRegistry::add<MoreCenterViewController>("MoreCenterViewController");
-    ClassRegistry::add<AboutUsViewController>("AboutUsViewController");
-    ClassRegistry::add<UserCenterViewController>("UserCenterViewController");
-    ClassRegistry::add<ChangePasswordViewController>("ChangePasswordViewController");
+    add<LoginViewController>("LoginViewController");
+    add<MoreCenterViewController>("MoreCenterViewController");
+    add<AboutUsViewController>("AboutUsViewController");
+    add<UserCenterViewController>("UserCenterViewController");
+    add<ChangePasswordViewController>("ChangePasswordViewController");
     // Resumes.
-    ClassRegistry::add<Preview1ViewController>("Preview1ViewController");
-    ClassRegistry::add<ResumeCenterViewController>("ResumeCenterViewController");
-    ClassRegistry::add<ChangeResumeViewController>("ChangeResumeViewController");
+    add<Preview1ViewController>("Preview1ViewController");
+    add<ResumeCenterViewController>("ResumeCenterViewController");
+    add<ChangeResumeViewController>("ChangeResumeViewController");
     // The frame's own screens.
-    ClassRegistry::add<GuideViewController>("GuideViewController");
+    add<GuideViewController>("GuideViewController");
 }
