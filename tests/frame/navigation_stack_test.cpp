@@ -395,6 +395,22 @@ TEST_F(NavigationStackTest, HidingTheBarMovesTheAreasAndShowingItBringsThemBack)
     EXPECT_EQ(stack->showContentView()->frame().maxY(), 568);
 }
 
+TEST_F(NavigationStackTest, PoppingAScreenAndDismissingAPresentedControllerStayApart) {
+    auto stack = stackOf({"root", "A"});
+    auto sheet = ui::make<ui::ViewController>();
+    stack->presentViewController(sheet, false);
+    settle();
+    ASSERT_EQ(tabs_->presentedViewController(), sheet.get());
+    events().clear();
+    stack->dismissViewController(false);  // the presented controller goes, the screens stay
+    settle();
+    EXPECT_EQ(tabs_->presentedViewController(), nullptr);
+    EXPECT_EQ(stack->controllers().size(), 2u);
+    EXPECT_TRUE(events().empty());
+    stack->dismissViewController();  // the stack's pop
+    EXPECT_EQ(stack->controllers().size(), 1u);
+}
+
 TEST_F(NavigationStackTest, ScreensLeaveWithTheirStack) {
     std::weak_ptr<ui::ViewController> root, top;
     {
