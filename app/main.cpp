@@ -11,10 +11,10 @@
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "app/CommandLine.h"
 #include "base/Queue.h"
 #include "base/RunLoop.h"
 #include "core/DealCacheController.h"
-#include "core/InitData.h"
 #include "gfx/Image.h"
 #include "host/DeviceProfile.h"
 #include "host/HeadlessHost.h"
@@ -83,29 +83,13 @@ int window(const host::DeviceProfile& profile, double zoom) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli{"Kelvaro, the recruitment client, in a window", "kelvaro"};
-    cli.set_help_flag();  // anything not listed below is a usage error
-    std::string service;
-    std::string device = "320x568";
-    double zoom = 1;
-    std::string picture;
-    cli.add_option("--service", service, "address of the service (http://host:port)");
-    cli.add_option("--device", device, "phone size in points")->check(CLI::IsMember({"320x568", "375x667"}));
-    cli.add_option("--zoom", zoom, "window pixels per phone pixel")->check(CLI::Range(0.25, 2.0));
-    cli.add_option("--screenshot", picture, "write a PNG of the first screen, no window")
-        ->check(
-            [](const std::string& v) { return v.empty() ? std::string("an empty path") : std::string(); });
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        std::cerr << "kelvaro: " << error.what() << "\n\n" << cli.help();
+    std::string message;
+    const std::optional<CommandLine> line = CommandLine::parse(argc, argv, message);
+    if (!line) {
+        std::cerr << message;
         return kUsageExit;
     }
-    if (!service.empty() && !InitData::setServiceUrl(service)) {
-        std::cerr << "kelvaro: not a service address: " << service << " (expected http://host:port)\n";
-        return kUsageExit;
-    }
-    const host::DeviceProfile profile = host::DeviceProfile::named(device).value_or(host::DeviceProfile{});
     installPictureCodec();
-    return picture.empty() ? window(profile, zoom) : screenshot(profile, picture);
+    return line->screenshot.empty() ? window(line->profile, line->zoom)
+                                    : screenshot(line->profile, line->screenshot);
 }
