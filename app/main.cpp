@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -62,7 +63,21 @@ int screenshot(const host::DeviceProfile& profile, const std::string& path) {
     return 0;
 }
 
+// Whether a window could show anywhere: a display, or a video driver chosen on purpose.
+bool displayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
 int window(const host::DeviceProfile& profile, double zoom) {
+    if (!displayAvailable()) {
+        std::fprintf(stderr,
+                     "kelvaro: no display to show a window on; --screenshot PATH writes a picture instead\n");
+        return 1;
+    }
     std::unique_ptr<host::WindowHost> host;
     try {
         host =
