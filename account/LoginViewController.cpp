@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/InitData.h"
 #include "base/OwnedTimer.h"
+#include "core/InitData.h"
 #include "ui/Make.h"
 
 void LoginViewController::viewCanBeSee() {
