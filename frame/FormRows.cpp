@@ -87,7 +87,7 @@ void FormRows::setRequired(const ui::View& control, bool required) {
 
 void FormRows::choose(ui::Label& value, std::string text, int code) {
     value.setText(std::move(text));
-    value.setTextColor(gfx::Color::black());
+    value.setTextColor(style_.value.color);
     value.setTag(code);
 }
 
@@ -173,6 +173,20 @@ KeyboardAvoider::KeyboardAvoider(const std::shared_ptr<ui::View>& container,
         });
     hide_ = center.add(ui::kKeyboardWillHideNotification, nullptr,
                        [this](const base::Notification&) { keyboardHides(); });
+    if (container) {
+        // Taps on controls stay theirs: a recogniser above a control does not watch them.
+        tapOutside_ =
+            std::make_shared<ui::TapGestureRecognizer>([weak = container_](ui::GestureRecognizer& tap) {
+                if (tap.state() != ui::GestureState::Ended) return;
+                if (auto view = weak.lock()) view->endEditing(true);
+            });
+        tapOutside_->setCancelsTouchesInView(false);
+        container->addGestureRecognizer(tapOutside_);
+    }
+}
+
+KeyboardAvoider::~KeyboardAvoider() {
+    if (auto container = container_.lock()) container->removeGestureRecognizer(tapOutside_.get());
 }
 
 void KeyboardAvoider::keyboardShows(double keyboardHeight) {

@@ -9,6 +9,7 @@
 
 namespace ui {
 class Button;
+class GestureRecognizer;
 class Label;
 class TextField;
 }  // namespace ui
@@ -42,7 +43,8 @@ enum class ReturnKey {
 //
 //   frame::FormRows rows(*container);
 //   name_ = &rows.addField("姓名", "请输入姓名");
-//   education_ = &rows.addChoice("学历", "请选择学历", [this] { chooseEducation(); });
+//   education_ = &rows.addChoice("学历", "请选择学历",
+//                                base::whileAlive(ui::shared(this), [](Screen& s) { s.chooseEducation(); }));
 //   ...
 //   void save() { if (!rows_.check()) return; send(); }
 class FormRows {
@@ -62,7 +64,7 @@ class FormRows {
     void setRequired(const ui::View& control, bool required);
 
     // Shows a chosen value in a choice row and keeps its code in the label's tag.
-    static void choose(ui::Label& value, std::string text, int code);
+    void choose(ui::Label& value, std::string text, int code);
     // Shows the placeholder again (code 0).
     void clearChoice(ui::Label& value);
     // Whether a row still shows nothing chosen or typed.
@@ -109,7 +111,8 @@ class FormRows {
 // container at rest; the container then rests `offset` higher (when positive) or at its own place,
 // in a 0.3-s animation, and goes back when the keyboard hides. Measuring at rest means that moving
 // from one field to the next while the keyboard is up never leaves the new field under it. Fields
-// outside the container are left alone. Main thread; a value member of the screen.
+// outside the container are left alone. A tap on the container outside its controls ends editing.
+// Main thread; a value member of the screen.
 class KeyboardAvoider {
   public:
     static constexpr double kDuration = 0.3;
@@ -117,6 +120,7 @@ class KeyboardAvoider {
     // application's forms).
     KeyboardAvoider(const std::shared_ptr<ui::View>& container, const std::shared_ptr<ui::View>& screenView,
                     double contentHeight);
+    ~KeyboardAvoider();
     KeyboardAvoider(const KeyboardAvoider&) = delete;
     KeyboardAvoider& operator=(const KeyboardAvoider&) = delete;
 
@@ -134,6 +138,7 @@ class KeyboardAvoider {
     double restY_ = 0;
     double offset_ = 0;
     base::NotificationCenter::Token show_, change_, hide_;
+    std::shared_ptr<ui::GestureRecognizer> tapOutside_;
 };
 
 }  // namespace frame

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/OwnedTimer.h"
 #include "base/Queue.h"
 #include "frame/ListRefreshView.h"
 #include "ui/TableView.h"
@@ -97,6 +98,9 @@ class PagedList {
     void setEmptyView(std::function<std::shared_ptr<ui::View>()> make) {
         core_->makeEmptyView = std::move(make);
     }
+    // Lists whose footer asks for the next page `delaySeconds` after the pull and then blocks the
+    // main thread for it (the first page and reloads still run on the global queue).
+    void setNextPageOnMainThread(double delaySeconds) { nextPageDelay_ = delaySeconds; }
     // Told after every change of rows or state (counts, titles).
     void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
@@ -150,7 +154,14 @@ class PagedList {
         if (!first) query.start = start_ == PageStart::PageIndex ? pages_ : int(rows_.size());
         state_ = first ? ListState::LoadingFirst : ListState::LoadingNext;
         if (first) core_->coverWithOverlay();
+        pendingNext_.cancel();  // a reload replaces a next page still waiting
         changed();
+        if (!first && nextPageDelay_) {
+            pendingNext_ = base::DelayedCall(*nextPageDelay_, [this, query, generation] {
+                apply(fetch_ ? fetch_(query) : Page{}, generation, false);
+            });
+            return;
+        }
         base::globalQueue().async(
             [life = std::weak_ptr<Life>(life_), fetch = fetch_, query, generation, first] {
                 auto page = std::make_shared<Page>(fetch ? fetch(query) : Page{});
@@ -212,6 +223,8 @@ class PagedList {
     bool endOfData_ = false;
     bool lastPageWasFull_ = false;
     std::shared_ptr<detail::ListCore> core_ = std::make_shared<detail::ListCore>();
+    std::optional<double> nextPageDelay_;
+    base::DelayedCall pendingNext_;  // cancelled with the list
     std::shared_ptr<Life> life_ = std::make_shared<Life>(Life{this});
 };
 

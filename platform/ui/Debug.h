@@ -18,7 +18,7 @@ void requireMainThread(const char* what);
 
 // A delegate handed to a view is held weakly: one made inline and dropped at once leaves an empty
 // table or a deaf field without a word. Checked one turn later: if the view still lives and the
-// delegate is gone by then, that is reported.
+// delegate is gone by then, that is reported. Debug builds only.
 template <class T>
 void expectKept(const std::weak_ptr<T>& delegate, const View& holder, const char* what);
 
@@ -28,8 +28,14 @@ void expectKeptLater(std::weak_ptr<const void> delegate, std::weak_ptr<const Vie
 
 template <class T>
 void expectKept(const std::weak_ptr<T>& delegate, const View& holder, const char* what) {
+#ifndef NDEBUG
     if (delegate.expired()) return;  // cleared on purpose
     detail::expectKeptLater(std::weak_ptr<const void>(delegate.lock()), holder.weak_from_this(), what);
+#else
+    (void)delegate;
+    (void)holder;
+    (void)what;
+#endif
 }
 
 }  // namespace ui::debug

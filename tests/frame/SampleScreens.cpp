@@ -57,8 +57,8 @@ void SampleFormScreen::chooseEducation() {
     view()->endEditing(true);
     auto sheet = ui::make<ui::ActionSheet>("", nullptr, "取消", "", std::vector<std::string>{"本科", "硕士"});
     sheet->onButton(base::whileAlive(ui::shared(this), [](SampleFormScreen& s, int index) {
-        if (index == 0) frame::FormRows::choose(*s.education_, "本科", 6);
-        if (index == 1) frame::FormRows::choose(*s.education_, "硕士", 7);
+        if (index == 0) s.rows_->choose(*s.education_, "本科", 6);
+        if (index == 1) s.rows_->choose(*s.education_, "硕士", 7);
     }));
     sheet->showInView(*view());
 }

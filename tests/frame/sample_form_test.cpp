@@ -123,6 +123,17 @@ TEST_F(SampleFormTest, ReturnMovesToTheNextFieldAndTheLastOneClosesTheKeyboard) 
     EXPECT_FALSE(ui::Keyboard::isVisible());
 }
 
+TEST_F(SampleFormTest, TapOutsideTheControlsClosesTheKeyboardAndTapsOnControlsStillWork) {
+    auto screen = show(ui::make<SampleFormScreen>());
+    tap(field("请输入姓名"));
+    tap(field("请输入手机号码"));  // a field takes its own tap: focus moves
+    EXPECT_TRUE(field("请输入手机号码")->isFirstResponder());
+    tap(screen->container().get());  // the form's background, below the buttons
+    EXPECT_FALSE(ui::Keyboard::isVisible());
+    tap("请选择学历");  // a choice row still opens its chooser
+    EXPECT_TRUE(shows("硕士"));
+}
+
 TEST_F(SampleFormTest, CountdownTicksOnTheClockAndStopsWithItsScreen) {
     auto screen = show(ui::make<SampleFormScreen>());
     tap("获取验证码");

@@ -163,3 +163,30 @@ TEST_F(SampleListTest, PageForAListThatIsGoneIsDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lists whose footer loads the next page on the main thread some time after the pull.
+TEST_F(SampleListTest, NextPageOnTheMainThreadComesAfterItsDelayAndAReloadCallsItOff) {
+    std::vector<int> starts;
+    frame::PagedList<int> list(2, frame::PageStart::RowOffset, [&](frame::PageQuery q) {
+        starts.push_back(q.start);
+        return std::optional<std::vector<int>>({q.start, q.start + 1});
+    });
+    list.setNextPageOnMainThread(2);
+    list.reload();
+    settle();
+    list.loadNextPage();
+    advance(1.9);
+    EXPECT_EQ(list.rows().size(), 2u);
+    advance(0.1);
+    EXPECT_EQ(list.rows(), (std::vector<int>{0, 1, 2, 3}));
+
+    list.loadNextPage();
+    list.reload();  // before the 2 s are up: the next page is called off
+    advance(5);
+    EXPECT_EQ(list.rows(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(starts, (std::vector<int>{0, 2, 0}));
+}
+
+}  // namespace

@@ -1,7 +1,6 @@
 #include "gfx/Image.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 
 #include "base/Paths.h"
 #include "gfx/Canvas.h"
+#include "support/TempFolder.h"
 
 using namespace gfx;
 namespace fs = std::filesystem;
@@ -30,9 +30,8 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 class ResourceFolder : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "gfx_res_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = testsupport::makeTempFolder("gfx_res");
+        ASSERT_FALSE(root_.empty());
         base::paths::setResources(root_);
         Image::clearCache();
     }
@@ -164,8 +163,8 @@ TEST(Image, FilesCropsAndResizes) {
     two.painter().fillRect({10, 0, 10, 10}, Color::blue());
     Image img = two.image();
 
-    std::string dir = (fs::temp_directory_path() / "gfx_img_XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const fs::path dir = testsupport::makeTempFolder("gfx_img");
+    ASSERT_FALSE(dir.empty());
     writeFile(fs::path(dir) / "pair@2x.png", img.pngData());
     Image loaded = Image::fromFile(fs::path(dir) / "pair@2x.png");
     EXPECT_EQ(loaded.scale(), 2);  // from the name
