@@ -11,5 +11,5 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVARO_SANIT
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" --target kelvaro_resgen ${KELVARO_BUILD_JOBS:+-j "$KELVARO_BUILD_JOBS"}
 mkdir -p "$(dirname "$sheet")"
-"$build/tools/kelvaro_resgen" "$build/resources/bundle" --sheet "$sheet" --sheet-1x "${sheet%.png}@1x.png"
+"$build/tools/kelvaro_resgen" "$build/bundle/resources" --sheet "$sheet" --sheet-1x "${sheet%.png}@1x.png"
 echo "contact sheet: $sheet (and ${sheet%.png}@1x.png)"

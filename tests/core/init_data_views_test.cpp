@@ -59,6 +59,8 @@ TEST(InitDataStartUp, MetricsComeFromTheDeviceScreen) {
         {{320, 568}, "10.3", 568, 0, 20, 55, 513, 55, 181},  // not a system 6
         {{320, 568}, "6.1", 548, 20, 0, 35, 513, 35, 181},
     };
+    // A resource folder without the theme picture (the build's own folder has one).
+    base::paths::setResources(std::filesystem::temp_directory_path() / "kelvaro-no-resources");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.screen.width) + " " + c.version);
         StartUp start(profile(c.screen, c.version));
@@ -73,6 +75,7 @@ TEST(InitDataStartUp, MetricsComeFromTheDeviceScreen) {
         EXPECT_DOUBLE_EQ(InitData::SubMenuViewX(), c.subMenuX);
         EXPECT_DOUBLE_EQ(InitData::ThemeImageHeight(), 0);  // no theme picture among the resources
     }
+    base::paths::setResources({});
 }
 
 TEST(InitDataStartUp, ThemePictureOfTheResources) {

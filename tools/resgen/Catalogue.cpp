@@ -100,12 +100,12 @@ void cardAction(Ctx& c, Glyph g, bool highlighted) {
     circle(c.cr(), c.centre(), 29);
     if (highlighted) {
         fill(c.cr(), p::red);
-        glyphIn(c, g, 28, {p::white, 2, false, p::red});
+        glyphIn(c, g, 30, {p::white, 3, false, p::red});
     } else {
         fill(c.cr(), p::white);
         circle(c.cr(), c.centre(), 28.5);
         stroke(c.cr(), p::ringGrey, 1);
-        glyphIn(c, g, 28, {p::red, 2, false, p::white});
+        glyphIn(c, g, 30, {p::red, 3, false, p::white});
     }
 }
 
@@ -125,7 +125,7 @@ void counterButton(Ctx& c, Glyph g, bool highlighted) {
 void menuButton(Ctx& c, Glyph g) {
     circle(c.cr(), c.centre(), 25);
     fill(c.cr(), p::red);
-    glyphIn(c, g, 28, {p::white, 2, false, p::red});
+    glyphIn(c, g, 28, {p::white, 3, false, p::red});
 }
 
 // Clear and delete marks: a filled circle with a white cross.
@@ -263,17 +263,18 @@ void textLogo(Ctx& c) {
 void emptyBox(Ctx& c) {
     cairo_t* cr = c.cr();
     const Color ink = p::lightGrey;
-    // An open box seen from the front: body, two flaps folded out, and the dark inside edge.
-    Rect body{40, 30, 50, 30};
-    roundedRect(cr, body, 3);
+    // An empty tray: the open top seen from the front, the hollow where things would lie.
+    polyline(cr, {{38, 40}, {49, 18}, {89, 18}, {100, 40}});
+    cairo_line_to(cr, 100, 56);
+    cairo_arc(cr, 97, 56, 3, 0, M_PI / 2);
+    cairo_line_to(cr, 41, 59);
+    cairo_arc(cr, 41, 56, 3, M_PI / 2, M_PI);
+    cairo_close_path(cr);
     stroke(cr, ink, 2);
-    polyline(cr, {{40, 30}, {32, 20}, {52, 16}, {58, 30}});
-    polyline(cr, {{90, 30}, {98, 20}, {78, 16}, {72, 30}});
+    polyline(cr, {{38, 40}, {57, 40}, {61, 47}, {77, 47}, {81, 40}, {100, 40}});
     stroke(cr, ink, 2);
-    polyline(cr, {{52, 42}, {78, 42}});
-    stroke(cr, ink, 2);
-    glyph::magnifier(cr, square({104, 52}, 18), {ink, 2});
-    text(c, "暂无数据", 13, false, p::midGrey, {0, 68, c.size.width, 22});
+    glyph::magnifier(cr, square({112, 50}, 18), {ink, 2});
+    text(c, "暂无数据", 13, false, p::midGrey, {0, 66, c.size.width, 22});
 }
 
 void noMessage(Ctx& c) {
@@ -438,7 +439,6 @@ void shootButton(Ctx& c) {
 }  // namespace
 
 const std::vector<Picture>& catalogue() {
-    using glyph::Dir;
     static const std::vector<Picture> pictures = {
         // ---- tab bar
         {"icon_tabBar1Normal.png", {25, 25}, kWhite, [](Ctx& c) { tabIcon(c, glyph::house, false); }},

@@ -59,7 +59,9 @@ gfx::Image render(const Picture& picture) {
     cairo_save(ctx.cr());
     picture.draw(ctx);
     cairo_restore(ctx.cr());
-    return canvas.image();
+    // The picture keeps the canvas's pixels (no copy): nothing draws on them any more.
+    cairo_surface_flush(canvas.cairoSurface());
+    return gfx::Image::fromSurface(canvas.cairoSurface(), kScale);
 }
 
 std::vector<std::string> generate(const fs::path& folder, unsigned threads) {

@@ -348,10 +348,9 @@ void page(cairo_t* cr, const Grid& g, const Ink& ink) {
 void document(cairo_t* cr, const Rect& box, const Ink& ink) {
     Grid g{box};
     page(cr, g, ink);
-    line(cr, g, 8, 11, 16, 11);
-    line(cr, g, 8, 14.5, 16, 14.5);
-    line(cr, g, 8, 18, 13, 18);
-    stroke(cr, detailColour(ink), ink.width * 0.85);
+    line(cr, g, 8.5, 11.5, 15.5, 11.5);
+    line(cr, g, 8.5, 16, 12.5, 16);
+    stroke(cr, detailColour(ink), ink.width * 0.8);
 }
 
 void documentWithPerson(cairo_t* cr, const Rect& box, const Ink& ink) {

@@ -44,9 +44,9 @@ void pageDots(Ctx& c, int current) {
 void searchScene(Ctx& c) {
     cairo_t* cr = c.cr();
     const Ink line{p::white, kArt, false, p::white};
-    glyph::briefcase(cr, square({142, 228}, 150), line);
+    glyph::briefcase(cr, square({126, 232}, 150), line);
     // The lens of the magnifier: a faint glass over the briefcase.
-    const Rect lens = square({222, 160}, 104);
+    const Rect lens = square({199.7, 198.7}, 104);
     circle(cr, {lens.x() + lens.width() * 10 / 24, lens.y() + lens.height() * 10 / 24},
            lens.width() * 7.8 / 24);
     fill(cr, p::white.withAlpha(0.2));
@@ -65,8 +65,8 @@ void videoResumeScene(Ctx& c) {
         polyline(cr, {{68, y}, {68 + w, y}});
     }
     stroke(cr, p::white, kArt);
-    glyph::videoCamera(cr, square({234, 214}, 104), {p::white, kArt});
-    circle(cr, {204, 214}, 9);
+    glyph::videoCamera(cr, square({236, 214}, 112), {p::white, kArt});
+    circle(cr, {203, 214}, 9);
     fill(cr, p::white);
 }
 
