@@ -12,7 +12,8 @@ AnnotationView::AnnotationView(std::shared_ptr<Annotation> annotation, std::stri
 
 void AnnotationView::setCenterOffset(ui::Point offset) {
     centerOffset_ = offset;
-    if (auto* parent = superview()) parent->setNeedsLayout();
+    // The map (above the layer that holds its annotation views) places them.
+    for (ui::View* v = superview(); v; v = v->superview()) v->setNeedsLayout();
 }
 
 ui::Point AnnotationView::calloutAnchor() const {

@@ -54,7 +54,7 @@ void TaeLoginService::showLogin(ui::ViewController* from, Success success, Failu
     if (!s.logins.empty()) {
         const TaobaoOutcome outcome = s.logins.front();
         s.logins.pop_front();
-        base::mainQueue().async([outcome] { answer(outcome); });
+        answer(outcome);  // the hand-back comes one turn later
         return;
     }
     base::mainQueue().async([] {

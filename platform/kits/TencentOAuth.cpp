@@ -78,8 +78,14 @@ bool TencentOAuth::authorize(const std::vector<std::string>& permissions, bool i
     if (!s.script.empty()) {
         const QQOutcome outcome = s.script.front();
         s.script.pop_front();
-        base::mainQueue().async(
-            [appId = appId_, request = request_, outcome, weak] { answer(appId, request, outcome, weak); });
+        // The hand-back (or the kit's own no-network report) comes one turn later.
+        if (outcome.kind == QQOutcome::Kind::NoNetwork) {
+            base::mainQueue().async([appId = appId_, request = request_, outcome, weak] {
+                answer(appId, request, outcome, weak);
+            });
+        } else {
+            answer(appId_, request_, outcome, weak);
+        }
         return true;
     }
     base::mainQueue().async([appId = appId_, request = request_, weak] {

@@ -77,7 +77,7 @@ bool WeiboSDK::sendRequest(const WeiboAuthorizeRequest& request) {
     if (!s.script.empty()) {
         const WeiboOutcome outcome = s.script.front();
         s.script.pop_front();
-        base::mainQueue().async([outcome] { answer(outcome); });
+        answer(outcome);  // the hand-back comes one turn later
         return true;
     }
     base::mainQueue().async([] {

@@ -287,6 +287,37 @@ TEST_F(LocationTest, AGeocodingCallCanBeRefusedOrAnswerAnError) {
     EXPECT_EQ(log->answers.size(), 2u);
 }
 
+TEST_F(LocationTest, AFixWhoseGeocodingIsRefusedLeavesTheServiceRunningForTheNext) {
+    // Locate, turn the fix into an address, and stop only once the search was sent.
+    struct Locator : kits::LocationServiceDelegate, kits::GeoCodeSearchDelegate {
+        kits::LocationService service;
+        std::vector<std::unique_ptr<kits::GeoCodeSearch>> searches;
+        std::weak_ptr<Locator> self;
+        std::vector<std::string> provinces;
+        void didUpdateUserLocation(const kits::UserLocation& u) override {
+            auto search = std::make_unique<kits::GeoCodeSearch>();
+            search->setDelegate(self);
+            if (search->reverseGeoCode({u.location->coordinate})) service.stopUserLocationService();
+            searches.push_back(std::move(search));
+        }
+        void onGetReverseGeoCodeResult(kits::GeoCodeSearch&, const kits::ReverseGeoCodeResult& r,
+                                       int error) override {
+            if (error == kits::SearchNoError) provinces.push_back(r.addressDetail.province);
+        }
+    };
+    auto locator = std::make_shared<Locator>();
+    locator->self = locator;
+    locator->service.setDelegate(locator);
+    sim().scriptLocationEvents(
+        {LocationEvent::fix(kA), LocationEvent::fix({31.2304, 121.4737}), LocationEvent::fix(kB)});
+    sim().scriptGeoCodeRefusal();
+    locator->service.startUserLocationService();
+    loop.runUntilIdle();
+    EXPECT_EQ(locator->provinces, (std::vector<std::string>{"上海市"}));
+    EXPECT_EQ(locator->searches.size(), 2u);  // the third fix never came
+    EXPECT_FALSE(locator->service.isRunning());
+}
+
 TEST(PositionTest, ParsesLatitudeCommaLongitude) {
     struct Case {
         const char* text;

@@ -88,7 +88,7 @@ class LoginKitsTest : public ::testing::Test {
 
     void startWeibo() {
         kits::WeiboAuthorizeRequest request;
-        request.redirectURI = "https://api.weibo.com/oauth2/default.html";
+        request.redirectURI = "https://weibo.example/oauth2/default";
         request.scope = "all";
         ASSERT_TRUE(WeiboSDK::sendRequest(request));
     }

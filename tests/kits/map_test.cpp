@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -163,6 +165,13 @@ TEST_F(MapTest, AnnotationsAreAddedOnceAndRemoved) {
     const Point at = map->pointForCoordinate(a->coordinate());
     EXPECT_NEAR(tip.x, at.x, 1e-9);
     EXPECT_NEAR(tip.y, at.y, 1e-9);
+
+    // Moving a view's offset moves it on the next layout.
+    pa->setCenterOffset({5, -PinAnnotationView::kHeight / 2});
+    app.settle();
+    EXPECT_NEAR(
+        pa->convertPoint(Point(PinAnnotationView::kWidth / 2, PinAnnotationView::kHeight), map.get()).x,
+        at.x + 5, 1e-9);
 
     map->selectAnnotation(a);
     ASSERT_NE(map->bubbleView(), nullptr);
@@ -375,6 +384,12 @@ class MapWindowTest : public ::testing::Test {
         for (int i = 0; i < 5; ++i) base::RunLoop::main().runOnce();
         loop.settle();
     }
+    // Writes the window's last frame to $KELVARO_TEST_PNG_DIR/<name>.png when a person wants to look.
+    void lookAt(const std::string& name) {
+        const char* dir = std::getenv("KELVARO_TEST_PNG_DIR");
+        if (dir && *dir && host->lastFrame())
+            host->lastFrame()->writePng(std::filesystem::path(dir) / (name + ".png"));
+    }
     // The centre of a view on screen (window points).
     Point centreOf(const ui::View& view) { return view.convertPoint(view.bounds().center(), nullptr); }
 
@@ -411,7 +426,7 @@ TEST_F(MapWindowTest, TheMouseDragsZoomsAndTapsTheMapAndAnswersTheSheet) {
     ASSERT_NE(map->bubbleView(), nullptr);
     host->drawFrame();
     ASSERT_NE(host->lastFrame(), nullptr);
-    host->lastFrame()->writePng(std::filesystem::temp_directory_path() / "kelvaro-map-window.png");
+    lookAt("map_window");
     click(centreOf(*map->bubbleView()));
     ASSERT_EQ(delegate->bubbleTaps.size(), 1u);
     EXPECT_EQ(delegate->bubbleTaps[0], job);
@@ -442,7 +457,7 @@ TEST_F(MapWindowTest, TheMouseDragsZoomsAndTapsTheMapAndAnswersTheSheet) {
     }
     ASSERT_NE(grant, nullptr);
     host->drawFrame();
-    host->lastFrame()->writePng(std::filesystem::temp_directory_path() / "kelvaro-sheet-window.png");
+    lookAt("sheet_window");
     click(centreOf(*grant));
     EXPECT_TRUE(session->loggedIn);
     ui::Application::shared().reset();

@@ -69,13 +69,13 @@ TEST_F(PushTest, DebugHooksDeliverThroughTheApplicationOneTurnLater) {
     EXPECT_FALSE(APService::deliverDeviceToken("\x01\x02"));  // nothing asked for yet
     APService::registerForRemoteNotificationTypes(7);
     EXPECT_TRUE(APService::deliverDeviceToken(std::string("\x00\xab\xcd", 3)));
-    APService::deliverNotification({{"aps", "{\"alert\":\"新职位\"}"}, {"_j_msgid", "42"}});
+    APService::deliverNotification({{"aps", "{\"alert\":\"新职位\"}"}, {"msgid", "42"}});
     EXPECT_TRUE(delegate->seen.empty());
     loop.runUntilIdle();
     EXPECT_EQ(delegate->seen, (std::vector<std::string>{"token", "notification"}));
     EXPECT_EQ(APService::deviceToken(), std::string("\x00\xab\xcd", 3));
     ASSERT_EQ(APService::receivedNotifications().size(), 1u);
-    EXPECT_EQ(APService::receivedNotifications()[0].at("_j_msgid"), "42");
+    EXPECT_EQ(APService::receivedNotifications()[0].at("msgid"), "42");
 }
 
 TEST_F(PushTest, TagsAndAliasAnswerTheirCallback) {
