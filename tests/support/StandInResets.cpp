@@ -1,5 +1,6 @@
 #include "support/StandInResets.h"
 
+#include "frame/CustomNavigationController.h"
 #include "gfx/Image.h"
 #include "kits/APService.h"
 #include "kits/ImageLoader.h"
@@ -30,6 +31,8 @@ const std::vector<std::function<void()>>& standInResets() {
         [] { kits::TencentOAuth::reset(); },
         [] { kits::TaeSDK::reset(); },
         [] { kits::APService::reset(); },
+        // The once-per-process "relogin" count of the navigation stacks.
+        [] { CustomNavigationController::resetReloginCount(); },
         // Capture: the standard cameras and microphone, no injected faults.
         [] { media::resetCaptureStandIn(); },
     };
