@@ -3,6 +3,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -12,6 +13,7 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <numbers>
 #include <string>
 
@@ -149,6 +151,9 @@ void drawFrame(gfx::Canvas& canvas, int n, int index) {
 }
 
 std::string makeVideo(int n) {
+    // The encoders' banners and statistics would fill the service's log at every seeding.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
     const AVCodec* videoCodec = avcodec_find_encoder(AV_CODEC_ID_H264);
     const AVCodec* audioCodec = avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (!videoCodec || !audioCodec) return "";
