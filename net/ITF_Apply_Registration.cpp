@@ -12,7 +12,7 @@ namespace {
 
 // What a registration or outside-account login gives back of the member.
 std::optional<T_User> memberOf(const Reply& reply) {
-    static const Bindings<T_User> kMember = {
+    static constexpr Binding<T_User> kMember[] = {
         {"uid", &T_User::ID},
         {"username", &T_User::username},
         {"utype", &T_User::utype},
@@ -81,7 +81,7 @@ std::optional<T_User> ITF_Apply::phoneRegisterByType(int utype, const std::strin
 }
 
 std::optional<T_Verify> ITF_Apply::sendCodeByType(int utype, const std::string& mobile) {
-    static const Bindings<T_Verify> kCode = {
+    static constexpr Binding<T_Verify> kCode[] = {
         {"mobile_rand", &T_Verify::rand},
         {"send_time", &T_Verify::time},
         {"verify_mobile", &T_Verify::mobile},
@@ -142,7 +142,7 @@ std::optional<T_User> ITF_Apply::connectAgencyBytype(int type, const std::string
 }
 
 std::optional<T_User> ITF_Apply::getSinaUserInfoByToken(const std::string& token, const std::string& uid) {
-    static const Bindings<T_User> kWeiboUser = {
+    static constexpr Binding<T_User> kWeiboUser[] = {
         {"id", &T_User::userpwd},
         {"screen_name", &T_User::username},
     };

@@ -25,8 +25,8 @@ void companyListAlert(std::string message) {
     });
 }
 
-const Bindings<T_ApplyJob>& jobRows() {
-    static const Bindings<T_ApplyJob> members = {
+Bindings<T_ApplyJob> jobRows() {
+    static constexpr Binding<T_ApplyJob> members[] = {
         {"id", &T_ApplyJob::jobs_id},
         {"jobs_name", &T_ApplyJob::jobs_name},
         {"companyname", &T_ApplyJob::companyname},
@@ -36,8 +36,8 @@ const Bindings<T_ApplyJob>& jobRows() {
     return members;
 }
 
-const Bindings<T_ApplyJob>& resumeRows() {
-    static const Bindings<T_ApplyJob> members = {
+Bindings<T_ApplyJob> resumeRows() {
+    static constexpr Binding<T_ApplyJob> members[] = {
         {"id", &T_ApplyJob::resume_id},
         {"fullname", &T_ApplyJob::fullname},
         {"residence", &T_ApplyJob::demo},
@@ -49,8 +49,8 @@ const Bindings<T_ApplyJob>& resumeRows() {
     return members;
 }
 
-const Bindings<T_Skill>& skillRows() {
-    static const Bindings<T_Skill> members = {
+Bindings<T_Skill> skillRows() {
+    static constexpr Binding<T_Skill> members[] = {
         {"skill_name", &T_Skill::skill_name},
         {"skill_desc", &T_Skill::skill_desc},
         {"education_cn", &T_Skill::education_cn},
@@ -64,8 +64,8 @@ const Bindings<T_Skill>& skillRows() {
     return members;
 }
 
-const Bindings<T_AddJob>& shakeRows() {
-    static const Bindings<T_AddJob> members = {
+Bindings<T_AddJob> shakeRows() {
+    static constexpr Binding<T_AddJob> members[] = {
         {"id", &T_AddJob::ID},
         {"jobs_name", &T_AddJob::jobs_name},
         {"companyname", &T_AddJob::companyname},

@@ -102,7 +102,7 @@ std::optional<T_Resume> T_Interface::PersonalSpecialtyByUsername(
     }
     auto reply = post(form.add("act", "get"));
     if (!readPasses(reply)) return std::nullopt;
-    static const Bindings<T_Resume> kSpecialty = {
+    static constexpr Binding<T_Resume> kSpecialty[] = {
         {"id", &T_Resume::ID}, {"uid", &T_Resume::uid}, {"specialty", &T_Resume::specialty}};
     return record::from(reply.data(), kSpecialty);
 }
