@@ -378,7 +378,12 @@ void InitData::standardAlert(const AlertText& alert) {
     ui::make<ui::AlertView>(alert.title, alert.message, nullptr, alert.button)->show();
 }
 
+std::string InitData::failureMessage(Failure kind) {
+    return failureText(kind);
+}
+
 void InitData::netAlert(std::string message) {
+    if (message.empty()) message = failureText(Failure::Unreadable);
     base::mainQueue().async([message = std::move(message)] {
         AlertPresenter presenter;
         {

@@ -58,6 +58,10 @@ Reply PostController::connectUrlData(const std::string& url, const std::optional
     request.url = url;
     request.body = body.value_or(std::string());
     request.timeoutSeconds = kPostTimeoutSeconds;
+    return exchange(request);
+}
+
+Reply PostController::exchange(const base::http::Request& request) {
     auto response = base::http::send(request);
     if (!response) {
         InitData::failureAlert(InitData::Failure::NoReply);
@@ -119,12 +123,8 @@ Reply PostController::connectUrlDataAndImg(const std::string& url, const Form& f
 }
 
 Reply PostController::upload(const base::http::Request& request, int reloginsLeft) {
-    auto response = base::http::send(request);
-    if (!response) return Reply();
-    auto decoded = replydecoding::decode(response->body);
-    auto* json = std::get_if<base::Json>(&decoded);
-    if (json == nullptr) return Reply();
-    Reply reply(replydecoding::normalise(std::move(*json)));
+    Reply reply = exchange(request);
+    if (!reply) return reply;
     if (reply.status() != 2) return reply;
 
     const T_User member = InitData::getUser().value_or(T_User{});

@@ -27,7 +27,8 @@ class PostController {
 
     // Uploads as multipart bodies. Status 2 logs the stored member in again silently (by open id when
     // it has one, else by user name and password) and resends, at most kUploadReloginBound times; an
-    // expired session that cannot be renewed comes back as a failed reply. No alerts of their own.
+    // expired session that cannot be renewed comes back as a failed reply. A missing or unreadable
+    // reply shows the same throttled alerts as a form request.
     Reply connectUrlDataAndVideo(const std::string& url, const Form& fields,
                                  const std::optional<std::filesystem::path>& video);
     // `image`: the picture's PNG encoding (or JPEG when no PNG can be made); sent as filename0.png.
@@ -47,5 +48,8 @@ class PostController {
     static std::string stringFromDate(int64_t secondsSince1970);
 
   private:
+    // Sends the request and decodes its reply. No reply and an unreadable reply give no reply with
+    // their throttled alerts; bytes that are not UTF-8 give no reply silently.
+    Reply exchange(const base::http::Request& request);
     Reply upload(const base::http::Request& request, int reloginsLeft);
 };

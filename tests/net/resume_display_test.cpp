@@ -202,10 +202,17 @@ TEST_F(ResumeDisplayTest, UploadResults) {
          false,
          1,
          {"请重新登录"}},
-        {"no reply", stored, {Scripted::noReply()}, Scripted::status(1), false, 1, {}},
+        {"no reply",
+         stored,
+         {Scripted::noReply()},
+         Scripted::status(1),
+         false,
+         1,
+         {"网络请求超时，请稍后重试!"}},
     };
     for (const char* mact : {"edit_resume_video", "avatar_photo"}) {
         for (const Case& c : cases) {
+            InitData::resetProcessState();
             InitData::setUser(c.member);
             service.clear();
             service.sequence(mact, "", c.uploads);

@@ -105,12 +105,32 @@ TEST_F(UploadTest, UploadWithoutFileOrWithAnUnreadableOne) {
     EXPECT_FALSE(missing.errormsg().empty());
 }
 
-TEST_F(UploadTest, UploadFailuresShowNoAlertOfTheirOwn) {
-    for (Scripted failure : {Scripted::noReply(), Scripted::html500(), Scripted::notUtf8()}) {
-        service.on("upload_photo", failure);
+// An upload that gets no usable reply tells the user as a form request does, with the same throttled
+// alerts (a reply that is no UTF-8 text stays silent on both roads).
+TEST_F(UploadTest, UploadFailuresShowTheTransportAlerts) {
+    struct Case {
+        const char* what;
+        Scripted reply;
+        std::vector<std::string> alerts;
+    };
+    const std::vector<Case> cases = {
+        {"dropped connection", Scripted::noReply(), {"网络请求超时，请稍后重试!"}},
+        {"an HTML error page", Scripted::html500(), {"网络加载失败!"}},
+        {"text that is no JSON", Scripted::raw("{\"status\":1,"), {"网络加载失败!"}},
+        {"no UTF-8 text", Scripted::notUtf8(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InitData::resetProcessState();
+        service.on("upload_photo", c.reply);
         EXPECT_FALSE(uploadImage().received());
+        service.on("video_resume", c.reply);
+        EXPECT_FALSE(PostController()
+                         .connectUrlDataAndVideo(InitData::Path(), uploadFields(), writeVideo(kVideo))
+                         .received());
+        // The second failure of a kind within ten seconds is not shown again.
+        EXPECT_EQ(takeAlerts(), c.alerts);
     }
-    EXPECT_TRUE(takeAlerts().empty());
 }
 
 // The service answers status 2 to an upload whose session expired; the stored member logs in again
