@@ -11,6 +11,7 @@
 // One blocking exchange with the service script. Stateless: request methods make a new one per call.
 class PostController {
   public:
+    // The multipart boundary; a body whose content holds it goes under "<boundary>-<n>" instead.
     static constexpr const char* kBoundary = "0xKhTmLbOuNdArY";
     static constexpr double kPostTimeoutSeconds = 20;
     static constexpr double kGetTimeoutSeconds = 30;
