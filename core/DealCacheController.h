@@ -12,17 +12,13 @@
 // of one address may run at once, each file is replaced whole.
 class DealCacheController {
   public:
-    // Turns picture bytes into their JPEG encoding at full quality (transparency flattened); none when
-    // the bytes are no picture. The picture layer installs the real one at start-up; until then only
-    // JPEG bytes are accepted, as they are.
-    using PictureCodec = std::function<std::optional<std::string>(std::string_view bytes)>;
-    static void setPictureCodec(PictureCodec codec);
-
     // The cached picture, else a download stored first; none when neither gives a picture.
     std::optional<std::string> getImageData(const std::string& url);
     // The cached picture as JPEG, re-encoded from its file; none when the file is missing or no picture.
     std::optional<std::string> getCache(const std::string& url);
-    // Stores the JPEG encoding of a downloaded picture; data that is no picture stores nothing.
+    // Decodes a downloaded picture (PNG or JPEG) and stores its JPEG encoding at full quality, with
+    // any transparency laid on white; data that is no picture, or a picture of more than 4096 x 4096
+    // pixels, stores nothing.
     void saveCache(std::string_view data, const std::string& url);
     // Downloads the address (60-second time-out, no network check, no alert) and stores it, unless the
     // body is exactly 1163 bytes long.

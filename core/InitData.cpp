@@ -40,6 +40,7 @@ struct Metrics {
 
 struct State {
     std::mutex mutex;
+    std::mutex storeMutex;  // held by setUser across its write to the settings, never with `mutex`
     Metrics metrics;
     ServiceConfig config;
     std::string serviceOverride;  // the --service option, when given
@@ -329,13 +330,18 @@ std::optional<T_User> InitData::getUser() {
 
 std::optional<T_User> InitData::setUser(std::optional<T_User> user) {
     State& s = state();
-    std::lock_guard lock(s.mutex);
+    // Stores of the member go one at a time and in order, without holding the state's lock while
+    // the settings reach the disk: request threads asking for the path or the key never wait.
+    std::lock_guard storing(s.storeMutex);
+    {
+        std::lock_guard lock(s.mutex);
+        s.user = user;
+    }
     if (!user || !user->username.empty()) {
         if (!base::settings().set(kUserKey, user ? user->archive() : base::Json(nullptr))) {
             std::fprintf(stderr, "kelvaro: the member could not be stored in the settings\n");
         }
     }
-    s.user = user;
     return user;
 }
 
