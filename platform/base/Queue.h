@@ -21,6 +21,10 @@ Queue& mainQueue();
 // requests. Its `after` waits on the main run loop's timers, then hands the task over.
 Queue& globalQueue();
 
+// Names the calling thread the main thread. The process's first thread is named so at start-up, as
+// static objects are made and before any worker exists; a host that runs its loop elsewhere calls
+// this before it starts any thread.
+void fixMainThread();
 bool isMainThread();
 
 // Blocks until the global queue has no task queued or running, or `timeoutSeconds` of real time have

@@ -312,3 +312,20 @@ TEST_F(MainLoopTest, HostedLoopWaitsInTheHostAndIsWokenThroughIt) {
     }
     runLoop.setHost(nullptr);
 }
+
+// The main thread is the one the process started on, fixed before any worker exists: a worker that
+// reaches the main queue first does not take its place.
+void workerReachesTheMainQueueFirst() {
+    bool workerWasMain = true;
+    std::thread worker([&] {
+        base::mainQueue().async([] {});
+        workerWasMain = base::isMainThread();
+    });
+    worker.join();
+    std::_Exit(!workerWasMain && base::isMainThread() ? 0 : 3);
+}
+
+TEST(MainThreadDeathTest, IsTheStartThreadWhoeverReachesTheMainQueueFirst) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(workerReachesTheMainQueueFirst(), ::testing::ExitedWithCode(0), "");
+}
