@@ -86,6 +86,10 @@ Reply PostController::exchange(const base::http::Request& request) {
         InitData::failureAlert(InitData::Failure::NoReply);
         return Reply();
     }
+    if (response->tooLarge) {  // no reply of the service is anywhere near the limit
+        InitData::failureAlert(InitData::Failure::Unreadable);
+        return Reply();
+    }
     auto decoded = replydecoding::decode(response->body);
     if (auto* failure = std::get_if<replydecoding::Failure>(&decoded)) {
         if (*failure == replydecoding::Failure::NotJson)
@@ -103,7 +107,7 @@ std::optional<base::Json> PostController::connectUrlThouthGetByData(const std::s
     request.url = url + "?" + query;
     request.timeoutSeconds = kGetTimeoutSeconds;
     auto response = base::http::send(request);
-    if (!response) return std::nullopt;
+    if (!response || response->tooLarge) return std::nullopt;
     auto decoded = replydecoding::decode(response->body);
     if (auto* json = std::get_if<base::Json>(&decoded)) return std::move(*json);
     return std::nullopt;

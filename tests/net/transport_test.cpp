@@ -268,6 +268,14 @@ TEST_F(TransportTest, FailuresGiveNoReplyAndTheirAlert) {
     }
 }
 
+// A reply beyond 16 MB is no reply of the service: it is dropped as unreadable.
+TEST_F(TransportTest, OversizedRepliesAreUnreadable) {
+    std::string huge = R"({"status":1,"data":")" + std::string(16u << 20, 'x') + R"("})";
+    service.on("classify", Scripted::raw(std::move(huge)));
+    EXPECT_FALSE(PostController().connectUrlData(InitData::Path(), Form("classify").body()).received());
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{"网络加载失败!"});
+}
+
 TEST_F(TransportTest, EachFailureKindAlertsOnlyAfterTenQuietSeconds) {
     service.on("timeout", Scripted::noReply());
     service.on("garbled", Scripted::raw("<html>oops</html>"));
