@@ -10,6 +10,7 @@
 #include "base/Files.h"
 #include "base/Http.h"
 #include "base/Paths.h"
+#include "base/Queue.h"
 #include "base/Settings.h"
 #include "core/MD5Hash.h"
 #include "gfx/Image.h"
@@ -134,6 +135,16 @@ std::optional<std::string> DealCacheController::getImageData(const std::string& 
     if (auto cached = getCache(url)) return cached;
     dealImage(url);
     return getCache(url);
+}
+
+void DealCacheController::getImageDataAsync(std::string url,
+                                            std::function<void(std::optional<std::string>)> done) {
+    base::pictureQueue().async([url = std::move(url), done = std::move(done)]() mutable {
+        auto picture = DealCacheController().getImageData(url);
+        base::mainQueue().async([picture = std::move(picture), done = std::move(done)]() mutable {
+            if (done) done(std::move(picture));
+        });
+    });
 }
 
 std::optional<std::string> DealCacheController::getCache(const std::string& url) {

@@ -14,6 +14,9 @@ class DealCacheController {
   public:
     // The cached picture, else a download stored first; none when neither gives a picture.
     std::optional<std::string> getImageData(const std::string& url);
+    // getImageData on the picture queue (base::pictureQueue), which requests never wait behind; `done`
+    // gets the result on the main queue.
+    static void getImageDataAsync(std::string url, std::function<void(std::optional<std::string>)> done);
     // The cached picture as JPEG, re-encoded from its file; none when the file is missing or no picture.
     std::optional<std::string> getCache(const std::string& url);
     // Decodes a downloaded picture (PNG or JPEG) and stores its JPEG encoding at full quality, with

@@ -2,16 +2,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "base/Files.h"
 #include "base/Paths.h"
+#include "base/Queue.h"
 #include "base/Settings.h"
 #include "core/DealCacheController.h"
+#include "core/InitData.h"
 #include "core/MD5Hash.h"
 #include "gfx/Image.h"
+#include "net/Form.h"
+#include "net/PostController.h"
 #include "support/FakeService.h"
 #include "support/RequestFixture.h"
 
@@ -198,6 +205,37 @@ TEST_F(DealCacheTest, CleaningRefusesTheRootAndEmptyPathsAndSparesTheSettingsBel
     EXPECT_TRUE(DealCacheController::removeEverythingBelow(data.path()));
     EXPECT_FALSE(fs::exists(data.path() / "Documents"));
     EXPECT_EQ(base::Settings(base::settings().file()).getString("welcome"), "YES");
+}
+
+// Pictures fetched from the picture queue come back on the main thread, while requests go on.
+using DealCacheAsyncTest = testsupport::RequestFixture;
+
+TEST_F(DealCacheAsyncTest, PicturesArriveOnTheMainThreadAndRequestsDoNotWaitForThem) {
+    service.onGet("/slow.jpg", Scripted::slow(1, Scripted::raw(kJpeg)));
+    const std::string address = service.baseUrl() + "/slow.jpg";
+    int arrived = 0;
+    for (int i = 0; i < 12; ++i) {
+        DealCacheController::getImageDataAsync(address, [&](std::optional<std::string> picture) {
+            EXPECT_TRUE(base::isMainThread());
+            EXPECT_TRUE(isJpeg(picture));
+            ++arrived;
+        });
+    }
+    service.on("classify", Scripted::status(1, base::Json::array()));
+    std::promise<bool> answered;
+    base::globalQueue().async([&] {
+        answered.set_value(
+            PostController().connectUrlData(InitData::Path(), Form("classify").body()).received());
+    });
+    auto future = answered.get_future();
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_TRUE(future.get());
+    EXPECT_EQ(arrived, 0);  // nothing is handed over before the main loop runs
+    for (int turn = 0; turn < 600 && arrived < 12; ++turn) {
+        loop.runUntilIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(arrived, 12);
 }
 
 }  // namespace
