@@ -65,7 +65,9 @@ int64_t pngPixels(std::string_view bytes) {
         return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
                (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
     };
-    return int64_t{be32(16)} * int64_t{be32(20)};
+    const int64_t width = be32(16), height = be32(20);
+    if (width > kMaxPixels || height > kMaxPixels) return kMaxPixels + 1;  // too large either way
+    return width * height;
 }
 
 // Whether the bytes are a picture of a size worth decoding.
@@ -126,6 +128,10 @@ void removeBelow(const fs::path& folder, const fs::path& keep) {
 }
 
 }  // namespace
+
+std::optional<std::string> DealCacheController::pictureAsJpeg(std::string_view bytes) {
+    return toJpeg(bytes);
+}
 
 fs::path DealCacheController::cacheFile(const std::string& url) {
     return base::paths::documents() / (MD5Hash(url) + ".jpg");

@@ -27,6 +27,10 @@ class DealCacheController {
     // body is exactly 1163 bytes long.
     void dealImage(const std::string& url);
 
+    // The JPEG encoding (full quality, transparency laid on white) of picture bytes; none when they
+    // are no PNG or JPEG picture, or one of more than 4096 x 4096 pixels.
+    static std::optional<std::string> pictureAsJpeg(std::string_view bytes);
+
     // <documents>/<MD5Hash(url)>.jpg
     static std::filesystem::path cacheFile(const std::string& url);
 
