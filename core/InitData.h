@@ -45,14 +45,6 @@ class InitData {
     static std::string Path();
     // The six-digit client key sent as `phonekey`.
     static std::string phonekey();
-    static std::string HomeDBPath() { return {}; }
-    static void setAppleDownLoadPath(std::string path);
-    static std::string getAppleDownLoadPath();
-    static void setAndroidDownLoadPath(std::string path);
-    static std::string getAndroidDownLoadPath();
-    // Megabytes; a huge value when the system cannot tell.
-    static double availableMemory();
-    static double usedMemory();
 
     // ---- Screen metrics (points)
     static double AllWidth();

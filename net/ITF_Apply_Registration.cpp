@@ -1,5 +1,6 @@
 #include <iterator>
 
+#include "base/Url.h"
 #include "core/InitData.h"
 #include "core/ServiceConfig.h"
 #include "net/Form.h"
@@ -19,24 +20,6 @@ std::optional<T_User> memberOf(const Reply& reply) {
     };
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
     return record::from(reply.data(), kMember);
-}
-
-// A query value with everything but the unreserved characters percent-encoded.
-std::string queryValue(std::string_view value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-            c == '-' || c == '_' || c == '.' || c == '~') {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0x0f];
-        }
-    }
-    return encoded;
 }
 
 struct Agency {
@@ -148,7 +131,7 @@ std::optional<T_User> ITF_Apply::getSinaUserInfoByToken(const std::string& token
     };
     auto answer = PostController().connectUrlThouthGetByData(
         ServiceConfig::weiboUserShowUrl(),
-        "&&access_token=" + queryValue(token) + "&&uid=" + queryValue(uid));
+        "&&access_token=" + base::url::escapeComponent(token) + "&&uid=" + base::url::escapeComponent(uid));
     if (!answer) return std::nullopt;
     return record::from(*answer, kWeiboUser);
 }

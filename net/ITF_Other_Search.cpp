@@ -1,5 +1,6 @@
 #include "base/Clock.h"
 #include "base/Queue.h"
+#include "base/Throttle.h"
 #include "core/InitData.h"
 #include "net/Form.h"
 #include "net/ITF_Other.h"
@@ -11,17 +12,16 @@ namespace {
 constexpr double kCompanyListQuietSeconds = 10;
 constexpr int kCompanyListRows = 10;
 
-// When the company list was last refused (seconds since 1970, 0: never). Main queue only.
-double gLastCompanyListFailTime = 0;
+base::FailureThrottle& companyListThrottle() {
+    static auto* const throttle = new base::FailureThrottle(kCompanyListQuietSeconds);
+    return *throttle;
+}
 
 // The service's refusal of a company-list page, shown unless the previous refusal came less than
 // 10 seconds before; every refusal moves the time on.
 void companyListAlert(std::string message) {
     base::mainQueue().async([message = std::move(message)] {
-        const double previous = gLastCompanyListFailTime;
-        const double now = base::now();
-        gLastCompanyListFailTime = now;
-        if (now - previous >= kCompanyListQuietSeconds) InitData::netAlert(message);
+        if (companyListThrottle().failed(base::now())) InitData::netAlert(message);
     });
 }
 
@@ -189,5 +189,5 @@ std::vector<T_CompanyList> ITF_Other::getCompanyNature(const base::Json& data) {
 }
 
 void ITF_Other::resetCompanyListThrottle() {
-    gLastCompanyListFailTime = 0;
+    companyListThrottle().reset();
 }
