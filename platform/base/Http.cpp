@@ -70,30 +70,6 @@ struct ListDeleter {
 using Easy = std::unique_ptr<CURL, EasyReturner>;
 using List = std::unique_ptr<curl_slist, ListDeleter>;
 
-// A handle from the pool (options reset, connections kept), else a new one; set up for the share.
-Easy takeHandle() {
-    Curl& c = curl();
-    CURL* handle = nullptr;
-    {
-        std::lock_guard lock(c.poolMutex);
-        if (!c.idle.empty()) {
-            handle = c.idle.back();
-            c.idle.pop_back();
-        }
-    }
-    if (handle) {
-        curl_easy_reset(handle);
-    } else {
-        handle = curl_easy_init();
-        if (!handle) return Easy();
-    }
-    curl_easy_setopt(handle, CURLOPT_SHARE, c.share);
-    curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");  // cookie engine on, nothing read from disk
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
-    return Easy(handle);
-}
-
 struct Body {
     std::string* text;
     size_t limit;
@@ -125,6 +101,35 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+// A handle from the pool (its connections kept), else a new one set up for the share. Handles are not
+// reset between requests (a reset would drop the cookie engine's settings): send() sets every option
+// a request depends on, each time.
+Easy takeHandle() {
+    Curl& c = curl();
+    {
+        std::lock_guard lock(c.poolMutex);
+        if (!c.idle.empty()) {
+            CURL* handle = c.idle.back();
+            c.idle.pop_back();
+            return Easy(handle);
+        }
+    }
+    CURL* handle = curl_easy_init();
+    if (!handle) return Easy();
+    curl_easy_setopt(handle, CURLOPT_SHARE, c.share);
+    curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");  // cookie engine on, nothing read from disk
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");  // loopback never via a proxy
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &onBody);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &onHeader);
+    return Easy(handle);
+}
+
 }  // namespace
 
 std::optional<Response> send(const Request& request) {
@@ -134,11 +139,9 @@ std::optional<Response> send(const Request& request) {
 
     Response response;
     curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");  // loopback never via a proxy
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, 0L);  // the defaults, unless limits follow
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 0L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 0L);
     if (request.timeoutSeconds > 0) {
         // No time limit on the whole exchange: a limit on connecting, then on stalling (less than a
         // byte a second over the whole period).
@@ -148,10 +151,9 @@ std::optional<Response> send(const Request& request) {
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::ceil(seconds)));
     }
     Body body{&response.body, request.maxReplyBytes};
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &response.headers);
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, nullptr);
 
     if (request.method == "GET") {
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
