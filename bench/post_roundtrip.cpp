@@ -1,10 +1,14 @@
-// One request round trip on loopback through the transport (form body, POST, UTF-8 check, escaping,
-// parse, normalise, test) against bare libcurl and a JSON parse of the same reply.
+// One request round trip on loopback against a service that keeps connections alive, four ways:
+//  - base::http::send, which reuses a kept-alive connection from its pool;
+//  - bare libcurl reusing one easy handle (the floor for a kept-alive exchange);
+//  - bare libcurl with a new handle, so a new connection, per request (the road without reuse);
+//  - the whole transport (form body, POST, UTF-8 check, escaping, parse, normalise, test).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
 #include <string>
 
+#include "base/Http.h"
 #include "base/Json.h"
 #include "core/InitData.h"
 #include "net/Form.h"
@@ -17,6 +21,7 @@ namespace {
 testsupport::FakeService& service() {
     static testsupport::FakeService* const instance = [] {
         auto* s = new testsupport::FakeService();
+        s->setKeepAlive(true);
         base::Json rows = base::Json::array();
         for (int i = 0; i < 20; ++i) {
             rows.push_back({{"id", i},
@@ -34,7 +39,68 @@ Form classifyForm() {
     return Form("classify").add("categorytype", "QS_trade").add("parentid", 0);
 }
 
-void BM_PostController(benchmark::State& state) {
+size_t collect(char* data, size_t size, size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+// The options both bare roads set for a request.
+void prepare(CURL* curl, const std::string& url, const std::string& body, std::string& reply) {
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 20000L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+}
+
+void BM_HttpSendKeptAlive(benchmark::State& state) {
+    service();
+    base::http::Request request;
+    request.url = InitData::Path();
+    request.body = classifyForm().body();
+    for (auto _ : state) {
+        auto response = base::http::send(request);
+        if (!response) state.SkipWithError("no reply");
+        benchmark::DoNotOptimize(response->body.size());
+    }
+}
+BENCHMARK(BM_HttpSendKeptAlive)->UseRealTime();
+
+void BM_BareCurlReusedHandle(benchmark::State& state) {
+    service();
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    const std::string url = InitData::Path();
+    const std::string body = classifyForm().body();
+    CURL* curl = curl_easy_init();
+    for (auto _ : state) {
+        std::string reply;
+        prepare(curl, url, body, reply);
+        if (curl_easy_perform(curl) != CURLE_OK) state.SkipWithError("no reply");
+        benchmark::DoNotOptimize(reply.size());
+    }
+    curl_easy_cleanup(curl);
+}
+BENCHMARK(BM_BareCurlReusedHandle)->UseRealTime();
+
+void BM_NewConnectionEachRequest(benchmark::State& state) {
+    service();
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    const std::string url = InitData::Path();
+    const std::string body = classifyForm().body();
+    for (auto _ : state) {
+        CURL* curl = curl_easy_init();
+        std::string reply;
+        prepare(curl, url, body, reply);
+        if (curl_easy_perform(curl) != CURLE_OK) state.SkipWithError("no reply");
+        curl_easy_cleanup(curl);
+        benchmark::DoNotOptimize(reply.size());
+    }
+}
+BENCHMARK(BM_NewConnectionEachRequest)->UseRealTime();
+
+void BM_PostControllerKeptAlive(benchmark::State& state) {
     service();
     const std::string url = InitData::Path();
     for (auto _ : state) {
@@ -43,35 +109,7 @@ void BM_PostController(benchmark::State& state) {
         benchmark::DoNotOptimize(reply.data().size());
     }
 }
-BENCHMARK(BM_PostController)->UseRealTime();
-
-size_t collect(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
-}
-
-void BM_BareCurl(benchmark::State& state) {
-    service();
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    const std::string url = InitData::Path();
-    const std::string body = classifyForm().body();
-    for (auto _ : state) {
-        CURL* curl = curl_easy_init();
-        std::string reply;
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 20000L);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-        if (curl_easy_perform(curl) != CURLE_OK) state.SkipWithError("no reply");
-        curl_easy_cleanup(curl);
-        base::Json parsed = base::Json::parse(reply, nullptr, false);
-        benchmark::DoNotOptimize(parsed["data"].size());
-    }
-}
-BENCHMARK(BM_BareCurl)->UseRealTime();
+BENCHMARK(BM_PostControllerKeptAlive)->UseRealTime();
 
 }  // namespace
 

@@ -12,21 +12,24 @@
 // of one address may run at once, each file is replaced whole.
 class DealCacheController {
   public:
-    // Turns picture bytes into their JPEG encoding at full quality (transparency flattened); none when
-    // the bytes are no picture. The picture layer installs the real one at start-up; until then only
-    // JPEG bytes are accepted, as they are.
-    using PictureCodec = std::function<std::optional<std::string>(std::string_view bytes)>;
-    static void setPictureCodec(PictureCodec codec);
-
     // The cached picture, else a download stored first; none when neither gives a picture.
     std::optional<std::string> getImageData(const std::string& url);
+    // getImageData on the picture queue (base::pictureQueue), which requests never wait behind; `done`
+    // gets the result on the main queue.
+    static void getImageDataAsync(std::string url, std::function<void(std::optional<std::string>)> done);
     // The cached picture as JPEG, re-encoded from its file; none when the file is missing or no picture.
     std::optional<std::string> getCache(const std::string& url);
-    // Stores the JPEG encoding of a downloaded picture; data that is no picture stores nothing.
+    // Decodes a downloaded picture (PNG or JPEG) and stores its JPEG encoding at full quality, with
+    // any transparency laid on white; data that is no picture, or a picture of more than 4096 x 4096
+    // pixels, stores nothing.
     void saveCache(std::string_view data, const std::string& url);
     // Downloads the address (60-second time-out, no network check, no alert) and stores it, unless the
     // body is exactly 1163 bytes long.
     void dealImage(const std::string& url);
+
+    // The JPEG encoding (full quality, transparency laid on white) of picture bytes; none when they
+    // are no PNG or JPEG picture, or one of more than 4096 x 4096 pixels.
+    static std::optional<std::string> pictureAsJpeg(std::string_view bytes);
 
     // <documents>/<MD5Hash(url)>.jpg
     static std::filesystem::path cacheFile(const std::string& url);

@@ -1,11 +1,7 @@
 #include "core/InitData.h"
 
-#include <unistd.h>
-
 #include <cassert>
 #include <cstdio>
-#include <fstream>
-#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -17,6 +13,7 @@
 #include "base/Reachability.h"
 #include "base/Regex.h"
 #include "base/Settings.h"
+#include "base/Throttle.h"
 #include "core/ServiceConfig.h"
 #include "gfx/Image.h"
 #include "records/Record.h"
@@ -40,16 +37,23 @@ struct Metrics {
 
 struct State {
     std::mutex mutex;
+    std::mutex storeMutex;  // held by setUser across its write to the settings, never with `mutex`
     Metrics metrics;
     ServiceConfig config;
     std::string serviceOverride;  // the --service option, when given
     bool started = false;
     std::optional<T_User> user;
     int32_t pid = 0;
-    double lastFailure[3] = {0, 0, 0};  // per InitData::Failure
     InitData::AlertPresenter presenter;
-    std::string appleDownLoadPath, androidDownLoadPath;
 };
+
+// One throttle per InitData::Failure kind.
+base::FailureThrottle& failureThrottle(InitData::Failure kind) {
+    static auto* const throttles = new base::FailureThrottle[3]{base::FailureThrottle(kFailureQuietSeconds),
+                                                                base::FailureThrottle(kFailureQuietSeconds),
+                                                                base::FailureThrottle(kFailureQuietSeconds)};
+    return throttles[static_cast<int>(kind)];
+}
 
 State& state() {
     static State* const instance = new State();  // request threads may outlive static destruction
@@ -151,8 +155,6 @@ void InitData::initData(const Screen& screen) {
         s.metrics = m;
         s.config = config;
         s.started = true;
-        s.appleDownLoadPath.clear();
-        s.androidDownLoadPath.clear();
         if (!s.presenter) s.presenter = &InitData::standardAlert;
     }
     installProbe(config);
@@ -204,54 +206,6 @@ std::string InitData::phonekey() {
     State& s = state();
     std::lock_guard lock(s.mutex);
     return s.config.phonekey;
-}
-
-void InitData::setAppleDownLoadPath(std::string path) {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    s.appleDownLoadPath = std::move(path);
-}
-
-std::string InitData::getAppleDownLoadPath() {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.appleDownLoadPath;
-}
-
-void InitData::setAndroidDownLoadPath(std::string path) {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    s.androidDownLoadPath = std::move(path);
-}
-
-std::string InitData::getAndroidDownLoadPath() {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.androidDownLoadPath;
-}
-
-namespace {
-constexpr double kUnknownMemory = static_cast<double>(std::numeric_limits<long>::max());
-}
-
-double InitData::availableMemory() {
-    std::ifstream in("/proc/meminfo");
-    std::string name;
-    long long kilobytes = 0;
-    std::string unit;
-    while (in >> name >> kilobytes >> unit) {
-        if (name == "MemAvailable:") return kilobytes / 1024.0;
-    }
-    return kUnknownMemory;
-}
-
-double InitData::usedMemory() {
-    std::ifstream in("/proc/self/statm");
-    long long pages = 0, resident = 0;
-    if (!(in >> pages >> resident)) return kUnknownMemory;
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pageSize <= 0) return kUnknownMemory;
-    return static_cast<double>(resident) * static_cast<double>(pageSize) / 1024.0 / 1024.0;
 }
 
 // ---- Screen metrics
@@ -329,13 +283,18 @@ std::optional<T_User> InitData::getUser() {
 
 std::optional<T_User> InitData::setUser(std::optional<T_User> user) {
     State& s = state();
-    std::lock_guard lock(s.mutex);
+    // Stores of the member go one at a time and in order, without holding the state's lock while
+    // the settings reach the disk: request threads asking for the path or the key never wait.
+    std::lock_guard storing(s.storeMutex);
+    {
+        std::lock_guard lock(s.mutex);
+        s.user = user;
+    }
     if (!user || !user->username.empty()) {
         if (!base::settings().set(kUserKey, user ? user->archive() : base::Json(nullptr))) {
             std::fprintf(stderr, "kelvaro: the member could not be stored in the settings\n");
         }
     }
-    s.user = user;
     return user;
 }
 
@@ -378,7 +337,12 @@ void InitData::standardAlert(const AlertText& alert) {
     ui::make<ui::AlertView>(alert.title, alert.message, nullptr, alert.button)->show();
 }
 
+std::string InitData::failureMessage(Failure kind) {
+    return failureText(kind);
+}
+
 void InitData::netAlert(std::string message) {
+    if (message.empty()) message = failureText(Failure::Unreadable);
     base::mainQueue().async([message = std::move(message)] {
         AlertPresenter presenter;
         {
@@ -396,16 +360,7 @@ void InitData::netAlert(std::string message) {
 }
 
 void InitData::failureAlert(Failure kind) {
-    const double now = base::now();
-    bool show = false;
-    {
-        State& s = state();
-        std::lock_guard lock(s.mutex);
-        double& last = s.lastFailure[static_cast<int>(kind)];
-        show = now - last >= kFailureQuietSeconds;
-        last = now;
-    }
-    if (show) netAlert(failureText(kind));
+    if (failureThrottle(kind).failed(base::now())) netAlert(failureText(kind));
 }
 
 bool InitData::NetIsExit() {
@@ -517,5 +472,6 @@ void InitData::resetProcessState() {
     std::lock_guard lock(s.mutex);
     s.user.reset();
     s.pid = 0;
-    for (double& last : s.lastFailure) last = 0;
+    for (Failure kind : {Failure::NoNetwork, Failure::NoReply, Failure::Unreadable})
+        failureThrottle(kind).reset();
 }

@@ -45,14 +45,6 @@ class InitData {
     static std::string Path();
     // The six-digit client key sent as `phonekey`.
     static std::string phonekey();
-    static std::string HomeDBPath() { return {}; }
-    static void setAppleDownLoadPath(std::string path);
-    static std::string getAppleDownLoadPath();
-    static void setAndroidDownLoadPath(std::string path);
-    static std::string getAndroidDownLoadPath();
-    // Megabytes; a huge value when the system cannot tell.
-    static double availableMemory();
-    static double usedMemory();
 
     // ---- Screen metrics (points)
     static double AllWidth();
@@ -98,11 +90,14 @@ class InitData {
     static void setAlertPresenter(AlertPresenter presenter);
     // The platform's alert with the title, the message and the one button, no delegate. Main thread.
     static void standardAlert(const AlertText& alert);
+    enum class Failure { NoNetwork, NoReply, Unreadable };
+    // The fixed text of each failure kind.
+    static std::string failureMessage(Failure kind);
+
     // The standard alert (title "提示", one button "确定"), shown through the main queue from any
-    // thread.
+    // thread. An empty message is never shown as such: the unreadable-reply text stands in for it.
     static void netAlert(std::string message);
 
-    enum class Failure { NoNetwork, NoReply, Unreadable };
     // Notes a failure of its kind and shows its alert unless one of the same kind was noted less than
     // 10 seconds before (each kind on its own).
     static void failureAlert(Failure kind);

@@ -44,7 +44,7 @@ PhoneVerification::PhoneVerification(std::string_view mact, const std::string& u
 std::optional<T_Verify> PhoneVerification::result(const Reply& reply) const {
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
     if (!readsState_) return T_Verify{};
-    static const Bindings<T_Verify> kState = {{"mobile", &T_Verify::mobile},
-                                              {"mobile_audit", &T_Verify::mobile_audit}};
+    static constexpr Binding<T_Verify> kState[] = {{"mobile", &T_Verify::mobile},
+                                                   {"mobile_audit", &T_Verify::mobile_audit}};
     return record::from(reply.data(), kState);
 }

@@ -6,9 +6,9 @@
 
 namespace {
 
-const Bindings<T_category>& validityRows() {
+Bindings<T_category> validityRows() {
     // "validity", later in the table, wins over "categoryname".
-    static const Bindings<T_category> members = {
+    static constexpr Binding<T_category> members[] = {
         {"id", &T_category::c_id},
         {"parentid", &T_category::c_parentid},
         {"categoryname", &T_category::c_name},

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "base/Settings.h"
+#include "base/Url.h"
 #include "core/InitData.h"
 #include "records/T_User.h"
 
@@ -62,27 +63,7 @@ Form& Form::addStoredUser() {
 }
 
 std::string Form::encodeValue(std::string_view value) {
-    std::string encoded;
-    encoded.reserve(value.size());
-    for (char c : value) {
-        switch (c) {
-            case '%':
-                encoded += "%25";
-                break;
-            case '&':
-                encoded += "%26";
-                break;
-            case '+':
-                encoded += "%2B";
-                break;
-            case '=':
-                encoded += "%3D";
-                break;
-            default:
-                encoded += c;
-        }
-    }
-    return encoded;
+    return base::url::escapeCharacters(value, "%&+=");
 }
 
 std::string Form::body() const {

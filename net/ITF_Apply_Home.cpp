@@ -25,7 +25,8 @@ std::vector<std::string> adPaths(const base::Json& ads) {
 // The reply's first branch site becomes the current one when none is stored yet; a stored site is
 // never replaced, and a reply without a usable site stores nothing.
 void keepFirstSubsite(const base::Json& data) {
-    static const Bindings<T_Subsite> kSite = {{"id", &T_Subsite::s_id}, {"name", &T_Subsite::s_sitename}};
+    static constexpr Binding<T_Subsite> kSite[] = {{"id", &T_Subsite::s_id},
+                                                   {"name", &T_Subsite::s_sitename}};
     const base::Json* sites = base::member(data, "subsite");
     if (sites == nullptr || !sites->is_array() || sites->empty() || !sites->front().is_object()) return;
     if (InitData::getSubsite()) return;

@@ -1,5 +1,6 @@
 #include <iterator>
 
+#include "base/Url.h"
 #include "core/InitData.h"
 #include "core/ServiceConfig.h"
 #include "net/Form.h"
@@ -12,31 +13,13 @@ namespace {
 
 // What a registration or outside-account login gives back of the member.
 std::optional<T_User> memberOf(const Reply& reply) {
-    static const Bindings<T_User> kMember = {
+    static constexpr Binding<T_User> kMember[] = {
         {"uid", &T_User::ID},
         {"username", &T_User::username},
         {"utype", &T_User::utype},
     };
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
     return record::from(reply.data(), kMember);
-}
-
-// A query value with everything but the unreserved characters percent-encoded.
-std::string queryValue(std::string_view value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-            c == '-' || c == '_' || c == '.' || c == '~') {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0x0f];
-        }
-    }
-    return encoded;
 }
 
 struct Agency {
@@ -81,7 +64,7 @@ std::optional<T_User> ITF_Apply::phoneRegisterByType(int utype, const std::strin
 }
 
 std::optional<T_Verify> ITF_Apply::sendCodeByType(int utype, const std::string& mobile) {
-    static const Bindings<T_Verify> kCode = {
+    static constexpr Binding<T_Verify> kCode[] = {
         {"mobile_rand", &T_Verify::rand},
         {"send_time", &T_Verify::time},
         {"verify_mobile", &T_Verify::mobile},
@@ -142,13 +125,13 @@ std::optional<T_User> ITF_Apply::connectAgencyBytype(int type, const std::string
 }
 
 std::optional<T_User> ITF_Apply::getSinaUserInfoByToken(const std::string& token, const std::string& uid) {
-    static const Bindings<T_User> kWeiboUser = {
+    static constexpr Binding<T_User> kWeiboUser[] = {
         {"id", &T_User::userpwd},
         {"screen_name", &T_User::username},
     };
     auto answer = PostController().connectUrlThouthGetByData(
         ServiceConfig::weiboUserShowUrl(),
-        "&&access_token=" + queryValue(token) + "&&uid=" + queryValue(uid));
+        "&&access_token=" + base::url::escapeComponent(token) + "&&uid=" + base::url::escapeComponent(uid));
     if (!answer) return std::nullopt;
     return record::from(*answer, kWeiboUser);
 }

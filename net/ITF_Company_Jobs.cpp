@@ -39,7 +39,7 @@ void addJobFields(Form& form, const T_AddJob& job, SiteAfter site) {
 
 // The list replies are silent.
 template <class R>
-std::optional<std::vector<R>> rowsOf(const Reply& reply, const Bindings<R>& bindings) {
+std::optional<std::vector<R>> rowsOf(const Reply& reply, Bindings<R> bindings) {
     if (!reply.passes(Test::StatusNotZero, Alert::Silent) || !reply.dataIsArray()) return std::nullopt;
     return record::listFrom(reply.data(), bindings);
 }
@@ -62,7 +62,7 @@ int ITF_Company::companyAddJobsByUser(const T_User& user, const std::optional<T_
 }
 
 std::optional<std::vector<T_AddJob>> ITF_Company::jobListByUser(const T_User& user, int start, int row) {
-    static const Bindings<T_AddJob> kRows = {
+    static constexpr Binding<T_AddJob> kRows[] = {
         {"id", &T_AddJob::ID},
         {"uid", &T_AddJob::uid},
         {"click", &T_AddJob::click},
@@ -72,7 +72,7 @@ std::optional<std::vector<T_AddJob>> ITF_Company::jobListByUser(const T_User& us
         {"nature_cn", &T_AddJob::nature_cn},
         {"district_cn", &T_AddJob::district_cn},
     };
-    return rowsOf(post(Form("jobs_list").addUser(user).add("start", start).add("row", row)), kRows);
+    return rowsOf<T_AddJob>(post(Form("jobs_list").addUser(user).add("start", start).add("row", row)), kRows);
 }
 
 std::optional<T_AddJob> ITF_Company::editJobsByUser(const T_User& user, int jid,
@@ -104,7 +104,7 @@ std::optional<T_Company> ITF_Company::companyShowByID(int id, int jid) {
 }
 
 std::optional<std::vector<T_AddJob>> ITF_Company::companyJobListByID(int id, int jid, int start, int row) {
-    static const Bindings<T_AddJob> kRows = {
+    static constexpr Binding<T_AddJob> kRows[] = {
         {"id", &T_AddJob::ID},
         {"uid", &T_AddJob::uid},
         {"click", &T_AddJob::click},
@@ -118,7 +118,7 @@ std::optional<std::vector<T_AddJob>> ITF_Company::companyJobListByID(int id, int
     };
     auto reply =
         post(Form("companyjobs_list").add("id", id).add("jid", jid).add("start", start).add("row", row));
-    auto jobs = rowsOf(reply, kRows);
+    auto jobs = rowsOf<T_AddJob>(reply, kRows);
     if (jobs) {
         // The number of the company's jobs comes beside the rows; every row carries it.
         const int32_t total = record::intOf(reply.member("total")).value_or(0);

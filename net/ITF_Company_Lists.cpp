@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <string>
 
 #include "base/Text.h"
@@ -12,44 +15,48 @@ namespace {
 constexpr size_t kDateLength = 10;
 
 // The applications of one job: their dates stay whole.
-const Bindings<T_ApplyJob>& jobApplicationFields() {
-    static const Bindings<T_ApplyJob> members = {
-        {"did", &T_ApplyJob::did},
-        {"jobs_id", &T_ApplyJob::jobs_id},
-        {"apply_addtime", &T_ApplyJob::apply_addtime},
-        {"is_reply", &T_ApplyJob::is_reply},
-        {"personal_look", &T_ApplyJob::personal_look},
-        {"id", &T_ApplyJob::resume_id},
-        {"display_name", &T_ApplyJob::display_name},
-        {"fullname", &T_ApplyJob::fullname},
-        {"sex_cn", &T_ApplyJob::sex_cn},
-        {"birthdate", &T_ApplyJob::birthdate},
-        {"education_cn", &T_ApplyJob::education_cn},
-        {"experience_cn", &T_ApplyJob::experience_cn},
-        {"intention_jobs", &T_ApplyJob::intention_jobs},
-        {"reply_status", &T_ApplyJob::replay_status},
-    };
-    return members;
-}
+constexpr Binding<T_ApplyJob> kJobApplicationFields[] = {
+    {"did", &T_ApplyJob::did},
+    {"jobs_id", &T_ApplyJob::jobs_id},
+    {"apply_addtime", &T_ApplyJob::apply_addtime},
+    {"is_reply", &T_ApplyJob::is_reply},
+    {"personal_look", &T_ApplyJob::personal_look},
+    {"id", &T_ApplyJob::resume_id},
+    {"display_name", &T_ApplyJob::display_name},
+    {"fullname", &T_ApplyJob::fullname},
+    {"sex_cn", &T_ApplyJob::sex_cn},
+    {"birthdate", &T_ApplyJob::birthdate},
+    {"education_cn", &T_ApplyJob::education_cn},
+    {"experience_cn", &T_ApplyJob::experience_cn},
+    {"intention_jobs", &T_ApplyJob::intention_jobs},
+    {"reply_status", &T_ApplyJob::replay_status},
+};
+
+constexpr Binding<T_ApplyJob> kSharedOnlyFields[] = {
+    {"jobs_name", &T_ApplyJob::jobs_name},
+    {"interview_addtime", &T_ApplyJob::apply_addtime},
+    {"favorites_addtime", &T_ApplyJob::apply_addtime},
+    {"resume_id", &T_ApplyJob::resume_id},
+    {"resume_name", &T_ApplyJob::fullname},
+    {"down_addtime", &T_ApplyJob::down_addtime},
+};
 
 // The shared row: the members of an application, then the ones only the shared lists read. Where two
 // members feed one field, the later one wins when both are present (the interview and favourite times
 // over the application time, "resume_id" over "id", "resume_name" over "fullname").
-const Bindings<T_ApplyJob>& sharedRowFields() {
-    static const Bindings<T_ApplyJob> members = [] {
-        const Bindings<T_ApplyJob> sharedOnly = {
-            {"jobs_name", &T_ApplyJob::jobs_name},
-            {"interview_addtime", &T_ApplyJob::apply_addtime},
-            {"favorites_addtime", &T_ApplyJob::apply_addtime},
-            {"resume_id", &T_ApplyJob::resume_id},
-            {"resume_name", &T_ApplyJob::fullname},
-            {"down_addtime", &T_ApplyJob::down_addtime},
-        };
-        Bindings<T_ApplyJob> all = jobApplicationFields();
-        all.insert(all.end(), sharedOnly.begin(), sharedOnly.end());
-        return all;
-    }();
-    return members;
+constexpr auto kSharedRowFields = [] {
+    std::array<Binding<T_ApplyJob>, std::size(kJobApplicationFields) + std::size(kSharedOnlyFields)> all{};
+    auto end = std::copy(std::begin(kJobApplicationFields), std::end(kJobApplicationFields), all.begin());
+    std::copy(std::begin(kSharedOnlyFields), std::end(kSharedOnlyFields), end);
+    return all;
+}();
+
+Bindings<T_ApplyJob> jobApplicationFields() {
+    return kJobApplicationFields;
+}
+
+Bindings<T_ApplyJob> sharedRowFields() {
+    return kSharedRowFields;
 }
 
 // The silent lists: none on status 0 or when data is no array.
@@ -98,7 +105,7 @@ std::optional<std::vector<T_ApplyJob>> ITF_Company::allJobsApplyByUser(const T_U
 
 std::optional<std::vector<T_category>> ITF_Company::auditJobByUser(const T_User& user, int acttype) {
     // A job entry ("id", "jobs_name") or a remark option ("reply_id", "reply_id_cn").
-    static const Bindings<T_category> kEntries = {
+    static constexpr Binding<T_category> kEntries[] = {
         {"reply_id", &T_category::c_id},
         {"id", &T_category::c_id},
         {"reply_id_cn", &T_category::c_name},

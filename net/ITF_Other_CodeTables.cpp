@@ -8,8 +8,8 @@ namespace {
 
 // Company sizes, company natures and branch sites as code-table rows: a row with a parent has
 // districts below it.
-const Bindings<T_Subsite>& attributeRows() {
-    static const Bindings<T_Subsite> members = {
+Bindings<T_Subsite> attributeRows() {
+    static constexpr Binding<T_Subsite> members[] = {
         {"id", &T_Subsite::s_id},
         {"categoryname", &T_Subsite::s_sitename},
         {"parentid", &T_Subsite::is_district},
@@ -17,8 +17,8 @@ const Bindings<T_Subsite>& attributeRows() {
     return members;
 }
 
-const Bindings<T_Subsite>& siteRows() {
-    static const Bindings<T_Subsite> members = {
+Bindings<T_Subsite> siteRows() {
+    static constexpr Binding<T_Subsite> members[] = {
         {"s_id", &T_Subsite::s_id},
         {"s_sitename", &T_Subsite::s_sitename},
         {"is_district", &T_Subsite::is_district},
@@ -26,8 +26,8 @@ const Bindings<T_Subsite>& siteRows() {
     return members;
 }
 
-const Bindings<T_Subsite>& districtRows() {
-    static const Bindings<T_Subsite> members = {
+Bindings<T_Subsite> districtRows() {
+    static constexpr Binding<T_Subsite> members[] = {
         {"id", &T_Subsite::s_id},
         {"categoryname", &T_Subsite::s_sitename},
         {"parentid", &T_Subsite::s_parentid},

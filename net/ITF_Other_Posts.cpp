@@ -22,9 +22,9 @@ void addAreaTexts(Form& form, const std::string& area) {
     form.add("district_cn", parts[0]).add("sdistrict_cn", parts[1]);
 }
 
-const Bindings<T_AddJob>& microJobMembers() {
+Bindings<T_AddJob> microJobMembers() {
     // "refreshtime", read after "deadline", wins: the page shows the later of the two.
-    static const Bindings<T_AddJob> members = {
+    static constexpr Binding<T_AddJob> members[] = {
         {"id", &T_AddJob::ID},
         {"jobname", &T_AddJob::jobs_name},
         {"comname", &T_AddJob::companyname},
@@ -44,8 +44,8 @@ const Bindings<T_AddJob>& microJobMembers() {
     return members;
 }
 
-const Bindings<T_Resume>& microResumeMembers() {
-    static const Bindings<T_Resume> members = {
+Bindings<T_Resume> microResumeMembers() {
+    static constexpr Binding<T_Resume> members[] = {
         {"id", &T_Resume::ID},
         {"uname", &T_Resume::fullname},
         {"sex", &T_Resume::sex},

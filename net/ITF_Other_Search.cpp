@@ -1,5 +1,6 @@
 #include "base/Clock.h"
 #include "base/Queue.h"
+#include "base/Throttle.h"
 #include "core/InitData.h"
 #include "net/Form.h"
 #include "net/ITF_Other.h"
@@ -11,22 +12,21 @@ namespace {
 constexpr double kCompanyListQuietSeconds = 10;
 constexpr int kCompanyListRows = 10;
 
-// When the company list was last refused (seconds since 1970, 0: never). Main queue only.
-double gLastCompanyListFailTime = 0;
+base::FailureThrottle& companyListThrottle() {
+    static auto* const throttle = new base::FailureThrottle(kCompanyListQuietSeconds);
+    return *throttle;
+}
 
 // The service's refusal of a company-list page, shown unless the previous refusal came less than
 // 10 seconds before; every refusal moves the time on.
 void companyListAlert(std::string message) {
     base::mainQueue().async([message = std::move(message)] {
-        const double previous = gLastCompanyListFailTime;
-        const double now = base::now();
-        gLastCompanyListFailTime = now;
-        if (now - previous >= kCompanyListQuietSeconds) InitData::netAlert(message);
+        if (companyListThrottle().failed(base::now())) InitData::netAlert(message);
     });
 }
 
-const Bindings<T_ApplyJob>& jobRows() {
-    static const Bindings<T_ApplyJob> members = {
+Bindings<T_ApplyJob> jobRows() {
+    static constexpr Binding<T_ApplyJob> members[] = {
         {"id", &T_ApplyJob::jobs_id},
         {"jobs_name", &T_ApplyJob::jobs_name},
         {"companyname", &T_ApplyJob::companyname},
@@ -36,8 +36,8 @@ const Bindings<T_ApplyJob>& jobRows() {
     return members;
 }
 
-const Bindings<T_ApplyJob>& resumeRows() {
-    static const Bindings<T_ApplyJob> members = {
+Bindings<T_ApplyJob> resumeRows() {
+    static constexpr Binding<T_ApplyJob> members[] = {
         {"id", &T_ApplyJob::resume_id},
         {"fullname", &T_ApplyJob::fullname},
         {"residence", &T_ApplyJob::demo},
@@ -49,8 +49,8 @@ const Bindings<T_ApplyJob>& resumeRows() {
     return members;
 }
 
-const Bindings<T_Skill>& skillRows() {
-    static const Bindings<T_Skill> members = {
+Bindings<T_Skill> skillRows() {
+    static constexpr Binding<T_Skill> members[] = {
         {"skill_name", &T_Skill::skill_name},
         {"skill_desc", &T_Skill::skill_desc},
         {"education_cn", &T_Skill::education_cn},
@@ -64,8 +64,8 @@ const Bindings<T_Skill>& skillRows() {
     return members;
 }
 
-const Bindings<T_AddJob>& shakeRows() {
-    static const Bindings<T_AddJob> members = {
+Bindings<T_AddJob> shakeRows() {
+    static constexpr Binding<T_AddJob> members[] = {
         {"id", &T_AddJob::ID},
         {"jobs_name", &T_AddJob::jobs_name},
         {"companyname", &T_AddJob::companyname},
@@ -189,5 +189,5 @@ std::vector<T_CompanyList> ITF_Other::getCompanyNature(const base::Json& data) {
 }
 
 void ITF_Other::resetCompanyListThrottle() {
-    gLastCompanyListFailTime = 0;
+    companyListThrottle().reset();
 }

@@ -1,6 +1,7 @@
 #include "net/PostController.h"
 
 #include <variant>
+#include <vector>
 
 #include "base/Dates.h"
 #include "base/Files.h"
@@ -12,39 +13,57 @@ namespace {
 
 constexpr const char* kCrlf = "\r\n";
 
-std::string boundaryLine() {
-    return std::string("--") + PostController::kBoundary + kCrlf;
+// One part of a multipart body; a file part has a file name and a type.
+struct Part {
+    std::string name;
+    std::string content;
+    std::string filename;
+    std::string type;
+};
+
+// The fixed boundary, unless some part holds it: then the first of "<boundary>-1", "<boundary>-2", ...
+// that no part holds, so no content can end its part early or add parts of its own.
+std::string boundaryFor(const std::vector<Part>& parts) {
+    const auto heldBySomePart = [&](const std::string& boundary) {
+        for (const Part& part : parts) {
+            for (const std::string* text : {&part.name, &part.content, &part.filename, &part.type}) {
+                if (text->find(boundary) != std::string::npos) return true;
+            }
+        }
+        return false;
+    };
+    std::string boundary = PostController::kBoundary;
+    for (int n = 1; heldBySomePart(boundary); ++n)
+        boundary = PostController::kBoundary + ("-" + std::to_string(n));
+    return boundary;
 }
 
-std::string fieldSection(const Form& fields) {
-    std::string section;
-    for (const auto& [name, value] : fields.fields()) {
-        section += boundaryLine();
-        section += "Content-Disposition: form-data; name=\"" + name + "\"" + kCrlf + kCrlf;
-        section += value;
-        section += kCrlf;
+std::vector<Part> fieldParts(const Form& fields) {
+    std::vector<Part> parts;
+    for (const auto& [name, value] : fields.fields()) parts.push_back({name, value, {}, {}});
+    return parts;
+}
+
+base::http::Request multipartRequest(const std::string& url, const std::vector<Part>& parts) {
+    const std::string boundary = boundaryFor(parts);
+    std::string body;
+    for (const Part& part : parts) {
+        body += "--" + boundary + kCrlf;
+        body += "Content-Disposition: form-data; name=\"" + part.name + "\"";
+        if (!part.type.empty()) {
+            body += "; filename=\"" + part.filename + "\"" + kCrlf;
+            body += "Content-Type: " + part.type;
+        }
+        body += std::string(kCrlf) + kCrlf;
+        body += part.content;
+        body += kCrlf;
     }
-    return section;
-}
-
-std::string filePart(const std::string& name, const std::string& filename, const std::string& type,
-                     const std::string& content) {
-    std::string part = boundaryLine();
-    part += "Content-Disposition: form-data; name=\"" + name + "\"; filename=\"" + filename + "\"" + kCrlf;
-    part += "Content-Type: " + type + kCrlf + kCrlf;
-    part += content;
-    part += kCrlf;
-    return part;
-}
-
-base::http::Request multipartRequest(const std::string& url, std::string body) {
-    body += std::string("--") + PostController::kBoundary + "--";
+    body += "--" + boundary + "--";
     base::http::Request request;
     request.method = "POST";
     request.url = url;
     request.body = std::move(body);
-    request.headers.emplace_back("Content-Type",
-                                 std::string("multipart/form-data; boundary=") + PostController::kBoundary);
+    request.headers.emplace_back("Content-Type", "multipart/form-data; boundary=" + boundary);
     request.timeoutSeconds = PostController::kUploadTimeoutSeconds;
     return request;
 }
@@ -58,9 +77,17 @@ Reply PostController::connectUrlData(const std::string& url, const std::optional
     request.url = url;
     request.body = body.value_or(std::string());
     request.timeoutSeconds = kPostTimeoutSeconds;
+    return exchange(request);
+}
+
+Reply PostController::exchange(const base::http::Request& request) {
     auto response = base::http::send(request);
     if (!response) {
         InitData::failureAlert(InitData::Failure::NoReply);
+        return Reply();
+    }
+    if (response->tooLarge) {  // no reply of the service is anywhere near the limit
+        InitData::failureAlert(InitData::Failure::Unreadable);
         return Reply();
     }
     auto decoded = replydecoding::decode(response->body);
@@ -80,7 +107,7 @@ std::optional<base::Json> PostController::connectUrlThouthGetByData(const std::s
     request.url = url + "?" + query;
     request.timeoutSeconds = kGetTimeoutSeconds;
     auto response = base::http::send(request);
-    if (!response) return std::nullopt;
+    if (!response || response->tooLarge) return std::nullopt;
     auto decoded = replydecoding::decode(response->body);
     if (auto* json = std::get_if<base::Json>(&decoded)) return std::move(*json);
     return std::nullopt;
@@ -88,20 +115,20 @@ std::optional<base::Json> PostController::connectUrlThouthGetByData(const std::s
 
 std::optional<base::http::Request> PostController::postRequestWithMethodVidoes(
     const std::string& url, const Form& fields, const std::optional<std::filesystem::path>& video) {
-    std::string body = fieldSection(fields);
+    std::vector<Part> parts = fieldParts(fields);
     if (video) {
         auto content = base::files::read(*video);
         if (!content) return std::nullopt;
-        body += filePart("video_url", video->filename().string(), "mp4/mp4", *content);
+        parts.push_back({"video_url", std::move(*content), video->filename().string(), "mp4/mp4"});
     }
-    return multipartRequest(url, std::move(body));
+    return multipartRequest(url, parts);
 }
 
 base::http::Request PostController::postRequestWithMethodImages(const std::string& url, const Form& fields,
                                                                 const std::optional<std::string>& image) {
-    std::string body = fieldSection(fields);
-    if (image) body += filePart("uploadedfile", "filename0.png", "image/png", *image);
-    return multipartRequest(url, std::move(body));
+    std::vector<Part> parts = fieldParts(fields);
+    if (image) parts.push_back({"uploadedfile", *image, "filename0.png", "image/png"});
+    return multipartRequest(url, parts);
 }
 
 Reply PostController::connectUrlDataAndVideo(const std::string& url, const Form& fields,
@@ -119,12 +146,8 @@ Reply PostController::connectUrlDataAndImg(const std::string& url, const Form& f
 }
 
 Reply PostController::upload(const base::http::Request& request, int reloginsLeft) {
-    auto response = base::http::send(request);
-    if (!response) return Reply();
-    auto decoded = replydecoding::decode(response->body);
-    auto* json = std::get_if<base::Json>(&decoded);
-    if (json == nullptr) return Reply();
-    Reply reply(replydecoding::normalise(std::move(*json)));
+    Reply reply = exchange(request);
+    if (!reply) return reply;
     if (reply.status() != 2) return reply;
 
     const T_User member = InitData::getUser().value_or(T_User{});

@@ -11,6 +11,7 @@
 // One blocking exchange with the service script. Stateless: request methods make a new one per call.
 class PostController {
   public:
+    // The multipart boundary; a body whose content holds it goes under "<boundary>-<n>" instead.
     static constexpr const char* kBoundary = "0xKhTmLbOuNdArY";
     static constexpr double kPostTimeoutSeconds = 20;
     static constexpr double kGetTimeoutSeconds = 30;
@@ -27,7 +28,8 @@ class PostController {
 
     // Uploads as multipart bodies. Status 2 logs the stored member in again silently (by open id when
     // it has one, else by user name and password) and resends, at most kUploadReloginBound times; an
-    // expired session that cannot be renewed comes back as a failed reply. No alerts of their own.
+    // expired session that cannot be renewed comes back as a failed reply. A missing or unreadable
+    // reply shows the same throttled alerts as a form request.
     Reply connectUrlDataAndVideo(const std::string& url, const Form& fields,
                                  const std::optional<std::filesystem::path>& video);
     // `image`: the picture's PNG encoding (or JPEG when no PNG can be made); sent as filename0.png.
@@ -47,5 +49,8 @@ class PostController {
     static std::string stringFromDate(int64_t secondsSince1970);
 
   private:
+    // Sends the request and decodes its reply. No reply and an unreadable reply give no reply with
+    // their throttled alerts; bytes that are not UTF-8 give no reply silently.
+    Reply exchange(const base::http::Request& request);
     Reply upload(const base::http::Request& request, int reloginsLeft);
 };

@@ -32,6 +32,11 @@ std::string Reply::errormsg() const {
     return record::textOf(*message).value_or(std::string());
 }
 
+std::string Reply::message() const {
+    std::string text = errormsg();
+    return text.empty() ? InitData::failureMessage(InitData::Failure::Unreadable) : text;
+}
+
 bool Reply::passes(Test test, Alert alert) const {
     if (!received_) return false;
     bool ok = true;
@@ -47,14 +52,14 @@ bool Reply::passes(Test test, Alert alert) const {
             break;
     }
     if (failed_) ok = false;
-    if (!ok && alert == Alert::OnFailure) InitData::netAlert(errormsg());
+    if (!ok && alert == Alert::OnFailure) InitData::netAlert(message());
     return ok;
 }
 
 bool Reply::passes(Test test, Alert alert, Holds data) const {
     if (!passes(test, alert)) return false;
     if (data == Holds::Object ? dataIsObject() : dataIsArray()) return true;
-    if (alert == Alert::OnFailure) InitData::netAlert(errormsg());
+    if (alert == Alert::OnFailure) InitData::netAlert(message());
     return false;
 }
 

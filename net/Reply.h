@@ -40,6 +40,9 @@ class Reply {
     const base::Json& data() const;
     // `errormsg` as text (empty when missing).
     std::string errormsg() const;
+    // What a failure shows the user: `errormsg`, or the transport's text for an unreadable reply when
+    // the service gave none.
+    std::string message() const;
     // A top-level member (null when missing).
     const base::Json& member(const char* name) const;
     const base::Json& json() const { return json_; }

@@ -2,7 +2,6 @@
 
 #include "core/InitData.h"
 #include "net/PostController.h"
-#include "records/T_User.h"
 
 Reply Request::post(const Form& form) const {
     return PostController().connectUrlData(InitData::Path(), form.body());
@@ -14,8 +13,4 @@ Reply Request::postVideo(const Form& form, const std::optional<std::filesystem::
 
 Reply Request::postImage(const Form& form, const std::optional<std::string>& image) const {
     return PostController().connectUrlDataAndImg(InitData::Path(), form, image);
-}
-
-T_User Request::storedUser() {
-    return InitData::getUser().value_or(T_User{});
 }

@@ -26,7 +26,4 @@ class Request {
     // Multipart uploads of the form's fields with a recorded video file, or with a picture's bytes.
     Reply postVideo(const Form& form, const std::optional<std::filesystem::path>& video) const;
     Reply postImage(const Form& form, const std::optional<std::string>& image) const;
-    // The stored member (an empty record when nobody is logged in); Form::addStoredUser() sends its
-    // `username` and `userpwd`.
-    static T_User storedUser();
 };

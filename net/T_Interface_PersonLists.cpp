@@ -7,7 +7,7 @@ namespace {
 
 // The person's lists are silent: none on status 0 and when "data" is no array.
 template <class R>
-std::optional<std::vector<R>> silentList(const Reply& reply, const Bindings<R>& fields) {
+std::optional<std::vector<R>> silentList(const Reply& reply, Bindings<R> fields) {
     if (!reply.passes(Test::StatusNotZero, Alert::Silent) || !reply.dataIsArray()) return std::nullopt;
     return record::listFrom(reply.data(), fields);
 }

@@ -30,7 +30,7 @@ int T_Interface::resumeSetDisplayByUsername(const std::string& username, const s
     auto reply = post(form);
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return 0;
     if (display > 0) return display;
-    static const Bindings<T_ResumeList> kVisibility = {{"display", &T_ResumeList::display}};
+    static constexpr Binding<T_ResumeList> kVisibility[] = {{"display", &T_ResumeList::display}};
     return record::from(reply.data(), kVisibility).display;
 }
 

@@ -68,7 +68,7 @@ bool addSectionEntry(Form& form, const std::optional<Entry>& entry, const char* 
 }
 
 // Done when the status is not 0 and "data" is there (with the entries when the request listed
-// them); refused with the service's message otherwise. Silent.
+// them, which needs "data" to be an array); refused with the service's message otherwise. Silent.
 template <class Entry>
 T_Interface::SectionEntries<Entry> sectionResult(const Reply& reply, bool lists,
                                                  std::vector<Entry> (*parse)(const base::Json&)) {
@@ -76,6 +76,9 @@ T_Interface::SectionEntries<Entry> sectionResult(const Reply& reply, bool lists,
     if (!result.outcome) return result;
     if (reply.data().is_null()) {
         result.outcome = Outcome::refused(reply.errormsg());
+    } else if (lists && !reply.dataIsArray()) {
+        // Anything but an array is no list: a refusal, never a listing without entries.
+        result.outcome = Outcome::refused(reply.message());
     } else if (lists) {
         result.entries = parse(reply.data());
     }
@@ -102,7 +105,7 @@ std::optional<T_Resume> T_Interface::PersonalSpecialtyByUsername(
     }
     auto reply = post(form.add("act", "get"));
     if (!readPasses(reply)) return std::nullopt;
-    static const Bindings<T_Resume> kSpecialty = {
+    static constexpr Binding<T_Resume> kSpecialty[] = {
         {"id", &T_Resume::ID}, {"uid", &T_Resume::uid}, {"specialty", &T_Resume::specialty}};
     return record::from(reply.data(), kSpecialty);
 }

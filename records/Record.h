@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -23,8 +26,8 @@
 //  - a missing or null member, or an object or array where a single value is expected, leaves the
 //    field as it is (the zero value of a new record); members no binding names are ignored.
 //
-//     static const Bindings<T_Subsite> kRows = {{"id", &T_Subsite::s_id},
-//                                               {"categoryname", &T_Subsite::s_sitename}};
+//     static constexpr Binding<T_Subsite> kRows[] = {{"id", &T_Subsite::s_id},
+//                                                     {"categoryname", &T_Subsite::s_sitename}};
 //     std::vector<T_Subsite> sites = record::listFrom(reply.data(), kRows);
 
 namespace record {
@@ -47,21 +50,44 @@ void assign(float& field, const base::Json& value);
 void assign(std::vector<std::string>& field, const base::Json& value);
 void assign(std::optional<std::string>& field, const base::Json& value);
 
+template <class R, class F>
+void assignTo(R& record, F R::*field, const base::Json& value) {
+    assign(record.*field, value);
+}
+template <class R>
+void assignTo(R& record, IntegerFlag<R> flag, const base::Json& value) {
+    if (auto number = longOf(value)) record.*flag.field = *number != 0;
+}
+
+template <class R>
+base::Json archivedOf(const R& record, IntegerFlag<R> flag) {
+    return record.*flag.field;
+}
+
 template <class T>
 base::Json archived(const T& field) {
     return field;
 }
 base::Json archived(const std::optional<std::string>& field);  // null when missing
+
+template <class R, class F>
+base::Json archivedOf(const R& record, F R::*field) {
+    return archived(record.*field);
+}
+
+// The record type of a binding table (an array, a span or any range of Binding<R>).
+template <class B>
+using RecordOf = typename std::remove_cvref_t<decltype(*std::begin(std::declval<const B&>()))>::Record;
 }  // namespace detail
 
 // Fills the bound fields of `record` from the members of `object` (nothing when it is no object).
 template <class R>
-void fill(R& record, const base::Json& object, const Bindings<R>& bindings) {
+void fill(R& record, const base::Json& object, std::type_identity_t<std::span<const Binding<R>>> bindings) {
     if (!object.is_object()) return;
     for (const Binding<R>& binding : bindings) {
         const base::Json* value = base::member(object, binding.member);
         if (value == nullptr) continue;
-        std::visit([&](auto pointer) { detail::assign(record.*pointer, *value); }, binding.field);
+        std::visit([&](auto pointer) { detail::assignTo(record, pointer, *value); }, binding.field);
     }
 }
 
@@ -70,23 +96,23 @@ void fill(R& record, const base::Json& object, const Bindings<R>& bindings) {
 // those names are not read.
 template <class R>
 void fillFromNested(R& record, const base::Json& object, std::string_view nested,
-                    const Bindings<R>& bindings) {
+                    std::type_identity_t<std::span<const Binding<R>>> bindings) {
     const base::Json* inner = base::member(object, nested);
     fill(record, inner != nullptr && inner->is_object() ? *inner : object, bindings);
 }
 
 // A new record filled from `object`.
-template <class R>
-R from(const base::Json& object, const Bindings<R>& bindings) {
+template <class B, class R = detail::RecordOf<B>>
+R from(const base::Json& object, const B& bindings) {
     R record{};
-    fill(record, object, bindings);
+    fill<R>(record, object, bindings);
     return record;
 }
 
 // One new record per element of `array`, in order (elements that are no object give empty records);
 // nothing when `array` is no array.
-template <class R>
-std::vector<R> listFrom(const base::Json& array, const Bindings<R>& bindings) {
+template <class B, class R = detail::RecordOf<B>>
+std::vector<R> listFrom(const base::Json& array, const B& bindings) {
     std::vector<R> records;
     if (!array.is_array()) return records;
     records.reserve(array.size());
@@ -97,11 +123,11 @@ std::vector<R> listFrom(const base::Json& array, const Bindings<R>& bindings) {
 // An object holding every bound field under its key: texts as text, integers and reals as numbers,
 // flags as truth values, a missing optional text as null.
 template <class R>
-base::Json archive(const R& record, const Bindings<R>& bindings) {
+base::Json archive(const R& record, std::type_identity_t<std::span<const Binding<R>>> bindings) {
     base::Json object = base::Json::object();
     for (const Binding<R>& binding : bindings) {
         std::visit(
-            [&](auto pointer) { object[std::string(binding.member)] = detail::archived(record.*pointer); },
+            [&](auto pointer) { object[std::string(binding.member)] = detail::archivedOf(record, pointer); },
             binding.field);
     }
     return object;

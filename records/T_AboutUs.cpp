@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_AboutUs>& T_AboutUs::fields() {
-    static const Bindings<T_AboutUs> members = {
+Bindings<T_AboutUs> T_AboutUs::fields() {
+    static constexpr Binding<T_AboutUs> members[] = {
         {"sitename", &T_AboutUs::sitename},
         {"website", &T_AboutUs::website},
         {"introduce", &T_AboutUs::introduce},

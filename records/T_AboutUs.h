@@ -12,7 +12,7 @@ struct T_AboutUs {
     std::string version;
 
     // The members of the about data ("version" is the data itself when that is a text).
-    static const Bindings<T_AboutUs>& fields();
+    static Bindings<T_AboutUs> fields();
     static T_AboutUs from(const base::Json& data);
 
     bool operator==(const T_AboutUs&) const = default;

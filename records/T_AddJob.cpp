@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_AddJob>& T_AddJob::fields() {
-    static const Bindings<T_AddJob> members = {
+Bindings<T_AddJob> T_AddJob::fields() {
+    static constexpr Binding<T_AddJob> members[] = {
         {"id", &T_AddJob::ID},
         {"uid", &T_AddJob::uid},
         {"jobs_name", &T_AddJob::jobs_name},
@@ -36,8 +36,8 @@ const Bindings<T_AddJob>& T_AddJob::fields() {
     return members;
 }
 
-const Bindings<T_AddJob>& T_AddJob::contactFields() {
-    static const Bindings<T_AddJob> members = {
+Bindings<T_AddJob> T_AddJob::contactFields() {
+    static constexpr Binding<T_AddJob> members[] = {
         {"contact", &T_AddJob::contact}, {"telephone", &T_AddJob::telephone},
         {"email", &T_AddJob::email},     {"map_x", &T_AddJob::lon},
         {"map_y", &T_AddJob::lat},       {"company_audit", &T_AddJob::companyAudit},

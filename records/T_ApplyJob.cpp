@@ -1,7 +1,7 @@
 #include "records/T_ApplyJob.h"
 
-const Bindings<T_ApplyJob>& T_ApplyJob::appliedJobs() {
-    static const Bindings<T_ApplyJob> keys = {
+Bindings<T_ApplyJob> T_ApplyJob::appliedJobs() {
+    static constexpr Binding<T_ApplyJob> keys[] = {
         {"did", &T_ApplyJob::did},
         {"resume_id", &T_ApplyJob::resume_id},
         {"personal_uid", &T_ApplyJob::personal_uid},
@@ -16,8 +16,8 @@ const Bindings<T_ApplyJob>& T_ApplyJob::appliedJobs() {
     return keys;
 }
 
-const Bindings<T_ApplyJob>& T_ApplyJob::resumeChoices() {
-    static const Bindings<T_ApplyJob> keys = {
+Bindings<T_ApplyJob> T_ApplyJob::resumeChoices() {
+    static constexpr Binding<T_ApplyJob> keys[] = {
         {"id", &T_ApplyJob::resume_id},
         {"title", &T_ApplyJob::fullname},
     };

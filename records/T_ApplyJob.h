@@ -29,9 +29,9 @@ struct T_ApplyJob {
     std::string demo;  // a free column of the search lists
 
     // The jobs a person applied for with one resume.
-    static const Bindings<T_ApplyJob>& appliedJobs();
+    static Bindings<T_ApplyJob> appliedJobs();
     // A person's resumes offered when applying: the resume id and its title (in `fullname`).
-    static const Bindings<T_ApplyJob>& resumeChoices();
+    static Bindings<T_ApplyJob> resumeChoices();
 
     bool operator==(const T_ApplyJob&) const = default;
 };

@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_CareMe>& T_CareMe::fields() {
-    static const Bindings<T_CareMe> members = {
+Bindings<T_CareMe> T_CareMe::fields() {
+    static constexpr Binding<T_CareMe> members[] = {
         {"id", &T_CareMe::ID},
         {"resumeid", &T_CareMe::resume_id},
         {"uid", &T_CareMe::uid},

@@ -17,7 +17,7 @@ struct T_CareMe {
     std::string is_down;  // the service's text telling whether the company downloaded the resume
 
     // The members of a follower row (the resume id comes as "resumeid").
-    static const Bindings<T_CareMe>& fields();
+    static Bindings<T_CareMe> fields();
     static T_CareMe from(const base::Json& data);
 
     bool operator==(const T_CareMe&) const = default;

@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_Collection>& T_Collection::fields() {
-    static const Bindings<T_Collection> members = {
+Bindings<T_Collection> T_Collection::fields() {
+    static constexpr Binding<T_Collection> members[] = {
         {"did", &T_Collection::did},
         {"resume_id", &T_Collection::resume_id},
         {"jobs_id", &T_Collection::jobs_id},

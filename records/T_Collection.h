@@ -15,7 +15,7 @@ struct T_Collection {
     std::string company_name;
 
     // The members of a favourite row.
-    static const Bindings<T_Collection>& fields();
+    static Bindings<T_Collection> fields();
     static T_Collection from(const base::Json& data);
 
     bool operator==(const T_Collection&) const = default;

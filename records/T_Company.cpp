@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_Company>& T_Company::fields() {
-    static const Bindings<T_Company> members = {
+Bindings<T_Company> T_Company::fields() {
+    static constexpr Binding<T_Company> members[] = {
         {"id", &T_Company::ID},
         {"uid", &T_Company::uid},
         {"companyname", &T_Company::companyname},
@@ -24,8 +24,8 @@ const Bindings<T_Company>& T_Company::fields() {
     return members;
 }
 
-const Bindings<T_Company>& T_Company::contactFields() {
-    static const Bindings<T_Company> members = {
+Bindings<T_Company> T_Company::contactFields() {
+    static constexpr Binding<T_Company> members[] = {
         {"contact", &T_Company::contact}, {"telephone", &T_Company::telephone}, {"email", &T_Company::email},
         {"map_x", &T_Company::lon},       {"map_y", &T_Company::lat},
     };

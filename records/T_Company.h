@@ -30,11 +30,11 @@ struct T_Company {
 
     // The members of a company object read from the object itself: "id", "uid", "companyname", the
     // codes and their texts, "video", "address", "contents", "countjobs".
-    static const Bindings<T_Company>& fields();
+    static Bindings<T_Company> fields();
     // The contact members, read from the company object's "contact" member when that is an object
     // and from the company object otherwise: "contact", "telephone", "email", "map_x" (lon),
     // "map_y" (lat).
-    static const Bindings<T_Company>& contactFields();
+    static Bindings<T_Company> contactFields();
     // A company object read by both tables.
     static T_Company from(const base::Json& company);
 

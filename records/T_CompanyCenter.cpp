@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_CompanyCenter>& T_CompanyCenter::fields() {
-    static const Bindings<T_CompanyCenter> members = {
+Bindings<T_CompanyCenter> T_CompanyCenter::fields() {
+    static constexpr Binding<T_CompanyCenter> members[] = {
         {"logo", &T_CompanyCenter::logo},
         {"companyname", &T_CompanyCenter::companyName},
         {"nature_cn", &T_CompanyCenter::natureCn},

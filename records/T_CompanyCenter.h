@@ -23,7 +23,7 @@ struct T_CompanyCenter {
     // The members of a summary reply: "logo", "companyname", "nature_cn", "scale_cn", "trade_cn",
     // "address", "come_resume", "down_resume", "inter_resume", "fav_resume", "mobile_audit", "audit",
     // "profile".
-    static const Bindings<T_CompanyCenter>& fields();
+    static Bindings<T_CompanyCenter> fields();
     static T_CompanyCenter from(const base::Json& data);
 
     bool operator==(const T_CompanyCenter&) const = default;

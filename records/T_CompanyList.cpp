@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_CompanyList>& T_CompanyList::fields() {
-    static const Bindings<T_CompanyList> members = {
+Bindings<T_CompanyList> T_CompanyList::fields() {
+    static constexpr Binding<T_CompanyList> members[] = {
         {"jobs_num", &T_CompanyList::jobs_num},
         {"logo", &T_CompanyList::logo},
         {"nature_cn", &T_CompanyList::nature_cn},

@@ -18,7 +18,7 @@ struct T_CompanyList {
     std::string trade_cn;
 
     // The members of a company-list row, "addtime" excepted.
-    static const Bindings<T_CompanyList>& fields();
+    static Bindings<T_CompanyList> fields();
     static T_CompanyList from(const base::Json& data);
 
     bool operator==(const T_CompanyList&) const = default;

@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_Contact>& T_Contact::fields() {
-    static const Bindings<T_Contact> members = {
+Bindings<T_Contact> T_Contact::fields() {
+    static constexpr Binding<T_Contact> members[] = {
         {"telephone", &T_Contact::telephone},
         {"email", &T_Contact::email},
     };

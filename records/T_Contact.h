@@ -8,7 +8,7 @@ struct T_Contact {
     std::string telephone;
     std::string email;
 
-    static const Bindings<T_Contact>& fields();
+    static Bindings<T_Contact> fields();
     static T_Contact from(const base::Json& object);
 
     bool operator==(const T_Contact&) const = default;

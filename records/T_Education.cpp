@@ -2,8 +2,8 @@
 
 #include "records/EntryPeriod.h"
 
-const Bindings<T_Education>& T_Education::fields() {
-    static const Bindings<T_Education> members = {
+Bindings<T_Education> T_Education::fields() {
+    static constexpr Binding<T_Education> members[] = {
         {"id", &T_Education::ID},
         {"pid", &T_Education::pid},
         {"uid", &T_Education::uid},

@@ -20,7 +20,7 @@ struct T_Education {
     std::string education_cn;
 
     // The members of a section entry besides its period, which from() reads by the period rule.
-    static const Bindings<T_Education>& fields();
+    static Bindings<T_Education> fields();
     static T_Education from(const base::Json& object);
     static std::vector<T_Education> listFrom(const base::Json& array);
 

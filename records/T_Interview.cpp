@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_Interview>& T_Interview::fields() {
-    static const Bindings<T_Interview> members = {
+Bindings<T_Interview> T_Interview::fields() {
+    static constexpr Binding<T_Interview> members[] = {
         {"did", &T_Interview::did},
         {"resume_id", &T_Interview::resume_id},
         {"jobs_id", &T_Interview::jobs_id},

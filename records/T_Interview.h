@@ -15,7 +15,7 @@ struct T_Interview {
     std::string company_name;
 
     // The members of an invitation row.
-    static const Bindings<T_Interview>& fields();
+    static Bindings<T_Interview> fields();
     static T_Interview from(const base::Json& data);
 
     bool operator==(const T_Interview&) const = default;

@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_Jobfair>& T_Jobfair::listFields() {
-    static const Bindings<T_Jobfair> members = {
+Bindings<T_Jobfair> T_Jobfair::listFields() {
+    static constexpr Binding<T_Jobfair> members[] = {
         {"id", &T_Jobfair::ID},
         {"title", &T_Jobfair::title},
         {"address", &T_Jobfair::address},
@@ -12,8 +12,8 @@ const Bindings<T_Jobfair>& T_Jobfair::listFields() {
     return members;
 }
 
-const Bindings<T_Jobfair>& T_Jobfair::fields() {
-    static const Bindings<T_Jobfair> members = {
+Bindings<T_Jobfair> T_Jobfair::fields() {
+    static constexpr Binding<T_Jobfair> members[] = {
         {"id", &T_Jobfair::ID},
         {"title", &T_Jobfair::title},
         {"address", &T_Jobfair::address},

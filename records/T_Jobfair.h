@@ -20,9 +20,9 @@ struct T_Jobfair {
     double lon = 0;  // from "map_x"
 
     // The members of a list row.
-    static const Bindings<T_Jobfair>& listFields();
+    static Bindings<T_Jobfair> listFields();
     // The members of the details.
-    static const Bindings<T_Jobfair>& fields();
+    static Bindings<T_Jobfair> fields();
     static T_Jobfair from(const base::Json& data);
 
     bool operator==(const T_Jobfair&) const = default;

@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_MapJob>& T_MapJob::fields() {
-    static const Bindings<T_MapJob> members = {
+Bindings<T_MapJob> T_MapJob::fields() {
+    static constexpr Binding<T_MapJob> members[] = {
         {"id", &T_MapJob::ID},
         {"jobs_name", &T_MapJob::jobs_name},
         {"companyname", &T_MapJob::companyname},

@@ -15,7 +15,7 @@ struct T_MapJob {
     float lon = 0;  // member "map_x"
 
     // The members of a map-search row.
-    static const Bindings<T_MapJob>& fields();
+    static Bindings<T_MapJob> fields();
     static T_MapJob from(const base::Json& data);
 
     bool operator==(const T_MapJob&) const = default;

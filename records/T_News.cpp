@@ -2,16 +2,16 @@
 
 #include "records/Record.h"
 
-const Bindings<T_News>& T_News::listFields() {
-    static const Bindings<T_News> members = {
+Bindings<T_News> T_News::listFields() {
+    static constexpr Binding<T_News> members[] = {
         {"id", &T_News::ID},           {"type_id", &T_News::type},        {"title", &T_News::title},
         {"content", &T_News::content}, {"Small_img", &T_News::small_img},
     };
     return members;
 }
 
-const Bindings<T_News>& T_News::fields() {
-    static const Bindings<T_News> members = {
+Bindings<T_News> T_News::fields() {
+    static constexpr Binding<T_News> members[] = {
         {"id", &T_News::ID},           {"type_id", &T_News::type},        {"title", &T_News::title},
         {"content", &T_News::content}, {"Small_img", &T_News::small_img}, {"addtime", &T_News::addtime},
         {"click", &T_News::click},

@@ -16,9 +16,9 @@ struct T_News {
     int32_t click = 0;
 
     // The members of a list row.
-    static const Bindings<T_News>& listFields();
+    static Bindings<T_News> listFields();
     // The members of one item's details.
-    static const Bindings<T_News>& fields();
+    static Bindings<T_News> fields();
     static T_News from(const base::Json& data);
 
     bool operator==(const T_News&) const = default;

@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_Pms>& T_Pms::fields() {
-    static const Bindings<T_Pms> members = {
+Bindings<T_Pms> T_Pms::fields() {
+    static constexpr Binding<T_Pms> members[] = {
         {"pmid", &T_Pms::pmid},       {"msgfromuid", &T_Pms::msgfromuidid}, {"msgtouid", &T_Pms::msgtouid},
         {"message", &T_Pms::message}, {"dateline", &T_Pms::dateline},
     };

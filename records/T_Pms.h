@@ -13,7 +13,7 @@ struct T_Pms {
     std::string message;
 
     // The members of a message, in the list and in the detail.
-    static const Bindings<T_Pms>& fields();
+    static Bindings<T_Pms> fields();
     static T_Pms from(const base::Json& data);
 
     bool operator==(const T_Pms&) const = default;

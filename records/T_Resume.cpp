@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_Resume>& T_Resume::fields() {
-    static const Bindings<T_Resume> members = {
+Bindings<T_Resume> T_Resume::fields() {
+    static constexpr Binding<T_Resume> members[] = {
         {"id", &T_Resume::ID},
         {"uid", &T_Resume::uid},
         {"realname", &T_Resume::fullname},
@@ -35,8 +35,8 @@ const Bindings<T_Resume>& T_Resume::fields() {
     return members;
 }
 
-const Bindings<T_Resume>& T_Resume::intentionFields() {
-    static const Bindings<T_Resume> members = {
+Bindings<T_Resume> T_Resume::intentionFields() {
+    static constexpr Binding<T_Resume> members[] = {
         {"id", &T_Resume::ID},
         {"uid", &T_Resume::uid},
         {"current", &T_Resume::current},
@@ -59,8 +59,8 @@ const Bindings<T_Resume>& T_Resume::intentionFields() {
     return members;
 }
 
-const Bindings<T_Resume>& T_Resume::personalDataFields() {
-    static const Bindings<T_Resume> members = {
+Bindings<T_Resume> T_Resume::personalDataFields() {
+    static constexpr Binding<T_Resume> members[] = {
         {"id", &T_Resume::ID},
         {"uid", &T_Resume::uid},
         {"realname", &T_Resume::fullname},

@@ -77,13 +77,13 @@ struct T_Resume {
     // The basic information of a resume object, in reading order: where two members fill one field
     // ("realname" then "fullname", "birthdate" then "birthday", "telephone" then "phone") the later
     // one wins when both are there.
-    static const Bindings<T_Resume>& fields();
+    static Bindings<T_Resume> fields();
     // The job intention of a resume object; fields whose members are missing keep their values, so
     // a record read with fields() first keeps its basic information.
-    static const Bindings<T_Resume>& intentionFields();
+    static Bindings<T_Resume> intentionFields();
     // The member's own personal data, which the service spells its own way ("realname", "birthday",
     // "phone").
-    static const Bindings<T_Resume>& personalDataFields();
+    static Bindings<T_Resume> personalDataFields();
 
     static T_Resume from(const base::Json& object);
 

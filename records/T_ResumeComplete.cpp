@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_ResumeComplete>& T_ResumeComplete::fields() {
-    static const Bindings<T_ResumeComplete> members = {
+Bindings<T_ResumeComplete> T_ResumeComplete::fields() {
+    static constexpr Binding<T_ResumeComplete> members[] = {
         {"id", &T_ResumeComplete::ID},
         {"uid", &T_ResumeComplete::uid},
         {"title", &T_ResumeComplete::title},

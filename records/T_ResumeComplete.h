@@ -23,7 +23,7 @@ struct T_ResumeComplete {
     bool video = false;
     std::string videos_URL;  // the video resume's address ("0" stands for none)
 
-    static const Bindings<T_ResumeComplete>& fields();
+    static Bindings<T_ResumeComplete> fields();
     static T_ResumeComplete from(const base::Json& object);
 
     bool operator==(const T_ResumeComplete&) const = default;

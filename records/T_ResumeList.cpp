@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_ResumeList>& T_ResumeList::fields() {
-    static const Bindings<T_ResumeList> members = {
+Bindings<T_ResumeList> T_ResumeList::fields() {
+    static constexpr Binding<T_ResumeList> members[] = {
         {"id", &T_ResumeList::ID},
         {"uid", &T_ResumeList::uid},
         {"display", &T_ResumeList::display},

@@ -21,7 +21,7 @@ struct T_ResumeList {
     int32_t nun = 0;
 
     // The members of a resume-list row.
-    static const Bindings<T_ResumeList>& fields();
+    static Bindings<T_ResumeList> fields();
     static T_ResumeList from(const base::Json& data);
 
     bool operator==(const T_ResumeList&) const = default;

@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_ResumeTotal>& T_ResumeTotal::fields() {
-    static const Bindings<T_ResumeTotal> members = {
+Bindings<T_ResumeTotal> T_ResumeTotal::fields() {
+    static constexpr Binding<T_ResumeTotal> members[] = {
         {"language", &T_ResumeTotal::language},
         {"credent", &T_ResumeTotal::credent},
     };

@@ -23,7 +23,7 @@ struct T_ResumeTotal {
     std::vector<T_Skill> skill_arr;
 
     // The text members ("language", "credent"); from() reads the others by their own records.
-    static const Bindings<T_ResumeTotal>& fields();
+    static Bindings<T_ResumeTotal> fields();
     // From a display reply's data: "info" read as basic information and then as job intention into
     // one record ("info" null: none; missing: an empty record); "education", "work", "training" and
     // "skill" as entry lists; "contact" only when it is an object.

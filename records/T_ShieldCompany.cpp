@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_ShieldCompany>& T_ShieldCompany::fields() {
-    static const Bindings<T_ShieldCompany> members = {
+Bindings<T_ShieldCompany> T_ShieldCompany::fields() {
+    static constexpr Binding<T_ShieldCompany> members[] = {
         {"id", &T_ShieldCompany::ID},
         {"pid", &T_ShieldCompany::pid},
         {"uid", &T_ShieldCompany::uid},

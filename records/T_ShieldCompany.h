@@ -12,7 +12,7 @@ struct T_ShieldCompany {
     std::string comkeyword;
 
     // The members of a shielding-list row.
-    static const Bindings<T_ShieldCompany>& fields();
+    static Bindings<T_ShieldCompany> fields();
     static T_ShieldCompany from(const base::Json& data);
 
     bool operator==(const T_ShieldCompany&) const = default;

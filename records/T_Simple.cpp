@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_Simple>& T_Simple::fields() {
-    static const Bindings<T_Simple> members = {
+Bindings<T_Simple> T_Simple::fields() {
+    static constexpr Binding<T_Simple> members[] = {
         {"id", &T_Simple::ID},
         {"jobname", &T_Simple::jobname},
         {"comname", &T_Simple::comname},

@@ -18,7 +18,7 @@ struct T_Simple {
     std::string category;
     std::string experience_cn;
 
-    static const Bindings<T_Simple>& fields();
+    static Bindings<T_Simple> fields();
     static T_Simple from(const base::Json& data);
 
     bool operator==(const T_Simple&) const = default;

@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_Skill>& T_Skill::fields() {
-    static const Bindings<T_Skill> members = {
+Bindings<T_Skill> T_Skill::fields() {
+    static constexpr Binding<T_Skill> members[] = {
         {"skill_desc", &T_Skill::skill_desc},
         {"skill_name", &T_Skill::skill_name},
         {"id", &T_Skill::ID},

@@ -21,7 +21,7 @@ struct T_Skill {
     int32_t ID = 0;    // the entry's id; for a skill search row the resume's id
 
     // The members of a skill section entry: "skill_desc", "skill_name", "id".
-    static const Bindings<T_Skill>& fields();
+    static Bindings<T_Skill> fields();
     static T_Skill from(const base::Json& object);
     static std::vector<T_Skill> listFrom(const base::Json& array);
 

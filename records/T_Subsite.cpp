@@ -4,8 +4,8 @@
 
 namespace {
 
-const Bindings<T_Subsite>& archiveKeys() {
-    static const Bindings<T_Subsite> keys = {
+Bindings<T_Subsite> archiveKeys() {
+    static constexpr Binding<T_Subsite> keys[] = {
         {"s_sitename", &T_Subsite::s_sitename},
         {"s_id", &T_Subsite::s_id},
     };
@@ -14,8 +14,8 @@ const Bindings<T_Subsite>& archiveKeys() {
 
 }  // namespace
 
-const Bindings<T_Subsite>& T_Subsite::fields() {
-    static const Bindings<T_Subsite> members = {
+Bindings<T_Subsite> T_Subsite::fields() {
+    static constexpr Binding<T_Subsite> members[] = {
         {"s_id", &T_Subsite::s_id},
         {"s_parentid", &T_Subsite::s_parentid},
         {"s_sitename", &T_Subsite::s_sitename},

@@ -16,7 +16,7 @@ struct T_Subsite {
 
     // The members of a branch-site row ("s_id", "s_parentid", "s_sitename", "is_district"). Lookups
     // that read other members declare their own table.
-    static const Bindings<T_Subsite>& fields();
+    static Bindings<T_Subsite> fields();
     static T_Subsite from(const base::Json& data);
 
     // The settings archive keeps the id and the name only.

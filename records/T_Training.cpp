@@ -2,8 +2,8 @@
 
 #include "records/EntryPeriod.h"
 
-const Bindings<T_Training>& T_Training::fields() {
-    static const Bindings<T_Training> members = {
+Bindings<T_Training> T_Training::fields() {
+    static constexpr Binding<T_Training> members[] = {
         {"id", &T_Training::ID},         {"pid", &T_Training::pid},
         {"uid", &T_Training::uid},       {"agency", &T_Training::agency},
         {"course", &T_Training::course}, {"description", &T_Training::description},

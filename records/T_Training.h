@@ -19,7 +19,7 @@ struct T_Training {
     std::string description;  // what was learnt
 
     // The members of a section entry besides its period, which from() reads by the period rule.
-    static const Bindings<T_Training>& fields();
+    static Bindings<T_Training> fields();
     static T_Training from(const base::Json& object);
     static std::vector<T_Training> listFrom(const base::Json& array);
 

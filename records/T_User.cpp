@@ -4,8 +4,8 @@
 
 namespace {
 
-const Bindings<T_User>& archiveKeys() {
-    static const Bindings<T_User> keys = {
+Bindings<T_User> archiveKeys() {
+    static constexpr Binding<T_User> keys[] = {
         {"username", &T_User::username}, {"userpwd", &T_User::userpwd},
         {"openID", &T_User::openID},     {"utype", &T_User::utype},
         {"profile", &T_User::profile},   {"apply_resume_num", &T_User::apply_resume_num},
@@ -17,13 +17,13 @@ const Bindings<T_User>& archiveKeys() {
 
 }  // namespace
 
-const Bindings<T_User>& T_User::fields() {
-    static const Bindings<T_User> members = {
+Bindings<T_User> T_User::fields() {
+    static constexpr Binding<T_User> members[] = {
         {"uid", &T_User::ID},
         {"username", &T_User::username},
         {"userpwd", &T_User::userpwd},
         {"utype", &T_User::utype},
-        {"profile", &T_User::profile},
+        {"profile", byIntegerValue(&T_User::profile)},
         {"apply_resume_num", &T_User::apply_resume_num},
         {"pms_num", &T_User::pms_num},
         {"logo", &T_User::logo},

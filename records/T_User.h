@@ -18,7 +18,7 @@ struct T_User {
     std::string logo;
 
     // The members of a login reply's data.
-    static const Bindings<T_User>& fields();
+    static Bindings<T_User> fields();
     static T_User from(const base::Json& data);
 
     // The settings archive (every field but ID).

@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_UserCenter>& T_UserCenter::fields() {
-    static const Bindings<T_UserCenter> members = {
+Bindings<T_UserCenter> T_UserCenter::fields() {
+    static constexpr Binding<T_UserCenter> members[] = {
         {"photo_img", &T_UserCenter::photoImg}, {"pms_num", &T_UserCenter::pmsNum},
         {"fav_num", &T_UserCenter::favNum},     {"mobile_audit", &T_UserCenter::mobileAudit},
         {"profile", &T_UserCenter::profile},

@@ -12,7 +12,7 @@ struct T_UserCenter {
     int32_t mobileAudit = 0;  // not 0 when the mobile number is verified
     int32_t profile = 0;
 
-    static const Bindings<T_UserCenter>& fields();
+    static Bindings<T_UserCenter> fields();
     static T_UserCenter from(const base::Json& object);
 
     bool operator==(const T_UserCenter&) const = default;

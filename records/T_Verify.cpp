@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_Verify>& T_Verify::fields() {
-    static const Bindings<T_Verify> members = {
+Bindings<T_Verify> T_Verify::fields() {
+    static constexpr Binding<T_Verify> members[] = {
         {"mobile", &T_Verify::mobile},
         {"mobile_audit", &T_Verify::mobile_audit},
         {"rand", &T_Verify::rand},

@@ -12,7 +12,7 @@ struct T_Verify {
     std::string time;
 
     // The members of a verification reply: "mobile", "mobile_audit", "rand", "time".
-    static const Bindings<T_Verify>& fields();
+    static Bindings<T_Verify> fields();
     static T_Verify from(const base::Json& data);
 
     bool operator==(const T_Verify&) const = default;

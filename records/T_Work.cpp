@@ -2,8 +2,8 @@
 
 #include "records/EntryPeriod.h"
 
-const Bindings<T_Work>& T_Work::fields() {
-    static const Bindings<T_Work> members = {
+Bindings<T_Work> T_Work::fields() {
+    static constexpr Binding<T_Work> members[] = {
         {"id", &T_Work::ID},     {"pid", &T_Work::pid},
         {"uid", &T_Work::uid},   {"companyname", &T_Work::companyName},
         {"jobs", &T_Work::jobs}, {"achievements", &T_Work::achievements},

@@ -19,7 +19,7 @@ struct T_Work {
     std::string achievements;  // duties and achievements
 
     // The members of a section entry besides its period, which from() reads by the period rule.
-    static const Bindings<T_Work>& fields();
+    static Bindings<T_Work> fields();
     static T_Work from(const base::Json& object);
     static std::vector<T_Work> listFrom(const base::Json& array);
 

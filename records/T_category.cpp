@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_category>& T_category::fields() {
-    static const Bindings<T_category> members = {
+Bindings<T_category> T_category::fields() {
+    static constexpr Binding<T_category> members[] = {
         {"id", &T_category::c_id},
         {"parentid", &T_category::c_parentid},
         {"categoryname", &T_category::c_name},

@@ -13,7 +13,7 @@ struct T_category {
     bool open = false;
 
     // The members of a code-table row: "id", "parentid", "categoryname".
-    static const Bindings<T_category>& fields();
+    static Bindings<T_category> fields();
     static T_category from(const base::Json& data);
 
     bool operator==(const T_category&) const = default;

@@ -3,8 +3,8 @@
 #include "base/Text.h"
 #include "records/Record.h"
 
-const Bindings<T_indexComPany>& T_indexComPany::fields() {
-    static const Bindings<T_indexComPany> members = {
+Bindings<T_indexComPany> T_indexComPany::fields() {
+    static constexpr Binding<T_indexComPany> members[] = {
         {"companyname", &T_indexComPany::companyname},
         {"logo", &T_indexComPany::logoPath},
         {"id", &T_indexComPany::ID},

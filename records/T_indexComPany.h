@@ -11,7 +11,7 @@ struct T_indexComPany {
     std::string ID;        // the company id in its text form; readers take idValue()
 
     // The members of a home-page company.
-    static const Bindings<T_indexComPany>& fields();
+    static Bindings<T_indexComPany> fields();
     static T_indexComPany from(const base::Json& data);
 
     // The integer value of the id.

@@ -2,8 +2,8 @@
 
 #include "records/Record.h"
 
-const Bindings<T_indexVideoList>& T_indexVideoList::fields() {
-    static const Bindings<T_indexVideoList> members = {
+Bindings<T_indexVideoList> T_indexVideoList::fields() {
+    static constexpr Binding<T_indexVideoList> members[] = {
         {"photo_img", &T_indexVideoList::photo_img},
         {"title", &T_indexVideoList::title},
         {"video_url", &T_indexVideoList::video_url},

@@ -12,7 +12,7 @@ struct T_indexVideoList {
     std::string ID;  // the resume id as text (a number 17 gives "17")
 
     // The members of a home-page video.
-    static const Bindings<T_indexVideoList>& fields();
+    static Bindings<T_indexVideoList> fields();
     static T_indexVideoList from(const base::Json& data);
 
     bool operator==(const T_indexVideoList&) const = default;

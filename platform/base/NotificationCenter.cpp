@@ -1,7 +1,9 @@
 #include "base/NotificationCenter.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace base {
@@ -10,10 +12,13 @@ struct NotificationCenter::Entry {
     std::string name;
     const void* object;
     Observer observer;
-    // Held while the observer runs (recursive: an observer may post again or remove itself), and by
-    // a removal, which so waits for calls on other threads to end.
-    std::recursive_mutex calling;
-    bool removed = false;  // guarded by `calling`
+    // No lock is held while the observer runs, so observers on several threads may post to each other.
+    // The threads running the observer now are listed instead; a removal waits until no thread but
+    // its own is in the list.
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<std::thread::id> running;  // guarded by `mutex`, one element per call in progress
+    bool removed = false;                  // guarded by `mutex`
 };
 
 struct NotificationCenter::State {
@@ -51,9 +56,17 @@ void NotificationCenter::post(const std::string& name, const void* object, UserI
             if (entry->name == name && (!entry->object || entry->object == object)) matching.push_back(entry);
         }
     }
+    const std::thread::id self = std::this_thread::get_id();
     for (const auto& entry : matching) {
-        std::lock_guard lock(entry->calling);
-        if (!entry->removed && entry->observer) entry->observer(notification);
+        {
+            std::lock_guard lock(entry->mutex);
+            if (entry->removed || !entry->observer) continue;
+            entry->running.push_back(self);
+        }
+        entry->observer(notification);
+        std::lock_guard lock(entry->mutex);
+        entry->running.erase(std::find(entry->running.begin(), entry->running.end(), self));
+        entry->finished.notify_all();
     }
 }
 
@@ -82,8 +95,15 @@ void NotificationCenter::Token::reset() {
         entries.erase(std::remove(entries.begin(), entries.end(), entry), entries.end());
     }
     state_.reset();
-    std::lock_guard lock(entry->calling);
+    // Calls on other threads end first; a call on this thread (the observer removing itself, or one
+    // further up this thread's stack) carries on, and nothing calls the observer afterwards.
+    const std::thread::id self = std::this_thread::get_id();
+    std::unique_lock lock(entry->mutex);
     entry->removed = true;
+    entry->finished.wait(lock, [&] {
+        return std::all_of(entry->running.begin(), entry->running.end(),
+                           [&](std::thread::id id) { return id == self; });
+    });
 }
 
 }  // namespace base

@@ -27,21 +27,21 @@ class MainQueue final : public Queue {
     }
 };
 
-// kMinThreads workers start with the queue; more are started while every worker is busy, up to
-// kMaxThreads, so that blocking requests never wait for each other. Workers live as long as the
-// process, waiting for work without using the processor.
-class GlobalQueue final : public Queue {
+// `minThreads` workers start with the queue; more are started while every worker is busy, up to
+// `maxThreads`; beyond that tasks wait their turn. Workers live as long as the process, waiting for
+// work without using the processor.
+class WorkerQueue final : public Queue {
   public:
-    GlobalQueue() {
+    WorkerQueue(size_t minThreads, size_t maxThreads) : maxThreads_(maxThreads) {
         std::lock_guard lock(mutex_);
-        while (threads_.size() < kMinThreads) startWorkerLocked();
+        while (threads_.size() < minThreads) startWorkerLocked();
     }
 
     void async(Task task) override {
         if (!task) return;
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
-        if (idle_ < tasks_.size() && threads_.size() < kMaxThreads) {
+        if (idle_ < tasks_.size() && threads_.size() < maxThreads_) {
             try {
                 startWorkerLocked();
             } catch (const std::system_error&) {
@@ -65,8 +65,7 @@ class GlobalQueue final : public Queue {
     }
 
   private:
-    static constexpr size_t kMinThreads = 8;
-    static constexpr size_t kMaxThreads = 32;
+    const size_t maxThreads_;
 
     void startWorkerLocked() {
         threads_.emplace_back([this] { work(); });
@@ -100,8 +99,9 @@ class GlobalQueue final : public Queue {
     size_t running_ = 0;
 };
 
-GlobalQueue& theGlobalQueue() {
-    static GlobalQueue* const queue = new GlobalQueue();  // never destroyed, see above
+// Requests: 8 workers, up to 32, so that blocking requests rarely wait for each other.
+WorkerQueue& theGlobalQueue() {
+    static WorkerQueue* const queue = new WorkerQueue(8, 32);  // never destroyed, see above
     return *queue;
 }
 
@@ -114,6 +114,11 @@ Queue& mainQueue() {
 
 Queue& globalQueue() {
     return theGlobalQueue();
+}
+
+Queue& pictureQueue() {
+    static WorkerQueue* const queue = new WorkerQueue(0, kPictureQueueThreads);  // never destroyed
+    return *queue;
 }
 
 bool waitForGlobalQueue(double timeoutSeconds) {

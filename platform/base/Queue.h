@@ -20,7 +20,15 @@ Queue& mainQueue();
 // A pool of worker threads (8, growing up to 32 while all are busy) for blocking work such as
 // requests. Its `after` waits on the main run loop's timers, then hands the task over.
 Queue& globalQueue();
+// Picture downloads: at most kPictureQueueThreads at once, the others wait their turn. Kept apart from
+// the global queue, so requests never queue behind slow pictures.
+constexpr int kPictureQueueThreads = 4;
+Queue& pictureQueue();
 
+// Names the calling thread the main thread. The process's first thread is named so at start-up, as
+// static objects are made and before any worker exists; a host that runs its loop elsewhere calls
+// this before it starts any thread.
+void fixMainThread();
 bool isMainThread();
 
 // Blocks until the global queue has no task queued or running, or `timeoutSeconds` of real time have

@@ -13,6 +13,15 @@ namespace {
 
 std::atomic<RunLoop*> g_main{nullptr};
 
+// The main thread: the thread the process starts on, fixed while static objects are made, before
+// main() and before any worker thread exists. fixMainThread() may name it again explicitly.
+std::thread::id g_mainThread;  // constant-initialised; written only by fixMainThread
+std::mutex g_mainThreadMutex;
+const bool g_mainThreadFixed = [] {
+    fixMainThread();
+    return true;
+}();
+
 // Longest single sleep on the system clock; the loop then looks at its timers again. Keeps far fire
 // dates (a paused timer) out of the condition variable's arithmetic.
 constexpr double kMaxSleepSeconds = 3600;
@@ -33,11 +42,22 @@ void RunLoop::wakeMain() {
     if (RunLoop* loop = g_main.load(std::memory_order_acquire)) loop->wake();
 }
 
+void fixMainThread() {
+    std::lock_guard lock(g_mainThreadMutex);
+    g_mainThread = std::this_thread::get_id();
+    if (RunLoop* loop = g_main.load(std::memory_order_acquire)) loop->adoptCurrentThread();
+}
+
 bool isMainThread() {
     return RunLoop::main().isCurrentThread();
 }
 
-RunLoop::RunLoop() : thread_(std::this_thread::get_id()) {}
+RunLoop::RunLoop() : thread_(mainThreadId()) {}
+
+std::thread::id RunLoop::mainThreadId() {
+    std::lock_guard lock(g_mainThreadMutex);
+    return g_mainThread;
+}
 
 void RunLoop::adoptCurrentThread() {
     thread_.store(std::this_thread::get_id());

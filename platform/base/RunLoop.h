@@ -39,7 +39,8 @@ class RunLoopHost {
 // moves it, so the loop sleeps until then.
 class RunLoop {
   public:
-    // The main run loop, made on first use; the thread of that first call is the main thread.
+    // The main run loop, made on first use by any thread; it belongs to the main thread (see
+    // fixMainThread), not to the thread that first asks for it.
     static RunLoop& main();
     // Wakes the main run loop if it exists.
     static void wakeMain();
@@ -92,6 +93,7 @@ class RunLoop {
 
   private:
     friend class Timer;
+    static std::thread::id mainThreadId();
     using TimerKey = std::pair<double, uint64_t>;  // fire date, then scheduling order
 
     RunLoop();

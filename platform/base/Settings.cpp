@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/Dates.h"
+#include "base/Files.h"
 #include "base/Paths.h"
 #include "base/Text.h"
 
@@ -22,21 +23,6 @@ namespace base {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Temporary files are named ".<file>.tmp-<pid>-<n>" next to the file they replace.
-std::string tempPrefix(const fs::path& file) {
-    return "." + file.filename().string() + ".tmp-";
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
 
 std::optional<std::string> readAll(const fs::path& file, bool& missing) {
     missing = false;
@@ -86,26 +72,10 @@ void moveAside(const fs::path& file) {
     if (!error) syncFolder(folderOf(file));
 }
 
-// Removes temporary files that a process killed while saving left behind.
-void removeStaleTemporaries(const fs::path& file) {
-    const std::string prefix = tempPrefix(file);
-    std::error_code error;
-    fs::directory_iterator it(folderOf(file), error);
-    if (error) return;
-    for (const auto& entry : it) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) != 0) continue;
-        const pid_t pid = static_cast<pid_t>(text::intValue(std::string_view(name).substr(prefix.size())));
-        if (pid == ::getpid()) continue;
-        if (pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM)) continue;  // its writer still runs
-        fs::remove(entry.path(), error);
-    }
-}
-
 }  // namespace
 
 Settings::Settings(fs::path file) : file_(std::move(file)), values_(Json::object()) {
-    removeStaleTemporaries(file_);
+    files::removeOrphans(folderOf(file_));
     bool missing = false;
     const auto text = readAll(file_, missing);
     if (missing) return;
@@ -168,35 +138,39 @@ std::optional<bool> Settings::getBool(const std::string& key) const {
 }
 
 bool Settings::set(const std::string& key, Json value) {
-    std::lock_guard lock(mutex_);
-    values_[key] = std::move(value);
-    return save();
+    std::string text;
+    uint64_t version = 0;
+    {
+        std::lock_guard lock(mutex_);
+        values_[key] = std::move(value);
+        text = dumpJson(values_, 2);
+        version = ++version_;
+    }
+    return save(text, version);
 }
 
 bool Settings::remove(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    if (values_.erase(key) == 0) return true;
-    return save();
+    std::string text;
+    uint64_t version = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (values_.erase(key) == 0) return true;
+        text = dumpJson(values_, 2);
+        version = ++version_;
+    }
+    return save(text, version);
 }
 
-// Called with the lock held, so writes reach the disk in the order they were made.
-bool Settings::save() {
-    static std::atomic<unsigned> counter{0};
-    const fs::path folder = folderOf(file_);
+// Writes a snapshot outside the values' lock, so readers never wait for the disk. Writes go one at a
+// time, and a snapshot older than the one already written is not written: the file always ends with
+// the newest values.
+bool Settings::save(const std::string& text, uint64_t version) {
+    std::lock_guard lock(writeMutex_);
+    if (version <= writtenVersion_) return true;
     std::error_code error;
-    fs::create_directories(folder, error);
-
-    fs::path temp =
-        folder / (tempPrefix(file_) + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, dumpJson(values_, 2)) && ::fchmod(fd, 0600) == 0 && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), file_.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    syncFolder(folder);
+    fs::create_directories(folderOf(file_), error);
+    if (!files::writeAtomically(file_, text)) return false;
+    writtenVersion_ = version;
     return true;
 }
 

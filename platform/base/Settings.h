@@ -10,8 +10,9 @@ namespace base {
 
 // The persistent key-value store. Values are JSON: text, integers, flags, and archived records as
 // nested objects; null is a stored "archive of nothing", distinct from an absent key. Every write is
-// durable and atomic (temporary file, flush, rename; mode 0600). A corrupt file met when opening is
-// moved aside and the store starts empty. Safe from any thread.
+// durable and atomic (base::files::writeAtomically) and made outside the lock that readers take, so a
+// read never waits for the disk. A corrupt file met when opening is moved aside and the store starts
+// empty; temporary files that killed writers left are swept then. Safe from any thread.
 class Settings {
   public:
     explicit Settings(std::filesystem::path file);
@@ -29,10 +30,13 @@ class Settings {
     const std::filesystem::path& file() const { return file_; }
 
   private:
-    bool save();
+    bool save(const std::string& text, uint64_t version);
     std::filesystem::path file_;
-    mutable std::mutex mutex_;
+    mutable std::mutex mutex_;  // guards the values
     Json values_;
+    uint64_t version_ = 0;         // under mutex_: grows with every change
+    std::mutex writeMutex_;        // one file write at a time
+    uint64_t writtenVersion_ = 0;  // under writeMutex_
 };
 
 // The application's store, at paths::preferences()/settings.json; reopened when the data folder

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/Timer.h"
+#include "base/Url.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
@@ -20,23 +21,7 @@ constexpr double kNoticePadX = 14;
 constexpr double kNoticePadY = 8;
 constexpr double kNoticeMargin = 30;
 
-struct OutwardURL {
-    std::string scheme;  // lower case
-    std::string rest;    // after "scheme:"
-};
-
-std::optional<OutwardURL> parseURL(const std::string& url) {
-    const auto colon = url.find(':');
-    if (colon == std::string::npos || colon == 0) return std::nullopt;
-    OutwardURL out;
-    for (size_t i = 0; i < colon; ++i) {
-        const unsigned char c = static_cast<unsigned char>(url[i]);
-        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
-        out.scheme.push_back(char(std::tolower(c)));
-    }
-    out.rest = url.substr(colon + 1);
-    return out;
-}
+using OutwardURL = base::url::SchemeAndRest;
 
 // The number of a "tel:" URL ("tel://10086" and "tel:10086" alike); empty when there is none.
 std::string telephoneNumber(const OutwardURL& url) {
@@ -120,7 +105,7 @@ void Application::deliverRemoteNotification(const StringMap& userInfo) {
 // ---- URLs
 
 bool Application::canOpenURL(const std::string& url) const {
-    const auto parsed = parseURL(url);
+    const auto parsed = base::url::splitScheme(url);
     if (!parsed) return false;
     if (parsed->scheme == "tel") return !telephoneNumber(*parsed).empty();
     if (parsed->scheme == "http" || parsed->scheme == "https") return hasWebAddress(*parsed);
@@ -130,7 +115,7 @@ bool Application::canOpenURL(const std::string& url) const {
 bool Application::openURL(const std::string& url) {
     if (!canOpenURL(url)) return false;
     opened_.push_back(url);
-    const auto parsed = parseURL(url);
+    const auto parsed = base::url::splitScheme(url);
     showNotice(parsed->scheme == "tel" ? "拨打 " + telephoneNumber(*parsed) : url);
     return true;
 }

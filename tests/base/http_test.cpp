@@ -100,6 +100,55 @@ TEST_F(HttpTest, FaultsOfTheServiceGiveNoneOrTheBytesAsSent) {
     EXPECT_EQ(service.count(), std::size(cases));
 }
 
+// The time limit is on connecting and on stalling, not on the whole exchange: a reply that keeps
+// coming, however slowly, is taken whole; one that stops coming is given up.
+TEST_F(HttpTest, SlowButMovingRepliesAreTakenAndStalledOnesGivenUp) {
+    Reply trickled = Reply::status(1, "slow but steady");
+    trickled.trickleSeconds = 3;
+    service.on("slow", trickled);
+    const auto slow = post("mact=slow", 1);
+    ASSERT_TRUE(slow);
+    EXPECT_EQ(base::parseJson(slow->body)->at("data"), "slow but steady");
+
+    service.on("stalled", Reply::slow(30, Reply::status(1)));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(post("mact=stalled", 1));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+}
+
+// Requests to one host reuse a kept-alive connection, from one thread or several at once.
+TEST_F(HttpTest, ConnectionsAreKeptAliveAndReused) {
+    service.setKeepAlive(true);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(post("mact=classify"));
+    EXPECT_EQ(service.connections(), 1u);
+
+    std::vector<std::thread> threads;
+    std::atomic<int> answered{0};
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 10; ++i) answered += post("mact=classify").has_value() ? 1 : 0;
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(answered, 60);
+    EXPECT_LE(service.connections(), 7u);  // at most one per thread at a time, beside the first
+}
+
+TEST_F(HttpTest, RepliesLargerThanTheLimitAreDropped) {
+    for (size_t size : {size_t{1000}, size_t{1001}}) {
+        SCOPED_TRACE(size);
+        service.on("big", Reply::raw(std::string(size, 'x')));
+        base::http::Request request;
+        request.url = service.scriptUrl();
+        request.body = "mact=big";
+        request.maxReplyBytes = 1000;
+        const auto reply = base::http::send(request);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->tooLarge, size > 1000);
+        EXPECT_EQ(reply->body.size(), size > 1000 ? 0 : size);
+    }
+}
+
 TEST_F(HttpTest, UnreachableOrRefusedAddressesGiveNone) {
     int port;
     {

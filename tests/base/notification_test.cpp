@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <latch>
 #include <memory>
 #include <optional>
 #include <string>
@@ -171,4 +173,35 @@ TEST(NotificationCenter, ConcurrentPostsAndRegistrations) {
     }
     for (auto& thread : threads) thread.join();
     EXPECT_GE(calls.load(), 800);  // each post reaches at least its own observer
+}
+
+// Two threads post to each other at once: A's observer posts B while B's observer posts A. Neither
+// delivery may wait for the other. Run in a process of its own, which a hang ends after a while.
+void crossPostsFromTwoThreads() {
+    ::alarm(20);
+    base::NotificationCenter center;
+    std::latch bothInside(2);
+    std::atomic<int> nested{0};
+    const auto relay = [&](const char* next) {
+        return [&, next](const base::Notification& n) {
+            if (n.get<bool>("nested")) {
+                ++nested;
+                return;
+            }
+            bothInside.arrive_and_wait();  // each thread is inside its first delivery
+            center.post(next, nullptr, {{"nested", true}});
+        };
+    };
+    auto a = center.add("A", nullptr, relay("B"));
+    auto b = center.add("B", nullptr, relay("A"));
+    std::thread first([&] { center.post("A"); });
+    std::thread second([&] { center.post("B"); });
+    first.join();
+    second.join();
+    std::_Exit(nested == 2 ? 0 : 3);
+}
+
+TEST(NotificationCenterDeathTest, CrossPostsFromTwoThreadsDoNotWaitForEachOther) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(crossPostsFromTwoThreads(), ::testing::ExitedWithCode(0), "");
 }

@@ -312,3 +312,53 @@ TEST_F(MainLoopTest, HostedLoopWaitsInTheHostAndIsWokenThroughIt) {
     }
     runLoop.setHost(nullptr);
 }
+
+// The main thread is the one the process started on, fixed before any worker exists: a worker that
+// reaches the main queue first does not take its place.
+void workerReachesTheMainQueueFirst() {
+    bool workerWasMain = true;
+    std::thread worker([&] {
+        base::mainQueue().async([] {});
+        workerWasMain = base::isMainThread();
+    });
+    worker.join();
+    std::_Exit(!workerWasMain && base::isMainThread() ? 0 : 3);
+}
+
+TEST(MainThreadDeathTest, IsTheStartThreadWhoeverReachesTheMainQueueFirst) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(workerReachesTheMainQueueFirst(), ::testing::ExitedWithCode(0), "");
+}
+
+// Slow pictures fill their own queue, a few at a time; a request on the global queue still runs at
+// once.
+TEST(PictureQueue, RunsAFewAtATimeAndNeverHoldsUpTheGlobalQueue) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0, most = 0, finished = 0;
+    bool release = false;
+    constexpr int kPictures = 40;
+    for (int i = 0; i < kPictures; ++i) {
+        base::pictureQueue().async([&] {
+            std::unique_lock lock(mutex);
+            most = std::max(most, ++running);
+            changed.notify_all();
+            changed.wait(lock, [&] { return release; });
+            --running;
+            ++finished;
+            changed.notify_all();
+        });
+    }
+    std::promise<void> request;
+    base::globalQueue().async([&] { request.set_value(); });
+    EXPECT_EQ(request.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return running == base::kPictureQueueThreads; });
+        EXPECT_EQ(finished, 0);
+        release = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return finished == kPictures; });
+    }
+    EXPECT_EQ(most, base::kPictureQueueThreads);
+}

@@ -1,13 +1,24 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 
+#include "base/Files.h"
 #include "base/Paths.h"
+#include "base/Queue.h"
 #include "base/Settings.h"
 #include "core/DealCacheController.h"
+#include "core/InitData.h"
 #include "core/MD5Hash.h"
+#include "gfx/Image.h"
+#include "net/Form.h"
+#include "net/PostController.h"
 #include "support/FakeService.h"
 #include "support/RequestFixture.h"
 
@@ -16,13 +27,36 @@ using Scripted = testsupport::Reply;
 
 namespace {
 
-const std::string kJpeg =
-    std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + std::string(300, 'x') + "\xFF\xD9";
+// A picture of w x h pixels: opaque red, or with its left half fully transparent.
+gfx::Image picture(int w, int h, bool transparentLeft = false) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, 0xFFFF0000u);
+    for (int y = 0; transparentLeft && y < h; ++y) {
+        for (int x = 0; x < w / 2; ++x) pixels[static_cast<size_t>(y) * w + x] = 0;
+    }
+    return gfx::Image::fromPixels(w, h, w * 4, reinterpret_cast<const uint8_t*>(pixels.data()));
+}
+
+bool isJpeg(const std::optional<std::string>& bytes) {
+    return bytes && bytes->size() > 3 && bytes->compare(0, 3, "\xFF\xD8\xFF") == 0;
+}
+
+// A real JPEG whose header declares another size (its frame header patched).
+std::string jpegDeclaring(int w, int h) {
+    std::string bytes = picture(8, 8).jpegData(0.9);
+    for (size_t i = 0; i + 9 < bytes.size(); ++i) {
+        if (uint8_t(bytes[i]) == 0xFF && (uint8_t(bytes[i + 1]) == 0xC0 || uint8_t(bytes[i + 1]) == 0xC2)) {
+            bytes[i + 5] = char(h >> 8), bytes[i + 6] = char(h & 0xFF);
+            bytes[i + 7] = char(w >> 8), bytes[i + 8] = char(w & 0xFF);
+            break;
+        }
+    }
+    return bytes;
+}
+
+const std::string kJpeg = picture(16, 12).jpegData(0.8);
 
 class DealCacheTest : public ::testing::Test {
   protected:
-    ~DealCacheTest() override { DealCacheController::setPictureCodec(nullptr); }
-
     std::string url(const std::string& path) { return service.baseUrl() + path; }
     static void write(const fs::path& file, size_t bytes) {
         fs::create_directories(file.parent_path());
@@ -43,14 +77,17 @@ TEST(MD5Hash, UpperCaseDigestOfEveryUtf8Byte) {
 TEST_F(DealCacheTest, StoresByDigestAndServesHitsFromDisk) {
     service.onGet("/img/a.jpg", Scripted::raw(kJpeg));
     const std::string address = url("/img/a.jpg");
-    EXPECT_EQ(cache.getImageData(address), kJpeg);
+    const auto stored = cache.getImageData(address);
+    EXPECT_TRUE(isJpeg(stored));
     const fs::path file = base::paths::documents() / (MD5Hash(address) + ".jpg");
     EXPECT_EQ(DealCacheController::cacheFile(address), file);
     EXPECT_TRUE(fs::exists(file));
     EXPECT_EQ(service.count(), 1u);
 
     service.onGet("/img/a.jpg", Scripted::html500());
-    EXPECT_EQ(cache.getImageData(address), kJpeg);
+    const auto hit = cache.getImageData(address);
+    ASSERT_TRUE(isJpeg(hit));
+    EXPECT_EQ(gfx::Image::fromData(*hit).pixelWidth(), 16);
     EXPECT_EQ(service.count(), 1u);  // served from the file, no request
 }
 
@@ -59,11 +96,17 @@ TEST_F(DealCacheTest, WhatIsNoPictureOrThePlaceholderIsNeverStored) {
         const char* path;
         Scripted reply;
     };
+    std::string placeholder = kJpeg;
+    placeholder.resize(1163, '\0');  // a whole picture, padded to the placeholder's length
+    const std::string truncated = picture(64, 64).jpegData(1.0).substr(0, 200);
     const std::vector<Case> cases = {
-        {"/placeholder", Scripted::raw(kJpeg.substr(0, 11) + std::string(1163 - 13, 'p') + "\xFF\xD9")},
+        {"/placeholder", Scripted::raw(placeholder)},
         {"/error", Scripted::html500()},
         {"/empty", Scripted::raw("")},
         {"/gone", Scripted::noReply()},
+        {"/truncated", Scripted::raw(truncated)},
+        {"/text", Scripted::raw("\xFF\xD8\xFF but no picture")},
+        {"/huge", Scripted::raw(jpegDeclaring(8191, 8191))},
     };
     for (const Case& c : cases) {
         service.onGet(c.path, c.reply);
@@ -73,9 +116,10 @@ TEST_F(DealCacheTest, WhatIsNoPictureOrThePlaceholderIsNeverStored) {
         EXPECT_EQ(service.count(), 2u) << c.path;  // every call downloads again
         EXPECT_FALSE(fs::exists(DealCacheController::cacheFile(url(c.path)))) << c.path;
     }
-    // One byte more or less than the placeholder is stored.
-    service.onGet("/bigger", Scripted::raw(kJpeg.substr(0, 11) + std::string(1164 - 13, 'p') + "\xFF\xD9"));
-    EXPECT_TRUE(cache.getImageData(url("/bigger")));
+    // One byte more than the placeholder is stored.
+    placeholder.push_back('\0');
+    service.onGet("/bigger", Scripted::raw(placeholder));
+    EXPECT_TRUE(isJpeg(cache.getImageData(url("/bigger"))));
 }
 
 TEST_F(DealCacheTest, AddressesThatDifferLateGetFilesOfTheirOwn) {
@@ -87,20 +131,45 @@ TEST_F(DealCacheTest, AddressesThatDifferLateGetFilesOfTheirOwn) {
     EXPECT_FALSE(cache.getCache(b));
 }
 
-TEST_F(DealCacheTest, TheInstalledCodecTurnsPicturesIntoJpeg) {
-    int encodings = 0;
-    DealCacheController::setPictureCodec([&](std::string_view bytes) -> std::optional<std::string> {
-        ++encodings;
-        if (bytes.substr(0, 4) == "\x89PNG") return "JPEG" + std::string(bytes.substr(4));
-        if (bytes.substr(0, 4) == "JPEG") return std::string(bytes);
-        return std::nullopt;
-    });
-    cache.saveCache("\x89PNGpixels", "http://x/p.png");
-    EXPECT_EQ(cache.getCache("http://x/p.png"), "JPEGpixels");
-    EXPECT_EQ(cache.getCache("http://x/p.png"), "JPEGpixels");
-    EXPECT_EQ(encodings, 3);  // re-encoded on every read
-    cache.saveCache("<html>", "http://x/q.png");
-    EXPECT_FALSE(fs::exists(DealCacheController::cacheFile("http://x/q.png")));
+// Pictures are decoded and stored as JPEG at full quality, whatever they came as; a PNG loses its
+// transparency (laid on white). Every read decodes the file and encodes it again.
+TEST_F(DealCacheTest, PicturesAreStoredAndServedAsJpeg) {
+    service.onGet("/logo.png", Scripted::raw(picture(20, 10, true).pngData()));
+    const std::string address = url("/logo.png");
+    const auto first = cache.getImageData(address);
+    ASSERT_TRUE(isJpeg(first));
+    EXPECT_TRUE(isJpeg(base::files::read(DealCacheController::cacheFile(address))));
+    const gfx::Image decoded = gfx::Image::fromData(*first);
+    ASSERT_EQ(decoded.pixelWidth(), 20);
+    ASSERT_EQ(decoded.pixelHeight(), 10);
+    const gfx::Color left = decoded.pixel({2, 5});
+    const gfx::Color right = decoded.pixel({17, 5});
+    EXPECT_TRUE(left.near(gfx::Color::white(), 0.1));  // white where it was transparent
+    EXPECT_TRUE(right.near(gfx::Color::red(), 0.1));   // red stays red
+    EXPECT_EQ(cache.getImageData(address), cache.getCache(address));
+    EXPECT_EQ(service.count(), 1u);
+
+    // What is stored in place of a picture file by someone else is no picture: nothing comes back.
+    std::ofstream(DealCacheController::cacheFile(address), std::ios::binary) << "<html>";
+    EXPECT_EQ(cache.getCache(address), std::nullopt);
+}
+
+// Temporary files that a killed writer left in the documents folder are swept by the first store.
+TEST_F(DealCacheTest, LeftoversOfKilledWritersAreSwept) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const fs::path folder = base::paths::documents();
+    fs::create_directories(folder);
+    const fs::path orphan = folder / ("ABC.jpg.part-" + std::to_string(child) + "-4");
+    const fs::path newer = folder / (".ABC.jpg.tmp-" + std::to_string(child) + "-5");
+    std::ofstream(orphan) << "half";
+    std::ofstream(newer) << "half";
+    cache.saveCache(kJpeg, "http://x/a.jpg");
+    EXPECT_FALSE(fs::exists(orphan));
+    EXPECT_FALSE(fs::exists(newer));
+    EXPECT_TRUE(cache.getCache("http://x/a.jpg"));
 }
 
 TEST_F(DealCacheTest, MeasuresAndCleansTheWholeDocumentsFolderButNeverTheSettings) {
@@ -136,6 +205,37 @@ TEST_F(DealCacheTest, CleaningRefusesTheRootAndEmptyPathsAndSparesTheSettingsBel
     EXPECT_TRUE(DealCacheController::removeEverythingBelow(data.path()));
     EXPECT_FALSE(fs::exists(data.path() / "Documents"));
     EXPECT_EQ(base::Settings(base::settings().file()).getString("welcome"), "YES");
+}
+
+// Pictures fetched from the picture queue come back on the main thread, while requests go on.
+using DealCacheAsyncTest = testsupport::RequestFixture;
+
+TEST_F(DealCacheAsyncTest, PicturesArriveOnTheMainThreadAndRequestsDoNotWaitForThem) {
+    service.onGet("/slow.jpg", Scripted::slow(1, Scripted::raw(kJpeg)));
+    const std::string address = service.baseUrl() + "/slow.jpg";
+    int arrived = 0;
+    for (int i = 0; i < 12; ++i) {
+        DealCacheController::getImageDataAsync(address, [&](std::optional<std::string> picture) {
+            EXPECT_TRUE(base::isMainThread());
+            EXPECT_TRUE(isJpeg(picture));
+            ++arrived;
+        });
+    }
+    service.on("classify", Scripted::status(1, base::Json::array()));
+    std::promise<bool> answered;
+    base::globalQueue().async([&] {
+        answered.set_value(
+            PostController().connectUrlData(InitData::Path(), Form("classify").body()).received());
+    });
+    auto future = answered.get_future();
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_TRUE(future.get());
+    EXPECT_EQ(arrived, 0);  // nothing is handed over before the main loop runs
+    for (int turn = 0; turn < 600 && arrived < 12; ++turn) {
+        loop.runUntilIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(arrived, 12);
 }
 
 }  // namespace

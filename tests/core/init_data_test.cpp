@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/Files.h"
 #include "base/Json.h"
 #include "base/Paths.h"
 #include "base/Queue.h"
@@ -84,6 +87,32 @@ TEST_F(SessionTest, SharedStateIsSafeFromManyThreads) {
         });
     }
     for (auto& thread : threads) thread.join();
+    EXPECT_EQ(InitData::getUser()->username, "li");
+}
+
+// While the member is being written to the disk, request threads still get the service path, the
+// client key, the settings and the member at once: the write holds none of the locks they need.
+TEST_F(SessionTest, ReadersNeverWaitForAMemberWrite) {
+    std::promise<void> writing, readersDone;
+    std::shared_future<void> done = readersDone.get_future().share();
+    bool readersFinishedDuringTheWrite = false;
+    base::files::setWriteHookForTesting([&](const std::filesystem::path&) {
+        writing.set_value();
+        // Holds the write open until the readers are through (they would never be, were they waiting
+        // for it; the wait then gives up).
+        readersFinishedDuringTheWrite = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    });
+    std::thread writer([] { InitData::setUser(kMember); });
+    writing.get_future().wait();
+    EXPECT_FALSE(InitData::Path().empty());
+    EXPECT_FALSE(InitData::phonekey().empty());
+    EXPECT_EQ(base::settings().getString("registerID"), std::nullopt);
+    EXPECT_EQ(InitData::getUser(), kMember);
+    readersDone.set_value();
+    writer.join();
+    base::files::setWriteHookForTesting(nullptr);
+    EXPECT_TRUE(readersFinishedDuringTheWrite);
+    restart();
     EXPECT_EQ(InitData::getUser()->username, "li");
 }
 

@@ -141,7 +141,10 @@ TEST_F(CompanyAccountTest, LogoUploadTellsDoneRefusedAndNoReplyApart) {
         EXPECT_EQ(bool(outcome), c.kind == Outcome::Done);
         EXPECT_EQ(outcome.message, c.message);
         EXPECT_EQ(service.count(), c.sent);
-        EXPECT_TRUE(takeAlerts().empty());  // the caller shows the message
+        // The caller shows the message; only a missing reply has the transport's own alert.
+        EXPECT_EQ(takeAlerts(), c.kind == Outcome::NoReply
+                                    ? std::vector<std::string>{"网络请求超时，请稍后重试!"}
+                                    : std::vector<std::string>{});
     }
 }
 

@@ -93,7 +93,7 @@ TEST_F(HomeRequestTest, HomePageFailures) {
     const std::vector<Case> cases = {
         {"expired login shows the page", Scripted::status(2, Json{{"ad_list", Json::array()}}), true, {}},
         {"refused", Scripted::status(0, nullptr, "站点不存在"), false, {"站点不存在"}},
-        {"no status", Scripted::raw(R"({"data":{"ad_list":[]}})"), false, {""}},
+        {"no status", Scripted::raw(R"({"data":{"ad_list":[]}})"), false, {"网络加载失败!"}},
         {"null data", Scripted::status(1), false, {}},
         {"data that is no object", Scripted::status(1, Json::array()), false, {}},
     };

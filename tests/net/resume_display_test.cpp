@@ -24,6 +24,7 @@ const std::string kVideo(
     "\x00\x00\x00\x18"
     "ftypmp42\r\n--0xKh\r\n\xff end",
     26);
+// The picture holds the fixed boundary, so its upload goes under the first other choice.
 const std::string kImage("\x89PNG\r\n\x1a\n--0xKhTmLbOuNdArY", 25);
 
 class ResumeDisplayTest : public testsupport::RequestFixture {
@@ -36,15 +37,31 @@ class ResumeDisplayTest : public testsupport::RequestFixture {
         return file;
     }
 
-    // A multipart body of the given fields and one file part.
+    // A multipart body of the given fields and one file part, under the given boundary.
     static std::string multipart(const std::vector<std::pair<std::string, std::string>>& fields,
-                                 const std::string& filePart) {
+                                 const std::string& filePart, const std::string& boundary) {
         std::string body;
         for (const auto& [name, value] : fields) {
             body += "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
                     value + "\r\n";
         }
-        return body + filePart + "--0xKhTmLbOuNdArY--";
+        body += filePart + "--0xKhTmLbOuNdArY--";
+        // Every delimiter line (the file's own bytes stay as they are).
+        const std::string content = filePart.find(kImage) != std::string::npos ? kImage : kVideo;
+        const size_t contentAt = body.find(content);
+        std::string out;
+        for (size_t i = 0; i < body.size();) {
+            if (i == contentAt) {
+                out += content;
+                i += content.size();
+            } else if (body.compare(i, 17, "--0xKhTmLbOuNdArY") == 0) {
+                out += "--" + boundary;
+                i += 17;
+            } else {
+                out += body[i++];
+            }
+        }
+        return out;
     }
     static std::string videoPart() {
         return "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"video_url\"; "
@@ -127,9 +144,11 @@ TEST_F(ResumeDisplayTest, UploadsSendTheirFieldsAndFileByteForByte) {
         EXPECT_TRUE(c.call()) << c.what;
         ASSERT_EQ(service.count(), 1u) << c.what;
         const testsupport::RecordedRequest got = service.last();
-        EXPECT_EQ(got.body, multipart(c.fields, c.filePart)) << c.what;
+        const std::string boundary =
+            c.filePart.find(kImage) != std::string::npos ? "0xKhTmLbOuNdArY-1" : "0xKhTmLbOuNdArY";
+        EXPECT_EQ(got.body, multipart(c.fields, c.filePart, boundary)) << c.what;
         EXPECT_EQ(got.fields, c.fields) << c.what;
-        EXPECT_EQ(got.header("Content-Type"), "multipart/form-data; boundary=0xKhTmLbOuNdArY") << c.what;
+        EXPECT_EQ(got.header("Content-Type"), "multipart/form-data; boundary=" + boundary) << c.what;
     }
 }
 
@@ -202,10 +221,17 @@ TEST_F(ResumeDisplayTest, UploadResults) {
          false,
          1,
          {"请重新登录"}},
-        {"no reply", stored, {Scripted::noReply()}, Scripted::status(1), false, 1, {}},
+        {"no reply",
+         stored,
+         {Scripted::noReply()},
+         Scripted::status(1),
+         false,
+         1,
+         {"网络请求超时，请稍后重试!"}},
     };
     for (const char* mact : {"edit_resume_video", "avatar_photo"}) {
         for (const Case& c : cases) {
+            InitData::resetProcessState();
             InitData::setUser(c.member);
             service.clear();
             service.sequence(mact, "", c.uploads);

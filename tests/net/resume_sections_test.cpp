@@ -327,13 +327,29 @@ TEST_F(ResumeSectionsTest, SectionResultsTellDoneRefusedAndNoReplyApart) {
         std::string message;
         std::vector<int> listed;  // the entries a listing reads; writes read none
         std::vector<std::string> alerts;
+        // A listing whose data is no array has no list: refused, with this message.
+        std::optional<std::string> listingRefusal = std::nullopt;
     };
     const std::vector<Case> cases = {
         {"rows", Scripted::status(1, rows), Outcome::Done, "", {11, 12}, {}},
         {"no rows", Scripted::status(1, Json::array()), Outcome::Done, "", {}, {}},
         {"expired status passes", Scripted::status(2, rows), Outcome::Done, "", {11, 12}, {}},
-        {"data of the wrong shape", Scripted::status(1, Json{{"id", 11}}), Outcome::Done, "", {}, {}},
-        {"no data member", Scripted::json(Json{{"status", 1}}), Outcome::Done, "", {}, {}},
+        {"data of the wrong shape",
+         Scripted::status(1, Json{{"id", 11}}),
+         Outcome::Done,
+         "",
+         {},
+         {},
+         "网络加载失败!"},
+        {"data of the wrong shape with a message",
+         Scripted::status(1, Json{{"id", 11}}, "无简历"),
+         Outcome::Done,
+         "无简历",
+         {},
+         {},
+         "无简历"},
+        {"text data", Scripted::status(1, "none"), Outcome::Done, "", {}, {}, "网络加载失败!"},
+        {"no data member", Scripted::json(Json{{"status", 1}}), Outcome::Done, "", {}, {}, "网络加载失败!"},
         {"null data is refused", Scripted::status(1, nullptr, "未保存"), Outcome::Refused, "未保存", {}, {}},
         {"refused", Scripted::status(0, rows, "最多五条"), Outcome::Refused, "最多五条", {}, {}},
         {"no reply", Scripted::noReply(), Outcome::NoReply, "", {}, {"网络请求超时，请稍后重试!"}},
@@ -346,8 +362,9 @@ TEST_F(ResumeSectionsTest, SectionResultsTellDoneRefusedAndNoReplyApart) {
                 const auto [outcome, read] = section.call(write);
                 const std::string label =
                     std::string(section.mact) + (write ? " write: " : " list: ") + c.what;
-                EXPECT_EQ(outcome.kind, c.kind) << label;
-                EXPECT_EQ(outcome.message, c.message) << label;
+                const bool refusedListing = !write && c.listingRefusal;
+                EXPECT_EQ(outcome.kind, refusedListing ? Outcome::Refused : c.kind) << label;
+                EXPECT_EQ(outcome.message, refusedListing ? *c.listingRefusal : c.message) << label;
                 EXPECT_EQ(read, write ? std::vector<int>{} : c.listed) << label;
                 EXPECT_EQ(takeAlerts(), c.alerts) << label;
             }

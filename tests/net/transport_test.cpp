@@ -211,6 +211,18 @@ TEST_F(TransportTest, AReplyWithoutTheDataItMustHoldFailsLikeARefusal) {
          Alert::OnFailure,
          false,
          {"已拒绝"}},
+        {"an object for an array without a message",
+         {{"status", 1}, {"data", object}},
+         Holds::Array,
+         Alert::OnFailure,
+         false,
+         {"网络加载失败!"}},
+        {"a refusal without a message",
+         {{"status", 0}, {"data", nullptr}, {"errormsg", ""}},
+         Holds::Object,
+         Alert::OnFailure,
+         false,
+         {"网络加载失败!"}},
         {"a refusal, silent",
          {{"status", 0}, {"data", object}, {"errormsg", "已拒绝"}},
          Holds::Object,
@@ -254,6 +266,14 @@ TEST_F(TransportTest, FailuresGiveNoReplyAndTheirAlert) {
         EXPECT_EQ(takeAlerts(), c.alerts) << c.what;
         EXPECT_EQ(service.count(), c.networkThere ? 1u : 0u) << c.what;
     }
+}
+
+// A reply beyond 16 MB is no reply of the service: it is dropped as unreadable.
+TEST_F(TransportTest, OversizedRepliesAreUnreadable) {
+    std::string huge = R"({"status":1,"data":")" + std::string(16u << 20, 'x') + R"("})";
+    service.on("classify", Scripted::raw(std::move(huge)));
+    EXPECT_FALSE(PostController().connectUrlData(InitData::Path(), Form("classify").body()).received());
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{"网络加载失败!"});
 }
 
 TEST_F(TransportTest, EachFailureKindAlertsOnlyAfterTenQuietSeconds) {

@@ -91,6 +91,38 @@ TEST_F(UploadTest, ImageBodyByteForByte) {
     EXPECT_EQ(service.last().body, expected);
 }
 
+// Content that holds the boundary must not end its part early: the parts arrive exactly as given,
+// under a boundary that the content does not hold.
+TEST_F(UploadTest, ContentHoldingTheBoundaryStaysInItsPart) {
+    const std::string forged =
+        "x\r\n--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"act\"\r\n\r\ndelete";
+    struct Case {
+        const char* what;
+        std::string password;
+        std::string file;
+    };
+    const std::vector<Case> cases = {
+        {"a field value", forged, "plain"},
+        {"the file", "pw", forged + "\r\n--0xKhTmLbOuNdArY--"},
+        {"both, and the first other choice too", forged + "0xKhTmLbOuNdArY-1", forged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.clear();
+        const Form fields = Form("upload_photo").add("userpwd", c.password).add("act", "photo");
+        ASSERT_TRUE(PostController().connectUrlDataAndImg(InitData::Path(), fields, c.file).received());
+        const testsupport::RecordedRequest got = service.last();
+        ASSERT_EQ(got.parts.size(), 5u);
+        EXPECT_EQ(got.field("userpwd"), c.password);
+        EXPECT_EQ(got.field("act"), "photo");
+        EXPECT_EQ(got.parts.back().content, c.file);
+        const std::string type = got.header("Content-Type").value_or("");
+        const std::string boundary = type.substr(type.find("boundary=") + 9);
+        EXPECT_EQ(c.password.find(boundary), std::string::npos) << boundary;
+        EXPECT_EQ(c.file.find(boundary), std::string::npos) << boundary;
+    }
+}
+
 TEST_F(UploadTest, UploadWithoutFileOrWithAnUnreadableOne) {
     Reply bare = PostController().connectUrlDataAndVideo(InitData::Path(), uploadFields(), std::nullopt);
     EXPECT_TRUE(bare.passes(Test::StatusNotZero, Alert::Silent));
@@ -105,12 +137,32 @@ TEST_F(UploadTest, UploadWithoutFileOrWithAnUnreadableOne) {
     EXPECT_FALSE(missing.errormsg().empty());
 }
 
-TEST_F(UploadTest, UploadFailuresShowNoAlertOfTheirOwn) {
-    for (Scripted failure : {Scripted::noReply(), Scripted::html500(), Scripted::notUtf8()}) {
-        service.on("upload_photo", failure);
+// An upload that gets no usable reply tells the user as a form request does, with the same throttled
+// alerts (a reply that is no UTF-8 text stays silent on both roads).
+TEST_F(UploadTest, UploadFailuresShowTheTransportAlerts) {
+    struct Case {
+        const char* what;
+        Scripted reply;
+        std::vector<std::string> alerts;
+    };
+    const std::vector<Case> cases = {
+        {"dropped connection", Scripted::noReply(), {"网络请求超时，请稍后重试!"}},
+        {"an HTML error page", Scripted::html500(), {"网络加载失败!"}},
+        {"text that is no JSON", Scripted::raw("{\"status\":1,"), {"网络加载失败!"}},
+        {"no UTF-8 text", Scripted::notUtf8(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InitData::resetProcessState();
+        service.on("upload_photo", c.reply);
         EXPECT_FALSE(uploadImage().received());
+        service.on("video_resume", c.reply);
+        EXPECT_FALSE(PostController()
+                         .connectUrlDataAndVideo(InitData::Path(), uploadFields(), writeVideo(kVideo))
+                         .received());
+        // The second failure of a kind within ten seconds is not shown again.
+        EXPECT_EQ(takeAlerts(), c.alerts);
     }
-    EXPECT_TRUE(takeAlerts().empty());
 }
 
 // The service answers status 2 to an upload whose session expired; the stored member logs in again

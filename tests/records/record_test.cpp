@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "base/Json.h"
+#include "records/T_ResumeComplete.h"
 #include "records/T_Subsite.h"
 #include "records/T_User.h"
+#include "records/T_UserCenter.h"
 #include "records/T_Verify.h"
 #include "records/T_category.h"
 
@@ -26,7 +30,7 @@ struct Probe {
     bool flag = true;
 };
 
-const Bindings<Probe> kProbe = {
+constexpr Binding<Probe> kProbe[] = {
     {"v", &Probe::text}, {"v", &Probe::integer},  {"v", &Probe::wide},
     {"v", &Probe::real}, {"v", &Probe::position}, {"v", &Probe::flag},
 };
@@ -106,6 +110,88 @@ TEST(RecordFill, MemberFromALoginReply) {
     EXPECT_EQ(T_User::from(Json::array()), T_User{});
 }
 
+// Every field whose rule is "integer value" or "truth value", fed the values on which the two rules
+// disagree. A flag read by its integer value ("true when its integer value is not 0") follows the
+// integer column.
+TEST(RecordFill, IntegerAndTruthFieldsUseTheirOwnRule) {
+    enum Rule { Integer, Truth, IntegerFlag };
+    struct Field {
+        const char* what;
+        const char* member;
+        Rule rule;
+        std::function<int64_t(const Json&)> read;  // the field filled from a data object
+    };
+    const std::vector<Field> fields = {
+        {"T_User.profile", "profile", IntegerFlag,
+         [](const Json& d) { return int64_t{T_User::from(d).profile}; }},
+        {"T_User.utype", "utype", Integer, [](const Json& d) { return int64_t{T_User::from(d).utype}; }},
+        {"T_User.pms_num", "pms_num", Integer,
+         [](const Json& d) { return int64_t{T_User::from(d).pms_num}; }},
+        {"T_User.ID", "uid", Integer, [](const Json& d) { return int64_t{T_User::from(d).ID}; }},
+        {"T_Verify.mobile_audit", "mobile_audit", Integer,
+         [](const Json& d) { return int64_t{T_Verify::from(d).mobile_audit}; }},
+        {"T_UserCenter.profile", "profile", Integer,
+         [](const Json& d) { return int64_t{T_UserCenter::from(d).profile}; }},
+        {"T_UserCenter.mobileAudit", "mobile_audit", Integer,
+         [](const Json& d) { return int64_t{T_UserCenter::from(d).mobileAudit}; }},
+        {"T_category.c_id", "id", Integer, [](const Json& d) { return int64_t{T_category::from(d).c_id}; }},
+        {"T_Subsite.s_id", "s_id", Integer, [](const Json& d) { return int64_t{T_Subsite::from(d).s_id}; }},
+        {"T_Subsite.is_district", "is_district", Truth,
+         [](const Json& d) { return int64_t{T_Subsite::from(d).is_district}; }},
+        {"T_ResumeComplete.complete_precent", "complete_percent", Integer,
+         [](const Json& d) { return int64_t{T_ResumeComplete::from(d).complete_precent}; }},
+        {"T_ResumeComplete.photo", "photo", Truth,
+         [](const Json& d) { return int64_t{T_ResumeComplete::from(d).photo}; }},
+        {"T_ResumeComplete.video", "video", Truth,
+         [](const Json& d) { return int64_t{T_ResumeComplete::from(d).video}; }},
+    };
+    struct Value {
+        Json value;
+        int64_t integer, truth;  // what each rule makes of it (a flag field holds 0 or 1)
+    };
+    const std::vector<Value> values = {
+        {"Y", 0, 1},   {"true", 0, 1}, {"yes", 0, 1}, {"2", 2, 1}, {"0", 0, 0},
+        {"007", 7, 1}, {0.5, 0, 1},    {1, 1, 1},     {0, 0, 0},   {true, 1, 1},
+    };
+    for (const Field& field : fields) {
+        for (const Value& v : values) {
+            const int64_t expected = field.rule == Integer ? v.integer
+                                     : field.rule == Truth ? v.truth
+                                                           : int64_t{v.integer != 0};
+            EXPECT_EQ(field.read(Json{{field.member, v.value}}), expected)
+                << field.what << " from " << v.value;
+        }
+    }
+}
+
+// Binding tables are read by request threads that may still run while the process exits, so they
+// must still be there after static destruction: a reader running from an exit handler registered
+// before the tables were first used (so it runs after their destructors would) finds them intact.
+void readTablesAtExit() {
+    const Json data = {{"uid", 3}, {"profile", "1"}, {"s_id", 4}, {"id", 5}, {"mobile_audit", 1}};
+    const bool intact = T_User::from(data).ID == 3 &&
+                        T_User::unarchive(T_User{.username = "u"}.archive()).username == "u" &&
+                        T_Subsite::from(data).s_id == 4 && T_category::from(data).c_id == 5 &&
+                        T_Verify::from(data).mobile_audit == 1 && T_UserCenter::from(data).mobileAudit == 1;
+    std::_Exit(intact ? 0 : 3);
+}
+
+TEST(RecordBindingsDeathTest, TablesOutliveStaticDestruction) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no table used yet
+    EXPECT_EXIT(
+        {
+            std::atexit(readTablesAtExit);
+            (void)T_User::from(Json::object());
+            (void)T_User::unarchive(Json::object());
+            (void)T_Subsite::from(Json::object());
+            (void)T_category::from(Json::object());
+            (void)T_Verify::from(Json::object());
+            (void)T_UserCenter::from(Json::object());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(RecordFill, RecordsOfTheSharedTables) {
     EXPECT_EQ(T_category::from(Json{{"id", "12"}, {"parentid", 3}, {"categoryname", "计算机"}}),
               (T_category{.c_id = 12, .c_parentid = 3, .c_name = "计算机"}));
@@ -116,9 +202,9 @@ TEST(RecordFill, RecordsOfTheSharedTables) {
 }
 
 TEST(RecordFill, ListsWalkTheArrayInOrder) {
-    const Bindings<T_Subsite> rows = {{"id", &T_Subsite::s_id},
-                                      {"categoryname", &T_Subsite::s_sitename},
-                                      {"parentid", &T_Subsite::is_district}};
+    static constexpr Binding<T_Subsite> rows[] = {{"id", &T_Subsite::s_id},
+                                                  {"categoryname", &T_Subsite::s_sitename},
+                                                  {"parentid", &T_Subsite::is_district}};
     const Json data = Json::array({{{"id", 1}, {"categoryname", "a"}, {"parentid", 0}},
                                    "not an object",
                                    {{"id", "2"}, {"categoryname", "b"}, {"parentid", "7"}}});

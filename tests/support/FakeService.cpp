@@ -271,6 +271,8 @@ struct FakeService::Impl {
     int wake[2] = {-1, -1};  // written once at shutdown; stays readable so every wait ends
     int port = 0;
     std::atomic<bool> stopping{false};
+    std::atomic<bool> keepAlive{false};
+    std::atomic<size_t> accepted{0};
     std::thread acceptThread;
 
     mutable std::mutex mutex;
@@ -288,6 +290,7 @@ struct FakeService::Impl {
     void acceptLoop();
     void reapFinished();
     void serve(int fd);
+    bool serveOne(int fd, std::string& buffer);  // false when the connection is to be closed
     Reply choose(const RecordedRequest& request);
 
     // Waits for the socket to be readable; false when stopping.
@@ -378,6 +381,7 @@ void FakeService::Impl::acceptLoop() {
         if (!waitReadable(listenFd)) return;
         const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
+        ++accepted;
         reapFinished();
         auto done = std::make_shared<std::atomic<bool>>(false);
         connections.push_back({std::thread([this, fd, done] {
@@ -489,6 +493,13 @@ Reply FakeService::Impl::choose(const RecordedRequest& request) {
 
 void FakeService::Impl::serve(int fd) {
     std::string buffer;
+    while (serveOne(fd, buffer) && keepAlive && !stopping) {
+    }
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+}
+
+bool FakeService::Impl::serveOne(int fd, std::string& buffer) {
     RecordedRequest request;
     bool complete = false;
     try {
@@ -496,10 +507,7 @@ void FakeService::Impl::serve(int fd) {
     } catch (const std::exception&) {  // a malformed length
         complete = false;
     }
-    if (!complete) {
-        ::close(fd);
-        return;
-    }
+    if (!complete) return false;
 
     const auto contentType = request.header("Content-Type").value_or("");
     if (!request.body.empty() && startsWithIgnoreCase(contentType, "multipart/form-data")) {
@@ -518,23 +526,24 @@ void FakeService::Impl::serve(int fd) {
         recorded.push_back(request);
     }
 
-    if (reply.delaySeconds > 0 && !sleepUnlessStopping(reply.delaySeconds)) {
-        ::close(fd);
-        return;
-    }
+    if (reply.delaySeconds > 0 && !sleepUnlessStopping(reply.delaySeconds)) return false;
     if (!reply.closeWithoutReply) {
         std::string out =
             "HTTP/1.1 " + std::to_string(reply.httpStatus) + " " + reasonPhrase(reply.httpStatus) + "\r\n";
         if (!reply.contentType.empty()) out += "Content-Type: " + reply.contentType + "\r\n";
         out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
-        out += "Connection: close\r\n";
+        out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
         for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
         out += "\r\n";
         out += reply.body;
-        sendAll(fd, out);
+        if (reply.trickleSeconds <= 0) return sendAll(fd, out);
+        const double pause = reply.trickleSeconds / static_cast<double>(out.size());
+        for (char byte : out) {
+            if (!sendAll(fd, std::string_view(&byte, 1)) || !sleepUnlessStopping(pause)) return false;
+        }
+        return true;
     }
-    ::shutdown(fd, SHUT_RDWR);
-    ::close(fd);
+    return false;
 }
 
 int FakeService::port() const {
@@ -588,6 +597,14 @@ size_t FakeService::count() const {
 void FakeService::clear() {
     std::lock_guard lock(impl_->mutex);
     impl_->recorded.clear();
+}
+
+void FakeService::setKeepAlive(bool keepAlive) {
+    impl_->keepAlive = keepAlive;
+}
+
+size_t FakeService::connections() const {
+    return impl_->accepted;
 }
 
 }  // namespace testsupport

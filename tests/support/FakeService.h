@@ -41,6 +41,7 @@ struct Reply {
     std::vector<std::pair<std::string, std::string>> headers;  // extra headers, e.g. Set-Cookie
     double delaySeconds = 0;                                   // answer only after this long (a slow reply)
     bool closeWithoutReply = false;                            // drop the connection without answering
+    double trickleSeconds = 0;  // send the reply a byte at a time, spread evenly over this long
 
     static Reply json(const base::Json& value);
     static Reply raw(std::string bytes);  // sent with the JSON content type
@@ -55,7 +56,7 @@ struct Reply {
 // An HTTP server on 127.0.0.1 on a free port, on its own thread, ready when constructed and stopped
 // (promptly, even during a slow reply) when destroyed. Replies are scripted per operation (mact, and
 // act when given; "" matches any act); every request is recorded when it arrives, before its reply.
-// Each connection serves one request and is then closed.
+// Each connection serves one request and is then closed, unless keep-alive is switched on.
 class FakeService {
   public:
     FakeService();
@@ -81,6 +82,11 @@ class FakeService {
     RecordedRequest last() const;  // the newest request (empty record when none)
     size_t count() const;
     void clear();  // forgets the recorded requests, keeps the scripts
+
+    // Keeps connections open for further requests (and says so in the replies).
+    void setKeepAlive(bool keepAlive);
+    // Connections accepted so far.
+    size_t connections() const;
 
   private:
     struct Impl;

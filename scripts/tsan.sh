@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the test programs under ThreadSanitizer and runs the whole test suite. Only the threads that
+# fontconfig starts on its own are suppressed (scripts/tsan.supp); any report about our code fails.
+# Test programs may be named to run only those: scripts/tsan.sh base net
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build/tsan"
+flags="-fsanitize=thread -g -O1 -fno-omit-frame-pointer"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_TESTING=ON \
+  -DKELVARO_SANITIZE=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+names=("$@")
+if [[ ${#names[@]} -eq 0 ]]; then
+  for dir in "$root"/tests/*/; do
+    name=$(basename "$dir"); [[ $name == support ]] || names+=("$name")
+  done
+fi
+targets=(); for n in "${names[@]}"; do targets+=("${n}_tests"); done
+cmake --build "$build" --target "${targets[@]}" -j"${KELVARO_JOBS:-4}"
+export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+regex=$(IFS='|'; echo "^(${names[*]})\$")
+(cd "$build" && ctest --output-on-failure -j"${KELVARO_JOBS:-4}" --timeout 1800 -R "$regex")
