@@ -1,0 +1,41 @@
+#pragma once
+#include <memory>
+
+#include "ui/ScrollView.h"
+#include "ui/TabBarController.h"
+#include "ui/ViewController.h"
+
+class CustomNavigationController;
+
+// The window's root for the whole life of the process. On the first launch it shows the three guide
+// pages until the enter area of the third is tapped; then, or at once on a later launch, it builds the
+// four tabs (Home, Jobs, Spare time, Mine), each root on its own stack, and presents them over
+// itself. It stays the tab bar's delegate: choosing the Jobs or the Spare-time tab tells that list to
+// load again.
+class WelcomeViewController : public ui::ViewController,
+                              public ui::ScrollViewDelegate,
+                              public ui::TabBarControllerDelegate {
+  public:
+    // 0: the guide pages; any other value: the tab bar at once.
+    void settype(int type);
+    int type() const { return type_; }
+    // Leaves the guide pages for the tab bar and stores "welcome" = "YES".
+    void nextPage();
+    // The tab bar with its four stacks, built the first time (each root made by its class name and
+    // told viewCanBeSee once as its stack is made); later calls give the same one.
+    std::shared_ptr<ui::TabBarController> buildTabBarController();
+
+    void didSelectViewController(ui::TabBarController& tabs, ui::ViewController& controller) override;
+
+    const std::shared_ptr<ui::ScrollView>& mainView() const { return mainView_; }
+    const std::shared_ptr<ui::TabBarController>& tabBarController() const { return tabs_; }
+    // The stack of a tab, or nullptr.
+    CustomNavigationController* stackOfTab(int index) const;
+
+  private:
+    void presentTabBar();
+
+    int type_ = 0;
+    std::shared_ptr<ui::ScrollView> mainView_;
+    std::shared_ptr<ui::TabBarController> tabs_;
+};

@@ -1,0 +1,110 @@
+// kelvaro: the application in a desktop window, or one picture of its first screen.
+//
+//   kelvaro [--service URL] [--device 320x568|375x667] [--zoom Z] [--screenshot PATH]
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/AppDelegate.h"
+#include "app/CommandLine.h"
+#include "base/Queue.h"
+#include "base/RunLoop.h"
+#include "core/DealCacheController.h"
+#include "gfx/Image.h"
+#include "host/DeviceProfile.h"
+#include "host/HeadlessHost.h"
+#include "host/WindowHost.h"
+#include "ui/Application.h"
+
+namespace {
+
+constexpr int kUsageExit = 2;
+
+// The image cache keeps every picture as JPEG.
+void installPictureCodec() {
+    DealCacheController::setPictureCodec([](std::string_view bytes) -> std::optional<std::string> {
+        const gfx::Image picture = gfx::Image::fromData(bytes);
+        if (picture.empty()) return std::nullopt;
+        std::string jpeg = picture.jpegData(1.0);
+        if (jpeg.empty()) return std::nullopt;
+        return jpeg;
+    });
+}
+
+// Launches headless, lets the launch settle (requests answered, the tab bar slid in), writes the
+// screen as a PNG.
+int screenshot(const host::DeviceProfile& profile, const std::string& path) {
+    host::HeadlessHost device(profile);
+    auto delegate = std::make_shared<AppDelegate>();
+    ui::Application::shared().launch(delegate);
+    const auto start = std::chrono::steady_clock::now();
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    // At least a second for the animations, at most twenty for slow answers.
+    while (elapsed() < 20) {
+        device.wait(0.1);
+        const bool idle = base::waitForGlobalQueue(0) && !base::RunLoop::main().hasDueWork();
+        if (idle && elapsed() >= 1.0) break;
+    }
+    device.wait(0.5);  // pictures that came with the last answers
+    const bool written = device.writePng(path);
+    ui::Application::shared().reset();
+    if (!written) {
+        std::fprintf(stderr, "kelvaro: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// Whether a window could show anywhere: a display, or a video driver chosen on purpose.
+bool displayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+int window(const host::DeviceProfile& profile, double zoom) {
+    if (!displayAvailable()) {
+        std::fprintf(stderr,
+                     "kelvaro: no display to show a window on; --screenshot PATH writes a picture instead\n");
+        return 1;
+    }
+    std::unique_ptr<host::WindowHost> host;
+    try {
+        host =
+            std::make_unique<host::WindowHost>(host::WindowHost::Options{.profile = profile, .zoom = zoom});
+    } catch (const std::exception& error) {
+        std::fprintf(stderr,
+                     "kelvaro: no window can be opened (%s); --screenshot PATH works without a display\n",
+                     error.what());
+        return 1;
+    }
+    auto delegate = std::make_shared<AppDelegate>();
+    ui::Application::shared().launch(delegate);
+    host->run();
+    ui::Application::shared().reset();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string message;
+    const std::optional<CommandLine> line = CommandLine::parse(argc, argv, message);
+    if (!line) {
+        std::cerr << message;
+        return kUsageExit;
+    }
+    installPictureCodec();
+    return line->screenshot.empty() ? window(line->profile, line->zoom)
+                                    : screenshot(line->profile, line->screenshot);
+}

@@ -1,0 +1,264 @@
+#include "frame/CustomNavigationController.h"
+
+#include <typeinfo>
+
+#include "base/Queue.h"
+#include "core/InitData.h"
+#include "gfx/Image.h"
+#include "ui/Button.h"
+#include "ui/ClassRegistry.h"
+#include "ui/Make.h"
+#include "ui/TabBarController.h"
+
+namespace {
+
+int& reloginCount() {
+    static int count = 0;
+    return count;
+}
+
+}  // namespace
+
+CustomNavigationController::CustomNavigationController(ui::ViewControllerPtr root) : root_(std::move(root)) {}
+
+CustomNavigationController::~CustomNavigationController() = default;
+
+void CustomNavigationController::resetReloginCount() {
+    reloginCount() = 0;
+}
+
+void CustomNavigationController::loadView() {
+    ui::ViewController::loadView();
+    view()->setBackgroundColor(ui::Color::black());
+}
+
+void CustomNavigationController::viewDidLoad() {
+    const double width = InitData::Width();
+    const double barAreaHeight = InitData::NavControllerHeight();
+    const double barHeight = InitData::NavBarHight();
+
+    showContentView_ = ui::make<ui::View>(
+        ui::Rect(0, barAreaHeight - InitData::StateBarHeight(), width, InitData::AllHeight()));
+    showContentView_->setBackgroundColor(ui::Color::white());
+    view()->addSubview(showContentView_);
+
+    navBarView_ = ui::make<ui::View>(ui::Rect(0, 0, width, barAreaHeight));
+    navBarView_->setBackgroundColor(ui::Color::pattern(gfx::Image::named("color.jpg")));
+    view()->addSubview(navBarView_);
+
+    navBar_ = ui::make<NavigationBarView>(ui::Rect(0, barAreaHeight - barHeight, width, barHeight));
+    navBar_->setDelegate(std::weak_ptr<NavigationBarViewDelegate>(ui::shared(this)));
+    navBarView_->addSubview(navBar_);
+
+    returnBut_ =
+        ui::makeImageButton(ui::Rect(0, (barHeight - 40) / 2, 40, 40), gfx::Image::named("returnBut.png"));
+    returnBut_->setHidden(true);
+    returnBut_->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
+                          &CustomNavigationController::returnButtonClicked);
+    navBar_->addSubview(returnBut_);
+
+    std::weak_ptr<CustomNavigationController> weakSelf = ui::shared(this);
+    relogin_ = base::NotificationCenter::defaultCenter().add("relogin", nullptr,
+                                                             [weakSelf](const base::Notification&) {
+                                                                 base::mainQueue().async([weakSelf] {
+                                                                     if (auto self = weakSelf.lock())
+                                                                         self->relogin();
+                                                                 });
+                                                             });
+
+    if (auto root = std::move(root_)) pushAndDisplayViewController(root);
+}
+
+// ---- hooks
+
+void CustomNavigationController::hook(const ui::ViewControllerPtr& screen, Hook which) {
+    auto* super = dynamic_cast<SuperViewController*>(screen.get());
+    if (!super) return;
+    const ui::ViewControllerPtr keep = screen;  // a hook may pop its own screen
+    switch (which) {
+        case Hook::CanBeSee:
+            super->viewCanBeSee();
+            break;
+        case Hook::CannotBeSee:
+            super->viewCannotBeSee();
+            break;
+        case Hook::Next:
+            super->nextViewController();
+            break;
+    }
+}
+
+void CustomNavigationController::viewCanBeSee() {
+    if (!controllers_.empty()) hook(controllers_.back(), Hook::CanBeSee);
+}
+
+void CustomNavigationController::viewCannotBeSee() {
+    if (!controllers_.empty()) hook(controllers_.back(), Hook::CannotBeSee);
+}
+
+void CustomNavigationController::nextViewController() {
+    if (!controllers_.empty()) hook(controllers_.back(), Hook::Next);
+}
+
+std::shared_ptr<SuperViewControllerDelegate> CustomNavigationController::selfAsDelegate() {
+    return std::static_pointer_cast<CustomNavigationController>(shared_from_this());
+}
+
+void CustomNavigationController::adopt(const ui::ViewControllerPtr& screen) {
+    if (auto* super = dynamic_cast<SuperViewController*>(screen.get()))
+        super->setMyNavigationController(selfAsDelegate());
+}
+
+// ---- showing and removing
+
+void CustomNavigationController::displayViewAtIndex(size_t index) {
+    if (index >= controllers_.size()) return;
+    const ui::ViewControllerPtr screen = controllers_[index];
+    if (controllers_.size() >= 2) returnBut_->setHidden(false);
+    if (!returnBut_->isHidden()) navBar_->removeLeftBtn();
+    const ui::ViewPtr& screenView = screen->view();
+    screenView->addTransition(ui::Transition{ui::TransitionType::Push, ui::TransitionSubtype::FromLeft, 0.3});
+    if (screenView->superview() == showContentView_.get()) {
+        showContentView_->bringSubviewToFront(screenView);
+    } else {
+        showContentView_->addSubview(screenView);
+    }
+    if (!screen->title().empty()) navBar_->setTitle(screen->title());
+}
+
+ui::ViewControllerPtr CustomNavigationController::removeTop() {
+    if (controllers_.empty()) return nullptr;
+    ui::ViewControllerPtr top = controllers_.back();
+    controllers_.pop_back();
+    if (top->isViewLoaded() && top->view()->superview() == showContentView_.get())
+        top->view()->removeFromSuperview();
+    return top;
+}
+
+// ---- moving screens
+
+void CustomNavigationController::pushAndDisplayViewController(const ui::ViewControllerPtr& screen) {
+    if (!screen) return;
+    if (!controllers_.empty()) {
+        // A second screen of exactly the top's class (a double tap on a row) is dropped.
+        const ui::ViewController& top = *controllers_.back();
+        const ui::ViewController& arriving = *screen;
+        if (typeid(arriving) == typeid(top)) return;
+        hook(controllers_.back(), Hook::CannotBeSee);
+        returnBut_->setHidden(false);
+    }
+    controllers_.push_back(screen);
+    adopt(screen);
+    displayViewAtIndex(controllers_.size() - 1);
+    hook(screen, Hook::CanBeSee);
+}
+
+void CustomNavigationController::dismissViewController() {
+    if (controllers_.size() < 2) return;
+    if (controllers_.size() == 2) {
+        setTabBarHidden(false);
+        returnBut_->setHidden(true);
+    }
+    view()->addTransition(ui::Transition{ui::TransitionType::Reveal, ui::TransitionSubtype::FromRight, 0.3});
+    hook(controllers_.back(), Hook::CannotBeSee);
+    const ui::ViewControllerPtr gone = removeTop();
+    if (!controllers_.empty()) hook(controllers_.back(), Hook::CanBeSee);
+}
+
+void CustomNavigationController::popAndPushViewController(const ui::ViewControllerPtr& screen) {
+    if (!screen) return;
+    if (controllers_.empty()) {
+        pushAndDisplayViewController(screen);
+        return;
+    }
+    hook(controllers_.back(), Hook::CannotBeSee);
+    const ui::ViewControllerPtr gone = removeTop();
+    controllers_.push_back(screen);
+    adopt(screen);
+    displayViewAtIndex(controllers_.size() - 1);
+    hook(screen, Hook::CanBeSee);
+}
+
+void CustomNavigationController::popViewControllers(int count) {
+    if (controllers_.empty()) return;
+    if (count >= 1) {
+        for (int popped = 0; popped < count && controllers_.size() >= 2; ++popped) {
+            hook(controllers_.back(), Hook::CannotBeSee);
+            const ui::ViewControllerPtr gone = removeTop();
+        }
+    }
+    if (controllers_.empty()) return;
+    displayViewAtIndex(controllers_.size() - 1);
+    hook(controllers_.back(), Hook::CanBeSee);
+}
+
+void CustomNavigationController::popToRootViewController() {
+    while (controllers_.size() >= 2) removeTop();
+}
+
+void CustomNavigationController::returnButtonClicked() {
+    if (controllers_.size() < 2) return;
+    hook(controllers_.back(), Hook::CannotBeSee);
+    // The resume editor goes back to the resume list, also when it was opened from elsewhere.
+    const ui::ViewController& top = *controllers_.back();
+    const ui::ViewController& below = *controllers_[controllers_.size() - 2];
+    if (ui::ClassRegistry::isKindOf(top, "ChangeResumeViewController") &&
+        !ui::ClassRegistry::isKindOf(below, "ResumeCenterViewController")) {
+        if (auto list = ui::ClassRegistry::make("ResumeCenterViewController")) popAndPushViewController(list);
+    }
+    dismissViewController();
+}
+
+void CustomNavigationController::relogin() {
+    if (reloginCount()++ != 0) return;
+    popToRootViewController();
+    if (auto login = ui::ClassRegistry::make("LoginViewController")) pushAndDisplayViewController(login);
+}
+
+// ---- the bar and the tab bar
+
+void CustomNavigationController::setBarTitle(const std::string& title) {
+    navBar_->setTitle(title);
+}
+
+void CustomNavigationController::setRightBtn(const std::vector<std::shared_ptr<ui::Button>>& buttons) {
+    navBar_->setRightBtn(buttons);
+}
+
+std::vector<std::shared_ptr<ui::Button>> CustomNavigationController::getRightBtn() {
+    return navBar_->getRightBtn();
+}
+
+void CustomNavigationController::setLeftBtn(const std::shared_ptr<ui::Button>& button) {
+    navBar_->setLeftBtn(button);
+}
+
+void CustomNavigationController::setNavigationBarColor(const gfx::Color& color) {
+    navBar_->setBackgroundColor(color);
+    navBarView_->setBackgroundColor(color);
+}
+
+void CustomNavigationController::setTabBarHidden(bool hidden) {
+    if (ui::TabBarController* tabs = tabBarController()) tabs->setTabBarHidden(hidden);
+}
+
+void CustomNavigationController::setReturnBtnHidden(bool hidden) {
+    returnBut_->setHidden(hidden);
+}
+
+void CustomNavigationController::setNavigaionBarHidden(bool hidden) {
+    const double width = InitData::Width();
+    const double barAreaHeight = InitData::NavControllerHeight();
+    if (hidden) {
+        showContentView_->setFrame(ui::Rect(0, 0, width, InitData::AllHeight()));
+        navBarView_->setFrame(ui::Rect(0, -barAreaHeight, width, barAreaHeight));
+    } else {
+        showContentView_->setFrame(ui::Rect(0, barAreaHeight - InitData::StateBarHeight(), width,
+                                            InitData::Height() + InitData::StateBarHeight()));
+        navBarView_->setFrame(ui::Rect(0, 0, width, barAreaHeight));
+    }
+}
+
+void CustomNavigationController::setFirstViewController(const ui::ViewControllerPtr& screen) {
+    adopt(screen);
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include "frame/ScreenStub.h"
+
+// Stand-in of the resume preview: given a resume after the push, it loads it under the loading
+// overlay and draws it.
+class Preview1ViewController : public ScreenStub {
+  public:
+    void setPid(int pid);
+    int pid() const { return pid_; }
+
+  private:
+    int pid_ = 0;
+};

@@ -1,0 +1,91 @@
+#include "AppFixture.h"
+
+#include "app/ScreenRegistry.h"
+#include "core/ServiceConfig.h"
+#include "kits/APService.h"
+#include "kits/MapManager.h"
+#include "kits/TaeSDK.h"
+#include "kits/TencentOAuth.h"
+#include "kits/WeiboSDK.h"
+#include "ui/ClassRegistry.h"
+#include "ui/Make.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
+
+namespace apptest {
+
+namespace {
+
+// The stand-ins of the kits the launch uses, as at process start.
+void resetKits() {
+    kits::MapManager::reset();
+    kits::WeiboSDK::reset();
+    kits::TencentOAuth::reset();
+    kits::TaeSDK::reset();
+    kits::APService::reset();
+}
+
+}  // namespace
+
+void AppFixture::SetUp() {
+    resetKits();
+    ui::ClassRegistry::clear();
+    CustomNavigationController::resetReloginCount();
+    ServiceConfig::setWeiboUserShowUrl(service.baseUrl() + "/2/users/show.json");
+    // A stack's top is its last screen.
+    stackTop() = [](ui::ViewController& c) -> ui::ViewController* {
+        if (auto* stack = dynamic_cast<CustomNavigationController*>(&c)) return stack->topViewController();
+        auto* nav = dynamic_cast<ui::NavigationController*>(&c);
+        return nav ? nav->topViewController() : &c;
+    };
+}
+
+void AppFixture::TearDown() {
+    if (app && app->window()) app->window()->setRootViewController(nullptr);
+    settle();
+    app.reset();
+    ui::ClassRegistry::clear();
+    CustomNavigationController::resetReloginCount();
+    ServiceConfig::setWeiboUserShowUrl(std::string(ServiceConfig::kDefaultWeiboUserShowUrl));
+    resetKits();
+}
+
+std::shared_ptr<AppDelegate> AppFixture::launchApp(const ui::StringMap& options) {
+    registerScreens();
+    app = std::make_shared<AppDelegate>();
+    ui::Application::shared().launch(app, options);
+    settle();
+    advance(0.5);  // the presentation's slide
+    return app;
+}
+
+ui::TabBarController* AppFixture::tabs() const {
+    WelcomeViewController* host = welcome();
+    return host ? dynamic_cast<ui::TabBarController*>(host->presentedViewController()) : nullptr;
+}
+
+CustomNavigationController* AppFixture::stackOfTab(int tab) const {
+    WelcomeViewController* host = welcome();
+    return host ? host->stackOfTab(tab) : nullptr;
+}
+
+void StackFixture::TearDown() {
+    if (window) window->setRootViewController(nullptr);
+    window.reset();
+    tabBar.reset();
+    AppFixture::TearDown();
+}
+
+std::shared_ptr<CustomNavigationController> StackFixture::stackWith(const ui::ViewControllerPtr& root) {
+    registerScreens();
+    auto stack = ui::make<CustomNavigationController>(root);
+    tabBar = ui::make<ui::TabBarController>();
+    tabBar->setViewControllers({ui::make<ui::NavigationController>(stack)});
+    window = ui::make<ui::Window>();
+    window->makeKeyAndVisible();
+    window->setRootViewController(tabBar);
+    settle();
+    return stack;
+}
+
+}  // namespace apptest

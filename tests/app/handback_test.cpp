@@ -1,0 +1,224 @@
+// What comes back to the application from outside: URLs of the login kits' applications, Weibo
+// authorisations turned into "weibo", and shakes turned into "shake".
+#include <gtest/gtest.h>
+
+#include <any>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AppFixture.h"
+#include "account/LoginViewController.h"
+#include "account/UserCenterViewController.h"
+#include "base/NotificationCenter.h"
+#include "base/Settings.h"
+#include "browse/ShakeViewController.h"
+#include "kits/TaeSDK.h"
+#include "kits/TencentOAuth.h"
+#include "kits/WeiboSDK.h"
+#include "ui/AlertView.h"
+#include "ui/Make.h"
+
+namespace {
+
+using apptest::AppFixture;
+using Service = testsupport::Reply;
+
+// Notes every notification of a name: its object and its user info.
+class Heard {
+  public:
+    explicit Heard(const std::string& name)
+        : token_(base::NotificationCenter::defaultCenter().add(
+              name, nullptr, [this](const base::Notification& n) { got.push_back(n); })) {}
+    std::vector<base::Notification> got;
+
+  private:
+    base::NotificationCenter::Token token_;
+};
+
+class QQListener : public kits::TencentSessionDelegate {
+  public:
+    void tencentDidLogin() override { ++logins; }
+    int logins = 0;
+};
+
+class HandBackTest : public AppFixture {
+  protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        base::settings().set("welcome", "YES");
+        launchApp();
+    }
+    // Sends a Weibo authorisation request that ends as scripted, and lets its answer come back.
+    void authoriseWeibo(kits::WeiboOutcome outcome) {
+        kits::WeiboSDK::scriptOutcome(std::move(outcome));
+        ASSERT_TRUE(
+            kits::WeiboSDK::sendRequest({.redirectURI = "https://api.weibo.com/oauth2/default.html"}));
+        settle();
+    }
+    size_t lookups() const {
+        size_t n = 0;
+        for (const auto& r : service.requests()) n += r.path == "/2/users/show.json";
+        return n;
+    }
+};
+
+TEST_F(HandBackTest, EachKitTakesItsOwnUrlsAndNoneTakesOthers) {
+    Heard weibo("weibo");
+    service.onGet("/2/users/show.json", Service::json({{"id", 5700000001}, {"screen_name", "演示微博用户"}}));
+    authoriseWeibo(
+        {.kind = kits::WeiboOutcome::Kind::Authorized, .accessToken = "t", .userID = "5700000001"});
+    EXPECT_EQ(weibo.got.size(), 1u);
+
+    auto qqListener = std::make_shared<QQListener>();
+    kits::TencentOAuth qq("100424468", qqListener);
+    kits::TencentOAuth::scriptLogin(
+        {.kind = kits::QQOutcome::Kind::LoggedIn, .accessToken = "q", .openId = "OPEN"});
+    ASSERT_TRUE(qq.authorize({"get_user_info"}, false));
+    settle();
+    EXPECT_EQ(qqListener->logins, 1);
+    EXPECT_EQ(qq.openId(), "OPEN");
+
+    std::optional<std::string> taobaoUser;
+    kits::TaeSDK::scriptLogin({.success = true, .userId = "2200000001", .nick = "演示淘宝用户"});
+    kits::TaeSDK::sharedInstance().loginService().showLogin(
+        nullptr, [&](kits::TaeSession& session) { taobaoUser = session.getUser()->userId; },
+        [](const std::string&) {});
+    settle();
+    EXPECT_EQ(taobaoUser, "2200000001");
+
+    // Nobody knows this one; the Weibo answer above reached nobody else.
+    EXPECT_FALSE(ui::Application::shared().handleOpenURL("otherapp://response?x=1", "other"));
+    EXPECT_EQ(weibo.got.size(), 1u);
+    EXPECT_EQ(qqListener->logins, 1);
+}
+
+TEST_F(HandBackTest, WeiboAuthorisationBecomesTheWeiboNotification) {
+    struct Case {
+        const char* what;
+        kits::WeiboOutcome outcome;
+        std::optional<Service> lookup;  // none: no lookup expected
+        bool posted;
+        std::string uid, nick;
+        std::string alert;
+    };
+    using Kind = kits::WeiboOutcome::Kind;
+    const std::vector<Case> cases = {
+        {"lookup ok",
+         {Kind::Authorized, "tok", "1404376560"},
+         Service::json({{"id", 1404376560}, {"screen_name", "微博小李"}}),
+         true,
+         "1404376560",
+         "微博小李",
+         ""},
+        {"lookup without a screen name",
+         {Kind::Authorized, "tok", "77"},
+         Service::json({{"id", 77}}),
+         true,
+         "77",
+         "",
+         ""},
+        // The login must still carry the authorised user: the lookup's failure leaves the response's id.
+        {"lookup refused",
+         {Kind::Authorized, "tok", "1404376560"},
+         Service::json({{"error", "invalid_access_token"}, {"error_code", 21332}}),
+         true,
+         "1404376560",
+         "",
+         ""},
+        {"lookup unreadable",
+         {Kind::Authorized, "tok", "1404376560"},
+         Service::raw("<html>"),
+         true,
+         "1404376560",
+         "",
+         ""},
+        {"no user id",
+         {Kind::AuthorizedWithoutUserId, "tok", ""},
+         Service::json({}),
+         false,
+         "",
+         "",
+         "授权失败"},
+        {"cancelled", {Kind::Cancelled, "", ""}, Service::json({}), false, "", "", "授权失败"},
+        {"not an authorisation", {Kind::OtherResponse, "", ""}, std::nullopt, false, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Heard weibo("weibo");
+        service.clear();
+        service.onGet("/2/users/show.json", c.lookup.value_or(Service::json({})));
+        authoriseWeibo(c.outcome);
+        EXPECT_EQ(lookups() > 0, c.lookup.has_value());
+        ASSERT_EQ(weibo.got.size(), c.posted ? 1u : 0u);
+        if (c.posted) {
+            const base::Notification& n = weibo.got.front();
+            EXPECT_EQ(n.object, nullptr);
+            ASSERT_NE(n.get<std::string>("uid"), nullptr);
+            ASSERT_NE(n.get<std::string>("nick"), nullptr);
+            EXPECT_EQ(*n.get<std::string>("uid"), c.uid);
+            EXPECT_EQ(*n.get<std::string>("nick"), c.nick);
+            EXPECT_EQ(n.userInfo.size(), 2u);
+        }
+        EXPECT_EQ(alertMessage(), c.alert);
+        if (!c.alert.empty()) {
+            EXPECT_EQ(alert()->title(), "提示");
+            EXPECT_TRUE(answerAlert("确认"));
+        }
+    }
+}
+
+TEST_F(HandBackTest, OnlyTheLoginScreenOnTopLogsInWithWeibo) {
+    service.onGet("/2/users/show.json", Service::json({{"id", 42}, {"screen_name", "小王"}}));
+    auto* login = topOf<LoginViewController>(3);
+    ASSERT_NE(login, nullptr);
+    authoriseWeibo({kits::WeiboOutcome::Kind::Authorized, "tok", "42"});
+    EXPECT_EQ(login->calls().back(), "weiboLogin 42 小王");
+
+    // Covered by another screen, the login screen is not told.
+    std::weak_ptr<ui::ViewController> covered = stackOfTab(3)->controllers().back();
+    stackOfTab(3)->pushAndDisplayViewController(ui::make<UserCenterViewController>());
+    const size_t before = login->calls().size();
+    EXPECT_EQ(login->calls().back(), "viewCannotBeSee");
+    authoriseWeibo({kits::WeiboOutcome::Kind::Authorized, "tok", "42"});
+    EXPECT_EQ(login->calls().size(), before);
+    // Replaced, it is gone and hears nothing either.
+    stackOfTab(3)->popToRootViewController();
+    stackOfTab(3)->popAndPushViewController(ui::make<UserCenterViewController>());
+    EXPECT_TRUE(covered.expired());
+    authoriseWeibo({kits::WeiboOutcome::Kind::Authorized, "tok", "42"});
+}
+
+TEST_F(HandBackTest, ShakeIsPostedAndReachesTheShakeScreenOnlyWhileItLives) {
+    Heard shake("shake");
+    device->shake();
+    settle();
+    ASSERT_EQ(shake.got.size(), 1u);
+    EXPECT_EQ(shake.got.front().object, static_cast<const void*>(app.get()));
+    EXPECT_TRUE(shake.got.front().userInfo.empty());
+
+    auto screen = ui::make<ShakeViewController>();
+    std::weak_ptr<ShakeViewController> weak = screen;
+    stackOfTab(0)->pushAndDisplayViewController(screen);
+    screen.reset();
+    device->shake();
+    settle();
+    const std::vector<std::string> search = {"getValue", "addAnimations", "play glass.wav"};
+    auto calls = weak.lock()->calls();
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()), search);
+    weak.lock()->run = false;
+    const size_t quiet = weak.lock()->calls().size();
+    device->shake();
+    settle();
+    EXPECT_EQ(weak.lock()->calls().size(), quiet);
+
+    stackOfTab(0)->dismissViewController();
+    settle();
+    EXPECT_TRUE(weak.expired());
+    device->shake();
+    settle();
+    EXPECT_EQ(shake.got.size(), 4u);
+}
+
+}  // namespace

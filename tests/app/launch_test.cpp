@@ -1,0 +1,176 @@
+// Launching the application: the guide on a first launch, the tab bar otherwise; the outside kits,
+// the version entry and the push registration.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AppFixture.h"
+#include "account/LoginViewController.h"
+#include "base/Settings.h"
+#include "browse/FindResumeViewController.h"
+#include "browse/LeisureSkillViewController.h"
+#include "frame/ScreenStub.h"
+#include "kits/APService.h"
+#include "kits/MapManager.h"
+#include "kits/TaeSDK.h"
+#include "kits/WeiboSDK.h"
+#include "support/StandInResets.h"
+#include "ui/ClassRegistry.h"
+#include "ui/Screen.h"
+
+namespace {
+
+using apptest::AppFixture;
+
+// A home tab that notes, when it first comes to the top, what had happened by then.
+struct RootSeen {
+    bool tabBarShown = true;
+    size_t pushCalls = 99;
+    int canBeSee = 0;
+};
+RootSeen& rootSeen() {
+    static RootSeen seen;
+    return seen;
+}
+class WatchingRoot : public SuperViewController {
+  public:
+    void viewCanBeSee() override {
+        RootSeen& seen = rootSeen();
+        if (seen.canBeSee++ == 0) {
+            auto* host =
+                dynamic_cast<WelcomeViewController*>(ui::Screen::main().keyWindow()->rootViewController());
+            seen.tabBarShown = host && host->presentedViewController() != nullptr;
+            seen.pushCalls = kits::APService::calls().size();
+        }
+    }
+};
+
+class LaunchTest : public AppFixture {};
+
+TEST_F(LaunchTest, WelcomeEntryChoosesGuideOrTabBar) {
+    struct Case {
+        std::optional<std::string> stored;
+        bool guide;
+        std::string after;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, true, "1"},
+        {"1", false, "1"},
+        {"2", false, "2"},
+        {"YES", false, "YES"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.value_or("(none)"));
+        base::settings().remove("welcome");
+        base::settings().remove("version");
+        if (c.stored) base::settings().set("welcome", *c.stored);
+        launchApp();
+        ASSERT_NE(welcome(), nullptr);
+        EXPECT_EQ(welcome()->mainView() != nullptr, c.guide);
+        EXPECT_EQ(tabs() != nullptr, !c.guide);
+        EXPECT_EQ(base::settings().getString("welcome"), c.after);
+        EXPECT_EQ(base::settings().getString("version"), "v1.0");
+        if (!c.guide) {
+            EXPECT_EQ(tabs()->selectedIndex(), 0);
+            EXPECT_TRUE(shows("首页"));
+            EXPECT_TRUE(shows("我的"));
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(LaunchTest, EveryRootIsToldOnceBeforeTheTabBarShowsAndBeforePushRegistration) {
+    rootSeen() = {};
+    ui::ClassRegistry::add<WatchingRoot>("RootViewController");
+    base::settings().set("welcome", "YES");
+    launchApp();
+    ASSERT_NE(tabs(), nullptr);
+    EXPECT_EQ(rootSeen().canBeSee, 1);
+    EXPECT_FALSE(rootSeen().tabBarShown);
+    EXPECT_EQ(rootSeen().pushCalls, 0u);
+    const std::vector<std::string> once = {"viewCanBeSee"};
+    EXPECT_EQ(topOf<FindResumeViewController>(1)->calls(), once);
+    EXPECT_EQ(topOf<LeisureSkillViewController>(2)->calls(),
+              std::vector<std::string>({"getData", "viewCanBeSee"}));
+    EXPECT_EQ(topOf<LoginViewController>(3)->calls(),
+              std::vector<std::string>({"viewCanBeSee", "login stored member"}));
+    // Switching tabs tells no root anything more.
+    ASSERT_TRUE(tap(tabs()->tabBar().itemButton(3)));
+    EXPECT_EQ(topOf<LoginViewController>(3)->calls().size(), 2u);
+}
+
+TEST_F(LaunchTest, KitsStartAndPushRegistersByTheSystemVersion) {
+    struct Case {
+        const char* version;
+        std::optional<unsigned> userSettings;
+    };
+    for (const Case& c : {Case{"7.1", std::nullopt}, Case{"8.1", 7u}, Case{"10.3", 7u}}) {
+        SCOPED_TRACE(c.version);
+        ui::Screen::Config config = ui::Screen::main().config();
+        config.systemVersion = c.version;
+        ui::Screen::main().configure(config);
+        ui::Application::shared().setApplicationIconBadgeNumber(4);
+        const ui::StringMap options = {{"launch", "push"}};
+        launchApp(options);
+
+        EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 0);
+        EXPECT_EQ(ui::Application::shared().statusBarStyle(), ui::StatusBarStyle::LightContent);
+        EXPECT_EQ(kits::MapManager::startedKeys(), std::vector<std::string>({AppDelegate::kMapKey}));
+        EXPECT_TRUE(app->mapManager()->isStarted());
+        EXPECT_TRUE(kits::WeiboSDK::isDebugMode());
+        EXPECT_EQ(kits::WeiboSDK::appKey(), AppDelegate::kWeiboAppKey);
+        kits::TaeSDK& taobao = kits::TaeSDK::sharedInstance();
+        EXPECT_EQ(taobao.appVersion(), "1.5.2");
+        EXPECT_TRUE(taobao.isCrashHandlerClosed());
+        EXPECT_TRUE(taobao.isInitialised());
+
+        const auto& calls = kits::APService::calls();
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0].name, "registerForRemoteNotificationTypes");
+        EXPECT_EQ(calls[0].types, 7u);
+        EXPECT_EQ(calls[1].name, "setupWithOption");
+        EXPECT_EQ(calls[1].payload, options);
+        EXPECT_EQ(ui::Application::shared().userNotificationSettings(), c.userSettings);
+
+        TearDown();
+        testsupport::resetStandIns();
+        ui::Application::shared().reset();
+        SetUp();
+    }
+}
+
+TEST_F(LaunchTest, AMapKitThatDoesNotStartLeavesTheLaunchGoing) {
+    kits::MapManager::setStartResult(false);
+    base::settings().set("welcome", "1");
+    launchApp();
+    EXPECT_FALSE(app->mapManager()->isStarted());
+    EXPECT_NE(tabs(), nullptr);
+    EXPECT_EQ(kits::APService::calls().size(), 2u);
+}
+
+TEST_F(LaunchTest, BadgeIsClearedWheneverTheApplicationBecomesActive) {
+    base::settings().set("welcome", "YES");
+    launchApp();
+    ui::Application::shared().setApplicationIconBadgeNumber(3);
+    device->enterBackground();
+    settle();
+    EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 3);
+    device->enterForeground();
+    settle();
+    EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 0);
+}
+
+TEST_F(LaunchTest, PushEventsReachThePushClient) {
+    base::settings().set("welcome", "YES");
+    launchApp();
+    EXPECT_TRUE(kits::APService::deliverDeviceToken("token-1"));
+    kits::APService::deliverNotification({{"aps", "hello"}});
+    settle();
+    EXPECT_EQ(kits::APService::deviceToken(), "token-1");
+    EXPECT_EQ(kits::APService::receivedNotifications(), std::vector<ui::StringMap>({{{"aps", "hello"}}}));
+}
+
+}  // namespace
