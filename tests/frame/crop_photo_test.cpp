@@ -1,0 +1,158 @@
+// The photo screen: the source alert, the pickers it presents, the crop view and what OK, cancel and
+// back report.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "frame/CustomNavigationController.h"
+#include "frame/CutImageViewController.h"
+#include "frame/SuperViewController.h"
+#include "gfx/Image.h"
+#include "kits/ImageCropView.h"
+#include "kits/ImagePicker.h"
+#include "support/ScreenFixture.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Make.h"
+
+using testsupport::ScreenFixture;
+
+namespace {
+
+class Centre : public SuperViewController {};
+
+struct Cuts : cutImageDelegate {
+    void getCutImage(const gfx::Image& image) override { images.push_back(image); }
+    std::vector<gfx::Image> images;
+};
+
+gfx::Image picture(int width, int height) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0xff3366aa);
+    return gfx::Image::fromPixels(width, height, width * 4, reinterpret_cast<const uint8_t*>(pixels.data()),
+                                  1);
+}
+
+class CropPhotoTest : public ScreenFixture {
+  protected:
+    void SetUp() override {
+        stack_ = ui::make<CustomNavigationController>(ui::make<Centre>());
+        show(stack_);
+    }
+    // As the hosts do: create, offer the sources, set the delegate, push.
+    std::shared_ptr<CutImageViewController> open() {
+        auto screen = ui::make<CutImageViewController>();
+        screen->getPicture();
+        screen->setDelegate(cuts_);
+        stack_->pushAndDisplayViewController(screen);
+        advance(0.5);
+        return screen;
+    }
+    ui::Button* barButton(size_t index) {
+        auto buttons = stack_->getRightBtn();
+        return index < buttons.size() ? buttons[index].get() : nullptr;
+    }
+    ui::ViewController* presented() const { return stack_->presentedViewController(); }
+
+    std::shared_ptr<CustomNavigationController> stack_;
+    std::shared_ptr<Cuts> cuts_ = std::make_shared<Cuts>();
+};
+
+TEST_F(CropPhotoTest, NoCameraLeavesTheScreenEmptyAndOkReportsNothingPicked) {
+    auto screen = open();
+    EXPECT_EQ(screen->view()->backgroundColor(), gfx::Color::black());
+    EXPECT_TRUE(shows("修改简历头像"));
+    EXPECT_EQ(stack_->navBar()->titleLabel().text(), "修剪照片");
+    ASSERT_TRUE(tap("拍照"));
+    advance(0.5);
+    EXPECT_EQ(presented(), nullptr);
+    EXPECT_FALSE(shows("修改简历头像"));
+    EXPECT_EQ(screen->imageCropper(), nullptr);
+    ASSERT_TRUE(tap(barButton(0)));
+    advance(0.5);
+    ASSERT_EQ(cuts_->images.size(), 1u);
+    EXPECT_TRUE(cuts_->images[0].empty());
+    EXPECT_EQ(stack_->controllers().size(), 1u);
+    EXPECT_TRUE(stack_->getRightBtn().empty());
+}
+
+TEST_F(CropPhotoTest, LibraryPickIsCroppedAtFullResolution) {
+    kits::ImagePickerController::scriptPick(picture(2048, 1200));
+    auto screen = open();
+    ASSERT_TRUE(tap("从手机相册获取"));
+    advance(1);
+    EXPECT_EQ(presented(), nullptr);  // dismissed after the pick
+    auto crop = screen->imageCropper();
+    ASSERT_NE(crop, nullptr);
+    // Scaled down to fit 1024 x 600 and centred on the screen's view.
+    EXPECT_EQ(crop->frame().size, ui::Size(1024, 600));
+    EXPECT_EQ(crop->center(), screen->view()->bounds().center());
+    EXPECT_DOUBLE_EQ(crop->shadowOpacity(), 0.8);
+    ASSERT_TRUE(tap(barButton(0)));
+    advance(0.5);
+    ASSERT_EQ(cuts_->images.size(), 1u);
+    const ui::Rect inImage = crop->cropRectInImage();
+    EXPECT_EQ(cuts_->images[0].pixelWidth(), static_cast<int>(inImage.width()));
+    EXPECT_EQ(cuts_->images[0].pixelHeight(), static_cast<int>(inImage.height()));
+    EXPECT_GT(cuts_->images[0].pixelWidth(), 1024);  // from the picture, not the scaled view
+    EXPECT_EQ(stack_->controllers().size(), 1u);
+}
+
+TEST_F(CropPhotoTest, CancelledPickerKeepsTheScreenAndCancelPopsWithoutReport) {
+    kits::ImagePickerController::scriptCancel();
+    auto screen = open();
+    ASSERT_TRUE(tap("从手机相册获取"));
+    advance(1);
+    EXPECT_EQ(presented(), nullptr);
+    EXPECT_EQ(screen->imageCropper(), nullptr);
+    EXPECT_EQ(stack_->topViewController(), screen.get());
+    ASSERT_TRUE(tap(barButton(1)));
+    advance(0.5);
+    EXPECT_TRUE(cuts_->images.empty());
+    EXPECT_EQ(stack_->controllers().size(), 1u);
+    EXPECT_TRUE(stack_->getRightBtn().empty());
+}
+
+TEST_F(CropPhotoTest, CameraWhenThereIsOneAndCancelAfterCropping) {
+    kits::ImagePickerController::setCameraAvailable(true);
+    kits::ImagePickerController::scriptPick(picture(400, 300));
+    auto screen = open();
+    ASSERT_TRUE(tap("拍照"));
+    advance(1);
+    ASSERT_NE(screen->imageCropper(), nullptr);
+    EXPECT_EQ(screen->imageCropper()->frame().size, ui::Size(400, 300));
+    ASSERT_TRUE(tap(barButton(1)));
+    advance(0.5);
+    EXPECT_TRUE(cuts_->images.empty());
+    EXPECT_EQ(stack_->controllers().size(), 1u);
+}
+
+TEST_F(CropPhotoTest, OtherMediaLeavesThePickerOpen) {
+    auto screen = open();
+    ASSERT_TRUE(tap("从手机相册获取"));
+    advance(0.2);
+    auto* picker = dynamic_cast<kits::ImagePickerController*>(presented());
+    ASSERT_NE(picker, nullptr);
+    screen->imagePickerDidFinishPicking(*picker, {"public.movie", picture(10, 10)});
+    advance(0.5);
+    EXPECT_EQ(presented(), picker);
+    EXPECT_EQ(screen->imageCropper(), nullptr);
+    picker->cancel();
+    advance(0.5);
+    EXPECT_EQ(presented(), nullptr);
+}
+
+TEST_F(CropPhotoTest, BackPopsWithoutReport) {
+    kits::ImagePickerController::scriptPick(picture(200, 200));
+    open();
+    ASSERT_TRUE(tap("从手机相册获取"));
+    advance(1);
+    stack_->returnButtonClicked();
+    advance(0.5);
+    EXPECT_TRUE(cuts_->images.empty());
+    EXPECT_EQ(stack_->controllers().size(), 1u);
+    EXPECT_TRUE(stack_->getRightBtn().empty());
+}
+
+}  // namespace

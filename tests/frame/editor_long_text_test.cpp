@@ -1,0 +1,180 @@
+// The long-text editor: Return, the counter in UTF-16 units, the placeholders, preset text, the
+// report and the bar button.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/CustomNavigationController.h"
+#include "frame/IntruduceViewController.h"
+#include "frame/SuperViewController.h"
+#include "support/ScreenFixture.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Make.h"
+#include "ui/TextView.h"
+
+using testsupport::ScreenFixture;
+
+namespace {
+
+class Form : public SuperViewController {};
+
+struct Reports : IntruduceDelegate {
+    void IntruduceGetContent(const std::string& text, int64_t length) override {
+        texts.push_back(text);
+        lengths.push_back(length);
+    }
+    std::vector<std::string> texts;
+    std::vector<int64_t> lengths;
+};
+
+class LongTextEditorTest : public ScreenFixture {
+  protected:
+    void SetUp() override {
+        stack_ = ui::make<CustomNavigationController>(ui::make<Form>());
+        show(stack_);
+    }
+    void pushEditor(const std::shared_ptr<IntruduceViewController>& editor) {
+        stack_->pushAndDisplayViewController(editor);
+        advance(0.5);
+    }
+    ui::Button* saveButton() {
+        auto buttons = stack_->getRightBtn();
+        return buttons.empty() ? nullptr : buttons.front().get();
+    }
+    std::string barTitle() { return stack_->navBar()->titleLabel().text(); }
+
+    std::shared_ptr<CustomNavigationController> stack_;
+};
+
+TEST_F(LongTextEditorTest, TypingCountsUtf16UnitsWithoutLimit) {
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::string counter;
+        int64_t length;
+    };
+    const std::vector<Case> cases = {
+        {"250 characters pass 200", std::string(250, 'a'), "250/200", 250},
+        {"Chinese counts one each", "公司规模很大", "6/200", 6},
+        {"outside the BMP counts two", "a\xF0\x9F\x98\x80", "3/200", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto editor = ui::make<IntruduceViewController>();
+        auto reports = std::make_shared<Reports>();
+        editor->setDelegate(reports);
+        pushEditor(editor);
+        EXPECT_EQ(editor->counter()->text(), "0/200");
+        ASSERT_TRUE(tap(editor->mainText().get()));
+        type(c.typed);
+        EXPECT_EQ(editor->mainText()->text(), c.typed);
+        EXPECT_EQ(editor->counter()->text(), c.counter);
+        EXPECT_TRUE(editor->placeholder()->isHidden());
+        ASSERT_TRUE(tap(saveButton()));
+        EXPECT_EQ(reports->texts, std::vector<std::string>({c.typed}));
+        EXPECT_EQ(reports->lengths, std::vector<int64_t>({c.length}));
+        EXPECT_EQ(stack_->controllers().size(), 1u);
+        EXPECT_TRUE(stack_->getRightBtn().empty());
+    }
+}
+
+TEST_F(LongTextEditorTest, ReturnEndsEditingAndIsNotInserted) {
+    auto editor = ui::make<IntruduceViewController>();
+    pushEditor(editor);
+    ASSERT_TRUE(tap(editor->mainText().get()));
+    type("第一行");
+    pressReturn();
+    EXPECT_EQ(editor->mainText()->text(), "第一行");
+    EXPECT_FALSE(editor->mainText()->isEditing());
+    EXPECT_EQ(editor->counter()->text(), "3/200");
+}
+
+TEST_F(LongTextEditorTest, PlaceholderFollowsTheTitleAndComesBackWhenEmptied) {
+    struct Case {
+        const char* title;  // nullptr: none given
+        const char* placeholder;
+        const char* bar;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, IntruduceViewController::kCompanyPlaceholder, "公司简介"},
+        {"自我描述", IntruduceViewController::kSelfPlaceholder, "自我描述"},
+        {"职位描述", IntruduceViewController::kJobPlaceholder, "职位描述"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bar);
+        auto editor = ui::make<IntruduceViewController>();
+        pushEditor(editor);
+        EXPECT_EQ(barTitle(), "公司简介");
+        if (c.title) editor->setBarTitle(c.title);
+        EXPECT_EQ(barTitle(), c.bar);
+        EXPECT_EQ(editor->title(), "");
+        EXPECT_TRUE(shows(c.placeholder));
+        ASSERT_TRUE(tap(editor->mainText().get()));
+        type("ab");
+        EXPECT_FALSE(shows(c.placeholder));
+        device->pressBackspace();
+        device->pressBackspace();
+        settle();
+        EXPECT_EQ(editor->mainText()->text(), "");
+        EXPECT_TRUE(shows(c.placeholder));
+        stack_->returnButtonClicked();
+        advance(0.5);
+    }
+}
+
+TEST_F(LongTextEditorTest, PresetContentRemovesThePlaceholderForGood) {
+    const std::string preset(120, 'x');
+    auto editor = ui::make<IntruduceViewController>();
+    auto reports = std::make_shared<Reports>();
+    editor->setDelegate(reports);
+    pushEditor(editor);
+    editor->setContent(preset);
+    settle();
+    EXPECT_EQ(editor->mainText()->text(), preset);
+    EXPECT_EQ(editor->counter()->text(), "120/200");
+    EXPECT_EQ(editor->placeholder(), nullptr);
+    EXPECT_FALSE(shows(IntruduceViewController::kCompanyPlaceholder));
+    editor->mainText()->setText("");
+    editor->textViewDidChange(*editor->mainText());
+    EXPECT_FALSE(shows(IntruduceViewController::kCompanyPlaceholder));
+    EXPECT_EQ(editor->counter()->text(), "0/200");
+}
+
+TEST_F(LongTextEditorTest, TitleAndContentGivenBeforeThePushAreKept) {
+    auto editor = ui::make<IntruduceViewController>();
+    editor->setBarTitle("自我描述");
+    editor->setContent("我很踏实");
+    pushEditor(editor);
+    EXPECT_EQ(barTitle(), "自我描述");
+    EXPECT_EQ(editor->mainText()->text(), "我很踏实");
+    EXPECT_EQ(editor->counter()->text(), "4/200");
+    EXPECT_EQ(editor->placeholder(), nullptr);
+
+    auto titled = ui::make<IntruduceViewController>();
+    titled->setBarTitle("自我描述");
+    stack_->returnButtonClicked();
+    advance(0.5);
+    pushEditor(titled);
+    EXPECT_TRUE(shows(IntruduceViewController::kSelfPlaceholder));
+}
+
+TEST_F(LongTextEditorTest, WithoutDelegateSaveKeepsTheScreen) {
+    auto editor = ui::make<IntruduceViewController>();
+    pushEditor(editor);
+    ASSERT_TRUE(tap(editor->mainText().get()));
+    type("abc");
+    ASSERT_TRUE(tap(saveButton()));
+    EXPECT_EQ(stack_->controllers().size(), 2u);
+    EXPECT_FALSE(editor->mainText()->isEditing());
+    // The back button leaves without a report and takes the bar button away.
+    stack_->returnButtonClicked();
+    advance(0.5);
+    EXPECT_EQ(stack_->controllers().size(), 1u);
+    EXPECT_TRUE(stack_->getRightBtn().empty());
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The code-table tree picker against the stand-in service and its seeded "jobs" table: three levels
+// opened by taps, and the seeded ids and names reported.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/InitData.h"
+#include "frame/CustomNavigationController.h"
+#include "frame/MutableMenuViewController.h"
+#include "frame/SuperViewController.h"
+#include "service/Service.h"
+#include "support/ScreenFixture.h"
+#include "ui/Button.h"
+#include "ui/Make.h"
+
+using testsupport::ScreenFixture;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Form : public SuperViewController {};
+
+struct Log : MutableMenuDelegate {
+    void MutableMenuSelectedThis(int id, const std::string& name) override {
+        log.push_back("this " + std::to_string(id) + " " + name);
+    }
+    void MutableMenuSelectedThisIdString(const std::string& ids, const std::string& titles) override {
+        log.push_back("ids " + ids + " " + titles);
+    }
+    void MutableMenuSelectedId(int id, const std::string& ids, const std::string& name,
+                               const std::string& titles) override {
+        log.push_back("id " + std::to_string(id) + " " + ids + " " + name + " " + titles);
+    }
+    std::vector<std::string> log;
+};
+
+class SeededJobsPickerTest : public ScreenFixture {
+  protected:
+    SeededJobsPickerTest() {
+        std::string pattern = (fs::temp_directory_path() / "kelvaro-picker-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
+        folder_ = pattern;
+        service::Config config;
+        config.port = 0;
+        config.dataDir = folder_;
+        config.logToStderr = false;
+        config.pwhashOps = 1;
+        config.pwhashMem = 8192;
+        config.threads = 2;
+        config.clock = [this] { return clock_.load(); };
+        stand_in_ = std::make_unique<service::Service>(config);
+        stand_in_->start();
+        InitData::setServiceUrl(stand_in_->baseUrl());
+    }
+    ~SeededJobsPickerTest() override {
+        settle();
+        stand_in_.reset();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    void tapRow(MutableMenuViewController& picker, const std::string& name) {
+        for (size_t row = 0; row < picker.rows().size(); ++row) {
+            if (picker.rows()[row].c_name != name) continue;
+            picker.mainTableView()->scrollRectToVisible(ui::Rect(0, 40.0 * static_cast<double>(row), 10, 40),
+                                                        false);
+            settle();
+            auto cell = picker.mainTableView()->cellForRow(ui::IndexPath(0, static_cast<int>(row)));
+            ASSERT_NE(cell, nullptr);
+            ASSERT_TRUE(tap(cell.get()));
+            return;
+        }
+        FAIL() << "no row " << name;
+    }
+
+    fs::path folder_;
+    std::atomic<int64_t> clock_{1700000000};
+    std::unique_ptr<service::Service> stand_in_;
+};
+
+TEST_F(SeededJobsPickerTest, ThreeLevelsReportTheSeededIdsAndNames) {
+    auto stack = ui::make<CustomNavigationController>(ui::make<Form>());
+    show(stack);
+    auto log = std::make_shared<Log>();
+    auto picker = ui::make<MutableMenuViewController>();
+    picker->setDelegate(log);
+    picker->setHanshuName("jobs");
+    stack->pushAndDisplayViewController(picker);
+    advance(0.5);
+    ASSERT_FALSE(picker->rows().empty());
+    tapRow(*picker, "技术/IT");
+    tapRow(*picker, "软件开发");
+    tapRow(*picker, "C++开发工程师");
+    auto buttons = stack->getRightBtn();
+    ASSERT_EQ(buttons.size(), 1u);
+    ASSERT_TRUE(tap(buttons[0].get()));
+    advance(0.5);
+    EXPECT_EQ(log->log, std::vector<std::string>({
+                            "this 215 C++开发工程师",
+                            "ids 2.21.215 技术/IT/软件开发/C++开发工程师",
+                            "id 215 2.21.215 C++开发工程师 技术/IT/软件开发/C++开发工程师",
+                        }));
+    EXPECT_EQ(stack->topViewController(), stack->controllers().front().get());
+}
+
+}  // namespace
