@@ -13,6 +13,14 @@ void registerOperations(Registry& registry) {
     registerSearchOps(registry);
     registerCompanyOps(registry);
     registerUploadOps(registry);
+    registerResumeOps(registry);
+    registerSectionOps(registry);
+    registerPersonListOps(registry);
+    registerApplicationOps(registry);
+    registerWorkspaceOps(registry);
+    registerPostOps(registry);
+    registerNewsOps(registry);
+    registerOtherOps(registry);
 }
 
 }  // namespace service

@@ -40,5 +40,13 @@ void registerHomeOps(Registry& registry);
 void registerSearchOps(Registry& registry);
 void registerCompanyOps(Registry& registry);
 void registerUploadOps(Registry& registry);
+void registerResumeOps(Registry& registry);
+void registerSectionOps(Registry& registry);
+void registerPersonListOps(Registry& registry);
+void registerApplicationOps(Registry& registry);
+void registerWorkspaceOps(Registry& registry);
+void registerPostOps(Registry& registry);
+void registerNewsOps(Registry& registry);
+void registerOtherOps(Registry& registry);
 
 }  // namespace service

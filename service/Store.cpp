@@ -135,6 +135,20 @@ CREATE TABLE hotword (w_id INTEGER PRIMARY KEY, w_word TEXT NOT NULL UNIQUE, w_h
 CREATE TABLE feedback (id INTEGER PRIMARY KEY, infotype INTEGER NOT NULL, feedback TEXT NOT NULL,
   tel TEXT NOT NULL DEFAULT '', uid INTEGER NOT NULL DEFAULT 0, addtime INTEGER NOT NULL);
 )SQL",
+        // 2: a person applies once per job; a company keeps, downloads and follows a resume once; a
+        // person keeps a job once. Lookups of the lists by their owners.
+        R"SQL(
+CREATE UNIQUE INDEX application_once ON application(uid, jobs_id);
+CREATE UNIQUE INDEX job_favorite_once ON job_favorite(uid, jobs_id);
+CREATE UNIQUE INDEX resume_download_once ON resume_download(company_id, resume_id);
+CREATE UNIQUE INDEX resume_favorite_once ON resume_favorite(company_id, resume_id);
+CREATE UNIQUE INDEX attention_once ON attention(company_id, resume_id);
+CREATE INDEX application_resume ON application(resume_id);
+CREATE INDEX attention_resume ON attention(resume_id);
+CREATE INDEX interview_resume ON interview(resume_id);
+CREATE INDEX interview_company ON interview(company_id);
+CREATE INDEX shield_pid ON shield(pid);
+)SQL",
     };
     return steps;
 }
