@@ -1,10 +1,26 @@
 #pragma once
-#include "frame/ScreenStub.h"
+#include <optional>
 
-// Stand-in of the About screen: its row "欢迎页" opens the guide pages on its stack.
-class AboutUsViewController : public ScreenStub {
+#include "frame/SuperViewController.h"
+#include "records/T_AboutUs.h"
+
+// The about screen: loads the service's data (while the screen is still empty, each time it becomes
+// the top) and shows the logo, the site name with the application's version, and rows for the guide
+// pages, the site introduction, the service phone and the service's web site.
+class AboutUsViewController : public SuperViewController {
   public:
-    AboutUsViewController() : ScreenStub("关于我们") {}
     void viewDidLoad() override;
-    void selectThis();
+    void viewCanBeSee() override;
+
+    // A tap on the row tagged `tag`: 1 the guide pages, 2 the introduction (only when the service
+    // has one), 3 a call to the service phone, 4 the web site. A row without its value does nothing.
+    void selectThis(int tag);
+
+    const std::optional<T_AboutUs>& about() const { return about_; }
+
+  private:
+    void draw();
+
+    std::optional<T_AboutUs> about_;
+    bool loading_ = false;
 };

@@ -10,6 +10,7 @@
 #include "AppFixture.h"
 #include "account/AboutUsViewController.h"
 #include "app/GuideViewController.h"
+#include "base/Json.h"
 #include "base/Settings.h"
 #include "browse/FindResumeViewController.h"
 #include "core/InitData.h"
@@ -161,6 +162,7 @@ TEST_F(GuideScreenTest, TimerWaitsWhileThePagesAreDragged) {
 }
 
 TEST_F(GuideScreenTest, AboutScreenOpensTheGuideAtContentHeight) {
+    service.on("about_us", "about", Service::status(1, base::Json{{"sitename", "Site"}}));
     stack = stackWith(ui::make<AboutUsViewController>());
     ASSERT_TRUE(tap("欢迎页"));
     auto* guide = dynamic_cast<GuideViewController*>(stack->topViewController());

@@ -243,13 +243,15 @@ TEST_F(StubTest, IndustryChoiceHandsOverJoinedNamesAndIdsAndCloses) {
     EXPECT_EQ(stack->controllers().size(), 1u);
 }
 
-TEST_F(StubTest, MoreMenuReadsTheVersion) {
-    base::settings().set("version", "v1.0");
+TEST_F(StubTest, MoreMenuShowsItsTitleAndRows) {
     auto stack = stackWith(ui::make<ScreenStub>());
     auto more = ui::make<MoreCenterViewController>();
     stack->pushAndDisplayViewController(more);
-    EXPECT_EQ(more->calls().back(), "version v1.0");
+    settle();
     EXPECT_EQ(stack->navBar()->titleLabel().text(), "更多");
+    for (const char* row : {"摇一摇", "推送设置", "清除缓存", "用户反馈", "关于我们"}) {
+        EXPECT_TRUE(shows(row, more->view().get())) << row;
+    }
 }
 
 TEST_F(StubTest, EveryNamedScreenIsRegistered) {

@@ -1,0 +1,96 @@
+// The about screen and the feedback form against the stand-in service, started in-process on a new
+// store: what the service keeps and what the screens show of it.
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "account/AboutUsViewController.h"
+#include "account/FeekbackViewController.h"
+#include "app/ScreenRegistry.h"
+#include "base/Settings.h"
+#include "core/InitData.h"
+#include "frame/CustomNavigationController.h"
+#include "frame/ScreenStub.h"
+#include "service/Service.h"
+#include "support/ScreenFixture.h"
+#include "support/TempFolder.h"
+#include "ui/Keyboard.h"
+#include "ui/Make.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StandInServiceTest : public testsupport::ScreenFixture {
+  protected:
+    StandInServiceTest() : folder_(testsupport::makeTempFolder("kelvaro-service")) {
+        service::Config config;
+        config.port = 0;
+        config.dataDir = folder_;
+        config.logToStderr = false;
+        config.pwhashOps = 1;
+        config.pwhashMem = 8192;
+        config.threads = 4;
+        service_ = std::make_unique<service::Service>(config);
+        service_->start();
+        InitData::setServiceUrl(service_->baseUrl());
+        base::settings().set("version", "v1.0");
+    }
+    ~StandInServiceTest() override {
+        settle();
+        service_.reset();
+        std::error_code error;
+        fs::remove_all(folder_, error);
+    }
+
+    template <class Screen>
+    std::shared_ptr<Screen> open() {
+        registerScreens();
+        stack_ = ui::make<CustomNavigationController>(ui::make<ScreenStub>());
+        host(stack_);
+        auto screen = ui::make<Screen>();
+        stack_->pushAndDisplayViewController(screen);
+        settle();
+        return screen;
+    }
+
+    fs::path folder_;
+    std::unique_ptr<service::Service> service_;
+    std::shared_ptr<CustomNavigationController> stack_;
+};
+
+TEST_F(StandInServiceTest, FeedbackIsStoredAsTypedAndTheFormCloses) {
+    auto form = open<FeekbackViewController>();
+    ASSERT_TRUE(tap(tagged(4, form->view().get())));
+    ASSERT_TRUE(tap(form->mainText().get()));
+    type(" 职位信息过期了 ");
+    ASSERT_TRUE(tap(field("请输入您的联系方式")));
+    type("13800000000");
+    pressReturn();
+    ASSERT_TRUE(tap("提交"));
+    EXPECT_EQ(alertMessage(), "反馈成功！");
+    answerAlert("确定");
+    EXPECT_EQ(stack_->controllers().size(), 1u);
+
+    SQLite::Database db(folder_ / "kelvaro.db", SQLite::OPEN_READONLY);
+    SQLite::Statement row(db, "SELECT infotype, feedback, tel FROM feedback ORDER BY id DESC LIMIT 1");
+    ASSERT_TRUE(row.executeStep());
+    EXPECT_EQ(row.getColumn(0).getInt(), 4);
+    EXPECT_EQ(row.getColumn(1).getString(), " 职位信息过期了 ");
+    EXPECT_EQ(row.getColumn(2).getString(), "13800000000");
+}
+
+TEST_F(StandInServiceTest, AboutScreenShowsTheServicesData) {
+    auto about = open<AboutUsViewController>();
+    ASSERT_TRUE(about->about().has_value());
+    const T_AboutUs& data = *about->about();
+    EXPECT_FALSE(data.sitename.empty());
+    EXPECT_TRUE(shows(data.sitename + "v1.0", about->view().get()));
+    EXPECT_EQ(data.website, service_->baseUrl() + "/");
+    if (!data.tel.empty()) EXPECT_TRUE(shows(data.tel, about->view().get()));
+}
+
+}  // namespace

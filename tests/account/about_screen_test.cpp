@@ -1,0 +1,162 @@
+// The about screen and the introduction: the load under the overlay, the header line, each row's
+// action, a failed load retried on the next appearance, and the introduction's body.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account/AboutUsViewController.h"
+#include "account/IntroduceViewController.h"
+#include "app/GuideViewController.h"
+#include "app/ScreenRegistry.h"
+#include "base/Json.h"
+#include "base/Settings.h"
+#include "core/InitData.h"
+#include "frame/CustomNavigationController.h"
+#include "frame/ScreenStub.h"
+#include "support/ScreenFixture.h"
+#include "ui/Application.h"
+#include "ui/Label.h"
+#include "ui/Make.h"
+
+namespace {
+
+using Service = testsupport::Reply;
+
+const base::Json kAbout = {{"sitename", "Site"},
+                           {"website", "http://www.site.example/"},
+                           {"introduce", "本站介绍"},
+                           {"tel", "4001234567"}};
+
+class AboutScreenTest : public testsupport::ScreenFixture {
+  protected:
+    AboutScreenTest() { base::settings().set("version", "v1.0"); }
+
+    std::shared_ptr<AboutUsViewController> openAbout() {
+        registerScreens();
+        stack_ = ui::make<CustomNavigationController>(ui::make<ScreenStub>());
+        host(stack_);
+        auto about = ui::make<AboutUsViewController>();
+        stack_->pushAndDisplayViewController(about);
+        settle();
+        return about;
+    }
+    std::string barTitle() const { return stack_->navBar()->titleLabel().text(); }
+
+    std::shared_ptr<CustomNavigationController> stack_;
+};
+
+TEST_F(AboutScreenTest, HeaderRunsTheSiteNameAndVersionTogether) {
+    struct Case {
+        const char* what;
+        base::Json data;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"the site's data", kAbout, "Sitev1.0"},
+        {"a plain text instead", "1.3.0", "v1.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.on("about_us", "about", Service::status(1, c.data));
+        const size_t start = mark();
+        auto about = openAbout();
+        const auto sent = receivedSince(start);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].act, "about");
+        EXPECT_EQ(barTitle(), "关于我们");
+        EXPECT_TRUE(shows(c.line, about->view().get()));
+        for (const char* row : {"欢迎页", "网站介绍", "客服电话", "官方网站"}) EXPECT_TRUE(shows(row)) << row;
+    }
+}
+
+TEST_F(AboutScreenTest, RowsOpenTheGuideTheIntroductionThePhoneAndTheSite) {
+    struct Case {
+        const char* what;
+        base::Json data;
+        const char* row;
+        const char* pushed;  // the class of the new top screen, or nullptr for none
+        std::vector<std::string> opened;
+    };
+    base::Json noValues = kAbout;
+    noValues["tel"] = "";
+    noValues["website"] = nullptr;
+    noValues["introduce"] = nullptr;
+    const std::vector<Case> cases = {
+        {"guide", kAbout, "欢迎页", "GuideViewController", {}},
+        {"introduction", kAbout, "网站介绍", "IntroduceViewController", {}},
+        {"phone", kAbout, "客服电话", nullptr, {"tel://4001234567"}},
+        {"web site", kAbout, "官方网站", nullptr, {"http://www.site.example/"}},
+        {"no introduction", noValues, "网站介绍", nullptr, {}},
+        {"no phone", noValues, "客服电话", nullptr, {}},
+        {"no web site", noValues, "官方网站", nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::Application::shared().reset();
+        service.on("about_us", "about", Service::status(1, c.data));
+        auto about = openAbout();
+        ASSERT_TRUE(tap(text(c.row, about->view().get())));
+        if (c.pushed) {
+            ASSERT_EQ(stack_->controllers().size(), 3u);
+            ui::ViewController* top = stack_->topViewController();
+            if (std::string(c.pushed) == "GuideViewController") {
+                EXPECT_NE(dynamic_cast<GuideViewController*>(top), nullptr);
+            } else {
+                auto* intro = dynamic_cast<IntroduceViewController*>(top);
+                ASSERT_NE(intro, nullptr);
+                EXPECT_EQ(barTitle(), "网站介绍");
+                EXPECT_EQ(intro->body()->text(), IntroduceViewController::introductionText());
+            }
+        } else {
+            EXPECT_EQ(stack_->topViewController(), about.get());
+        }
+        EXPECT_EQ(ui::Application::shared().openedURLs(), c.opened);
+        if (c.row == std::string("客服电话") && !c.opened.empty()) EXPECT_TRUE(shows("4001234567"));
+    }
+}
+
+TEST_F(AboutScreenTest, AFailedLoadLeavesTheScreenEmptyUntilItIsTheTopAgain) {
+    service.on("about_us", "about", Service::status(0, nullptr, "站点维护中"));
+    auto about = openAbout();
+    EXPECT_EQ(alertMessage(), "站点维护中");
+    answerAlert("确定");
+    EXPECT_TRUE(about->view()->subviews().empty());
+    EXPECT_FALSE(about->about().has_value());
+
+    service.on("about_us", "about", Service::status(1, kAbout));
+    stack_->pushAndDisplayViewController(ui::make<ScreenStub>());
+    settle();
+    const size_t start = mark();
+    stack_->dismissViewController();
+    settle();
+    EXPECT_EQ(receivedSince(start).size(), 1u);
+    EXPECT_TRUE(shows("Sitev1.0", about->view().get()));
+
+    // Loaded once: later appearances ask nothing.
+    stack_->pushAndDisplayViewController(ui::make<ScreenStub>());
+    settle();
+    const size_t later = mark();
+    stack_->dismissViewController();
+    settle();
+    EXPECT_TRUE(receivedSince(later).empty());
+}
+
+TEST_F(AboutScreenTest, IntroductionShowsTheBuiltInTextFittedInItsBody) {
+    auto intro = ui::make<IntroduceViewController>();
+    ASSERT_EQ(intro->view()->subviews().size(), 3u);
+    EXPECT_EQ(intro->view()->subviews()[2], intro->body());
+    EXPECT_EQ(intro->body()->text(), IntroduceViewController::companyName());
+    const ui::Rect before = intro->body()->frame();
+
+    intro->setIntroduce("服务器的介绍不会显示");
+    EXPECT_EQ(intro->body()->text(), IntroduceViewController::introductionText());
+    const ui::Rect after = intro->body()->frame();
+    EXPECT_EQ(after.origin, before.origin);
+    EXPECT_LE(after.width(), before.width());
+    EXPECT_GT(after.height(), 20);
+    EXPECT_LE(after.height(), before.height());
+}
+
+}  // namespace
