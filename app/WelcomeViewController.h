@@ -28,7 +28,6 @@ class WelcomeViewController : public ui::ViewController,
     void didSelectViewController(ui::TabBarController& tabs, ui::ViewController& controller) override;
 
     const std::shared_ptr<ui::ScrollView>& mainView() const { return mainView_; }
-    const std::shared_ptr<ui::TabBarController>& tabBarController() const { return tabs_; }
     // The stack of a tab, or nullptr.
     CustomNavigationController* stackOfTab(int index) const;
 

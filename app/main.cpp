@@ -15,8 +15,6 @@
 #include "app/CommandLine.h"
 #include "base/Queue.h"
 #include "base/RunLoop.h"
-#include "core/DealCacheController.h"
-#include "gfx/Image.h"
 #include "host/DeviceProfile.h"
 #include "host/HeadlessHost.h"
 #include "host/WindowHost.h"
@@ -25,17 +23,6 @@
 namespace {
 
 constexpr int kUsageExit = 2;
-
-// The image cache keeps every picture as JPEG.
-void installPictureCodec() {
-    DealCacheController::setPictureCodec([](std::string_view bytes) -> std::optional<std::string> {
-        const gfx::Image picture = gfx::Image::fromData(bytes);
-        if (picture.empty()) return std::nullopt;
-        std::string jpeg = picture.jpegData(1.0);
-        if (jpeg.empty()) return std::nullopt;
-        return jpeg;
-    });
-}
 
 // Launches headless, lets the launch settle (requests answered, the tab bar slid in), writes the
 // screen as a PNG.
@@ -104,7 +91,6 @@ int main(int argc, char** argv) {
         std::cerr << message;
         return kUsageExit;
     }
-    installPictureCodec();
     return line->screenshot.empty() ? window(line->profile, line->zoom)
                                     : screenshot(line->profile, line->screenshot);
 }
