@@ -1,0 +1,196 @@
+#include "service/Accounts.h"
+
+#include <sodium.h>
+
+#include <cstdio>
+
+#include "service/Rows.h"
+#include "service/Service.h"
+
+namespace service {
+
+bool isMobile(std::string_view text) {
+    if (text.size() != 11 || text[0] != '1') return false;
+    if (std::string_view("34578").find(text[1]) == std::string_view::npos) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+bool isEmail(std::string_view text) {
+    auto bad = [](char c) {
+        return c == '@' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
+    const size_t at = text.find('@');
+    if (at == std::string_view::npos || at == 0) return false;
+    const std::string_view local = text.substr(0, at);
+    const std::string_view domain = text.substr(at + 1);
+    for (char c : local) {
+        if (bad(c)) return false;
+    }
+    for (char c : domain) {
+        if (bad(c)) return false;
+    }
+    // Some dot with text before and after it.
+    for (size_t i = 1; i + 1 < domain.size(); ++i) {
+        if (domain[i] == '.') return true;
+    }
+    return false;
+}
+
+bool isPassword(std::string_view text) {
+    const size_t length = characters(text);
+    return length >= 6 && length <= 18 && text.find(' ') == std::string_view::npos;
+}
+
+bool isUserName(std::string_view text) {
+    const size_t length = characters(text);
+    if (length < 3 || length > 20) return false;
+    // Control characters (a NUL byte among them) count as special symbols too.
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    }
+    return text.find_first_of(" &=%+'\"<>") == std::string_view::npos;
+}
+
+namespace {
+
+std::optional<Member> memberWhere(SQLite::Database& db, const char* where, const std::string& value) {
+    SQLite::Statement query(db,
+                            std::string("SELECT uid, username, password, utype, IFNULL(email, ''), "
+                                        "IFNULL(mobile, ''), mobile_audit, photo, logo FROM member WHERE ") +
+                                where);
+    query.bind(1, value);
+    if (!query.executeStep()) return std::nullopt;
+    Member m;
+    m.uid = query.getColumn(0).getInt64();
+    m.username = query.getColumn(1).getString();
+    m.password = query.getColumn(2).getString();
+    m.utype = query.getColumn(3).getInt();
+    m.email = query.getColumn(4).getString();
+    m.mobile = query.getColumn(5).getString();
+    m.mobileAudit = query.getColumn(6).getInt();
+    m.photo = query.getColumn(7).getString();
+    m.logo = query.getColumn(8).getString();
+    return m;
+}
+
+int64_t count(SQLite::Database& db, const char* sql, int64_t value) {
+    SQLite::Statement query(db, sql);
+    query.bind(1, value);
+    query.executeStep();
+    return query.getColumn(0).getInt64();
+}
+
+}  // namespace
+
+std::optional<Member> memberByUid(SQLite::Database& db, int64_t uid) {
+    return memberWhere(db, "uid = ?", std::to_string(uid));
+}
+
+std::optional<Member> memberByLogin(SQLite::Database& db, const std::string& name) {
+    if (auto m = memberWhere(db, "username = ?", name)) return m;
+    if (name.find('@') != std::string::npos) return memberWhere(db, "email = ?", name);
+    bool digits = name.size() == 11;
+    for (char c : name) digits = digits && c >= '0' && c <= '9';
+    if (digits) return memberWhere(db, "mobile = ? ORDER BY mobile_audit DESC, uid LIMIT 1", name);
+    return std::nullopt;
+}
+
+base::Json memberObject(Call& call, const Member& m) {
+    base::Json member;
+    member["uid"] = m.uid;
+    member["username"] = m.username;
+    member["userpwd"] = call.service.passwords().accessKey(m.uid, m.password);
+    member["utype"] = m.utype;
+    if (m.utype == 1) {
+        const int64_t profile = count(call.db, "SELECT COUNT(*) FROM company WHERE uid = ?", m.uid);
+        member["profile"] = profile > 0 ? 1 : 0;
+        member["apply_resume_num"] = std::to_string(count(
+            call.db, "SELECT COUNT(*) FROM application a JOIN job j ON j.id = a.jobs_id WHERE j.uid = ?",
+            m.uid));
+    } else {
+        member["profile"] = count(call.db, "SELECT COUNT(*) FROM resume WHERE uid = ?", m.uid) > 0 ? 1 : 0;
+        member["apply_resume_num"] =
+            std::to_string(count(call.db, "SELECT COUNT(*) FROM application WHERE uid = ?", m.uid));
+    }
+    member["pms_num"] = count(call.db, "SELECT COUNT(*) FROM pms WHERE msgtouid = ? AND read = 0", m.uid);
+    member["logo"] = m.utype == 1 ? call.url(m.logo) : std::string();
+    member["photo_img"] = m.utype == 2 ? call.url(m.photo) : std::string();
+    member["email"] = m.email;
+    member["mobile"] = m.mobile;
+    return member;
+}
+
+int64_t createMember(Call& call, const std::string& username, const std::string& password, int utype,
+                     const std::string& email, const std::string& mobile, int mobileAudit) {
+    SQLite::Statement insert(
+        call.db,
+        "INSERT INTO member (username, password, utype, email, mobile, mobile_audit, imei, "
+        "regtime) VALUES (?, ?, ?, NULLIF(?, ''), NULLIF(?, ''), ?, ?, ?)");
+    insert.bind(1, username);
+    insert.bind(2, call.service.passwords().hash(password));
+    insert.bind(3, utype);
+    insert.bind(4, email);
+    insert.bind(5, mobile);
+    insert.bind(6, mobileAudit);
+    insert.bind(7, call.str("imei"));
+    insert.bind(8, call.now);
+    insert.exec();
+    return call.db.getLastInsertRowid();
+}
+
+void setPassword(Call& call, int64_t uid, const std::string& password) {
+    SQLite::Statement update(call.db, "UPDATE member SET password = ? WHERE uid = ?");
+    update.bind(1, call.service.passwords().hash(password));
+    update.bind(2, uid);
+    update.exec();
+}
+
+std::string sendCode(Call& call, const std::string& purpose, const std::string& channel,
+                     const std::string& address, int64_t uid) {
+    SQLite::Statement last(call.db, "SELECT MAX(sent) FROM code WHERE address = ?");
+    last.bind(1, address);
+    if (last.executeStep() && !last.getColumn(0).isNull() &&
+        call.now - last.getColumn(0).getInt64() < call.config.smsResend) {
+        refuse("验证码发送过于频繁，请稍后再试");
+    }
+    std::string code = call.config.smsCode;
+    if (code.empty()) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%06u", static_cast<unsigned>(randombytes_uniform(1000000)));
+        code = digits;
+    }
+    SQLite::Statement insert(
+        call.db, "INSERT INTO code (purpose, channel, address, uid, code, sent) VALUES (?, ?, ?, ?, ?, ?)");
+    insert.bind(1, purpose);
+    insert.bind(2, channel);
+    insert.bind(3, address);
+    insert.bind(4, uid);
+    insert.bind(5, code);
+    insert.bind(6, call.now);
+    insert.exec();
+    call.service.log().line("SMS to " + address + ": " + code);
+    return code;
+}
+
+bool useCode(Call& call, const std::string& purpose, const std::string& address, const std::string& code) {
+    SQLite::Statement last(call.db,
+                           "SELECT id, code, sent, used FROM code WHERE purpose = ? AND address = ? "
+                           "ORDER BY sent DESC, id DESC LIMIT 1");
+    last.bind(1, purpose);
+    last.bind(2, address);
+    if (!last.executeStep()) return false;
+    const int64_t id = last.getColumn(0).getInt64();
+    if (last.getColumn(3).getInt() != 0 || call.now - last.getColumn(2).getInt64() >= call.config.smsTtl ||
+        last.getColumn(1).getString() != code) {
+        return false;
+    }
+    SQLite::Statement use(call.db, "UPDATE code SET used = 1 WHERE id = ?");
+    use.bind(1, id);
+    use.exec();
+    return true;
+}
+
+}  // namespace service

@@ -1,0 +1,188 @@
+#include "service/Call.h"
+
+#include <sodium.h>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "service/Service.h"
+
+namespace service {
+
+void refuse(std::string message) {
+    throw Refusal{0, std::move(message)};
+}
+
+int64_t leadingInteger(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int64_t value = 0;
+    bool digits = false;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        digits = true;
+        if (value < 100000000000000000) value = value * 10 + (text[i] - '0');
+        ++i;
+    }
+    if (!digits) return 0;
+    return negative ? -value : value;
+}
+
+double leadingReal(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    size_t end = i;
+    if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    if (end < text.size() && text[end] == '.') {
+        ++end;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    }
+    const std::string number(text.substr(i, end - i));
+    if (number.empty()) return 0;
+    char* stop = nullptr;
+    const double value = std::strtod(number.c_str(), &stop);
+    return std::isfinite(value) ? value : 0;
+}
+
+Call::Call(Service& service, SQLite::Database& db, Fields fields, std::vector<FilePart> files,
+           std::string sessionId)
+    : service(service),
+      db(db),
+      config(service.config()),
+      now(service.config().now()),
+      fields(std::move(fields)),
+      files(std::move(files)),
+      sessionId(std::move(sessionId)) {}
+
+std::optional<std::string> Call::text(std::string_view name) const {
+    const std::string* value = fields.find(name);
+    if (!value || value->empty() || *value == "(null)") return std::nullopt;
+    return *value;
+}
+
+int64_t Call::integer(std::string_view name) const {
+    const std::string* value = fields.find(name);
+    return value ? leadingInteger(*value) : 0;
+}
+
+int64_t Call::id(std::string_view name) const {
+    const int64_t value = integer(name);
+    return value < 0 ? 0 : value;
+}
+
+double Call::real(std::string_view name) const {
+    const std::string* value = fields.find(name);
+    return value ? leadingReal(*value) : 0;
+}
+
+namespace {
+
+std::optional<Member> memberByName(SQLite::Database& db, const std::string& username) {
+    SQLite::Statement query(db,
+                            "SELECT uid, username, password, utype, IFNULL(email, ''), IFNULL(mobile, ''), "
+                            "mobile_audit, photo, logo FROM member WHERE username = ?");
+    query.bind(1, username);
+    if (!query.executeStep()) return std::nullopt;
+    Member m;
+    m.uid = query.getColumn(0).getInt64();
+    m.username = query.getColumn(1).getString();
+    m.password = query.getColumn(2).getString();
+    m.utype = query.getColumn(3).getInt();
+    m.email = query.getColumn(4).getString();
+    m.mobile = query.getColumn(5).getString();
+    m.mobileAudit = query.getColumn(6).getInt();
+    m.photo = query.getColumn(7).getString();
+    m.logo = query.getColumn(8).getString();
+    return m;
+}
+
+void checkKind(const Member& member, Who who) {
+    if (who == Who::Person && member.utype != 2) refuse("该操作仅限个人会员");
+    if (who == Who::Company && member.utype != 1) refuse("该操作仅限企业会员");
+}
+
+}  // namespace
+
+// True when the request carries a live session of `uid`; renews it.
+static bool liveSession(Call& call, int64_t uid) {
+    if (call.sessionId.empty()) return false;
+    SQLite::Statement query(call.db, "SELECT uid, last_used, ended FROM session WHERE id = ?");
+    query.bind(1, call.sessionId);
+    if (!query.executeStep()) return false;
+    if (query.getColumn(0).getInt64() != uid || query.getColumn(2).getInt() != 0) return false;
+    if (call.now - query.getColumn(1).getInt64() >= call.config.sessionTtl) return false;
+    SQLite::Statement renew(call.db, "UPDATE session SET last_used = ? WHERE id = ?");
+    renew.bind(1, call.now);
+    renew.bind(2, call.sessionId);
+    renew.exec();
+    return true;
+}
+
+static bool passwordHolds(Call& call, const Member& member, const std::string& given) {
+    return call.service.passwords().isAccessKey(member.uid, member.password, given) ||
+           call.service.passwords().verify(member.uid, member.password, given);
+}
+
+Member Call::authenticate(Who who, std::string_view passwordField) {
+    const auto username = text("username");
+    if (!username) refuse("请先登录");
+    auto member = memberByName(db, *username);
+    if (!member) refuse("用户名或密码错误，请重新登录");
+    const bool session = liveSession(*this, member->uid);
+    if (!session) {
+        const auto password = text(passwordField);
+        if (!password || !passwordHolds(*this, *member, *password)) refuse("用户名或密码错误，请重新登录");
+    }
+    if (who != Who::Guest) checkKind(*member, who);
+    return *member;
+}
+
+Member Call::authenticateUpload(Who who) {
+    const auto username = text("username");
+    if (!username) refuse("请先登录");
+    auto member = memberByName(db, *username);
+    const auto password = text("userpwd");
+    if (!member || !liveSession(*this, member->uid) ||
+        (password && !passwordHolds(*this, *member, *password))) {
+        throw Refusal{2, "登录已失效，请重新登录"};
+    }
+    checkKind(*member, who);
+    return *member;
+}
+
+void Call::openSession(int64_t uid) {
+    unsigned char bytes[16];
+    randombytes_buf(bytes, sizeof bytes);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string id;
+    for (unsigned char b : bytes) {
+        id += kHex[b >> 4];
+        id += kHex[b & 15];
+    }
+    SQLite::Statement insert(db, "INSERT INTO session (id, uid, created, last_used) VALUES (?, ?, ?, ?)");
+    insert.bind(1, id);
+    insert.bind(2, uid);
+    insert.bind(3, now);
+    insert.bind(4, now);
+    insert.exec();
+    SQLite::Statement login(db, "UPDATE member SET lastlogin = ? WHERE uid = ?");
+    login.bind(1, now);
+    login.bind(2, uid);
+    login.exec();
+    setCookies.push_back("KVSID=" + id + "; Path=/; HttpOnly");
+}
+
+void Call::endSessions(int64_t uid) {
+    SQLite::Statement end(db, "UPDATE session SET ended = 1 WHERE uid = ?");
+    end.bind(1, uid);
+    end.exec();
+}
+
+std::string Call::url(const std::string& relativePath) const {
+    if (relativePath.empty()) return {};
+    return config.publicUrl + "/data/" + relativePath;
+}
+
+}  // namespace service

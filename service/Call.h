@@ -1,0 +1,90 @@
+#pragma once
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Json.h"
+#include "service/Config.h"
+#include "service/Wire.h"
+
+namespace service {
+
+class Service;
+
+// A refusal: the request's transaction is rolled back and the reply carries `status` and `message`.
+struct Refusal {
+    int status = 0;
+    std::string message;
+};
+[[noreturn]] void refuse(std::string message);
+
+// Who may call an operation.
+enum class Who { Guest, Member, Person, Company };
+
+// A member as the store keeps it.
+struct Member {
+    int64_t uid = 0;
+    std::string username;
+    std::string password;  // the Argon2id hash
+    int utype = 0;         // 1 company, 2 person
+    std::string email, mobile;
+    int mobileAudit = 0;
+    std::string photo, logo;  // relative file paths
+};
+
+// One request being answered: its fields, its session, the store inside the request's transaction,
+// and the reply being built. Handlers read fields through the accessors (which apply the "not given"
+// rule) and either fill `data` (and `message`) or call refuse().
+class Call {
+  public:
+    Call(Service& service, SQLite::Database& db, Fields fields, std::vector<FilePart> files,
+         std::string sessionId);
+
+    Service& service;
+    SQLite::Database& db;
+    const Config& config;
+    const int64_t now;
+    const Fields fields;
+    const std::vector<FilePart> files;
+    const std::string sessionId;  // the KVSID cookie the request carried ("" none)
+
+    // The reply.
+    base::Json data = base::Json::object();
+    std::string message;
+    std::optional<int64_t> total;         // companyjobs_list only
+    std::vector<std::string> setCookies;  // Set-Cookie values
+
+    // A value, or none when not given (absent, empty or "(null)").
+    std::optional<std::string> text(std::string_view name) const;
+    std::string str(std::string_view name) const { return text(name).value_or(std::string()); }
+    // The leading integer as the client reads it ("12abc" 12); 0 when not given or no digits.
+    int64_t integer(std::string_view name) const;
+    // A non-negative id (negative counts as 0).
+    int64_t id(std::string_view name) const;
+    double real(std::string_view name) const;
+
+    // The member named by `username`, proven by password, access key or live session (a refusal
+    // otherwise), and of the kind `who` asks for. `passwordField` names the field carrying the
+    // password; `onlyMessage` replaces the kind refusal.
+    Member authenticate(Who who, std::string_view passwordField = "userpwd");
+    // Uploads: a live session of the member (status 2 otherwise) and a correct password when given.
+    Member authenticateUpload(Who who);
+
+    // Opens a new session for the member and sets its cookie on the reply.
+    void openSession(int64_t uid);
+    // Ends every session of a member.
+    void endSessions(int64_t uid);
+
+    // Absolute address of a stored file ("" for "").
+    std::string url(const std::string& relativePath) const;
+};
+
+// Integers and reals as the client reads them.
+int64_t leadingInteger(std::string_view text);
+double leadingReal(std::string_view text);
+
+}  // namespace service

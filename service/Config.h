@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace service {
+
+// Everything that changes how the service answers. The defaults are those of a person trying the
+// application; tests shorten lifetimes, fix the clock and lower the password hashing cost.
+struct Config {
+    std::string bind = "127.0.0.1";
+    int port = 8620;  // 0: any free port (see Service::port())
+    // Base of every file address in replies; empty: "http://<bind>:<port>" once listening.
+    std::string publicUrl;
+    std::string phonekey = "520831";
+    std::filesystem::path dataDir;  // kelvaro.db, files/, service.log, secret.key
+
+    int64_t sessionTtl = 7200;  // seconds a session lives without use
+    std::string smsCode;        // a fixed code; empty: random six digits
+    int64_t smsTtl = 600;
+    int64_t smsResend = 60;
+    int64_t refreshInterval = 3600;
+    int jobValidityDays = 30;
+    std::string latestVersion = "v1.0";
+    int64_t maxImageBytes = 2 * 1024 * 1024;
+    int64_t maxVideoBytes = 30 * 1024 * 1024;
+    int64_t maxFormBytes = 1024 * 1024;  // a body that is no upload
+    std::string weiboPath = "/2/users/show.json";
+
+    // Argon2id cost; tests use the library's minimum.
+    unsigned long long pwhashOps = 2;        // crypto_pwhash_OPSLIMIT_INTERACTIVE
+    size_t pwhashMem = 64ull * 1024 * 1024;  // crypto_pwhash_MEMLIMIT_INTERACTIVE
+    int threads = 8;                         // request threads
+
+    bool seed = true;         // fill the demo data into a new store
+    bool logToStderr = true;  // every log line also goes to standard error
+    bool verbose = false;     // log the fields of each request too
+
+    // Seconds since 1970; empty: the real clock.
+    std::function<int64_t()> clock;
+
+    int64_t now() const;
+    // $XDG_DATA_HOME/kelvaro-service, else ~/.local/share/kelvaro-service.
+    static std::filesystem::path defaultDataDir();
+};
+
+}  // namespace service

@@ -1,0 +1,163 @@
+// Applying for a job, keeping a job, a company downloading and keeping resumes, and the company's
+// remark on an application.
+#include "service/Registry.h"
+#include "service/ResumeRows.h"
+#include "service/Rows.h"
+
+namespace service {
+
+namespace {
+
+const char* const kRemarks[] = {"", "合适", "不合适", "待定", "未接通"};
+
+// The member, when it is of the kind the operation serves; `message` refuses the other kind.
+Member memberOfKind(Call& call, int utype, const char* message, std::string_view passwordField = "userpwd") {
+    const Member member = call.authenticate(Who::Member, passwordField);
+    if (member.utype != utype) refuse(message);
+    return member;
+}
+
+void apply(Call& call) {
+    const Member member = memberOfKind(call, 2, "该种用户不能申请职位");
+    if (call.str("act") == "app") {
+        SQLite::Statement q(call.db, "SELECT id, title FROM resume WHERE uid = ? ORDER BY id");
+        q.bind(1, member.uid);
+        call.data = base::Json::array();
+        while (q.executeStep()) {
+            call.data.push_back({{"id", q.getColumn(0).getInt64()}, {"title", q.getColumn(1).getString()}});
+        }
+        if (call.data.empty()) refuse("您还没有简历，请先创建简历");
+        return;
+    }
+    const int64_t rid = call.id("rid");
+    const int64_t jid = call.id("jid");
+    requireOwnResume(call, member.uid, rid);
+    SQLite::Statement job(call.db,
+                          "SELECT jobs_name, company_id, companyname, deadline FROM job WHERE id = ? AND "
+                          "deleted = 0");
+    job.bind(1, jid);
+    if (!job.executeStep()) refuse("该职位不存在或已删除");
+    if (job.getColumn(3).getInt64() <= call.now) refuse("该职位已过期，不能申请");
+    if (countOf(call.db, "SELECT COUNT(*) FROM application WHERE uid = ? AND jobs_id = ?",
+                {member.uid, jid}) > 0)
+        refuse("您已经申请过该职位");
+    SQLite::Statement insert(call.db,
+                             "INSERT INTO application (resume_id, uid, jobs_id, jobs_name, company_id, "
+                             "companyname, addtime, personal_look, reply_id, reply_status) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, '企业未查看')");
+    insert.bind(1, rid);
+    insert.bind(2, member.uid);
+    insert.bind(3, jid);
+    insert.bind(4, job.getColumn(0).getString());
+    insert.bind(5, job.getColumn(1).getInt64());
+    insert.bind(6, job.getColumn(2).getString());
+    insert.bind(7, call.now);
+    insert.exec();
+    const int64_t did = call.db.getLastInsertRowid();
+    job.reset();
+    SQLite::Statement count(call.db, "UPDATE job SET countresume = countresume + 1 WHERE id = ?");
+    count.bind(1, jid);
+    count.exec();
+    call.data = {{"did", did}};
+    call.message = "申请成功";
+}
+
+void collectJob(Call& call) {
+    const Member member = memberOfKind(call, 2, "该种用户不能收藏职位");
+    const int64_t jid = call.id("jid");
+    if (countOf(call.db, "SELECT COUNT(*) FROM job WHERE id = ? AND deleted = 0", {jid}) == 0)
+        refuse("该职位不存在或已删除");
+    if (countOf(call.db, "SELECT COUNT(*) FROM job_favorite WHERE uid = ? AND jobs_id = ?",
+                {member.uid, jid}) > 0)
+        refuse("该职位已在收藏夹中");
+    SQLite::Statement insert(call.db, "INSERT INTO job_favorite (uid, jobs_id, addtime) VALUES (?, ?, ?)");
+    insert.bind(1, member.uid);
+    insert.bind(2, jid);
+    insert.bind(3, call.now);
+    insert.exec();
+    call.data = {{"did", call.db.getLastInsertRowid()}};
+    call.message = "收藏成功";
+}
+
+// A company's download or favourite of resume `rid`: the checks both share, then the row once.
+void keepResume(Call& call, const char* otherKind, const char* table, const char* twice, const char* done) {
+    const Member member = memberOfKind(call, 1, otherKind);
+    const auto company = companyIdOf(call.db, member.uid);
+    if (!company) refuse("请先完善企业资料");
+    const int64_t rid = call.id("rid");
+    SQLite::Statement resume(call.db, "SELECT display FROM resume WHERE id = ?");
+    resume.bind(1, rid);
+    if (!resume.executeStep()) refuse("简历不存在或已删除");
+    const bool applied = appliedTo(call.db, rid, *company);
+    if (resume.getColumn(0).getInt64() != 1 && !applied) refuse("该简历已设为保密");
+    if (!applied && shieldedFrom(call.db, rid, *company)) refuse("该简历不对您公开");
+    if (countOf(call.db,
+                std::string("SELECT COUNT(*) FROM ") + table + " WHERE company_id = ? AND resume_id = ?",
+                {*company, rid}) > 0)
+        refuse(twice);
+    SQLite::Statement insert(
+        call.db, std::string("INSERT INTO ") + table + " (company_id, resume_id, addtime) VALUES (?, ?, ?)");
+    insert.bind(1, *company);
+    insert.bind(2, rid);
+    insert.bind(3, call.now);
+    insert.exec();
+    const int64_t did = call.db.getLastInsertRowid();
+    follow(call, *company, rid);
+    call.data = {{"did", did}};
+    call.message = done;
+}
+
+void reply(Call& call) {
+    const Member member = memberOfKind(call, 1, "该种用户不能添加备注", "password");
+    const int64_t jid = call.id("jobs_id");
+    const int64_t pid = call.id("pid");
+    SQLite::Statement job(call.db, "SELECT jobs_name FROM job WHERE id = ? AND uid = ? AND deleted = 0");
+    job.bind(1, jid);
+    job.bind(2, member.uid);
+    if (!job.executeStep()) refuse("职位不存在或无权操作");
+    const std::string jobName = job.getColumn(0).getString();
+    SQLite::Statement application(call.db,
+                                  "SELECT id, uid FROM application WHERE resume_id = ? AND jobs_id = ? "
+                                  "ORDER BY id LIMIT 1");
+    application.bind(1, pid);
+    application.bind(2, jid);
+    if (!application.executeStep()) refuse("该简历未申请此职位");
+    const int64_t id = application.getColumn(0).getInt64();
+    const int64_t applicant = application.getColumn(1).getInt64();
+    const int64_t remark = call.integer("reply_id");
+    if (remark < 1 || remark > 4) refuse("请选择备注内容");
+    const std::string text = kRemarks[remark];
+    SQLite::Statement update(
+        call.db, "UPDATE application SET reply_id = ?, personal_look = 1, reply_status = ? WHERE id = ?");
+    update.bind(1, remark);
+    update.bind(2, text);
+    update.bind(3, id);
+    update.exec();
+    SQLite::Statement message(
+        call.db, "INSERT INTO pms (msgfromuid, msgtouid, message, dateline, read) VALUES (?, ?, ?, ?, 0)");
+    message.bind(1, member.uid);
+    message.bind(2, applicant);
+    message.bind(3, "您申请的职位「" + jobName + "」收到企业回复：" + text);
+    message.bind(4, call.now);
+    message.exec();
+    call.data = {{"reply_id", remark}};
+    call.message = "添加备注成功";
+}
+
+}  // namespace
+
+void registerApplicationOps(Registry& registry) {
+    registry.add("user_apply_jobs", {{"app", "app_save"}, apply});
+    registry.add("user_favorites_job", {{}, collectJob});
+    registry.add("user_download_resume", {{}, [](Call& call) {
+                                              keepResume(call, "该种用户不能下载简历", "resume_download",
+                                                         "您已下载过该简历", "下载成功，可查看联系方式");
+                                          }});
+    registry.add("user_favorites_resume", {{}, [](Call& call) {
+                                               keepResume(call, "该种用户不能收藏简历", "resume_favorite",
+                                                          "该简历已在收藏夹中", "收藏成功");
+                                           }});
+    registry.add("reply", {{"reply"}, reply});
+}
+
+}  // namespace service

@@ -1,0 +1,263 @@
+// The public searches: jobs, resumes, spare-time skills, companies, hot words.
+#include "service/Registry.h"
+#include "service/Rows.h"
+#include "service/Search.h"
+
+namespace service {
+
+namespace {
+
+// Place filters of jobs and resumes: "site.district.sdistrict", else the branch site.
+void addPlace(Call& call, Bound& where, const char* table) {
+    const std::string t = table;
+    if (auto city = call.text("citycategory")) {
+        std::string any;
+        std::vector<base::Json> values;
+        for (const auto& path : pathList(*city)) {
+            if (path.empty() || path[0] == 0) continue;
+            std::string all = t + ".subsite_id = ?";
+            values.push_back(path[0]);
+            if (path.size() > 1 && path[1] != 0) {
+                all += " AND " + t + ".district = ?";
+                values.push_back(path[1]);
+            }
+            if (path.size() > 2 && path[2] != 0) {
+                all += " AND " + t + ".sdistrict = ?";
+                values.push_back(path[2]);
+            }
+            any += (any.empty() ? "(" : " OR (") + all + ")";
+        }
+        if (!any.empty()) {
+            where.sql += " AND (" + any + ")";
+            for (auto& value : values) where.values.push_back(std::move(value));
+        }
+        return;
+    }
+    if (const int64_t site = call.id("subsite_id"); site > 0)
+        where.add(" AND " + t + ".subsite_id = ?", {site});
+}
+
+void addEqual(Call& call, Bound& where, const char* field, const std::string& column) {
+    if (const int64_t code = call.id(field); code > 0) where.add(" AND " + column + " = ?", {code});
+}
+
+void jobs(Call& call) {
+    const auto key = searchKey(call);
+    const Page page = pageOf(call, true);
+    Bound where;
+    where.add(
+        "SELECT j.id, j.jobs_name, j.companyname, j.wage_cn, j.refreshtime, j.district_cn, j.education_cn, "
+        "j.experience_cn, j.company_id FROM job j JOIN company c ON c.id = j.company_id "
+        "WHERE j.deleted = 0 AND j.deadline > ?",
+        {call.now});
+    addPlace(call, where, "j");
+    addJobCategory(where, call.str("jobcategory"));
+    addTrade(where, call.str("trade"), "c.trade");
+    addSettr(where, call.integer("settr"), call.now);
+    addEqual(call, where, "wage", "j.wage");
+    addEqual(call, where, "experience", "j.experience");
+    addEqual(call, where, "education", "j.education");
+    addKey(where, key, {"j.jobs_name", "j.companyname", "j.category_cn", "j.contents"});
+    where.add(" ORDER BY j.refreshtime DESC, j.id DESC LIMIT ? OFFSET ?", {page.rows, page.offset});
+    SQLite::Statement rows(call.db, where.sql);
+    where.bindTo(rows);
+    call.data = base::Json::array();
+    while (rows.executeStep()) {
+        call.data.push_back({{"id", rows.getColumn(0).getInt64()},
+                             {"jobs_name", rows.getColumn(1).getString()},
+                             {"companyname", rows.getColumn(2).getString()},
+                             {"wage_cn", rows.getColumn(3).getString()},
+                             {"refreshtime", dayText(rows.getColumn(4).getInt64())},
+                             {"district_cn", rows.getColumn(5).getString()},
+                             {"education_cn", rows.getColumn(6).getString()},
+                             {"experience_cn", rows.getColumn(7).getString()},
+                             {"company_id", rows.getColumn(8).getInt64()}});
+    }
+    countSearch(call, key);
+}
+
+// The name of the company whose member's live session the request carries ("" none).
+std::string requestingCompany(Call& call) {
+    const auto uid = sessionUid(call);
+    if (!uid) return {};
+    SQLite::Statement query(call.db, "SELECT companyname FROM company WHERE uid = ?");
+    query.bind(1, *uid);
+    return query.executeStep() ? query.getColumn(0).getString() : std::string();
+}
+
+bool shields(Call& call, int64_t resumeId, const std::string& company) {
+    if (company.empty()) return false;
+    SQLite::Statement query(call.db, "SELECT COUNT(*) FROM shield WHERE pid = ? AND instr(?, keyword) > 0");
+    query.bind(1, resumeId);
+    query.bind(2, company);
+    query.executeStep();
+    return query.getColumn(0).getInt64() > 0;
+}
+
+// Intended-job paths and a filter path agree on every level where both are not 0.
+bool intentionMatches(const std::string& intentions, const std::string& filter) {
+    const auto filters = pathList(filter);
+    if (filters.empty()) return true;
+    const auto wanted = pathList(intentions);
+    for (const auto& f : filters) {
+        bool zeros = true;
+        for (auto part : f) zeros = zeros && part == 0;
+        if (zeros) return true;
+        for (const auto& w : wanted) {
+            bool agree = true;
+            for (size_t i = 0; i < f.size() && i < w.size(); ++i) {
+                if (f[i] != 0 && w[i] != 0 && f[i] != w[i]) agree = false;
+            }
+            if (agree) return true;
+        }
+    }
+    return false;
+}
+
+void resumes(Call& call) {
+    const auto key = searchKey(call);
+    const Page page = pageOf(call, true);
+    Bound where;
+    where.sql =
+        "SELECT r.id, r.fullname, r.residence, r.education_cn, r.experience_cn, r.intention_jobs, "
+        "r.refreshtime, "
+        "r.sex_cn, r.birthdate, r.photo, r.video, r.intention_jobs_id FROM resume r WHERE r.display = 1";
+    addPlace(call, where, "r");
+    addEqual(call, where, "experience", "r.experience");
+    addEqual(call, where, "education", "r.education");
+    addEqual(call, where, "current", "r.current");
+    addKey(where, key, {"r.fullname", "r.title", "r.intention_jobs", "r.specialty", "r.residence"});
+    if (auto skill = call.text("skill")) {
+        where.add(
+            " AND EXISTS (SELECT 1 FROM resume_skill s WHERE s.pid = r.id AND instr(s.skill_name, ?) > 0)",
+            {*skill});
+    }
+    where.sql += " ORDER BY r.video <> '' DESC, r.refreshtime DESC, r.id DESC";
+    SQLite::Statement rows(call.db, where.sql);
+    where.bindTo(rows);
+    const std::string company = requestingCompany(call);
+    const std::string jobcategory = call.str("jobcategory");
+    call.data = base::Json::array();
+    int64_t index = 0;
+    while (rows.executeStep()) {
+        const int64_t id = rows.getColumn(0).getInt64();
+        if (!intentionMatches(rows.getColumn(11).getString(), jobcategory) || shields(call, id, company))
+            continue;
+        if (index++ < page.offset) continue;
+        if (static_cast<int64_t>(call.data.size()) >= page.rows) break;
+        call.data.push_back({{"id", id},
+                             {"fullname", rows.getColumn(1).getString()},
+                             {"residence", rows.getColumn(2).getString()},
+                             {"education_cn", rows.getColumn(3).getString()},
+                             {"experience_cn", rows.getColumn(4).getString()},
+                             {"intention_jobs", rows.getColumn(5).getString()},
+                             {"refreshtime", dayText(rows.getColumn(6).getInt64())},
+                             {"sex_cn", rows.getColumn(7).getString()},
+                             {"age", ageAt(rows.getColumn(8).getString(), call.now)},
+                             {"photo_img", call.url(rows.getColumn(9).getString())},
+                             {"video", rows.getColumn(10).getString().empty() ? 0 : 1}});
+    }
+    countSearch(call, key);
+}
+
+void skills(Call& call) {
+    const auto key = searchKey(call);
+    const Page page = pageOf(call, true);
+    Bound where;
+    where.sql =
+        "SELECT r.id, s.skill_name, s.skill_desc, r.fullname, r.residence, r.education_cn, r.experience_cn, "
+        "r.intention_jobs, r.refreshtime, s.id FROM resume_skill s JOIN resume r ON r.id = s.pid WHERE "
+        "r.display = 1";
+    if (const int64_t site = call.id("subsite_id"); site > 0) where.add(" AND s.subsite_id = ?", {site});
+    addKey(where, key, {"s.skill_name", "s.skill_desc"});
+    where.sql += " ORDER BY r.refreshtime DESC, s.id DESC";
+    SQLite::Statement rows(call.db, where.sql);
+    where.bindTo(rows);
+    const std::string company = requestingCompany(call);
+    call.data = base::Json::array();
+    int64_t index = 0;
+    while (rows.executeStep()) {
+        const int64_t id = rows.getColumn(0).getInt64();
+        if (shields(call, id, company)) continue;
+        if (index++ < page.offset) continue;
+        if (static_cast<int64_t>(call.data.size()) >= page.rows) break;
+        call.data.push_back({{"id", id},
+                             {"skill_name", rows.getColumn(1).getString()},
+                             {"skill_desc", rows.getColumn(2).getString()},
+                             {"fullname", rows.getColumn(3).getString()},
+                             {"residence", rows.getColumn(4).getString()},
+                             {"education_cn", rows.getColumn(5).getString()},
+                             {"experience_cn", rows.getColumn(6).getString()},
+                             {"intention_jobs", rows.getColumn(7).getString()},
+                             {"refreshtime", dayText(rows.getColumn(8).getInt64())},
+                             {"sid", rows.getColumn(9).getInt64()}});
+    }
+}
+
+void companies(Call& call) {
+    const auto key = searchKey(call);
+    const Page page = pageOf(call, true);
+    Bound where;
+    where.add(
+        "SELECT c.id, c.companyname, c.logo, c.nature_cn, c.district_cn, c.trade_cn, c.addtime, c.contents, "
+        "MAX(c.refreshtime, IFNULL((SELECT MAX(j.refreshtime) FROM job j WHERE j.company_id = c.id AND "
+        "j.deleted = 0), "
+        "0)) AS refreshed, (SELECT COUNT(*) FROM job j WHERE j.company_id = c.id AND j.deleted = 0 AND "
+        "j.deadline > ?) "
+        "FROM company c WHERE 1",
+        {call.now});
+    if (auto city = call.text("citycategory")) {
+        const auto path = pathParts(*city);
+        if (!path.empty() && path[0] != 0) where.add(" AND c.district = ?", {path[0]});
+        if (path.size() > 1 && path[1] != 0) where.add(" AND c.sdistrict = ?", {path[1]});
+    }
+    addTrade(where, call.str("trade"), "c.trade");
+    for (const char* field : {"nature", "scale"}) {
+        if (auto value = call.text(field)) {
+            const auto path = pathParts(*value);
+            if (!path.empty() && path[0] != 0) where.add(std::string(" AND c.") + field + " = ?", {path[0]});
+        }
+    }
+    addKey(where, key, {"c.companyname", "c.contents"});
+    where.add(" ORDER BY refreshed DESC, c.id DESC LIMIT ? OFFSET ?", {page.rows, page.offset});
+    SQLite::Statement rows(call.db, where.sql);
+    where.bindTo(rows);
+    call.data = base::Json::array();
+    while (rows.executeStep()) {
+        std::string logo = rows.getColumn(2).getString();
+        if (logo.empty()) logo = "seed/logo/default.png";
+        call.data.push_back({{"id", rows.getColumn(0).getInt64()},
+                             {"companyname", rows.getColumn(1).getString()},
+                             {"logo", call.url(logo)},
+                             {"nature_cn", rows.getColumn(3).getString()},
+                             {"district_cn", rows.getColumn(4).getString()},
+                             {"trade_cn", rows.getColumn(5).getString()},
+                             {"addtime", rows.getColumn(6).getInt64()},
+                             {"contents", rows.getColumn(7).getString()},
+                             {"refreshtime", dayText(rows.getColumn(8).getInt64())},
+                             {"jobs_num", std::to_string(rows.getColumn(9).getInt64())}});
+    }
+}
+
+void hotwords(Call& call) {
+    SQLite::Statement rows(call.db,
+                           "SELECT w_id, w_word, w_hot FROM hotword ORDER BY w_hot DESC, w_id LIMIT 10");
+    call.data = base::Json::array();
+    while (rows.executeStep()) {
+        call.data.push_back({{"w_id", rows.getColumn(0).getInt64()},
+                             {"w_word", rows.getColumn(1).getString()},
+                             {"w_hot", rows.getColumn(2).getInt64()}});
+    }
+}
+
+}  // namespace
+
+void registerSearchOps(Registry& registry) {
+    registry.add("jobs", {{}, jobs});
+    registry.add("resumevideo", {{}, resumes});
+    registry.add("resumeskill", {{}, skills});
+    registry.add("company_list", {{}, companies});
+    registry.add("hotword", {{}, hotwords});
+}
+
+}  // namespace service

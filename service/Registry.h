@@ -1,0 +1,52 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "service/Call.h"
+
+namespace service {
+
+// One operation of the script: the values its act field may take (empty: it takes none) and what it
+// does.
+struct Operation {
+    std::vector<std::string> acts;
+    std::function<void(Call&)> handler;
+    const char* actField = "act";
+};
+
+// The operations by `mact`. Each Ops*.cpp file adds its own with one register function, listed in
+// Operations.cpp.
+class Registry {
+  public:
+    void add(const std::string& mact, Operation operation) { operations_[mact] = std::move(operation); }
+    const Operation* find(const std::string& mact) const {
+        auto it = operations_.find(mact);
+        return it == operations_.end() ? nullptr : &it->second;
+    }
+    size_t size() const { return operations_.size(); }
+
+  private:
+    std::map<std::string, Operation> operations_;
+};
+
+// Registers every operation the service serves.
+void registerOperations(Registry& registry);
+
+void registerAccountOps(Registry& registry);
+void registerCodeTableOps(Registry& registry);
+void registerHomeOps(Registry& registry);
+void registerSearchOps(Registry& registry);
+void registerCompanyOps(Registry& registry);
+void registerUploadOps(Registry& registry);
+void registerResumeOps(Registry& registry);
+void registerSectionOps(Registry& registry);
+void registerPersonListOps(Registry& registry);
+void registerApplicationOps(Registry& registry);
+void registerWorkspaceOps(Registry& registry);
+void registerPostOps(Registry& registry);
+void registerNewsOps(Registry& registry);
+void registerOtherOps(Registry& registry);
+
+}  // namespace service

@@ -1,0 +1,216 @@
+#include "service/Rows.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "service/Call.h"
+#include "service/Service.h"
+
+namespace service {
+
+namespace {
+
+std::tm chinaTime(int64_t seconds) {
+    const std::time_t shifted = static_cast<std::time_t>(seconds + 8 * 3600);
+    std::tm parts{};
+    gmtime_r(&shifted, &parts);
+    return parts;
+}
+
+}  // namespace
+
+std::string dayText(int64_t seconds) {
+    const std::tm t = chinaTime(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    return text;
+}
+
+std::string minuteText(int64_t seconds, bool withSeconds) {
+    const std::tm t = chinaTime(seconds);
+    char text[48];
+    if (withSeconds) {
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
+                      t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    } else {
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
+                      t.tm_mday, t.tm_hour, t.tm_min);
+    }
+    return text;
+}
+
+double sixDecimals(double value) {
+    return std::round(value * 1e6) / 1e6;
+}
+
+std::optional<std::string> codeName(SQLite::Database& db, const std::string& table, int64_t id) {
+    SQLite::Statement query(db, "SELECT categoryname FROM category WHERE categorytype = ? AND id = ?");
+    query.bind(1, table);
+    query.bind(2, id);
+    if (!query.executeStep()) return std::nullopt;
+    return query.getColumn(0).getString();
+}
+
+std::optional<int64_t> codeParent(SQLite::Database& db, const std::string& table, int64_t id) {
+    SQLite::Statement query(db, "SELECT parentid FROM category WHERE categorytype = ? AND id = ?");
+    query.bind(1, table);
+    query.bind(2, id);
+    if (!query.executeStep()) return std::nullopt;
+    return query.getColumn(0).getInt64();
+}
+
+std::optional<Place> place(SQLite::Database& db, int64_t site, int64_t district) {
+    SQLite::Statement siteQuery(db, "SELECT s_sitename, map_x, map_y FROM subsite WHERE s_id = ?");
+    siteQuery.bind(1, site);
+    if (!siteQuery.executeStep()) return std::nullopt;
+    Place result;
+    result.site = site;
+    result.siteName = siteQuery.getColumn(0).getString();
+    result.mapX = siteQuery.getColumn(1).getDouble();
+    result.mapY = siteQuery.getColumn(2).getDouble();
+    if (district != 0) {
+        SQLite::Statement districtQuery(
+            db, "SELECT categoryname, map_x, map_y FROM district WHERE id = ? AND subsite_id = ?");
+        districtQuery.bind(1, district);
+        districtQuery.bind(2, site);
+        if (!districtQuery.executeStep()) return std::nullopt;
+        result.district = district;
+        result.districtName = districtQuery.getColumn(0).getString();
+        result.mapX = districtQuery.getColumn(1).getDouble();
+        result.mapY = districtQuery.getColumn(2).getDouble();
+    }
+    return result;
+}
+
+std::optional<int64_t> siteOfDistrict(SQLite::Database& db, int64_t district) {
+    SQLite::Statement query(db, "SELECT subsite_id FROM district WHERE id = ?");
+    query.bind(1, district);
+    if (!query.executeStep()) return std::nullopt;
+    return query.getColumn(0).getInt64();
+}
+
+std::string placeText(const Place& place) {
+    return place.districtName.empty() ? place.siteName : place.siteName + "/" + place.districtName;
+}
+
+const char* const kJobColumns =
+    "j.id, j.uid, j.company_id, j.companyname, j.jobs_name, j.click, j.countresume, j.nature, j.nature_cn, "
+    "j.topclass, j.category, j.subclass, j.category_cn, j.amount, j.subsite_id, j.district, j.sdistrict, "
+    "j.district_cn, j.wage, j.wage_cn, j.education, j.education_cn, j.experience, j.experience_cn, "
+    "j.contents, "
+    "j.add_mode, j.deadline, j.deadline_days, j.contact, j.telephone, j.email, j.map_x, j.map_y, c.audit, "
+    "j.addtime, j.refreshtime";
+
+base::Json jobObject(const Call&, SQLite::Statement& row) {
+    int i = 0;
+    auto n = [&]() { return row.getColumn(i++).getInt64(); };
+    auto s = [&]() { return row.getColumn(i++).getString(); };
+    auto r = [&]() { return sixDecimals(row.getColumn(i++).getDouble()); };
+    base::Json job;
+    job["id"] = n();
+    job["uid"] = n();
+    job["company_id"] = n();
+    job["companyname"] = s();
+    job["jobs_name"] = s();
+    job["click"] = n();
+    job["countresume"] = n();
+    job["nature"] = n();
+    job["nature_cn"] = s();
+    job["topclass"] = n();
+    job["category"] = n();
+    job["subclass"] = n();
+    job["category_cn"] = s();
+    job["amount"] = n();
+    job["subsite_id"] = n();
+    job["district"] = n();
+    job["sdistrict"] = n();
+    job["district_cn"] = s();
+    job["wage"] = n();
+    job["wage_cn"] = s();
+    job["education"] = n();
+    job["education_cn"] = s();
+    job["experience"] = n();
+    job["experience_cn"] = s();
+    job["contents"] = s();
+    job["add_mode"] = n();
+    job["deadline"] = std::to_string(n());
+    job["deadline_days"] = n();
+    job["contact"] = s();
+    job["telephone"] = s();
+    job["email"] = s();
+    job["map_x"] = r();
+    job["map_y"] = r();
+    job["company_audit"] = n();
+    job["addtime"] = dayText(n());
+    job["refreshtime"] = dayText(n());
+    return job;
+}
+
+const char* const kCompanyColumns =
+    "c.id, c.uid, c.companyname, c.nature, c.nature_cn, c.trade, c.trade_cn, c.scale, c.scale_cn, "
+    "c.district, "
+    "c.sdistrict, c.district_cn, c.address, c.contents, c.contact, c.telephone, c.email, c.map_x, c.map_y, "
+    "c.video, c.logo, c.audit";
+
+base::Json companyObject(const Call& call, SQLite::Statement& row) {
+    int i = 0;
+    auto n = [&]() { return row.getColumn(i++).getInt64(); };
+    auto s = [&]() { return row.getColumn(i++).getString(); };
+    auto r = [&]() { return sixDecimals(row.getColumn(i++).getDouble()); };
+    base::Json company;
+    company["id"] = n();
+    company["uid"] = n();
+    company["companyname"] = s();
+    company["nature"] = n();
+    company["nature_cn"] = s();
+    company["trade"] = n();
+    company["trade_cn"] = s();
+    company["scale"] = n();
+    company["scale_cn"] = s();
+    company["district"] = n();
+    company["sdistrict"] = n();
+    company["district_cn"] = s();
+    company["address"] = s();
+    company["contents"] = s();
+    company["contact"] = s();
+    company["telephone"] = s();
+    company["email"] = s();
+    company["map_x"] = r();
+    company["map_y"] = r();
+    company["video"] = call.url(s());
+    company["logo"] = call.url(s());
+    company["audit"] = n();
+    company["countjobs"] = openJobCount(call.db, company["id"].get<int64_t>(), call.now);
+    return company;
+}
+
+int64_t openJobCount(SQLite::Database& db, int64_t companyId, int64_t now) {
+    SQLite::Statement query(db,
+                            "SELECT COUNT(*) FROM job WHERE company_id = ? AND deleted = 0 AND deadline > ?");
+    query.bind(1, companyId);
+    query.bind(2, now);
+    query.executeStep();
+    return query.getColumn(0).getInt64();
+}
+
+void Bound::add(const std::string& clause, std::initializer_list<base::Json> params) {
+    sql += clause;
+    for (const auto& value : params) values.push_back(value);
+}
+
+void Bound::bindTo(SQLite::Statement& statement) const {
+    int index = 1;
+    for (const auto& value : values) {
+        if (value.is_number_integer()) {
+            statement.bind(index, value.get<int64_t>());
+        } else if (value.is_number()) {
+            statement.bind(index, value.get<double>());
+        } else {
+            statement.bind(index, value.get<std::string>());
+        }
+        ++index;
+    }
+}
+
+}  // namespace service

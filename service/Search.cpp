@@ -1,0 +1,152 @@
+#include "service/Search.h"
+
+#include <cmath>
+
+#include "service/Wire.h"
+
+namespace service {
+
+std::vector<int64_t> pathParts(std::string_view path) {
+    std::vector<int64_t> parts;
+    size_t pos = 0;
+    while (pos <= path.size()) {
+        const size_t dot = path.find('.', pos);
+        const std::string_view part =
+            path.substr(pos, dot == std::string_view::npos ? std::string_view::npos : dot - pos);
+        bool digits = !part.empty();
+        for (char c : part) digits = digits && c >= '0' && c <= '9';
+        parts.push_back(digits && part.size() < 12 ? leadingInteger(part) : 0);
+        if (dot == std::string_view::npos) break;
+        pos = dot + 1;
+    }
+    return parts;
+}
+
+std::vector<std::vector<int64_t>> pathList(std::string_view text) {
+    std::vector<std::vector<int64_t>> list;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        const size_t comma = text.find(',', pos);
+        const std::string_view item =
+            text.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
+        if (!item.empty()) list.push_back(pathParts(item));
+        if (comma == std::string_view::npos) break;
+        pos = comma + 1;
+    }
+    return list;
+}
+
+void addJobCategory(Bound& where, std::string_view jobcategory) {
+    static const char* const kLevels[] = {"j.topclass", "j.category", "j.subclass"};
+    std::string any;
+    std::vector<base::Json> values;
+    for (const auto& path : pathList(jobcategory)) {
+        std::string all;
+        for (size_t level = 0; level < path.size() && level < 3; ++level) {
+            if (path[level] == 0) continue;
+            all += std::string(all.empty() ? "" : " AND ") + kLevels[level] + " = ?";
+            values.push_back(path[level]);
+        }
+        if (all.empty()) return;  // a path of zeros: every job
+        any += (any.empty() ? "(" : " OR (") + all + ")";
+    }
+    if (any.empty()) return;
+    where.sql += " AND (" + any + ")";
+    for (auto& value : values) where.values.push_back(std::move(value));
+}
+
+void addTrade(Bound& where, std::string_view trade, const char* column) {
+    std::string in;
+    std::vector<base::Json> values;
+    for (const auto& path : pathList(trade)) {
+        if (path.empty() || path[0] == 0) continue;
+        in += in.empty() ? "?" : ", ?";
+        values.push_back(path[0]);
+    }
+    if (in.empty()) return;
+    where.sql += std::string(" AND ") + column + " IN (" + in + ")";
+    for (auto& value : values) where.values.push_back(std::move(value));
+}
+
+void addSettr(Bound& where, int64_t settr, int64_t now) {
+    if (settr > 0) where.add(" AND j.refreshtime >= ?", {now - settr * 86400});
+}
+
+std::optional<std::string> searchKey(const Call& call) {
+    auto key = call.text("key");
+    if (!key) return std::nullopt;
+    std::string_view text = *key;
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    if (text.empty()) return std::nullopt;
+    if (characters(text) > 30) refuse("关键词不能超过30个字");
+    return std::string(text);
+}
+
+void addKey(Bound& where, const std::optional<std::string>& key, std::initializer_list<const char*> columns) {
+    if (!key) return;
+    std::string any;
+    for (const char* column : columns) {
+        any += std::string(any.empty() ? "" : " OR ") + "instr(lower(" + column + "), lower(?)) > 0";
+        where.values.push_back(*key);
+    }
+    where.sql += " AND (" + any + ")";
+}
+
+void countSearch(Call& call, const std::optional<std::string>& key) {
+    if (!key) return;
+    const size_t length = characters(*key);
+    if (length < 2 || length > 10) return;
+    SQLite::Statement upsert(call.db,
+                             "INSERT INTO hotword (w_word, w_hot) VALUES (?, 1) "
+                             "ON CONFLICT(w_word) DO UPDATE SET w_hot = w_hot + 1");
+    upsert.bind(1, *key);
+    upsert.exec();
+}
+
+Page pageOf(const Call& call, bool byPageIndex) {
+    Page page;
+    const int64_t row = call.integer("row");
+    page.rows = row < 1 ? 10 : (row > 50 ? 50 : row);
+    int64_t start = call.integer("start");
+    if (start < 0) start = 0;
+    if (start > 1000000) start = 1000000;
+    page.offset = byPageIndex ? start * page.rows : start;
+    return page;
+}
+
+int64_t ageAt(const std::string& birthdate, int64_t now) {
+    if (birthdate.size() < 10) return 0;
+    const int64_t year = leadingInteger(birthdate.substr(0, 4));
+    const int64_t month = leadingInteger(birthdate.substr(5, 2));
+    const int64_t day = leadingInteger(birthdate.substr(8, 2));
+    const std::string today = dayText(now);
+    const int64_t y = leadingInteger(today.substr(0, 4));
+    const int64_t m = leadingInteger(today.substr(5, 2));
+    const int64_t d = leadingInteger(today.substr(8, 2));
+    if (year <= 0) return 0;
+    int64_t age = y - year;
+    if (m < month || (m == month && d < day)) --age;
+    return age < 0 ? 0 : age;
+}
+
+std::optional<int64_t> sessionUid(Call& call) {
+    if (call.sessionId.empty()) return std::nullopt;
+    SQLite::Statement query(call.db, "SELECT uid FROM session WHERE id = ? AND ended = 0 AND last_used > ?");
+    query.bind(1, call.sessionId);
+    query.bind(2, call.now - call.config.sessionTtl);
+    if (!query.executeStep()) return std::nullopt;
+    return query.getColumn(0).getInt64();
+}
+
+double distanceMetres(double lat1, double lon1, double lat2, double lon2) {
+    constexpr double kRadius = 6371000.0;
+    constexpr double kRad = M_PI / 180.0;
+    const double dLat = (lat2 - lat1) * kRad;
+    const double dLon = (lon2 - lon1) * kRad;
+    const double a = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                     std::cos(lat1 * kRad) * std::cos(lat2 * kRad) * std::sin(dLon / 2) * std::sin(dLon / 2);
+    return 2 * kRadius * std::asin(std::min(1.0, std::sqrt(a)));
+}
+
+}  // namespace service

@@ -1,0 +1,44 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "service/Call.h"
+#include "service/Rows.h"
+
+// Filters and paging shared by the searches.
+namespace service {
+
+// An id path "2.21.0" as numbers; parts that do not read as integers count as 0.
+std::vector<int64_t> pathParts(std::string_view path);
+// A list of paths joined by ",".
+std::vector<std::vector<int64_t>> pathList(std::string_view text);
+
+// Open jobs (not deleted, not expired) of `j` joined with company `c`, filtered by the job category
+// path list, the industries and the refresh window; the clauses are appended with " AND ".
+void addJobCategory(Bound& where, std::string_view jobcategory);
+void addTrade(Bound& where, std::string_view trade, const char* column);
+void addSettr(Bound& where, int64_t settr, int64_t now);
+// A trimmed key (refused over 30 characters) matched case-insensitively in any of the columns.
+void addKey(Bound& where, const std::optional<std::string>& key, std::initializer_list<const char*> columns);
+
+// The trimmed search key, none when empty; refused when longer than 30 characters.
+std::optional<std::string> searchKey(const Call& call);
+// A key of 2-10 characters counts as one search of that word.
+void countSearch(Call& call, const std::optional<std::string>& key);
+
+struct Page {
+    int64_t offset = 0, rows = 10;
+};
+// Paging by page index ("P") or by row offset ("O").
+Page pageOf(const Call& call, bool byPageIndex);
+
+// Age in whole years at `now` of a "yyyy-MM-dd" birth date; 0 when unreadable.
+int64_t ageAt(const std::string& birthdate, int64_t now);
+// The member whose live session the request carries, without renewing it.
+std::optional<int64_t> sessionUid(Call& call);
+
+// Great-circle distance in metres.
+double distanceMetres(double lat1, double lon1, double lat2, double lon2);
+
+}  // namespace service

@@ -1,0 +1,186 @@
+#include "service/Seed.h"
+
+#include <sstream>
+
+#include "service/Files.h"
+#include "service/Rows.h"
+#include "service/Service.h"
+
+namespace service {
+
+namespace {
+
+template <class... Values>
+void run(SQLite::Database& db, const char* sql, const Values&... values) {
+    SQLite::Statement statement(db, sql);
+    int index = 1;
+    (statement.bind(index++, values), ...);
+    statement.exec();
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const auto& item : items) out += (out.empty() ? "" : ",") + item;
+    return out;
+}
+
+}  // namespace
+
+void writeDemo(Service& service, const demo::DemoData& d) {
+    std::lock_guard lock(service.store().mutex());
+    auto& db = service.store().db();
+    SQLite::Transaction transaction(db);
+    for (const auto& table : d.tables) {
+        int order = 0;
+        for (const auto& row : table.rows) {
+            run(db, "INSERT OR REPLACE INTO category VALUES (?, ?, ?, ?, ?, ?, ?)", table.categorytype,
+                row.id, row.parentid, row.level, row.categoryname, row.validity, order++);
+        }
+    }
+    int siteOrder = 0;
+    for (const auto& site : d.subsites) {
+        run(db, "INSERT INTO subsite VALUES (?, ?, ?, ?, ?)", site.s_id, site.s_sitename, site.map_x,
+            site.map_y, siteOrder++);
+        int order = 0;
+        for (const auto& district : site.districts) {
+            run(db, "INSERT INTO district VALUES (?, ?, ?, ?, ?, ?)", district.id, district.subsite_id,
+                district.categoryname, district.map_x, district.map_y, order++);
+        }
+    }
+    for (const auto& m : d.members) {
+        run(db,
+            "INSERT INTO member (uid, username, password, utype, email, mobile, mobile_audit, photo, logo, "
+            "regtime, "
+            "lastlogin) VALUES (?, ?, ?, ?, NULLIF(?, ''), NULLIF(?, ''), ?, ?, ?, ?, ?)",
+            m.uid, m.username, service.passwords().hash(m.password), m.utype, m.email, m.mobile,
+            m.mobile_audit, m.photo, m.logo, m.regtime, m.lastlogin);
+    }
+    for (const auto& b : d.bindings) {
+        run(db, "INSERT INTO binding VALUES (?, ?, ?, ?)", b.kind, b.openid, b.uid, b.nickname);
+    }
+    for (const auto& w : d.weiboUsers) run(db, "INSERT INTO weibo_user VALUES (?, ?)", w.uid, w.screen_name);
+    for (const auto& p : d.personals) {
+        run(db, "INSERT INTO personal VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", p.uid, p.realname,
+            p.sex, p.sex_cn, p.birthday, p.education, p.education_cn, p.major, p.major_cn, p.experience,
+            p.experience_cn, p.residence, p.phone, p.email);
+    }
+    for (const auto& r : d.resumes) {
+        run(db,
+            "INSERT INTO resume VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            r.id, r.uid, r.title, r.display, r.fullname, r.sex, r.sex_cn, r.birthdate, r.education,
+            r.education_cn, r.major, r.major_cn, r.experience, r.experience_cn, r.residence, r.telephone,
+            r.email, r.current, r.current_cn, r.nature, r.nature_cn, r.subsite_id, r.district, r.sdistrict,
+            r.district_cn, r.trade, r.trade_cn, r.intention_jobs_id, r.intention_jobs, r.wage, r.wage_cn,
+            r.specialty, r.photo, r.video, r.addtime, r.refreshtime, r.click);
+    }
+    for (const auto& e : d.entries) {
+        run(db, "INSERT INTO resume_entry VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            e.id, e.pid, e.uid, static_cast<int>(e.section), e.startyear, e.startmonth, e.endyear, e.endmonth,
+            e.todate, e.school, e.speciality, e.education, e.education_cn, e.companyname, e.jobs,
+            e.achievements, e.agency, e.course, e.description);
+    }
+    for (const auto& s : d.skills) {
+        run(db, "INSERT INTO resume_skill VALUES (?, ?, ?, ?, ?, ?)", s.id, s.pid, s.uid, s.subsite_id,
+            s.skill_name, s.skill_desc);
+    }
+    for (const auto& s : d.shields) run(db, "INSERT INTO shield VALUES (?, ?, ?)", s.id, s.pid, s.keyword);
+    for (const auto& c : d.companies) {
+        run(db,
+            "INSERT INTO company VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?)",
+            c.id, c.uid, c.companyname, c.nature, c.nature_cn, c.trade, c.trade_cn, c.scale, c.scale_cn,
+            c.district, c.sdistrict, c.district_cn, c.address, c.contents, c.contact, c.telephone, c.email,
+            c.map_x, c.map_y, c.logo, c.video, c.audit, c.addtime, c.refreshtime);
+    }
+    for (const auto& j : d.jobs) {
+        run(db,
+            "INSERT INTO job VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            j.id, j.uid, j.company_id, j.companyname, j.jobs_name, j.click, j.countresume, j.nature,
+            j.nature_cn, j.topclass, j.category, j.subclass, j.category_cn, j.amount, j.subsite_id,
+            j.district, j.sdistrict, j.district_cn, j.wage, j.wage_cn, j.education, j.education_cn,
+            j.experience, j.experience_cn, j.contents, j.add_mode, j.deadline, j.deadline_days, j.contact,
+            j.telephone, j.email, j.map_x, j.map_y, j.addtime, j.refreshtime, j.deleted);
+    }
+    for (const auto& a : d.applications) {
+        run(db, "INSERT INTO application VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", a.id, a.resume_id, a.uid,
+            a.jobs_id, a.jobs_name, a.company_id, a.companyname, a.addtime, a.personal_look, a.reply_id,
+            a.reply_status);
+    }
+    for (const auto& f : d.jobFavorites) {
+        run(db, "INSERT INTO job_favorite VALUES (?, ?, ?, ?)", f.id, f.uid, f.jobs_id, f.addtime);
+    }
+    for (const auto& r : d.downloads) {
+        run(db, "INSERT INTO resume_download VALUES (?, ?, ?, ?)", r.id, r.company_id, r.resume_id,
+            r.addtime);
+    }
+    for (const auto& r : d.resumeFavorites) {
+        run(db, "INSERT INTO resume_favorite VALUES (?, ?, ?, ?)", r.id, r.company_id, r.resume_id,
+            r.addtime);
+    }
+    for (const auto& r : d.attentions) {
+        run(db, "INSERT INTO attention VALUES (?, ?, ?, ?)", r.id, r.company_id, r.resume_id, r.addtime);
+    }
+    for (const auto& i : d.interviews) {
+        run(db, "INSERT INTO interview VALUES (?, ?, ?, ?, ?, ?)", i.id, i.company_id, i.resume_id, i.jobs_id,
+            i.addtime, i.read);
+    }
+    for (const auto& p : d.pms) {
+        run(db, "INSERT INTO pms VALUES (?, ?, ?, ?, ?, ?)", p.pmid, p.msgfromuid, p.msgtouid, p.message,
+            p.dateline, p.read);
+    }
+    for (const auto& a : d.ads) {
+        run(db, "INSERT INTO ad (subsite_id, kind, img_path, title, link, ord) VALUES (?, ?, ?, ?, ?, ?)",
+            a.subsite_id, a.kind, a.img_path, a.title, a.link, a.order);
+    }
+    for (const auto& n : d.news) {
+        run(db, "INSERT INTO news VALUES (?, ?, ?, ?, ?, ?, ?, ?)", n.id, n.type_id, n.subsite_id, n.title,
+            n.content, n.small_img, n.addtime, n.click);
+    }
+    for (const auto& f : d.jobfairs) {
+        std::vector<std::string> trades;
+        for (int t : f.trade) trades.push_back(std::to_string(t));
+        run(db, "INSERT INTO jobfair VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", f.id, f.subsite_id,
+            f.title, f.address, f.holddate_start, f.holddate_end, f.introduction, joined(trades),
+            joined(f.trade_cn), f.contact, f.phone, f.map_x, f.map_y);
+    }
+    for (const auto& s : d.simpleJobs) {
+        run(db, "INSERT INTO simple_job VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            s.id, s.jobname, s.comname, s.subsite_id, s.district, s.sdistrict, s.district_cn, s.sdistrict_cn,
+            s.amount, s.detailed, s.contact, s.tel, service.passwords().hash(s.pwd), s.is_edit_tel,
+            s.validity, s.addtime, s.refreshtime, s.deadline, s.click);
+    }
+    for (const auto& s : d.simpleResumes) {
+        run(db,
+            "INSERT INTO simple_resume VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?)",
+            s.id, s.uname, s.sex, s.sex_cn, s.birthday, s.experience, s.experience_cn, s.category,
+            s.subsite_id, s.district, s.sdistrict, s.district_cn, s.sdistrict_cn, s.detailed, s.tel,
+            service.passwords().hash(s.pwd), s.is_edit_tel, s.validity, s.addtime, s.refreshtime, s.deadline,
+            s.click);
+    }
+    for (const auto& h : d.hotwords)
+        run(db, "INSERT INTO hotword VALUES (?, ?, ?)", h.w_id, h.w_word, h.w_hot);
+    run(db, "INSERT OR REPLACE INTO setting VALUES ('sitename', ?)", d.about.sitename);
+    run(db, "INSERT OR REPLACE INTO setting VALUES ('introduce', ?)", d.about.introduce);
+    run(db, "INSERT OR REPLACE INTO setting VALUES ('tel', ?)", d.about.tel);
+    transaction.commit();
+}
+
+void seedStore(Service& service, int64_t now) {
+    demo::DemoData data = demo::build(now);
+    if (data.tables.empty() || data.members.empty()) data = fallbackDemo(now);
+    const auto files = service.config().dataDir / "files";
+    for (const auto& path : data.files) {
+        if (path.find("..") != std::string::npos) continue;
+        const std::string bytes = demo::renderFile(path);
+        if (!bytes.empty()) writeFileAtomically(files / path, bytes);
+    }
+    writeDemo(service, data);
+    service.log().line("seeded the demo data");
+}
+
+}  // namespace service

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+
+#include "service/demo/DemoData.h"
+
+namespace service {
+
+class Service;
+
+// Fills an empty store with the demo data built at `now` and writes its pictures and videos under
+// files/. When the generator gives nothing, a small built-in set stands in.
+void seedStore(Service& service, int64_t now);
+// Writes one set of demo records into the store (one transaction).
+void writeDemo(Service& service, const demo::DemoData& data);
+// The small built-in set: three sites, the code tables, the two demo accounts, a few jobs.
+demo::DemoData fallbackDemo(int64_t now);
+
+}  // namespace service

@@ -1,0 +1,399 @@
+#include "service/Service.h"
+
+#include <httplib.h>
+#include <sodium.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <stdexcept>
+
+#include "service/Files.h"
+#include "service/Pages.h"
+#include "service/Rows.h"
+#include "service/Seed.h"
+
+namespace service {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kScriptPath = "/sphone/index.php";
+constexpr size_t kHeadBytes = 64 * 1024;
+// Where the request's own Content-Type is kept while the body is read as bytes.
+constexpr const char* kRawTypeHeader = "X-Kelvaro-Content-Type";
+// Bodies beyond this are not even drained: the connection is dropped.
+constexpr int64_t kDrainLimit = 512ll * 1024 * 1024;
+
+std::string hex(const unsigned char* bytes, size_t size) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < size; ++i) {
+        out += kHex[bytes[i] >> 4];
+        out += kHex[bytes[i] & 15];
+    }
+    return out;
+}
+
+std::string readOrMakeSecret(const fs::path& file) {
+    std::string secret;
+    if (std::ifstream in(file, std::ios::binary); in) {
+        secret.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    if (secret.size() < 32) {
+        unsigned char bytes[32];
+        randombytes_buf(bytes, sizeof bytes);
+        secret = hex(bytes, sizeof bytes);
+        writeFileAtomically(file, secret);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    return secret;
+}
+
+std::string cookieValue(const httplib::Request& request, std::string_view name) {
+    const auto [first, last] = request.headers.equal_range("Cookie");  // names compare without case
+    for (auto it = first; it != last; ++it) {
+        std::string_view cookies = it->second;
+        while (!cookies.empty()) {
+            const size_t semi = cookies.find(';');
+            std::string_view item = cookies.substr(0, semi);
+            while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+            if (item.size() > name.size() && item.substr(0, name.size()) == name &&
+                item[name.size()] == '=') {
+                return std::string(item.substr(name.size() + 1));
+            }
+            if (semi == std::string_view::npos) break;
+            cookies.remove_prefix(semi + 1);
+        }
+    }
+    return {};
+}
+
+base::Json replyJson(int status, const base::Json& data, const std::string& errormsg,
+                     const std::optional<int64_t>& total) {
+    base::Json reply = {{"status", status}, {"data", data}, {"errormsg", errormsg}};
+    if (total) reply["total"] = *total;
+    return reply;
+}
+
+}  // namespace
+
+// ---- Passwords
+
+Passwords::Passwords(std::string secret, unsigned long long ops, size_t mem)
+    : secret_(std::move(secret)), ops_(ops), mem_(mem) {
+    randombytes_buf(cacheKey_.data(), cacheKey_.size());
+}
+
+std::string Passwords::hash(std::string_view password) const {
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, password.data(), password.size(), ops_, mem_) != 0) {
+        throw std::runtime_error("password hashing ran out of memory");
+    }
+    return out;
+}
+
+Passwords::Digest Passwords::digest(int64_t uid, const std::string& hash, std::string_view password) const {
+    Digest out{};
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, cacheKey_.data(), cacheKey_.size(), out.size());
+    const std::string head = std::to_string(uid) + '\n' + hash + '\n';
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(head.data()), head.size());
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(password.data()),
+                              password.size());
+    crypto_generichash_final(&state, out.data(), out.size());
+    return out;
+}
+
+bool Passwords::verify(int64_t uid, const std::string& hash, std::string_view password) {
+    const Digest given = digest(uid, hash, password);
+    {
+        std::lock_guard lock(mutex_);
+        auto it = verified_.find(uid);
+        if (it != verified_.end() && sodium_memcmp(it->second.data(), given.data(), given.size()) == 0)
+            return true;
+    }
+    if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) != 0) return false;
+    std::lock_guard lock(mutex_);
+    verified_[uid] = given;
+    return true;
+}
+
+std::string Passwords::accessKey(int64_t uid, const std::string& hash) const {
+    unsigned char mac[crypto_auth_hmacsha256_BYTES];
+    const std::string message = std::to_string(uid) + ':' + hash;
+    crypto_auth_hmacsha256_state state;
+    crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(secret_.data()),
+                                secret_.size());
+    crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(message.data()),
+                                  message.size());
+    crypto_auth_hmacsha256_final(&state, mac);
+    return "k1." + hex(mac, sizeof mac);
+}
+
+bool Passwords::isAccessKey(int64_t uid, const std::string& hash, std::string_view given) const {
+    const std::string key = accessKey(uid, hash);
+    return given.size() == key.size() && sodium_memcmp(given.data(), key.data(), key.size()) == 0;
+}
+
+// ---- Log
+
+Log::Log(const fs::path& file, bool toStderr) : file_(file, std::ios::app), toStderr_(toStderr) {}
+
+void Log::line(const std::string& text) {
+    const auto now = std::chrono::system_clock::now();
+    const std::string stamp =
+        minuteText(std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count(), true);
+    std::lock_guard lock(mutex_);
+    if (file_) {
+        file_ << stamp << ' ' << text << '\n';
+        file_.flush();
+    }
+    if (toStderr_) std::cerr << stamp << ' ' << text << std::endl;
+}
+
+// ---- Service
+
+Service::Service(Config config) : config_(std::move(config)) {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
+    if (config_.dataDir.empty()) config_.dataDir = Config::defaultDataDir();
+    fs::create_directories(config_.dataDir / "files");
+    log_ = std::make_unique<Log>(config_.dataDir / "service.log", config_.logToStderr);
+    passwords_ = std::make_unique<Passwords>(readOrMakeSecret(config_.dataDir / "secret.key"),
+                                             config_.pwhashOps, config_.pwhashMem);
+    store_ = std::make_unique<Store>(config_.dataDir / "kelvaro.db");
+    registerOperations(registry_);
+    if (config_.seed && store_->empty()) seedStore(*this, config_.now());
+}
+
+Service::~Service() {
+    stop();
+}
+
+void Service::reseed() {
+    store_->clear();
+    seedStore(*this, config_.now());
+}
+
+std::string Service::baseUrl() const {
+    return "http://" + config_.bind + ":" + std::to_string(port_);
+}
+
+void Service::start() {
+    server_ = std::make_unique<httplib::Server>();
+    const int threads = std::max(1, config_.threads);
+    server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    // Limits are ours: the body of the script is read by the handler, which refuses with a reply.
+    server_->set_payload_max_length(static_cast<size_t>(kDrainLimit));
+    server_->set_keep_alive_max_count(1000);
+    // Replies go out at once (headers and body are separate writes).
+    server_->set_tcp_nodelay(true);
+    route();
+    if (config_.port == 0) {
+        port_ = server_->bind_to_any_port(config_.bind);
+        if (port_ <= 0) throw std::runtime_error("cannot listen on " + config_.bind);
+    } else {
+        if (!server_->bind_to_port(config_.bind, config_.port)) {
+            throw std::runtime_error("cannot listen on " + config_.bind + ":" + std::to_string(config_.port));
+        }
+        port_ = config_.port;
+    }
+    if (config_.publicUrl.empty()) config_.publicUrl = baseUrl();
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    log_->line("listening on " + baseUrl() + ", data in " + config_.dataDir.string());
+}
+
+void Service::stop() {
+    if (server_) server_->stop();
+    if (thread_.joinable()) thread_.join();
+    server_.reset();
+}
+
+Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, const std::string& sessionId) {
+    const auto started = std::chrono::steady_clock::now();
+    std::string request;
+    if (config_.verbose) {
+        for (const auto& [name, value] : fields.items()) {
+            const bool secret = name.find("password") != std::string::npos || name == "userpwd" ||
+                                name == "pwd" || name == "verifycode";
+            request += " " + name + "=" + (secret ? std::string("***") : value.substr(0, 80));
+        }
+        for (const auto& file : files)
+            request += " [" + file.name + ": " + std::to_string(file.content.size()) + " bytes]";
+    }
+    Answer result;
+    std::string mact, act;
+    int status = 0;
+    base::Json data;
+    std::string errormsg;
+    std::optional<int64_t> total;
+    try {
+        for (const auto& [name, value] : fields.items()) {
+            if (!isUtf8(name) || !isUtf8(value)) refuse("请求内容编码错误");
+        }
+        auto given = [&](std::string_view name) -> std::optional<std::string> {
+            const std::string* value = fields.find(name);
+            if (!value || value->empty() || *value == "(null)") return std::nullopt;
+            return *value;
+        };
+        mact = given("mact").value_or("");
+        if (mact.empty()) refuse("缺少操作名");
+        if (given("phonekey").value_or("") != config_.phonekey) refuse("客户端密钥错误");
+        const Operation* operation = registry_.find(mact);
+        if (!operation) refuse("未知的操作：" + mact);
+        act = given(operation->actField).value_or("");
+        if (!operation->acts.empty()) {
+            bool known = false;
+            for (const auto& value : operation->acts) known = known || value == act;
+            if (!known) refuse("未知的操作类型：" + act);
+        }
+        std::lock_guard lock(store_->mutex());
+        SQLite::Transaction transaction(store_->db());
+        Call call(*this, store_->db(), std::move(fields), std::move(files), sessionId);
+        try {
+            operation->handler(call);
+        } catch (const Refusal&) {
+            // Sessions renewed or cookies set before the refusal are dropped with the transaction.
+            throw;
+        }
+        transaction.commit();
+        status = 1;
+        data = std::move(call.data);
+        errormsg = std::move(call.message);
+        total = call.total;
+        result.setCookies = std::move(call.setCookies);
+    } catch (const Refusal& refusal) {
+        status = refusal.status;
+        data = nullptr;
+        errormsg = refusal.message;
+        total.reset();
+        result.setCookies.clear();
+    } catch (const std::exception& error) {
+        status = 0;
+        data = nullptr;
+        errormsg = "服务器内部错误，请稍后再试";
+        total.reset();
+        result.setCookies.clear();
+        log_->line("error in " + mact + ": " + error.what());
+    }
+    result.status = status;
+    result.body = base::dumpJson(replyJson(status, data, errormsg, total));
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    std::string line = "op=" + (mact.empty() ? std::string("-") : mact) +
+                       " act=" + (act.empty() ? "-" : act) + " status=" + std::to_string(status) +
+                       " time=" + std::to_string(micros / 1000) + "." + std::to_string(micros % 1000 / 100) +
+                       "ms";
+    if (status != 1) line += " msg=" + errormsg;
+    line += request;
+    log_->line(line);
+    return result;
+}
+
+void Service::route() {
+    auto& server = *server_;
+    // The HTTP library would parse a multipart body itself (and split form bodies on a single "&"): the
+    // script reads every body as raw bytes, so its content type is put aside before the body is read.
+    server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+        if (request.method == "POST" && request.path == kScriptPath && request.has_header("Content-Type")) {
+            auto& headers = const_cast<httplib::Request&>(request).headers;
+            const std::string type = request.get_header_value("Content-Type");
+            headers.erase("Content-Type");
+            headers.emplace(kRawTypeHeader, type);
+            headers.emplace("Content-Type", "application/octet-stream");
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    server.Post(kScriptPath, [this](const httplib::Request& request, httplib::Response& response,
+                                    const httplib::ContentReader& reader) {
+        const std::string contentType = request.get_header_value(kRawTypeHeader);
+        const auto boundary = multipartBoundary(contentType);
+        const int64_t limit = boundary ? config_.maxVideoBytes + 1024 * 1024 : config_.maxFormBytes;
+        const int64_t declared = request.has_header("Content-Length")
+                                     ? leadingInteger(request.get_header_value("Content-Length"))
+                                     : -1;
+        std::string body;
+        int64_t received = 0;
+        bool over = declared > limit;
+        if (!over && declared > 0) body.reserve(static_cast<size_t>(declared));
+        const bool read = reader([&](const char* bytes, size_t size) {
+            received += static_cast<int64_t>(size);
+            if (received > kDrainLimit) return false;
+            if (!over && received > limit) over = true;
+            // An oversized body is drained, not kept: only its head is, to name the operation.
+            if (!over || body.size() < kHeadBytes) body.append(bytes, size);
+            return true;
+        });
+        if (!read) {
+            response.status = 413;
+            response.set_header("Connection", "close");
+            response.set_content("request body too large", "text/plain");
+            return;
+        }
+        Fields fields;
+        std::vector<FilePart> files;
+        if (boundary) {
+            auto parts = parseMultipart(body, *boundary, over);
+            if (parts) {
+                fields = std::move(parts->fields);
+                if (!over) files = std::move(parts->files);
+            }
+        } else {
+            fields = parseFormBody(body);
+        }
+        Answer answered;
+        if (over) {
+            answered = refusedAsTooLarge(*this, fields, static_cast<bool>(boundary));
+        } else {
+            answered = answer(std::move(fields), std::move(files), cookieValue(request, "KVSID"));
+        }
+        for (const auto& cookie : answered.setCookies) response.headers.emplace("Set-Cookie", cookie);
+        response.set_content(answered.body, "application/json; charset=utf-8");
+    });
+    server.Get(kScriptPath, [this](const httplib::Request& request, httplib::Response& response) {
+        const auto query = request.target.find('?');
+        Fields fields = parseQuery(query == std::string::npos ? "" : request.target.substr(query + 1));
+        const std::string* mact = fields.find("mact");
+        if (mact && *mact == "news_show") {
+            newsPage(*this, fields, response);
+            return;
+        }
+        Answer answered = answer(std::move(fields), {}, cookieValue(request, "KVSID"));
+        for (const auto& cookie : answered.setCookies) response.headers.emplace("Set-Cookie", cookie);
+        response.set_content(answered.body, "application/json; charset=utf-8");
+    });
+    server.Get(config_.weiboPath, [this](const httplib::Request& request, httplib::Response& response) {
+        const auto query = request.target.find('?');
+        weiboUser(*this, parseQuery(query == std::string::npos ? "" : request.target.substr(query + 1)),
+                  response);
+    });
+    server.Get(R"(/data/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
+        serveFile(*this, request, response);
+    });
+    server.Get("/",
+               [this](const httplib::Request&, httplib::Response& response) { homePage(*this, response); });
+    server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        if (response.status == 404 && response.body.empty()) response.set_content("not found", "text/plain");
+    });
+    server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+        if (request.path != kScriptPath || request.method != "POST") {
+            log_->line(request.method + " " + request.path + " http=" + std::to_string(response.status));
+        }
+    });
+}
+
+std::optional<std::string> Service::lastCode(const fs::path& dataDir, const std::string& address) {
+    const fs::path file = dataDir / "kelvaro.db";
+    if (!fs::exists(file)) return std::nullopt;
+    SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
+    SQLite::Statement query(db,
+                            "SELECT code FROM code WHERE address = ? ORDER BY sent DESC, id DESC LIMIT 1");
+    query.bind(1, address);
+    if (!query.executeStep()) return std::nullopt;
+    return query.getColumn(0).getString();
+}
+
+}  // namespace service

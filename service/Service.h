@@ -1,0 +1,109 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "service/Config.h"
+#include "service/Registry.h"
+#include "service/Store.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace service {
+
+// Password hashes (Argon2id), the cache that spares a repeated check the deliberately slow hash, and
+// the members' access keys.
+class Passwords {
+  public:
+    Passwords(std::string secret, unsigned long long ops, size_t mem);
+    std::string hash(std::string_view password) const;
+    // True when `password` matches `hash`. A match is remembered per member as a keyed digest of the
+    // password and the hash, so the next check with the same password costs a digest; a changed hash
+    // no longer matches what was remembered.
+    bool verify(int64_t uid, const std::string& hash, std::string_view password);
+    // "k1." and a hex HMAC-SHA256 of the member id and its password hash under the service's secret.
+    std::string accessKey(int64_t uid, const std::string& hash) const;
+    bool isAccessKey(int64_t uid, const std::string& hash, std::string_view given) const;
+
+  private:
+    using Digest = std::array<unsigned char, 32>;
+    Digest digest(int64_t uid, const std::string& hash, std::string_view password) const;
+    std::string secret_;
+    std::array<unsigned char, 32> cacheKey_{};
+    unsigned long long ops_;
+    size_t mem_;
+    std::mutex mutex_;
+    std::map<int64_t, Digest> verified_;
+};
+
+// One line per request and per code sent, to service.log in the data folder and to standard error.
+class Log {
+  public:
+    Log(const std::filesystem::path& file, bool toStderr);
+    void line(const std::string& text);
+
+  private:
+    std::mutex mutex_;
+    std::ofstream file_;
+    bool toStderr_;
+};
+
+// The stand-in service: the store in its data folder (seeded when new), the operations and the HTTP
+// server. Construct, start(), and it answers on its own threads until stop() or destruction.
+class Service {
+  public:
+    explicit Service(Config config);
+    ~Service();
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    // Listens on bind:port (port 0: a free one); throws std::runtime_error when it cannot.
+    void start();
+    void stop();
+    int port() const { return port_; }
+    // "http://<bind>:<port>"
+    std::string baseUrl() const;
+
+    const Config& config() const { return config_; }
+    Store& store() { return *store_; }
+    Passwords& passwords() { return *passwords_; }
+    Log& log() { return *log_; }
+    const Registry& registry() const { return registry_; }
+
+    // Empties the store and fills the demo data again.
+    void reseed();
+
+    // The reply to one script request (what the HTTP handler sends), for callers without HTTP.
+    struct Answer {
+        std::string body;  // the JSON text
+        int status = 0;
+        std::vector<std::string> setCookies;
+    };
+    Answer answer(Fields fields, std::vector<FilePart> files, const std::string& sessionId);
+
+    // The code most recently sent to a mobile number or address, from the store in `dataDir`.
+    static std::optional<std::string> lastCode(const std::filesystem::path& dataDir,
+                                               const std::string& address);
+
+  private:
+    void route();
+    Config config_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<Passwords> passwords_;
+    std::unique_ptr<Log> log_;
+    Registry registry_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+}  // namespace service

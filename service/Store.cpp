@@ -1,0 +1,206 @@
+#include "service/Store.h"
+
+#include <vector>
+
+namespace service {
+
+namespace {
+
+// Each step brings the schema from version i to i + 1. Later steps are appended, never edited.
+const std::vector<const char*>& migrations() {
+    static const std::vector<const char*> steps = {
+        // 1: every table of the service.
+        R"SQL(
+CREATE TABLE setting (name TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE member (
+  uid INTEGER PRIMARY KEY, username TEXT NOT NULL UNIQUE, password TEXT NOT NULL, utype INTEGER NOT NULL,
+  email TEXT, mobile TEXT, mobile_audit INTEGER NOT NULL DEFAULT 0, photo TEXT NOT NULL DEFAULT '',
+  logo TEXT NOT NULL DEFAULT '', imei TEXT NOT NULL DEFAULT '', regtime INTEGER NOT NULL DEFAULT 0,
+  lastlogin INTEGER NOT NULL DEFAULT 0);
+CREATE UNIQUE INDEX member_email ON member(email) WHERE email IS NOT NULL AND email <> '';
+CREATE INDEX member_mobile ON member(mobile);
+CREATE TABLE session (id TEXT PRIMARY KEY, uid INTEGER NOT NULL, created INTEGER NOT NULL,
+  last_used INTEGER NOT NULL, ended INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX session_uid ON session(uid);
+CREATE TABLE code (id INTEGER PRIMARY KEY, purpose TEXT NOT NULL, channel TEXT NOT NULL DEFAULT '',
+  address TEXT NOT NULL, uid INTEGER NOT NULL DEFAULT 0, code TEXT NOT NULL, sent INTEGER NOT NULL,
+  used INTEGER NOT NULL DEFAULT 0, verified INTEGER NOT NULL DEFAULT 0, verified_at INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX code_address ON code(address, sent);
+CREATE TABLE binding (kind INTEGER NOT NULL, openid TEXT NOT NULL, uid INTEGER NOT NULL,
+  nickname TEXT NOT NULL DEFAULT '', PRIMARY KEY (kind, openid));
+CREATE TABLE weibo_user (uid TEXT PRIMARY KEY, screen_name TEXT NOT NULL);
+CREATE TABLE personal (uid INTEGER PRIMARY KEY, realname TEXT NOT NULL DEFAULT '', sex INTEGER NOT NULL DEFAULT 0,
+  sex_cn TEXT NOT NULL DEFAULT '', birthday TEXT NOT NULL DEFAULT '', education INTEGER NOT NULL DEFAULT 0,
+  education_cn TEXT NOT NULL DEFAULT '', major INTEGER NOT NULL DEFAULT 0, major_cn TEXT NOT NULL DEFAULT '',
+  experience INTEGER NOT NULL DEFAULT 0, experience_cn TEXT NOT NULL DEFAULT '', residence TEXT NOT NULL DEFAULT '',
+  phone TEXT NOT NULL DEFAULT '', email TEXT NOT NULL DEFAULT '');
+CREATE TABLE resume (
+  id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, title TEXT NOT NULL DEFAULT '', display INTEGER NOT NULL DEFAULT 1,
+  fullname TEXT NOT NULL DEFAULT '', sex INTEGER NOT NULL DEFAULT 0, sex_cn TEXT NOT NULL DEFAULT '',
+  birthdate TEXT NOT NULL DEFAULT '', education INTEGER NOT NULL DEFAULT 0, education_cn TEXT NOT NULL DEFAULT '',
+  major INTEGER NOT NULL DEFAULT 0, major_cn TEXT NOT NULL DEFAULT '', experience INTEGER NOT NULL DEFAULT 0,
+  experience_cn TEXT NOT NULL DEFAULT '', residence TEXT NOT NULL DEFAULT '', telephone TEXT NOT NULL DEFAULT '',
+  email TEXT NOT NULL DEFAULT '', current INTEGER NOT NULL DEFAULT 0, current_cn TEXT NOT NULL DEFAULT '',
+  nature INTEGER NOT NULL DEFAULT 0, nature_cn TEXT NOT NULL DEFAULT '', subsite_id INTEGER NOT NULL DEFAULT 0,
+  district INTEGER NOT NULL DEFAULT 0, sdistrict INTEGER NOT NULL DEFAULT 0, district_cn TEXT NOT NULL DEFAULT '',
+  trade TEXT NOT NULL DEFAULT '', trade_cn TEXT NOT NULL DEFAULT '', intention_jobs_id TEXT NOT NULL DEFAULT '',
+  intention_jobs TEXT NOT NULL DEFAULT '', wage INTEGER NOT NULL DEFAULT 0, wage_cn TEXT NOT NULL DEFAULT '',
+  specialty TEXT NOT NULL DEFAULT '', photo TEXT NOT NULL DEFAULT '', video TEXT NOT NULL DEFAULT '',
+  addtime INTEGER NOT NULL DEFAULT 0, refreshtime INTEGER NOT NULL DEFAULT 0, click INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX resume_uid ON resume(uid);
+CREATE TABLE resume_entry (
+  id INTEGER PRIMARY KEY, pid INTEGER NOT NULL, uid INTEGER NOT NULL, section INTEGER NOT NULL,
+  startyear INTEGER NOT NULL DEFAULT 0, startmonth INTEGER NOT NULL DEFAULT 0, endyear INTEGER NOT NULL DEFAULT 0,
+  endmonth INTEGER NOT NULL DEFAULT 0, todate INTEGER NOT NULL DEFAULT 0, school TEXT NOT NULL DEFAULT '',
+  speciality TEXT NOT NULL DEFAULT '', education INTEGER NOT NULL DEFAULT 0, education_cn TEXT NOT NULL DEFAULT '',
+  companyname TEXT NOT NULL DEFAULT '', jobs TEXT NOT NULL DEFAULT '', achievements TEXT NOT NULL DEFAULT '',
+  agency TEXT NOT NULL DEFAULT '', course TEXT NOT NULL DEFAULT '', description TEXT NOT NULL DEFAULT '');
+CREATE INDEX resume_entry_pid ON resume_entry(pid, section);
+CREATE TABLE resume_skill (id INTEGER PRIMARY KEY, pid INTEGER NOT NULL, uid INTEGER NOT NULL,
+  subsite_id INTEGER NOT NULL DEFAULT 0, skill_name TEXT NOT NULL DEFAULT '', skill_desc TEXT NOT NULL DEFAULT '');
+CREATE INDEX resume_skill_pid ON resume_skill(pid);
+CREATE TABLE shield (id INTEGER PRIMARY KEY, pid INTEGER NOT NULL, keyword TEXT NOT NULL);
+CREATE TABLE company (
+  id INTEGER PRIMARY KEY, uid INTEGER NOT NULL UNIQUE, companyname TEXT NOT NULL, nature INTEGER NOT NULL DEFAULT 0,
+  nature_cn TEXT NOT NULL DEFAULT '', trade INTEGER NOT NULL DEFAULT 0, trade_cn TEXT NOT NULL DEFAULT '',
+  scale INTEGER NOT NULL DEFAULT 0, scale_cn TEXT NOT NULL DEFAULT '', district INTEGER NOT NULL DEFAULT 0,
+  sdistrict INTEGER NOT NULL DEFAULT 0, district_cn TEXT NOT NULL DEFAULT '', address TEXT NOT NULL DEFAULT '',
+  contents TEXT NOT NULL DEFAULT '', contact TEXT NOT NULL DEFAULT '', telephone TEXT NOT NULL DEFAULT '',
+  email TEXT NOT NULL DEFAULT '', map_x REAL NOT NULL DEFAULT 0, map_y REAL NOT NULL DEFAULT 0,
+  logo TEXT NOT NULL DEFAULT '', video TEXT NOT NULL DEFAULT '', audit INTEGER NOT NULL DEFAULT 0,
+  addtime INTEGER NOT NULL DEFAULT 0, refreshtime INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE job (
+  id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, company_id INTEGER NOT NULL, companyname TEXT NOT NULL DEFAULT '',
+  jobs_name TEXT NOT NULL, click INTEGER NOT NULL DEFAULT 0, countresume INTEGER NOT NULL DEFAULT 0,
+  nature INTEGER NOT NULL DEFAULT 0, nature_cn TEXT NOT NULL DEFAULT '', topclass INTEGER NOT NULL DEFAULT 0,
+  category INTEGER NOT NULL DEFAULT 0, subclass INTEGER NOT NULL DEFAULT 0, category_cn TEXT NOT NULL DEFAULT '',
+  amount INTEGER NOT NULL DEFAULT 0, subsite_id INTEGER NOT NULL DEFAULT 0, district INTEGER NOT NULL DEFAULT 0,
+  sdistrict INTEGER NOT NULL DEFAULT 0, district_cn TEXT NOT NULL DEFAULT '', wage INTEGER NOT NULL DEFAULT 0,
+  wage_cn TEXT NOT NULL DEFAULT '', education INTEGER NOT NULL DEFAULT 0, education_cn TEXT NOT NULL DEFAULT '',
+  experience INTEGER NOT NULL DEFAULT 0, experience_cn TEXT NOT NULL DEFAULT '', contents TEXT NOT NULL DEFAULT '',
+  add_mode INTEGER NOT NULL DEFAULT 1, deadline INTEGER NOT NULL DEFAULT 0, deadline_days INTEGER NOT NULL DEFAULT 30,
+  contact TEXT NOT NULL DEFAULT '', telephone TEXT NOT NULL DEFAULT '', email TEXT NOT NULL DEFAULT '',
+  map_x REAL NOT NULL DEFAULT 0, map_y REAL NOT NULL DEFAULT 0, addtime INTEGER NOT NULL DEFAULT 0,
+  refreshtime INTEGER NOT NULL DEFAULT 0, deleted INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX job_company ON job(company_id);
+CREATE INDEX job_open ON job(deleted, deadline, refreshtime);
+CREATE TABLE application (id INTEGER PRIMARY KEY, resume_id INTEGER NOT NULL, uid INTEGER NOT NULL,
+  jobs_id INTEGER NOT NULL, jobs_name TEXT NOT NULL DEFAULT '', company_id INTEGER NOT NULL DEFAULT 0,
+  companyname TEXT NOT NULL DEFAULT '', addtime INTEGER NOT NULL, personal_look INTEGER NOT NULL DEFAULT 0,
+  reply_id INTEGER NOT NULL DEFAULT 0, reply_status TEXT NOT NULL DEFAULT '');
+CREATE INDEX application_job ON application(jobs_id);
+CREATE INDEX application_uid ON application(uid);
+CREATE TABLE job_favorite (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, jobs_id INTEGER NOT NULL, addtime INTEGER NOT NULL);
+CREATE TABLE resume_download (id INTEGER PRIMARY KEY, company_id INTEGER NOT NULL, resume_id INTEGER NOT NULL, addtime INTEGER NOT NULL);
+CREATE TABLE resume_favorite (id INTEGER PRIMARY KEY, company_id INTEGER NOT NULL, resume_id INTEGER NOT NULL, addtime INTEGER NOT NULL);
+CREATE TABLE attention (id INTEGER PRIMARY KEY, company_id INTEGER NOT NULL, resume_id INTEGER NOT NULL, addtime INTEGER NOT NULL);
+CREATE TABLE interview (id INTEGER PRIMARY KEY, company_id INTEGER NOT NULL, resume_id INTEGER NOT NULL,
+  jobs_id INTEGER NOT NULL DEFAULT 0, addtime INTEGER NOT NULL, read INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE pms (pmid INTEGER PRIMARY KEY, msgfromuid INTEGER NOT NULL DEFAULT 0, msgtouid INTEGER NOT NULL,
+  message TEXT NOT NULL, dateline INTEGER NOT NULL, read INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX pms_to ON pms(msgtouid);
+CREATE TABLE subsite (s_id INTEGER PRIMARY KEY, s_sitename TEXT NOT NULL, map_x REAL NOT NULL DEFAULT 0,
+  map_y REAL NOT NULL DEFAULT 0, ord INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE district (id INTEGER PRIMARY KEY, subsite_id INTEGER NOT NULL, categoryname TEXT NOT NULL,
+  map_x REAL NOT NULL DEFAULT 0, map_y REAL NOT NULL DEFAULT 0, ord INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE category (categorytype TEXT NOT NULL, id INTEGER NOT NULL, parentid INTEGER NOT NULL DEFAULT 0,
+  level INTEGER NOT NULL DEFAULT 1, categoryname TEXT NOT NULL, validity TEXT NOT NULL DEFAULT '',
+  ord INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (categorytype, id));
+CREATE TABLE ad (id INTEGER PRIMARY KEY, subsite_id INTEGER NOT NULL, kind TEXT NOT NULL, img_path TEXT NOT NULL,
+  title TEXT NOT NULL DEFAULT '', link TEXT NOT NULL DEFAULT '', ord INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE news (id INTEGER PRIMARY KEY, type_id INTEGER NOT NULL, subsite_id INTEGER NOT NULL DEFAULT 0,
+  title TEXT NOT NULL, content TEXT NOT NULL DEFAULT '', small_img TEXT NOT NULL DEFAULT '',
+  addtime INTEGER NOT NULL DEFAULT 0, click INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE jobfair (id INTEGER PRIMARY KEY, subsite_id INTEGER NOT NULL, title TEXT NOT NULL,
+  address TEXT NOT NULL DEFAULT '', holddate_start INTEGER NOT NULL, holddate_end INTEGER NOT NULL,
+  introduction TEXT NOT NULL DEFAULT '', trade TEXT NOT NULL DEFAULT '', trade_cn TEXT NOT NULL DEFAULT '',
+  contact TEXT NOT NULL DEFAULT '', phone TEXT NOT NULL DEFAULT '', map_x REAL NOT NULL DEFAULT 0,
+  map_y REAL NOT NULL DEFAULT 0);
+CREATE TABLE simple_job (id INTEGER PRIMARY KEY, jobname TEXT NOT NULL, comname TEXT NOT NULL DEFAULT '',
+  subsite_id INTEGER NOT NULL DEFAULT 0, district INTEGER NOT NULL DEFAULT 0, sdistrict INTEGER NOT NULL DEFAULT 0,
+  district_cn TEXT NOT NULL DEFAULT '', sdistrict_cn TEXT NOT NULL DEFAULT '', amount INTEGER NOT NULL DEFAULT 0,
+  detailed TEXT NOT NULL DEFAULT '', contact TEXT NOT NULL DEFAULT '', tel TEXT NOT NULL DEFAULT '',
+  pwd TEXT NOT NULL DEFAULT '', is_edit_tel INTEGER NOT NULL DEFAULT 1, validity INTEGER NOT NULL DEFAULT 30,
+  addtime INTEGER NOT NULL DEFAULT 0, refreshtime INTEGER NOT NULL DEFAULT 0, deadline INTEGER NOT NULL DEFAULT 0,
+  click INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE simple_resume (id INTEGER PRIMARY KEY, uname TEXT NOT NULL, sex INTEGER NOT NULL DEFAULT 0,
+  sex_cn TEXT NOT NULL DEFAULT '', birthday TEXT NOT NULL DEFAULT '', experience INTEGER NOT NULL DEFAULT 0,
+  experience_cn TEXT NOT NULL DEFAULT '', category TEXT NOT NULL DEFAULT '', subsite_id INTEGER NOT NULL DEFAULT 0,
+  district INTEGER NOT NULL DEFAULT 0, sdistrict INTEGER NOT NULL DEFAULT 0, district_cn TEXT NOT NULL DEFAULT '',
+  sdistrict_cn TEXT NOT NULL DEFAULT '', detailed TEXT NOT NULL DEFAULT '', tel TEXT NOT NULL DEFAULT '',
+  pwd TEXT NOT NULL DEFAULT '', is_edit_tel INTEGER NOT NULL DEFAULT 1, validity INTEGER NOT NULL DEFAULT 30,
+  addtime INTEGER NOT NULL DEFAULT 0, refreshtime INTEGER NOT NULL DEFAULT 0, deadline INTEGER NOT NULL DEFAULT 0,
+  click INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE hotword (w_id INTEGER PRIMARY KEY, w_word TEXT NOT NULL UNIQUE, w_hot INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE feedback (id INTEGER PRIMARY KEY, infotype INTEGER NOT NULL, feedback TEXT NOT NULL,
+  tel TEXT NOT NULL DEFAULT '', uid INTEGER NOT NULL DEFAULT 0, addtime INTEGER NOT NULL);
+)SQL",
+        // 2: a person applies once per job; a company keeps, downloads and follows a resume once; a
+        // person keeps a job once. Lookups of the lists by their owners.
+        R"SQL(
+CREATE UNIQUE INDEX application_once ON application(uid, jobs_id);
+CREATE UNIQUE INDEX job_favorite_once ON job_favorite(uid, jobs_id);
+CREATE UNIQUE INDEX resume_download_once ON resume_download(company_id, resume_id);
+CREATE UNIQUE INDEX resume_favorite_once ON resume_favorite(company_id, resume_id);
+CREATE UNIQUE INDEX attention_once ON attention(company_id, resume_id);
+CREATE INDEX application_resume ON application(resume_id);
+CREATE INDEX attention_resume ON attention(resume_id);
+CREATE INDEX interview_resume ON interview(resume_id);
+CREATE INDEX interview_company ON interview(company_id);
+CREATE INDEX shield_pid ON shield(pid);
+)SQL",
+    };
+    return steps;
+}
+
+const char* const kTables[] = {
+    "member",          "session",       "code",         "binding",      "weibo_user",
+    "personal",        "resume",        "resume_entry", "resume_skill", "shield",
+    "company",         "job",           "application",  "job_favorite", "resume_download",
+    "resume_favorite", "attention",     "interview",    "pms",          "subsite",
+    "district",        "category",      "ad",           "news",         "jobfair",
+    "simple_job",      "simple_resume", "hotword",      "feedback",     "setting"};
+
+}  // namespace
+
+Store::Store(const std::filesystem::path& file)
+    : db_(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX) {
+    db_.exec("PRAGMA journal_mode=WAL");
+    db_.exec("PRAGMA synchronous=NORMAL");
+    db_.exec("PRAGMA foreign_keys=ON");
+    db_.setBusyTimeout(5000);
+    migrate();
+}
+
+int Store::schemaVersion() {
+    return static_cast<int>(migrations().size());
+}
+
+void Store::migrate() {
+    std::lock_guard lock(mutex_);
+    int version = db_.execAndGet("PRAGMA user_version").getInt();
+    const auto& steps = migrations();
+    while (version < static_cast<int>(steps.size())) {
+        SQLite::Transaction transaction(db_);
+        db_.exec(steps[version]);
+        ++version;
+        db_.exec("PRAGMA user_version=" + std::to_string(version));
+        transaction.commit();
+    }
+}
+
+bool Store::empty() {
+    std::lock_guard lock(mutex_);
+    SQLite::Statement members(db_, "SELECT (SELECT COUNT(*) FROM member) + (SELECT COUNT(*) FROM category)");
+    members.executeStep();
+    return members.getColumn(0).getInt64() == 0;
+}
+
+void Store::clear() {
+    std::lock_guard lock(mutex_);
+    SQLite::Transaction transaction(db_);
+    for (const char* table : kTables) db_.exec(std::string("DELETE FROM ") + table);
+    transaction.commit();
+}
+
+}  // namespace service

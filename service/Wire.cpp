@@ -1,0 +1,258 @@
+#include "service/Wire.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace service {
+
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void addItem(Fields& fields, std::string_view item) {
+    if (item.empty()) return;
+    const size_t eq = item.find('=');
+    if (eq == std::string_view::npos) {
+        fields.add(std::string(item), std::string());
+    } else {
+        fields.add(std::string(item.substr(0, eq)), percentDecode(item.substr(eq + 1)));
+    }
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// The value of `key` in a header's parameters ("form-data; name=\"a\"; filename=\"b\""): quoted or
+// bare; none when absent.
+std::optional<std::string> parameter(std::string_view header, std::string_view key) {
+    size_t pos = 0;
+    while (pos < header.size()) {
+        size_t semi = header.find(';', pos);
+        // A quoted value may hold ';': find the end of the quotes first.
+        std::string_view rest = header.substr(pos);
+        std::string_view item = trim(semi == std::string_view::npos ? rest : header.substr(pos, semi - pos));
+        const size_t eq = item.find('=');
+        if (eq != std::string_view::npos && lower(trim(item.substr(0, eq))) == key) {
+            std::string_view valueStart = trim(rest.substr(rest.find('=') + 1));
+            if (!valueStart.empty() && valueStart.front() == '"') {
+                const size_t close = valueStart.find('"', 1);
+                if (close == std::string_view::npos) return std::string(valueStart.substr(1));
+                return std::string(valueStart.substr(1, close - 1));
+            }
+            return std::string(trim(item.substr(eq + 1)));
+        }
+        if (semi == std::string_view::npos) break;
+        pos = semi + 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+const std::string* Fields::find(std::string_view name) const {
+    for (const auto& [key, value] : items_) {
+        if (key == name) return &value;
+    }
+    return nullptr;
+}
+
+std::string percentDecode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const int high = hexValue(text[i + 1]);
+            const int low = hexValue(text[i + 2]);
+            if (high >= 0 && low >= 0) {
+                out += static_cast<char>(high * 16 + low);
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+Fields parseFormBody(std::string_view body) {
+    Fields fields;
+    size_t pos = 0;
+    while (pos <= body.size()) {
+        const size_t sep = body.find("&&", pos);
+        if (sep == std::string_view::npos) {
+            addItem(fields, body.substr(pos));
+            break;
+        }
+        addItem(fields, body.substr(pos, sep - pos));
+        pos = sep + 2;
+    }
+    return fields;
+}
+
+Fields parseQuery(std::string_view query) {
+    Fields fields;
+    size_t pos = 0;
+    while (pos <= query.size()) {
+        const size_t sep = query.find('&', pos);
+        if (sep == std::string_view::npos) {
+            addItem(fields, query.substr(pos));
+            break;
+        }
+        addItem(fields, query.substr(pos, sep - pos));
+        pos = sep + 1;
+    }
+    return fields;
+}
+
+std::optional<std::string> multipartBoundary(std::string_view contentType) {
+    const size_t semi = contentType.find(';');
+    if (lower(trim(contentType.substr(0, semi))) != "multipart/form-data" || semi == std::string_view::npos) {
+        return std::nullopt;
+    }
+    auto boundary = parameter(contentType.substr(semi + 1), "boundary");
+    if (!boundary || boundary->empty() || boundary->size() > 200) return std::nullopt;
+    return boundary;
+}
+
+std::optional<Multipart> parseMultipart(std::string_view body, std::string_view boundary, bool partial) {
+    if (boundary.empty()) return std::nullopt;
+    const std::string dash = "--" + std::string(boundary);
+    const std::string delimiter = "\r\n" + dash;
+    // The first boundary line may stand at the very start or after a preamble.
+    size_t pos;
+    if (body.substr(0, dash.size()) == dash) {
+        pos = dash.size();
+    } else {
+        pos = body.find(delimiter);
+        if (pos == std::string_view::npos) return std::nullopt;
+        pos += delimiter.size();
+    }
+    Multipart result;
+    while (true) {
+        // After a boundary: "--" ends the body, CRLF starts a part.
+        if (body.substr(pos, 2) == "--") return result;
+        if (body.substr(pos, 2) != "\r\n") {
+            if (partial) return result;
+            return std::nullopt;
+        }
+        pos += 2;
+        const size_t headersEnd = body.find("\r\n\r\n", pos);
+        // A part without headers starts with its blank line right away.
+        std::string_view headers;
+        size_t contentStart;
+        if (body.substr(pos, 2) == "\r\n") {
+            contentStart = pos + 2;
+        } else if (headersEnd == std::string_view::npos) {
+            if (partial) return result;
+            return std::nullopt;
+        } else {
+            headers = body.substr(pos, headersEnd - pos);
+            contentStart = headersEnd + 4;
+        }
+        // A delimiter is only one when a line end or the closing "--" follows it.
+        size_t contentEnd = body.find(delimiter, contentStart);
+        while (contentEnd != std::string_view::npos) {
+            const std::string_view after = body.substr(contentEnd + delimiter.size(), 2);
+            if (after == "\r\n" || after == "--") break;
+            contentEnd = body.find(delimiter, contentEnd + 1);
+        }
+        if (contentEnd == std::string_view::npos) {
+            if (partial) return result;
+            return std::nullopt;
+        }
+        std::optional<std::string> name, filename;
+        std::string contentType;
+        size_t line = 0;
+        while (line <= headers.size()) {
+            size_t end = headers.find("\r\n", line);
+            if (end == std::string_view::npos) end = headers.size();
+            const std::string_view header = headers.substr(line, end - line);
+            const size_t colon = header.find(':');
+            if (colon != std::string_view::npos) {
+                const std::string key = lower(trim(header.substr(0, colon)));
+                const std::string_view value = trim(header.substr(colon + 1));
+                if (key == "content-disposition") {
+                    const size_t semi = value.find(';');
+                    if (semi != std::string_view::npos) {
+                        name = parameter(value.substr(semi + 1), "name");
+                        filename = parameter(value.substr(semi + 1), "filename");
+                    }
+                } else if (key == "content-type") {
+                    contentType = std::string(value);
+                }
+            }
+            line = end + 2;
+        }
+        const std::string_view content = body.substr(contentStart, contentEnd - contentStart);
+        if (name) {
+            if (filename) {
+                result.files.push_back(FilePart{*name, *filename, contentType, std::string(content)});
+            } else {
+                result.fields.add(*name, std::string(content));
+            }
+        }
+        pos = contentEnd + delimiter.size();
+    }
+}
+
+bool isUtf8(std::string_view text) {
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        int extra;
+        uint32_t cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= n) return false;
+        for (int k = 1; k <= extra; ++k) {
+            const auto cc = static_cast<unsigned char>(text[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
+            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+size_t characters(std::string_view text) {
+    size_t count = 0;
+    for (const char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    }
+    return count;
+}
+
+}  // namespace service

@@ -1,0 +1,54 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Reading request bodies as the client writes them: "&&"-joined form bodies, GET queries and
+// multipart bodies. Nothing here throws or trusts a length it did not check.
+namespace service {
+
+// The fields of one request, in the order they came. The first occurrence of a name counts.
+class Fields {
+  public:
+    void add(std::string name, std::string value) { items_.emplace_back(std::move(name), std::move(value)); }
+    // The raw value (possibly empty), none when the name is absent.
+    const std::string* find(std::string_view name) const;
+    const std::vector<std::pair<std::string, std::string>>& items() const { return items_; }
+
+  private:
+    std::vector<std::pair<std::string, std::string>> items_;
+};
+
+// A file part of a multipart body.
+struct FilePart {
+    std::string name, filename, contentType, content;
+};
+
+struct Multipart {
+    Fields fields;  // parts without a file name, values taken as they are
+    std::vector<FilePart> files;
+};
+
+// "%" followed by two hexadecimal digits becomes that byte; anything else stays as it is ("+" too).
+std::string percentDecode(std::string_view text);
+// A form body: items split on "&&", empty items skipped, name before the first "=", value the rest
+// percent-decoded.
+Fields parseFormBody(std::string_view body);
+// A query: items split on "&" (so "&&" works too), otherwise as a form body.
+Fields parseQuery(std::string_view query);
+
+// The boundary named by a multipart Content-Type header, none when it names none.
+std::optional<std::string> multipartBoundary(std::string_view contentType);
+// The parts of a multipart body. None for a body that is not multipart with that boundary. With
+// `partial`, a body cut short gives the parts that are complete (used to read the fields at the head
+// of an oversized upload).
+std::optional<Multipart> parseMultipart(std::string_view body, std::string_view boundary,
+                                        bool partial = false);
+
+bool isUtf8(std::string_view text);
+// The number of code points of valid UTF-8 text (bytes otherwise).
+size_t characters(std::string_view text);
+
+}  // namespace service

@@ -1,0 +1,83 @@
+// kelvaro-service: the local stand-in of the recruitment service the client talks to.
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <iostream>
+
+#include "service/Service.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void onSignal(int) {
+    stopRequested = 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    service::Config config;
+    std::string dataDir;
+    std::string lastCodeFor;
+    bool reset = false;
+    CLI::App app{"kelvaro-service: the local recruitment service the Kelvaro client talks to"};
+    app.add_option("--port", config.port, "port to listen on")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 65535));
+    app.add_option("--bind", config.bind, "address to listen on")->capture_default_str();
+    app.add_option("--data", dataDir,
+                   "data folder (store, files, log); default: " + service::Config::defaultDataDir().string());
+    app.add_option("--public-url", config.publicUrl,
+                   "base of file addresses in replies (default: http://bind:port)");
+    app.add_option("--phonekey", config.phonekey, "client key every request must carry")
+        ->capture_default_str();
+    app.add_option("--session-ttl", config.sessionTtl, "seconds a session lives without use")
+        ->capture_default_str();
+    app.add_option("--sms-code", config.smsCode, "a fixed SMS code (default: random six digits)");
+    app.add_option("--weibo-path", config.weiboPath, "path of the Weibo user lookup stand-in")
+        ->capture_default_str();
+    app.add_flag("--reset", reset, "empty the store and seed the demo data again");
+    app.add_flag("--verbose", config.verbose, "log the fields of every request too (passwords masked)");
+    app.add_option("--last-code", lastCodeFor,
+                   "print the last SMS code kept for this mobile number and exit");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == 0) return app.exit(error);
+        app.exit(error);
+        std::cerr << app.help();
+        return 2;
+    }
+    if (!dataDir.empty()) config.dataDir = dataDir;
+    if (config.dataDir.empty()) config.dataDir = service::Config::defaultDataDir();
+
+    if (!lastCodeFor.empty()) {
+        try {
+            const auto code = service::Service::lastCode(config.dataDir, lastCodeFor);
+            if (!code) {
+                std::cerr << "no code was sent to " << lastCodeFor << "\n";
+                return 1;
+            }
+            std::cout << *code << "\n";
+            return 0;
+        } catch (const std::exception& error) {
+            std::cerr << "cannot read the store: " << error.what() << "\n";
+            return 1;
+        }
+    }
+
+    try {
+        service::Service service(config);
+        if (reset) service.reseed();
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        service.start();
+        std::cerr << "kelvaro-service answering on " << service.baseUrl() << "/sphone/index.php\n";
+        while (!stopRequested) pause();
+        service.stop();
+    } catch (const std::exception& error) {
+        std::cerr << "kelvaro-service: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,108 @@
+#include "MemberFixture.h"
+
+namespace servicetest {
+
+T_User memberOf(const std::string& username, const std::string& password) {
+    T_User user;
+    user.username = username;
+    user.userpwd = password;
+    return user;
+}
+
+T_Resume sampleResume(const std::string& fullname) {
+    T_Resume r;
+    r.fullname = fullname;
+    r.sex_cn = "女";
+    r.birthdate = "1996-03-08";
+    r.education = 5;
+    r.education_cn = "本科";
+    r.major = 2;
+    r.major_cn = "软件工程";
+    r.experience = 3;
+    r.experience_cn = "1-3年";
+    r.residence_cn = "北京/朝阳区";
+    r.telephone = "13600000001";
+    r.email = "linxiao@example.com";
+    r.current = 1;
+    r.current_cn = "目前正在找工作";
+    r.nature = 1;
+    r.nature_cn = "全职";
+    r.tradeIdString = "1,2";
+    r.trade_cn = "计算机软件,互联网/电子商务";
+    r.intention_jobs_id_string = "2.21.211";
+    r.intention_jobs = "Java开发工程师";
+    r.wage = 6;
+    r.wage_cn = "8000-12000元/月";
+    r.subsite_id = 4;
+    r.district = 104;
+    r.sdistrict = 0;
+    r.district_cn = "北京/海淀区";
+    return r;
+}
+
+T_Education sampleEducation(const std::string& school) {
+    T_Education e;
+    e.starttime = "2014-09-01";
+    e.endtime = "2018-06-30";
+    e.school = school;
+    e.speciality = "软件工程";
+    e.education = 5;
+    e.education_cn = "本科";
+    return e;
+}
+
+T_Work sampleWork(const std::string& company) {
+    T_Work w;
+    w.starttime = "2018-07-01";
+    w.todate = 1;
+    w.companyName = company;
+    w.jobs = "Java开发工程师";
+    w.achievements = "负责订单系统 & 支付接口";
+    return w;
+}
+
+T_Training sampleTraining(const std::string& agency) {
+    T_Training t;
+    t.starttime = "2019-03-01";
+    t.endtime = "2019-05-01";
+    t.agency = agency;
+    t.course = "分布式系统";
+    t.description = "微服务与消息队列";
+    return t;
+}
+
+T_User MemberFixture::registerPerson(const std::string& mobile, const std::string& password) {
+    const Raw sent = form(
+        {{"mact", "reg"}, {"phonekey", "520831"}, {"act", "send_code"}, {"utype", "2"}, {"mobile", mobile}});
+    EXPECT_EQ(sent.json["status"], 1) << sent.body;
+    const Raw made = form({{"mact", "reg"},
+                           {"phonekey", "520831"},
+                           {"utype", "2"},
+                           {"act", "phone_reg"},
+                           {"verifycode", lastCode(mobile)},
+                           {"mobile", mobile},
+                           {"password", password}});
+    EXPECT_EQ(made.json["status"], 1) << made.body;
+    T_User user = memberOf(mobile, password);
+    user.utype = 2;
+    return user;
+}
+
+Raw MemberFixture::as(const std::string& mact, const T_User& user, const Fields& fields) {
+    Fields all = {
+        {"mact", mact}, {"phonekey", "520831"}, {"username", user.username}, {"userpwd", user.userpwd}};
+    all.insert(all.end(), fields.begin(), fields.end());
+    return form(all);
+}
+
+void MemberFixture::expectRefusals(const T_User& user, const std::vector<Refused>& rows) {
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mact + ": " + row.message);
+        const Raw raw = as(row.mact, user, row.fields);
+        EXPECT_EQ(raw.json["status"], 0) << raw.body;
+        EXPECT_EQ(raw.json["errormsg"], row.message) << raw.body;
+        EXPECT_TRUE(raw.json["data"].is_null()) << raw.body;
+    }
+}
+
+}  // namespace servicetest

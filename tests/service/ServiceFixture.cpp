@@ -1,0 +1,188 @@
+#include "ServiceFixture.h"
+
+#include <httplib.h>
+#include <stdlib.h>
+
+#include <chrono>
+
+#include "base/Http.h"
+#include "net/Form.h"
+
+namespace fs = std::filesystem;
+
+namespace servicetest {
+
+TempFolder::TempFolder(const char* stem) {
+    std::string pattern = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+namespace {
+
+int64_t realNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+struct Template {
+    TempFolder folder{"kelvaro-service-seed"};
+    int64_t time = realNow();
+    Template() {
+        std::atomic<int64_t> clock{time};
+        service::Service seeded(testConfig(folder.path(), clock));
+    }
+};
+
+Template& theTemplate() {
+    static Template instance;
+    return instance;
+}
+
+}  // namespace
+
+const fs::path& seededTemplate() {
+    return theTemplate().folder.path();
+}
+
+int64_t seedTime() {
+    return theTemplate().time;
+}
+
+service::Config testConfig(const fs::path& dataDir, std::atomic<int64_t>& clock) {
+    service::Config config;
+    config.port = 0;
+    config.dataDir = dataDir;
+    config.logToStderr = false;
+    config.pwhashOps = 1;     // crypto_pwhash_OPSLIMIT_MIN
+    config.pwhashMem = 8192;  // crypto_pwhash_MEMLIMIT_MIN
+    config.threads = 8;
+    config.clock = [&clock] { return clock.load(); };
+    return config;
+}
+
+ServiceFixture::ServiceFixture() : clock(seedTime()) {
+    const fs::path& source = seededTemplate();
+    for (const char* name : {"kelvaro.db", "secret.key"})
+        fs::copy_file(source / name, serviceData.path() / name);
+    fs::create_directories(serviceData.path() / "files");
+    if (fs::exists(source / "files" / "seed")) {
+        fs::create_directory_symlink(source / "files" / "seed", serviceData.path() / "files" / "seed");
+    }
+    config = testConfig(serviceData.path(), clock);
+    service = std::make_unique<service::Service>(config);
+    service->start();
+    config.port = service->port();
+
+    base::http::clearCookies();
+    InitData::setServiceUrl(service->baseUrl());
+    InitData::initData();
+    base::setReachability(network);
+    InitData::resetProcessState();
+    InitData::setAlertPresenter([this](const InitData::AlertText& alert) {
+        std::lock_guard lock(mutex_);
+        shown_.push_back(alert);
+    });
+}
+
+ServiceFixture::~ServiceFixture() {
+    loop.settle();
+    InitData::setAlertPresenter(nullptr);
+    InitData::resetProcessState();
+    base::setReachability(nullptr);
+    base::http::clearCookies();
+    service.reset();
+}
+
+void ServiceFixture::restartService() {
+    service.reset();
+    service = std::make_unique<service::Service>(config);
+    service->start();
+}
+
+std::vector<std::string> ServiceFixture::takeAlerts() {
+    loop.runUntilIdle();
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> messages;
+    for (const auto& alert : shown_) messages.push_back(alert.message);
+    shown_.clear();
+    return messages;
+}
+
+std::string ServiceFixture::lastCode(const std::string& address) {
+    return service::Service::lastCode(serviceData.path(), address).value_or("");
+}
+
+namespace {
+
+Raw answerOf(const httplib::Result& result) {
+    Raw raw;
+    if (!result) return raw;
+    raw.http = result->status;
+    raw.body = result->body;
+    if (auto json = base::parseJson(result->body)) raw.json = *json;
+    for (const auto& [name, value] : result->headers) {
+        if (name == "Set-Cookie") raw.cookies.push_back(value.substr(0, value.find(';')));
+    }
+    return raw;
+}
+
+}  // namespace
+
+Raw ServiceFixture::post(const std::string& body, const std::string& cookie) {
+    httplib::Client client("127.0.0.1", service->port());
+    client.set_tcp_nodelay(true);
+    httplib::Headers headers;
+    if (!cookie.empty()) headers.emplace("Cookie", cookie);
+    return answerOf(client.Post("/sphone/index.php", headers, body, "application/x-www-form-urlencoded"));
+}
+
+Raw ServiceFixture::form(const std::vector<std::pair<std::string, std::string>>& fields,
+                         const std::string& cookie) {
+    std::string body;
+    for (const auto& [name, value] : fields) {
+        if (!body.empty()) body += "&&";
+        body += name + "=" + Form::encodeValue(value);
+    }
+    return post(body, cookie);
+}
+
+Raw ServiceFixture::upload(const std::vector<std::pair<std::string, std::string>>& fields,
+                           const std::string& fileField, const std::string& filename,
+                           const std::string& bytes, const std::string& cookie) {
+    httplib::Client client("127.0.0.1", service->port());
+    client.set_tcp_nodelay(true);
+    httplib::Headers headers;
+    if (!cookie.empty()) headers.emplace("Cookie", cookie);
+    httplib::MultipartFormDataItems items;
+    for (const auto& [name, value] : fields) items.push_back({name, value, "", ""});
+    if (!fileField.empty()) items.push_back({fileField, bytes, filename, "image/png"});
+    return answerOf(client.Post("/sphone/index.php", headers, items));
+}
+
+int64_t ServiceFixture::count(const std::string& sql) {
+    std::lock_guard lock(service->store().mutex());
+    SQLite::Statement query(service->store().db(), sql);
+    query.executeStep();
+    return query.getColumn(0).getInt64();
+}
+
+std::string pngBytes(size_t size) {
+    std::string bytes("\x89PNG\r\n\x1a\n", 8);
+    bytes.resize(std::max<size_t>(size, 8), 'p');
+    return bytes;
+}
+
+std::string jpegBytes(size_t size) {
+    std::string bytes("\xFF\xD8\xFF\xE0", 4);
+    bytes.resize(std::max<size_t>(size, 4), 'j');
+    return bytes;
+}
+
+}  // namespace servicetest

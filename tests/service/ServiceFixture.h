@@ -1,0 +1,91 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/Json.h"
+#include "base/Reachability.h"
+#include "core/InitData.h"
+#include "service/Service.h"
+#include "support/MainLoop.h"
+#include "support/RequestFixture.h"
+
+namespace servicetest {
+
+// A folder under the temporary folder, removed with its contents afterwards.
+class TempFolder {
+  public:
+    explicit TempFolder(const char* stem);
+    ~TempFolder();
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// The demo store seeded once per test program, copied for each test (its seeded files are shared).
+const std::filesystem::path& seededTemplate();
+// The time the template was seeded at.
+int64_t seedTime();
+
+// Service settings for tests: a free port, the cheapest password hashing, no log on stderr, the
+// fixture's clock.
+service::Config testConfig(const std::filesystem::path& dataDir, std::atomic<int64_t>& clock);
+
+// A JSON reply of a raw request.
+struct Raw {
+    int http = 0;
+    base::Json json;
+    std::string body;
+    std::vector<std::string> cookies;
+};
+
+// The service started in-process on a copy of the seeded store, and the client's request layer pointed
+// at it: a temporary client data folder, the main loop, a network that is there, alerts recorded.
+class ServiceFixture : public ::testing::Test {
+  protected:
+    ServiceFixture();
+    ~ServiceFixture() override;
+
+    // Stops the service and starts a new one on the same data folder (and port).
+    void restartService();
+    // Alerts shown so far, forgotten afterwards.
+    std::vector<std::string> takeAlerts();
+    // The last code the service sent to an address.
+    std::string lastCode(const std::string& address);
+    // Moves the service's clock.
+    void advance(int64_t seconds) { clock += seconds; }
+
+    // A POST of a raw form body ("mact=...&&..."), with the cookie when given.
+    Raw post(const std::string& body, const std::string& cookie = "");
+    // The same, the fields given as pairs and encoded as the client does.
+    Raw form(const std::vector<std::pair<std::string, std::string>>& fields, const std::string& cookie = "");
+    // A multipart POST with the fields and one file part.
+    Raw upload(const std::vector<std::pair<std::string, std::string>>& fields, const std::string& fileField,
+               const std::string& filename, const std::string& bytes, const std::string& cookie = "");
+    // A count from the store.
+    int64_t count(const std::string& sql);
+
+    std::atomic<int64_t> clock;
+    TempFolder serviceData{"kelvaro-service"};
+    testsupport::TempDataFolder clientData;
+    testsupport::MainLoop loop;
+    std::unique_ptr<service::Service> service;
+    std::shared_ptr<base::FixedReachability> network = std::make_shared<base::FixedReachability>(true);
+    service::Config config;
+
+  private:
+    std::mutex mutex_;
+    std::vector<InitData::AlertText> shown_;
+};
+
+// The smallest PNG and JPEG headers followed by filler (the service looks at the first bytes only).
+std::string pngBytes(size_t size = 200);
+std::string jpegBytes(size_t size = 200);
+
+}  // namespace servicetest
