@@ -25,6 +25,10 @@ void ContectUserViewController::viewDidLoad() {
         accountrows::addFieldRow(root, gfx::Rect(0, h, width, h), "pwd.png", "请输入密码", true).field;
     userName_->setDelegate(ui::shared(this));
     password_->setDelegate(ui::shared(this));
+    for (int row = 0; row < 2; ++row) {
+        root.addSubview(ui::makeBox(gfx::Rect(15, (row + 1) * h - 1, width - 30, 1),
+                                    {.background = accountrows::pageColor()}));
+    }
     auto bind = accountrows::addRedButton(root, gfx::Rect(20, 2 * h + 20, width - 40, 44), "立即绑定");
     bind->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
                     &ContectUserViewController::loginButClick);

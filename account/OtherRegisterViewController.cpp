@@ -38,6 +38,11 @@ void OtherRegisterViewController::viewDidLoad() {
     fields_.push_back(
         accountrows::addFieldRow(root, gfx::Rect(0, 3 * h, width, h), "pwd.png", "请输入密码", true).field);
     for (auto& field : fields_) field->setDelegate(ui::shared(this));
+    // A line in the page colour along the bottom of each row.
+    for (int row = 0; row < 4; ++row) {
+        root.addSubview(ui::makeBox(gfx::Rect(15, (row + 1) * h - 1, width - 30, 1),
+                                    {.background = accountrows::pageColor()}));
+    }
 
     auto save = accountrows::addRedButton(root, gfx::Rect(20, 4 * h + 20, width - 40, 44), "保存");
     save->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),

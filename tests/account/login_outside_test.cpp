@@ -170,5 +170,24 @@ TEST_F(OutsideLoginTest, WeiboStillLogsInAfterTheScreenWasCoveredAndUncovered) {
     EXPECT_EQ(topName(), "UserCenterViewController");
 }
 
+TEST_F(OutsideLoginTest, WeiboLogsInEveryLoginScreenThatIsTheTopOfItsStack) {
+    launchApp();
+    service.on("sina_login", member(8, "weibo_member", 2));
+    // A second login screen, pushed on the jobs tab by an action that needs a member.
+    CustomNavigationController* jobs = app->welcome()->stackOfTab(1);
+    ASSERT_NE(jobs, nullptr);
+    const size_t below = jobs->controllers().size();
+    auto second = ui::make<LoginViewController>();
+    second->setSign(1);
+    jobs->pushAndDisplayViewController(second);
+    settle();
+    const size_t start = mark();
+    weiboWith("5700000001", "演示微博用户");
+    EXPECT_EQ(sent(start, "sina_login").size(), 2u);
+    EXPECT_EQ(topName(), "UserCenterViewController");
+    // The pushed one closed and the user is back where they were.
+    EXPECT_EQ(jobs->controllers().size(), below);
+}
+
 }  // namespace
 }  // namespace accounttest
