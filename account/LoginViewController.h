@@ -1,22 +1,78 @@
 #pragma once
-#include "base/NotificationCenter.h"
-#include "frame/ScreenStub.h"
+#include <memory>
+#include <string>
 
-// Stand-in of the login screen (the Mine tab's root): each time it comes to the top it sets its bar
-// and logs the stored member in again, and it hears Weibo authorisations ("weibo") only while it is
-// the top of its stack, so a screen that was covered or replaced logs nobody in.
-class LoginViewController : public ScreenStub {
+#include "base/NotificationCenter.h"
+#include "frame/SuperViewController.h"
+#include "kits/TencentOAuth.h"
+#include "ui/TextField.h"
+
+namespace ui {
+class Button;
+class Control;
+class ActionSheet;
+}  // namespace ui
+
+// The login screen: the Mine tab's root, or pushed with sign 1 by an action that needs a member.
+// Each time it becomes the top of its stack it logs the stored member in again (by open id when the
+// stored record has one, else by user name and password when it holds both). After a login the
+// member is stored as the session and the screen closes (sign > 0) or gives its place to the
+// member's home screen. It also logs in through a QQ, Weibo or Taobao account.
+class LoginViewController : public SuperViewController,
+                            public ui::TextFieldDelegate,
+                            public kits::TencentSessionDelegate {
   public:
-    LoginViewController() : ScreenStub("登录") {}
+    // Tags of the outside-account buttons.
+    static constexpr int kQQTag = 3000;
+    static constexpr int kWeiboTag = 3001;
+    static constexpr int kTaobaoTag = 3002;
+
+    void viewDidLoad() override;
     void viewCanBeSee() override;
     void viewCannotBeSee() override;
+
     // 1: opened by an action that needs a member; the screen closes after the login.
-    void setSign(int sign);
+    void setSign(int sign) { sign_ = sign; }
     int sign() const { return sign_; }
+    // The outside-account id kept for a login by open id ("" when none).
+    const std::string& openId() const { return openId_; }
+
+    // ---- actions
+    void loginButClick();
+    void login();
+    void nextPage();
+    void userRegister();
+    void forgetPassword();
+    void quickLogin();
+    void otherLogin(ui::Control& sender);
+    void qqLogin();
+    void weiboAuthorize();
+    void taobaoLogin();
     // A Weibo authorisation came back: logs in with its "uid" and "nick".
     void weiboLogin(const base::Notification& notification);
+    // Asks the service for the member bound to the outside account (kind 0 QQ, 1 Weibo, 2 Taobao).
+    void agencyLoginByType(int kind, const std::string& openId, const std::string& nick);
+
+    // ---- the QQ kit's answers (only the newest kit object's reach the screen)
+    void tencentDidLogin() override;
+    void tencentDidNotLogin(bool cancelled) override;
+    void tencentDidNotNetWork() override;
+    void getUserInfoResponse(const kits::TencentAPIResponse& response) override;
+
+    bool textFieldShouldReturn(ui::TextField& field) override;
+
+    ui::TextField* userNameField() const { return userNameField_.get(); }
+    ui::TextField* passWordField() const { return passWordField_.get(); }
 
   private:
+    void drawView();
+
+    std::shared_ptr<ui::TextField> userNameField_;
+    std::shared_ptr<ui::TextField> passWordField_;
+    std::shared_ptr<ui::Button> select_;
+    std::shared_ptr<ui::ActionSheet> myActionSheet_;
+    std::unique_ptr<kits::TencentOAuth> tencentOAuth_;
     int sign_ = 0;
+    std::string openId_;
     base::NotificationCenter::Token weibo_;
 };

@@ -2,8 +2,15 @@
 
 #include "account/AboutUsViewController.h"
 #include "account/ChangePasswordViewController.h"
+#include "account/ContectUserViewController.h"
+#include "account/FindPwdViewController.h"
 #include "account/LoginViewController.h"
 #include "account/MoreCenterViewController.h"
+#include "account/OtherRegisterViewController.h"
+#include "account/PhoneRegistViewController.h"
+#include "account/RegisterMainViewController.h"
+#include "account/RegisterViewController.h"
+#include "account/SetPwdViewController.h"
 #include "account/UserCenterViewController.h"
 #include "app/GuideViewController.h"
 #include "browse/ChoiceIndustryViewController.h"
@@ -46,6 +53,13 @@ void registerScreens() {
     add<SubsiteViewController>("SubsiteViewController");
     // Accounts, member centre and settings.
     add<LoginViewController>("LoginViewController");
+    add<RegisterMainViewController>("RegisterMainViewController");
+    add<RegisterViewController>("RegisterViewController");
+    add<PhoneRegistViewController>("PhoneRegistViewController");
+    add<OtherRegisterViewController>("OtherRegisterViewController");
+    add<ContectUserViewController>("ContectUserViewController");
+    add<FindPwdViewController>("FindPwdViewController");
+    add<SetPwdViewController>("SetPwdViewController");
     add<MoreCenterViewController>("MoreCenterViewController");
     add<AboutUsViewController>("AboutUsViewController");
     add<UserCenterViewController>("UserCenterViewController");

@@ -171,23 +171,39 @@ TEST_F(HandBackTest, WeiboAuthorisationBecomesTheWeiboNotification) {
 
 TEST_F(HandBackTest, OnlyTheLoginScreenOnTopLogsInWithWeibo) {
     service.onGet("/2/users/show.json", Service::json({{"id", 42}, {"screen_name", "小王"}}));
+    // The service refuses the account, so the login screen stays where it is.
+    service.on("sina_login", Service::status(0, nullptr, "登录失败"));
+    const auto weiboLogins = [this](size_t from) {
+        std::vector<testsupport::RecordedRequest> found;
+        for (const auto& r : receivedSince(from)) {
+            if (r.mact == "sina_login") found.push_back(r);
+        }
+        return found;
+    };
     auto* login = topOf<LoginViewController>(3);
     ASSERT_NE(login, nullptr);
+    size_t start = mark();
     authoriseWeibo({kits::WeiboOutcome::Kind::Authorized, "tok", "42"});
-    EXPECT_EQ(login->calls().back(), "weiboLogin 42 小王");
+    auto sent = weiboLogins(start);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].field("agency_id"), "42");
+    EXPECT_EQ(sent[0].field("nickname"), "小王");
+    EXPECT_EQ(alertMessage(), "登录失败");
+    answerAlert("确定");
 
     // Covered by another screen, the login screen is not told.
     std::weak_ptr<ui::ViewController> covered = stackOfTab(3)->controllers().back();
     stackOfTab(3)->pushAndDisplayViewController(ui::make<UserCenterViewController>());
-    const size_t before = login->calls().size();
-    EXPECT_EQ(login->calls().back(), "viewCannotBeSee");
+    start = mark();
     authoriseWeibo({kits::WeiboOutcome::Kind::Authorized, "tok", "42"});
-    EXPECT_EQ(login->calls().size(), before);
+    EXPECT_TRUE(weiboLogins(start).empty());
     // Replaced, it is gone and hears nothing either.
     stackOfTab(3)->popToRootViewController();
     stackOfTab(3)->popAndPushViewController(ui::make<UserCenterViewController>());
     EXPECT_TRUE(covered.expired());
+    start = mark();
     authoriseWeibo({kits::WeiboOutcome::Kind::Authorized, "tok", "42"});
+    EXPECT_TRUE(weiboLogins(start).empty());
 }
 
 TEST_F(HandBackTest, ShakeIsPostedAndReachesTheShakeScreenOnlyWhileItLives) {

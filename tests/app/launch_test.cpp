@@ -11,6 +11,7 @@
 #include "base/Settings.h"
 #include "browse/FindResumeViewController.h"
 #include "browse/LeisureSkillViewController.h"
+#include "core/InitData.h"
 #include "frame/ScreenStub.h"
 #include "kits/APService.h"
 #include "kits/MapManager.h"
@@ -86,6 +87,17 @@ TEST_F(LaunchTest, EveryRootIsToldOnceBeforeTheTabBarShowsAndBeforePushRegistrat
     rootSeen() = {};
     ui::ClassRegistry::add<WatchingRoot>("RootViewController");
     base::settings().set("welcome", "YES");
+    // A stored member the service refuses: the login screen tries once per time it is told.
+    T_User stored;
+    stored.username = "anna";
+    stored.userpwd = "secret1";
+    InitData::setUser(stored);
+    service.on("login", "username_login", testsupport::Reply::status(0, nullptr, "密码错误"));
+    const auto logins = [this] {
+        size_t n = 0;
+        for (const auto& r : receivedSince(0)) n += r.mact == "login" ? 1 : 0;
+        return n;
+    };
     launchApp();
     ASSERT_NE(tabs(), nullptr);
     EXPECT_EQ(rootSeen().canBeSee, 1);
@@ -95,11 +107,12 @@ TEST_F(LaunchTest, EveryRootIsToldOnceBeforeTheTabBarShowsAndBeforePushRegistrat
     EXPECT_EQ(topOf<FindResumeViewController>(1)->calls(), once);
     EXPECT_EQ(topOf<LeisureSkillViewController>(2)->calls(),
               std::vector<std::string>({"getData", "viewCanBeSee"}));
-    EXPECT_EQ(topOf<LoginViewController>(3)->calls(),
-              std::vector<std::string>({"viewCanBeSee", "login stored member"}));
+    ASSERT_NE(topOf<LoginViewController>(3), nullptr);
+    EXPECT_EQ(logins(), 1u);
+    if (!alertMessage().empty()) answerAlert("确定");
     // Switching tabs tells no root anything more.
     ASSERT_TRUE(tap(tabs()->tabBar().itemButton(3)));
-    EXPECT_EQ(topOf<LoginViewController>(3)->calls().size(), 2u);
+    EXPECT_EQ(logins(), 1u);
 }
 
 TEST_F(LaunchTest, KitsStartAndPushRegistersByTheSystemVersion) {

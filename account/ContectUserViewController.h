@@ -1,0 +1,30 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "frame/SuperViewController.h"
+#include "ui/TextField.h"
+
+// "账号绑定": binds an outside account to an existing member given by user name and password. On
+// success the member, with the outside account's id as its open id, is stored and the member's home
+// screen takes this screen's place.
+class ContectUserViewController : public SuperViewController, public ui::TextFieldDelegate {
+  public:
+    void viewDidLoad() override;
+    void viewCanBeSee() override;
+
+    void setType(int type, const std::string& openId, const std::string& nick);
+    int type() const { return type_; }
+    const std::string& openId() const { return openId_; }
+    const std::string& nick() const { return nick_; }
+
+    void loginButClick();
+    bool textFieldShouldReturn(ui::TextField& field) override;
+
+  private:
+    int type_ = 0;
+    std::string openId_;
+    std::string nick_;
+    std::shared_ptr<ui::TextField> userName_;
+    std::shared_ptr<ui::TextField> password_;
+};

@@ -1,0 +1,33 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/SuperViewController.h"
+#include "ui/TextField.h"
+
+// "完善注册信息": registers a new person account for an outside account the service knows no member
+// for (e-mail, mobile number, password). On success the member, with the outside account's id as
+// its open id, is stored and the member's home screen takes this screen's place. Its link opens the
+// binding to an existing account.
+class OtherRegisterViewController : public SuperViewController, public ui::TextFieldDelegate {
+  public:
+    void viewDidLoad() override;
+    void viewCanBeSee() override;
+
+    // The outside account: kind (0 QQ, 1 Weibo, 2 Taobao), its id and nickname.
+    void setType(int type, const std::string& openId, const std::string& nick);
+    int type() const { return type_; }
+    const std::string& openId() const { return openId_; }
+    const std::string& nick() const { return nick_; }
+
+    void loginButClick();
+    void contectUser();
+    bool textFieldShouldReturn(ui::TextField& field) override;
+
+  private:
+    int type_ = 0;
+    std::string openId_;
+    std::string nick_;
+    std::vector<std::shared_ptr<ui::TextField>> fields_;  // e-mail, mobile, password
+};

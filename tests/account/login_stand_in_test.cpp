@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "AccountFixture.h"
+#include "account/RegisterViewController.h"
+#include "net/ITF_Apply.h"
+#include "service/Service.h"
+#include "support/TempFolder.h"
+#include "ui/Button.h"
+
+namespace accounttest {
+namespace {
+
+// The account screens against the stand-in service, started in-process on an empty store.
+class StandInTest : public AccountFixture {
+  protected:
+    void SetUp() override {
+        AccountFixture::SetUp();
+        std::filesystem::create_directories(folder());
+        service::Config config;
+        config.port = 0;
+        config.dataDir = folder();
+        config.seed = false;
+        config.logToStderr = false;
+        config.pwhashOps = 1;
+        config.pwhashMem = 8192;
+        config.threads = 4;
+        config.clock = [this] { return serviceClock.load(); };
+        standIn = std::make_unique<service::Service>(config);
+        standIn->start();
+        InitData::setServiceUrl(standIn->baseUrl());
+    }
+    void TearDown() override {
+        AccountFixture::TearDown();
+        if (standIn) standIn->stop();
+        standIn.reset();
+    }
+    std::filesystem::path folder() const { return data.path() / "stand-in"; }
+    void launchOnStandIn() {
+        launchApp();
+        InitData::setServiceUrl(standIn->baseUrl());
+    }
+    ui::Button* codeButton() {
+        ui::View* label = text("获取验证码", top()->view().get());
+        if (!label) return nullptr;
+        const auto& row = label->superview()->subviews();
+        for (size_t i = 0; i + 1 < row.size(); ++i) {
+            if (row[i].get() == label) return dynamic_cast<ui::Button*>(row[i + 1].get());
+        }
+        return nullptr;
+    }
+
+    // The stand-in's own clock (its codes may be asked for once a minute).
+    std::atomic<int64_t> serviceClock{1760000000};
+    std::unique_ptr<service::Service> standIn;
+};
+
+TEST_F(StandInTest, PersonRegisteredByEmailIsLoggedInByTheLoginScreen) {
+    launchOnStandIn();
+    press("免费注册");
+    tap(one<ui::Button>(top()->view().get()));
+    ASSERT_EQ(topName(), "RegisterViewController");
+    typeInto("请输入用户名", "wangfang01");
+    typeInto("请输入常用邮箱", "wangfang01@example.cn");
+    typeInto("请输入6-18位密码", "secret123");
+    typeInto("请确认密码", "secret123");
+    press("注册");
+    ASSERT_EQ(alertMessage(), "");
+    ASSERT_EQ(topName(), "CreateResumeViewController");
+
+    // Back on the login screen, the stored member is logged in and sees the member centre.
+    mine()->dismissViewController();
+    settle();
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_EQ(topName(), "UserCenterViewController");
+    const auto session = InitData::getUser();
+    ASSERT_TRUE(session.has_value());
+    EXPECT_EQ(session->username, "wangfang01");
+    EXPECT_EQ(session->utype, 2);
+    EXPECT_GT(session->ID, 0);
+    EXPECT_EQ(session->userpwd, "secret123");
+}
+
+TEST_F(StandInTest, PasswordRecoveredByPhoneLogsIn) {
+    const std::string mobile = "13912345678";
+    // A person registered by mobile number.
+    ASSERT_TRUE(ITF_Apply().sendCodeByType(2, mobile).has_value());
+    const std::optional<std::string> regCode = service::Service::lastCode(folder(), mobile);
+    ASSERT_TRUE(regCode.has_value());
+    ASSERT_TRUE(ITF_Apply().phoneRegisterByType(2, *regCode, mobile, "oldpass1").has_value());
+
+    serviceClock += 61;
+    launchOnStandIn();
+    press("忘记密码?");
+    tap("手机找回密码");
+    advance(0.5);
+    ASSERT_EQ(topName(), "FindPwdViewController");
+    typeInto("请输入手机号", mobile);
+    tap(codeButton());
+    ASSERT_EQ(alertMessage(), "");
+    ASSERT_TRUE(shows("已发送(60秒)"));
+    const std::optional<std::string> code = service::Service::lastCode(folder(), mobile);
+    ASSERT_TRUE(code.has_value());
+    ASSERT_NE(code, regCode);
+    typeInto("请输入验证码", *code);
+    press("下一步");
+    ASSERT_EQ(alertMessage(), "");
+    ASSERT_EQ(topName(), "SetPwdViewController");
+    for (const char* title : {"新密码", "确认密码"}) {
+        ui::View* label = text(title, top()->view().get());
+        ASSERT_NE(label, nullptr);
+        one<ui::TextField>(label->superview())->setText("newpass2");
+    }
+    press("重置密码");
+    ASSERT_EQ(alertMessage(), "");
+    tap("确定");
+    ASSERT_EQ(topName(), "LoginViewController");
+
+    typeInto("请输入用户名/邮箱/手机号", mobile);
+    typeInto("请输入密码", "newpass2");
+    press("登录");
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_EQ(topName(), "UserCenterViewController");
+    ASSERT_TRUE(InitData::getUser().has_value());
+    EXPECT_EQ(InitData::getUser()->userpwd, "newpass2");
+}
+
+}  // namespace
+}  // namespace accounttest
