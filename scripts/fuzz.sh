@@ -3,7 +3,7 @@
 set -euo pipefail
 export KELVARO_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 build=$1; seconds=${2:-30}
-jobs=$(( $(nproc) > 1 ? $(nproc) / 2 : 1 ))
+jobs=$(nproc)  # each target runs on one core
 shopt -s nullglob
 targets=()
 for f in "$build"/fuzz/fuzz_*; do

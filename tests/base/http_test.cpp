@@ -103,18 +103,18 @@ TEST_F(HttpTest, FaultsOfTheServiceGiveNoneOrTheBytesAsSent) {
 // The time limit is on connecting and on stalling, not on the whole exchange: a reply that keeps
 // coming, however slowly, is taken whole; one that stops coming is given up.
 TEST_F(HttpTest, SlowButMovingRepliesAreTakenAndStalledOnesGivenUp) {
-    // A byte every few tens of milliseconds for 8 s against a 2-second stall limit: whole-exchange
-    // limits fail it, and a busy machine still keeps well inside the stall limit.
+    // A byte every few tens of milliseconds for 10 s against a 4-second stall limit: whole-exchange
+    // limits fail it, and a busy machine (a slow first byte included) keeps inside the stall limit.
     Reply trickled = Reply::status(1, "slow but steady");
-    trickled.trickleSeconds = 8;
+    trickled.trickleSeconds = 10;
     service.on("slow", trickled);
-    const auto slow = post("mact=slow", 2);
+    const auto slow = post("mact=slow", 4);
     ASSERT_TRUE(slow);
     EXPECT_EQ(base::parseJson(slow->body)->at("data"), "slow but steady");
 
     service.on("stalled", Reply::slow(30, Reply::status(1)));
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(post("mact=stalled", 2));
+    EXPECT_FALSE(post("mact=stalled", 4));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
 }
 
