@@ -301,6 +301,9 @@ std::shared_ptr<KSAutoFootRefreshView> KSAutoFootRefreshView::make(
 
 void KSAutoFootRefreshView::setState(int state) {
     if (isLastPage_) return;
+    // One pull is one load: a pull that goes on from pulling to armed to loading while its page is
+    // on the way starts no second load of the same page.
+    const bool loadUnderway = this->state() == Pulling || this->state() == Armed || this->state() == Loading;
     KSFootRefreshView::setState(state);
     switch (state) {
         case Idle:
@@ -317,7 +320,7 @@ void KSAutoFootRefreshView::setState(int state) {
                 inset.bottom = targetViewOriginalEdgeInsets().bottom + kHeight;
                 animateInset(inset);
             }
-            tellLoading();
+            if (!loadUnderway) tellLoading();
             break;
         default:
             break;

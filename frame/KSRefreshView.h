@@ -157,7 +157,9 @@ class KSDefaultFootRefreshView : public KSFootRefreshView {
     std::shared_ptr<ui::ActivityIndicator> indicatorView_;
 };
 
-// A pull-up view that starts loading as soon as the list is pulled past its end.
+// A pull-up view that starts loading as soon as the list is pulled past its end: pulling, armed and
+// loading all show the spinner and keep the view in sight. The delegate hears refreshViewDidLoading
+// once per load, when the view leaves its rest; the screen ends the load with setState(1).
 class KSAutoFootRefreshView : public KSDefaultFootRefreshView {
   public:
     static std::shared_ptr<KSAutoFootRefreshView> make(std::weak_ptr<KSRefreshViewDelegate> delegate = {});

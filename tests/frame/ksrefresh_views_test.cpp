@@ -86,10 +86,20 @@ TEST_F(KSRefreshTest, PullDownOffsetSequencesGiveTheirStates) {
         auto head = ui::make<KSHeadRefreshView>();
         head->setDelegate(listener);
         scroll->setHeader(head);
+        listener->changes.clear();
+        std::vector<int> told;
         for (size_t i = 0; i < c.offsets.size(); ++i) {
             head->scrolled(c.offsets[i].first, c.offsets[i].second);
             EXPECT_EQ(head->state(), c.states[i]) << "after step " << i;
+            if (told.empty() || told.back() != c.states[i]) told.push_back(c.states[i]);
         }
+        // Every change, and only a change, reaches the delegate.
+        std::vector<int> heard;
+        for (const auto& [view, state] : listener->changes) {
+            EXPECT_EQ(view, head.get());
+            heard.push_back(state);
+        }
+        EXPECT_EQ(heard, told);
         scroll->setHeader(nullptr);
     }
 }
@@ -202,6 +212,72 @@ TEST_F(KSRefreshTest, PullUpPlacementFollowsTheContentSize) {
         scroll->setContentSize({320, c.height});
         EXPECT_EQ(foot->isHidden(), c.hidden) << c.height;
         EXPECT_EQ(foot->frame().y(), c.y) << c.height;
+    }
+}
+
+TEST_F(KSRefreshTest, PullUpOffsetSequencesGiveTheirStatesAndOneLoadPerPull) {
+    // A list 500 high with 800 of content: the view sits at 800, so offsets 300 to 360 pull it in.
+    // (offset, finger on the list) in order, the state after each, and the loads the delegate hears
+    // from the default look and from the auto-loading one.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, bool>> offsets;
+        std::vector<int> states;
+        size_t defaultLoads;
+        size_t autoLoads;
+    };
+    const Case cases[] = {
+        {"rest gives idle", {{0, false}}, {1}, 0, 0},
+        {"pulled, armed, released loads",
+         {{0, false}, {301, true}, {360, true}, {360, false}},
+         {1, 2, 3, 4},
+         1,
+         1},
+        {"a pull never seen short of 60 does not arm",
+         {{0, false}, {370, true}, {370, false}, {0, false}},
+         {1, 1, 1, 1},
+         0,
+         0},
+        {"pulled back before the lift loads nothing here",
+         {{0, false}, {310, true}, {370, true}, {330, true}, {330, false}, {0, false}},
+         {1, 2, 3, 2, 2, 1},
+         0,
+         1},
+        {"loading ignores further pulls",
+         {{310, true}, {370, true}, {370, false}, {310, true}, {0, false}},
+         {2, 3, 4, 4, 4},
+         1,
+         1},
+    };
+    for (const Case& c : cases) {
+        for (bool autoLoading : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (autoLoading ? " (auto)" : " (default)"));
+            scroll->setContentInset(EdgeInsets());
+            listener->changes.clear();
+            listener->loads.clear();
+            std::shared_ptr<KSFootRefreshView> foot;
+            if (autoLoading)
+                foot = KSAutoFootRefreshView::make(listener);
+            else
+                foot = KSDefaultFootRefreshView::make(listener);
+            attachFoot(foot);
+            std::vector<int> told;
+            for (size_t i = 0; i < c.offsets.size(); ++i) {
+                foot->scrolled(c.offsets[i].first, c.offsets[i].second);
+                EXPECT_EQ(foot->state(), c.states[i]) << "after step " << i;
+                if (told.empty() ? c.states[i] != 0 : told.back() != c.states[i]) told.push_back(c.states[i]);
+            }
+            // Every change, and only a change, reaches the delegate, with this view.
+            ASSERT_EQ(listener->changes.size(), told.size());
+            for (size_t i = 0; i < told.size(); ++i) {
+                EXPECT_EQ(listener->changes[i].first, foot.get());
+                EXPECT_EQ(listener->changes[i].second, told[i]);
+            }
+            EXPECT_EQ(listener->loads.size(), autoLoading ? c.autoLoads : c.defaultLoads);
+            for (KSRefreshView* loaded : listener->loads) EXPECT_EQ(loaded, foot.get());
+            scroll->setFooter(nullptr);
+            land();
+        }
     }
 }
 
