@@ -39,8 +39,7 @@ else
   done
 fi
 
-if [[ ! -x "$build/app/kelvaro" ]]; then
-  echo "The application is not built yet: only the platform layer exists so far."
-  exit 0
-fi
-"$build/app/kelvaro" "$@"
+# The application talks to the service just found or started, unless told another address.
+service_option=(--service "http://127.0.0.1:$port")
+for arg in "$@"; do [[ "$arg" == --service* ]] && service_option=(); done
+"$build/app/kelvaro" "${service_option[@]}" "$@"
