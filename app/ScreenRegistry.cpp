@@ -18,19 +18,16 @@
 #include "browse/FindResumeViewController.h"
 #include "browse/JobDetailViewController.h"
 #include "browse/LeisureSkillViewController.h"
+#include "browse/RootViewController.h"
 #include "browse/SearchViewController.h"
 #include "browse/ShakeViewController.h"
 #include "browse/SubsiteViewController.h"
-#include "frame/ScreenStub.h"
 #include "resume/ChangeResumeViewController.h"
 #include "resume/Preview1ViewController.h"
 #include "resume/ResumeCenterViewController.h"
 #include "ui/ClassRegistry.h"
 
 namespace {
-
-// Stands in for the home tab until it is built.
-class HomeTabStub : public ScreenStub {};
 
 template <class T>
 void add(const char* name) {
@@ -41,7 +38,7 @@ void add(const char* name) {
 
 void registerScreens() {
     // The home tab.
-    add<HomeTabStub>("RootViewController");
+    add<RootViewController>("RootViewController");
     // Jobs, companies and news.
     add<FindResumeViewController>("FindResumeViewController");
     add<LeisureSkillViewController>("LeisureSkillViewController");

@@ -1,11 +1,12 @@
 #pragma once
+#include "frame/ScreenInputs.h"
 #include "frame/ScreenStub.h"
 
 // Stand-in of the resume preview: given a resume after the push, it loads it under the loading
 // overlay and draws it.
-class Preview1ViewController : public ScreenStub {
+class Preview1ViewController : public ScreenStub, public ResumePreviewInput {
   public:
-    void setPid(int pid);
+    void setPid(int pid) override;
     int pid() const { return pid_; }
 
   private:

@@ -1,0 +1,85 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ScreenRegistry.h"
+#include "browse/RootViewController.h"
+#include "core/InitData.h"
+#include "frame/CustomNavigationController.h"
+#include "support/ScreenFixture.h"
+#include "ui/Button.h"
+#include "ui/ClassRegistry.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
+#include "ui/Window.h"
+
+namespace hometest {
+
+// The home tab as the tab root makes it: the screen first (its first load starts), then its stack
+// (its first viewCanBeSee), in a tab bar, in a window; the screens it opens are those of the registry.
+class HomeFixture : public testsupport::ScreenFixture {
+  protected:
+    HomeFixture() {
+        ui::ClassRegistry::clear();
+        CustomNavigationController::resetReloginCount();
+        registerScreens();
+        stackTop() = [](ui::ViewController& c) -> ui::ViewController* {
+            if (auto* stack = dynamic_cast<CustomNavigationController*>(&c))
+                return stack->topViewController();
+            auto* nav = dynamic_cast<ui::NavigationController*>(&c);
+            return nav ? nav->topViewController() : &c;
+        };
+    }
+    ~HomeFixture() override {
+        if (window) window->setRootViewController(nullptr);
+        settle();
+        window.reset();
+        tabBar.reset();
+        stack.reset();
+        home.reset();
+        settle();
+        ui::ClassRegistry::clear();
+    }
+
+    // Makes the home screen; its stack comes with stackUp().
+    void makeHome() { home = ui::make<RootViewController>(); }
+    void stackUp() {
+        stack = ui::make<CustomNavigationController>(home);
+        tabBar = ui::make<ui::TabBarController>();
+        tabBar->setViewControllers({ui::make<ui::NavigationController>(stack)});
+        window = ui::make<ui::Window>();
+        window->makeKeyAndVisible();
+        window->setRootViewController(tabBar);
+    }
+    // Both, then settles (the replies are drawn).
+    void openHome() {
+        makeHome();
+        stackUp();
+        settle();
+    }
+
+    ui::Button* place(int tag) { return dynamic_cast<ui::Button*>(tagged(tag, home->page().get())); }
+    // The caption on a place (the label on the button or on its strip, not the button's title).
+    static std::string caption(ui::Button* place) {
+        std::vector<ui::Label*> labels;
+        if (place) ui::collectViews(*place, labels);
+        for (ui::Label* label : labels)
+            if (label != &place->titleLabel()) return label->text();
+        return "(none)";
+    }
+    std::vector<testsupport::RecordedRequest> homeRequestsSince(size_t start) const {
+        std::vector<testsupport::RecordedRequest> out;
+        for (auto& r : receivedSince(start))
+            if (r.mact == "index") out.push_back(r);
+        return out;
+    }
+
+    std::shared_ptr<RootViewController> home;
+    std::shared_ptr<CustomNavigationController> stack;
+    std::shared_ptr<ui::TabBarController> tabBar;
+    std::shared_ptr<ui::Window> window;
+};
+
+}  // namespace hometest
