@@ -2,6 +2,7 @@
 
 #include "account/AboutUsViewController.h"
 #include "account/ChangePasswordViewController.h"
+#include "account/ColloctionViewController.h"
 #include "account/ContectUserViewController.h"
 #include "account/FindPwdViewController.h"
 #include "account/LoginViewController.h"
@@ -12,6 +13,7 @@
 #include "account/RegisterViewController.h"
 #include "account/SetPwdViewController.h"
 #include "account/UserCenterViewController.h"
+#include "app/EntryStubs.h"
 #include "app/GuideViewController.h"
 #include "browse/ChoiceIndustryViewController.h"
 #include "browse/CompanyListViewController.h"
@@ -64,6 +66,10 @@ void registerScreens() {
     add<AboutUsViewController>("AboutUsViewController");
     add<UserCenterViewController>("UserCenterViewController");
     add<ChangePasswordViewController>("ChangePasswordViewController");
+    add<ColloctionViewController>("ColloctionViewController");
+    add<InfoViewControllerStub>("InfoViewController");
+    add<DetailJobViewControllerStub>("DetailJobViewController");
+    add<Preview2ViewControllerStub>("Preview2ViewController");
     // Resumes.
     add<Preview1ViewController>("Preview1ViewController");
     add<ResumeCenterViewController>("ResumeCenterViewController");
