@@ -6,6 +6,8 @@
 #include "account/ContectUserViewController.h"
 #include "account/FindPwdViewController.h"
 #include "account/LoginViewController.h"
+#include "account/MessageDetailViewController.h"
+#include "account/MessageViewController.h"
 #include "account/MoreCenterViewController.h"
 #include "account/OtherRegisterViewController.h"
 #include "account/PhoneRegistViewController.h"
@@ -67,6 +69,8 @@ void registerScreens() {
     add<UserCenterViewController>("UserCenterViewController");
     add<ChangePasswordViewController>("ChangePasswordViewController");
     add<ColloctionViewController>("ColloctionViewController");
+    add<MessageViewController>("MessageViewController");
+    add<MessageDetailViewController>("MessageDetailViewController");
     add<InfoViewControllerStub>("InfoViewController");
     add<DetailJobViewControllerStub>("DetailJobViewController");
     add<Preview2ViewControllerStub>("Preview2ViewController");
