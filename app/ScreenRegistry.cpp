@@ -1,6 +1,7 @@
 #include "app/ScreenRegistry.h"
 
 #include "account/AboutUsViewController.h"
+#include "account/AuthenticationViewController.h"
 #include "account/ChangePasswordViewController.h"
 #include "account/ColloctionViewController.h"
 #include "account/ContectUserViewController.h"
@@ -71,6 +72,7 @@ void registerScreens() {
     add<ColloctionViewController>("ColloctionViewController");
     add<MessageViewController>("MessageViewController");
     add<MessageDetailViewController>("MessageDetailViewController");
+    add<AuthenticationViewController>("AuthenticationViewController");
     add<InfoViewControllerStub>("InfoViewController");
     add<DetailJobViewControllerStub>("DetailJobViewController");
     add<Preview2ViewControllerStub>("Preview2ViewController");
