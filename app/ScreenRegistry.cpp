@@ -15,6 +15,7 @@
 #include "account/RegisterMainViewController.h"
 #include "account/RegisterViewController.h"
 #include "account/SetPwdViewController.h"
+#include "account/ShieldingViewController.h"
 #include "account/UserCenterViewController.h"
 #include "app/EntryStubs.h"
 #include "app/GuideViewController.h"
@@ -73,6 +74,7 @@ void registerScreens() {
     add<MessageViewController>("MessageViewController");
     add<MessageDetailViewController>("MessageDetailViewController");
     add<AuthenticationViewController>("AuthenticationViewController");
+    add<ShieldingViewController>("ShieldingViewController");
     add<InfoViewControllerStub>("InfoViewController");
     add<DetailJobViewControllerStub>("DetailJobViewController");
     add<Preview2ViewControllerStub>("Preview2ViewController");
