@@ -78,26 +78,30 @@ void ShieldingViewController::drawView() {
                                {gfx::Font::system(13), gfx::Color::rgb(53, 53, 53), gfx::TextAlign::Left, 0});
     }
     if (!label_->superview()) view()->addSubview(label_);
+    showList(0);
+    ui::Rect frame = label_->frame();
+    frame.origin.y = array_.empty() ? 20 : mainTableView_->frame().maxY() + 10;
+    label_->setFrame(frame);
+    showRightButton();
+}
+
+void ShieldingViewController::showList(double top) {
     if (!array_.empty() && !mainTableView_) {
-        mainTableView_ = ui::make<ui::TableView>(ui::Rect(0, 0, width, 0));
+        const double width = InitData::Width();
+        mainTableView_ = ui::make<ui::TableView>(ui::Rect(0, top, width, 0));
         mainTableView_->setDataSource(ui::shared(this));
         mainTableView_->setDelegate(ui::shared(this));
         mainTableView_->setSeparatorStyle(ui::TableViewSeparatorStyle::SingleLine);
         mainTableView_->setSeparatorInset({});
         view()->addSubview(mainTableView_);
-        viewLeft_ = ui::makeBox(ui::Rect(0, 0, 15, 0), {.background = gfx::Color::white()});
-        viewRight_ = ui::makeBox(ui::Rect(width - 15, 0, 15, 0), {.background = gfx::Color::white()});
+        viewLeft_ = ui::makeBox(ui::Rect(0, top, 15, 0), {.background = gfx::Color::white()});
+        viewRight_ = ui::makeBox(ui::Rect(width - 15, top, 15, 0), {.background = gfx::Color::white()});
         view()->addSubview(viewLeft_);
         view()->addSubview(viewRight_);
     }
-    if (mainTableView_) {
-        mainTableView_->reloadData();
-        placeTable(0);
-    }
-    ui::Rect frame = label_->frame();
-    frame.origin.y = array_.empty() ? 20 : mainTableView_->frame().maxY() + 10;
-    label_->setFrame(frame);
-    showRightButton();
+    if (!mainTableView_) return;
+    mainTableView_->reloadData();
+    placeTable(top);
 }
 
 void ShieldingViewController::placeTable(double top) {
@@ -151,15 +155,8 @@ void ShieldingViewController::sure() {
                 s.drawView();
                 return;
             }
-            // Refused: the typing row stays, over the list as it now stands.
-            if (s.mainTableView_) {
-                s.mainTableView_->reloadData();
-                s.placeTable(45);
-            } else if (!s.array_.empty()) {
-                s.drawView();
-                s.addShield();
-                if (s.label_) s.label_->removeFromSuperview();
-            }
+            // Refused: the typing row stays, with what was typed, over the list as it now stands.
+            s.showList(45);
         });
 }
 

@@ -57,6 +57,8 @@ class ShieldingViewController : public SuperViewController,
     void drawView();
     void deleteContent(int index);
     void showRightButton();
+    // Makes the list when it first holds keywords, reloads it and places it `top` from the top.
+    void showList(double top);
     void placeTable(double top);
     void takeList(std::optional<std::vector<T_ShieldCompany>> list);
 

@@ -132,6 +132,11 @@ TEST_F(MemberCentreTest, CroppedPhotoIsUploadedAsTheAvatarAndShownWhenTaken) {
         SCOPED_TRACE(taken);
         service.on("avatar_photo", taken ? Service::status(1) : Service::status(0, nullptr, "上传失败"));
         auto centre = openCentre();
+        // The photo opens the source and crop screen, which hands back the cut.
+        ASSERT_TRUE(tap(centre->imgBut().get()));
+        ASSERT_NE(dynamic_cast<CutImageViewController*>(top()), nullptr);
+        stack().dismissViewController();
+        settle();
         const gfx::Image before = centre->imgBut()->currentBackgroundImage();
         const size_t from = mark();
         centre->getCutImage(gfx::Image());  // cancelled: nothing

@@ -95,19 +95,26 @@ TEST_F(ShieldingTest, ListShowsUnderTheBarWithTheLabelBelowIt) {
 TEST_F(ShieldingTest, AddSendsTheKeywordThenReadsTheListWhateverItGave) {
     struct Case {
         const char* what;
+        int before;
         std::string typed;
         Service add;
         std::vector<std::string> acts;
         bool typing;
     };
     const std::vector<Case> cases = {
-        {"added", "凯瓦罗", Service::status(1), {"add 凯瓦罗", "get"}, false},
-        {"refused", "凯瓦罗", Service::status(0), {"add 凯瓦罗", "get"}, true},
-        {"empty", "", Service::status(1), {}, true},
+        {"added", 1, "凯瓦罗", Service::status(1), {"add 凯瓦罗", "get"}, false},
+        {"refused", 1, "凯瓦罗", Service::status(0), {"add 凯瓦罗", "get"}, true},
+        {"refused, the list read filled meanwhile",
+         0,
+         "凯瓦罗",
+         Service::status(0),
+         {"add 凯瓦罗", "get"},
+         true},
+        {"empty", 1, "", Service::status(1), {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        service.on("shield_company", "get", keywords(1));
+        service.on("shield_company", "get", keywords(c.before));
         service.on("shield_company", "add", c.add);
         auto screen = openScreen();
         ASSERT_TRUE(tapRightButton());
@@ -124,6 +131,8 @@ TEST_F(ShieldingTest, AddSendsTheKeywordThenReadsTheListWhateverItGave) {
         EXPECT_EQ(rightButton(), c.typing ? "确定" : "添加");
         if (c.typing) EXPECT_EQ(screen->textField()->text(), c.typed);
         EXPECT_EQ(screen->array().size(), c.acts.empty() ? 1u : 2u);
+        // While typing, the list stands under the typing row.
+        if (c.typing) EXPECT_EQ(screen->mainTableView()->frame().y(), 45);
         if (!c.typing) {
             EXPECT_EQ(screen->mainTableView()->frame().y(), 0);
             EXPECT_EQ(screen->label()->frame().y(), 2 * 40 - 1 + 10);
