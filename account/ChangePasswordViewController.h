@@ -1,19 +1,35 @@
 #pragma once
+#include <memory>
 #include <string>
 
-#include "frame/ScreenStub.h"
+#include "frame/SuperViewController.h"
+#include "ui/TextField.h"
 
-// Stand-in of the password change: checks the three entries, changes the stored member's password
-// at the service (a person's or a company's) and, when that is done, closes and keeps the new
-// password with the member.
-class ChangePasswordViewController : public ScreenStub {
+// Changes the logged-in member's password: the old one, the new one and its repetition, checked on
+// the device, then sent (a person's or a company's request); when the service agrees the screen
+// closes and the stored member keeps the new password.
+class ChangePasswordViewController : public SuperViewController {
   public:
-    // 0 a person (as made), 1 a company.
+    void viewDidLoad() override;
+
+    // 0 a person (as made), any other a company.
     void setType(int type) { type_ = type; }
     int type() const { return type_; }
-    // The "确定" button with the old password, the new one and its repetition.
-    void sureButClick(const std::string& oldPwd, const std::string& newPwd, const std::string& repeated);
+
+    // "确定": checks the entries in order, then sends the change.
+    void sureButClick();
+    // A tap outside the fields: the keyboard goes.
+    void spaceClicked();
+
+    const std::shared_ptr<ui::TextField>& pastPassword() const { return pastPassword_; }
+    const std::shared_ptr<ui::TextField>& newPassword() const { return newPassword_; }
+    const std::shared_ptr<ui::TextField>& repeatnew() const { return repeatnew_; }
 
   private:
+    void drawView();
+
     int type_ = 0;
+    std::shared_ptr<ui::TextField> pastPassword_;
+    std::shared_ptr<ui::TextField> newPassword_;
+    std::shared_ptr<ui::TextField> repeatnew_;
 };

@@ -1,12 +1,53 @@
 #pragma once
-#include "frame/ScreenStub.h"
+#include <memory>
+#include <optional>
 
-// Stand-in of the person's member centre, with its logout entry "退出登录".
-class UserCenterViewController : public ScreenStub {
+#include "frame/CutImageViewController.h"
+#include "frame/SuperViewController.h"
+#include "records/T_UserCenter.h"
+
+namespace ui {
+class Button;
+class Label;
+class View;
+}  // namespace ui
+
+// "会员中心": the home of a logged-in person. A header with the member's photo (tap to change it) and
+// user name, and seven menu rows tagged 200 to 206: personal data, resume centre, favourite jobs,
+// site messages, phone verification, password change and logout. The favourites and messages
+// counters and the phone state are fetched each time the screen comes to the top.
+class UserCenterViewController : public SuperViewController, public cutImageDelegate {
   public:
-    UserCenterViewController() : ScreenStub("会员中心") {}
+    static constexpr int kFirstRowTag = 200;
+    static constexpr int kLogoutTag = 206;
+
     void viewDidLoad() override;
+    void viewCanBeSee() override;
+
+    // A tap on the row tagged `tag`.
+    void selectThis(int tag);
     // Logs the stored member out (on the main thread); when the service agrees, forgets the member,
     // shows the tab bar and puts a new login screen in this screen's place.
     void logout();
+    // The photo button: opens the photo source and crop screen.
+    void getPicture();
+    // The cropped photo: uploaded at once, shown when the service took it.
+    void getCutImage(const gfx::Image& image) override;
+
+    const std::shared_ptr<ui::Button>& imgBut() const { return imgBut_; }
+    const std::shared_ptr<ui::Label>& collectLabel() const { return collectLabel_; }
+    const std::shared_ptr<ui::Label>& numberLabel() const { return numberLabel_; }
+    const std::shared_ptr<ui::Label>& authenLabel() const { return authenLabel_; }
+
+  private:
+    void drawView();
+    void downLoadPic();
+    void getUserInf();
+    void showCounters(const std::optional<T_UserCenter>& centre);
+    void showCount(ui::Label& badge, int count);
+
+    std::shared_ptr<ui::Button> imgBut_;
+    std::shared_ptr<ui::Label> collectLabel_;
+    std::shared_ptr<ui::Label> numberLabel_;
+    std::shared_ptr<ui::Label> authenLabel_;
 };

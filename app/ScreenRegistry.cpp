@@ -1,17 +1,23 @@
 #include "app/ScreenRegistry.h"
 
 #include "account/AboutUsViewController.h"
+#include "account/AuthenticationViewController.h"
 #include "account/ChangePasswordViewController.h"
+#include "account/ColloctionViewController.h"
 #include "account/ContectUserViewController.h"
 #include "account/FindPwdViewController.h"
 #include "account/LoginViewController.h"
+#include "account/MessageDetailViewController.h"
+#include "account/MessageViewController.h"
 #include "account/MoreCenterViewController.h"
 #include "account/OtherRegisterViewController.h"
 #include "account/PhoneRegistViewController.h"
 #include "account/RegisterMainViewController.h"
 #include "account/RegisterViewController.h"
 #include "account/SetPwdViewController.h"
+#include "account/ShieldingViewController.h"
 #include "account/UserCenterViewController.h"
+#include "app/EntryStubs.h"
 #include "app/GuideViewController.h"
 #include "browse/ChoiceIndustryViewController.h"
 #include "browse/CompanyListViewController.h"
@@ -61,6 +67,14 @@ void registerScreens() {
     add<AboutUsViewController>("AboutUsViewController");
     add<UserCenterViewController>("UserCenterViewController");
     add<ChangePasswordViewController>("ChangePasswordViewController");
+    add<ColloctionViewController>("ColloctionViewController");
+    add<MessageViewController>("MessageViewController");
+    add<MessageDetailViewController>("MessageDetailViewController");
+    add<AuthenticationViewController>("AuthenticationViewController");
+    add<ShieldingViewController>("ShieldingViewController");
+    add<InfoViewControllerStub>("InfoViewController");
+    add<DetailJobViewControllerStub>("DetailJobViewController");
+    add<Preview2ViewControllerStub>("Preview2ViewController");
     // Resumes.
     add<Preview1ViewController>("Preview1ViewController");
     add<ResumeCenterViewController>("ResumeCenterViewController");

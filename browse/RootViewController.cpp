@@ -7,7 +7,7 @@
 #include "browse/JobDetailViewController.h"
 #include "core/InitData.h"
 #include "frame/Carousel.h"
-#include "frame/ScreenInputs.h"
+#include "frame/ScreenEntries.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "kits/ImageLoader.h"
@@ -311,7 +311,7 @@ void RootViewController::videoResumeClick(ui::Control& place) {
     stack->setTabBarHidden(true);
     stack->pushAndDisplayViewController(preview);
     // The preview is given its resume after the push.
-    if (auto* input = dynamic_cast<ResumePreviewInput*>(preview.get())) input->setPid(pid);
+    if (auto* input = dynamic_cast<frame::ResumeShowEntry*>(preview.get())) input->setPid(pid);
 }
 
 void RootViewController::enterpriseRecruitmentClick(ui::Control& place) {

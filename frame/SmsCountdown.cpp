@@ -21,6 +21,12 @@ void SmsCountdown::start() {
     timer_.every(1, [this] { tick(); });
 }
 
+void SmsCountdown::finish() {
+    secondsLeft_ = 0;
+    timer_.stop();
+    show();
+}
+
 void SmsCountdown::tick() {
     --secondsLeft_;
     if (secondsLeft_ < 1) {

@@ -28,6 +28,10 @@ class SmsCountdown {
     void attach(const std::shared_ptr<ui::Label>& label, const std::shared_ptr<ui::Button>& button);
     // A code was sent: counting starts, unless it already counts.
     void start();
+    // Ends the wait at once: "获取验证码" again and the button takes taps (a code was accepted).
+    void finish();
+    // Stops counting where it stands, the label and the button left as they are (the screen left).
+    void stop() { timer_.stop(); }
     bool isCounting() const { return timer_.isActive(); }
     // Seconds until the next request may go (0 when ready).
     int secondsLeft() const { return secondsLeft_; }

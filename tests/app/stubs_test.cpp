@@ -36,7 +36,17 @@ namespace {
 using apptest::StackFixture;
 using Service = testsupport::Reply;
 
-class StubTest : public StackFixture {};
+class StubTest : public StackFixture {
+  protected:
+    // The three entries typed, then "确定".
+    static void change(ChangePasswordViewController& screen, const std::string& oldPwd,
+                       const std::string& newPwd, const std::string& repeated) {
+        screen.pastPassword()->setText(oldPwd);
+        screen.newPassword()->setText(newPwd);
+        screen.repeatnew()->setText(repeated);
+        screen.sureButClick();
+    }
+};
 
 TEST_F(StubTest, JobListKindFollowsSetType) {
     struct Case {
@@ -109,7 +119,7 @@ TEST_F(StubTest, LogoutForgetsTheMemberAndPutsALoginScreenInPlace) {
         InitData::setUser(T_User{.username = "anna", .userpwd = "secret1", .utype = 2});
         auto stack = stackWith(ui::make<ScreenStub>("我的"));
         stack->pushAndDisplayViewController(ui::make<UserCenterViewController>());
-        stack->setTabBarHidden(true);
+        settle();  // the centre's counters
         const size_t from = mark();
         ASSERT_TRUE(tap("退出登录"));
         const auto sent = receivedSince(from);
@@ -118,7 +128,7 @@ TEST_F(StubTest, LogoutForgetsTheMemberAndPutsALoginScreenInPlace) {
         EXPECT_EQ(sent[0].field("userpwd"), "secret1");
         EXPECT_EQ(!InitData::getUser().has_value(), c.out);
         EXPECT_EQ(dynamic_cast<LoginViewController*>(stack->topViewController()) != nullptr, c.out);
-        EXPECT_EQ(tabBar->isTabBarHidden(), !c.out);
+        EXPECT_FALSE(tabBar->isTabBarHidden());
         if (!c.out) {
             EXPECT_EQ(alertMessage(), "退出失败");
             answerAlert("确定");
@@ -153,7 +163,7 @@ TEST_F(StubTest, PasswordChangeChecksItsEntriesFirst) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.oldPwd) + " " + c.newPwd + " " + c.repeated);
         const size_t from = mark();
-        screen->sureButClick(c.oldPwd, c.newPwd, c.repeated);
+        change(*screen, c.oldPwd, c.newPwd, c.repeated);
         settle();
         EXPECT_EQ(receivedSince(from).size(), c.alert.empty() ? 1u : 0u);
         EXPECT_EQ(alertMessage(), c.alert.empty() ? "原密码错误" : c.alert);
@@ -173,7 +183,7 @@ TEST_F(StubTest, PasswordChangeKeepsTheNewPasswordWithTheMember) {
         screen->setType(type);
         stack->pushAndDisplayViewController(screen);
         const size_t from = mark();
-        screen->sureButClick("123456", "abc123", "abc123");
+        change(*screen, "123456", "abc123", "abc123");
         settle();
         const auto sent = receivedSince(from);
         ASSERT_EQ(sent.size(), 1u);

@@ -1,0 +1,53 @@
+#pragma once
+#include <memory>
+#include <optional>
+
+#include "frame/SmsCountdown.h"
+#include "frame/SuperViewController.h"
+#include "records/T_Verify.h"
+#include "ui/TextField.h"
+
+namespace ui {
+class Label;
+}
+
+// "手机认证": a logged-in member verifies a mobile number with an SMS code. Shows the number on record
+// and whether it is verified, sends a code to the number typed (then 60 s before the next), and
+// submits the code. Type 0 a person, any other a company (the type chooses the request class).
+class AuthenticationViewController : public SuperViewController, public ui::TextFieldDelegate {
+  public:
+    void viewDidLoad() override;
+    void viewCanBeSee() override;
+    void viewCannotBeSee() override;
+
+    // 0 person (as made), 1 company; before the push.
+    void setType(int type) { type_ = type; }
+    int type() const { return type_; }
+
+    // The code button: a code to the number typed, on the main thread.
+    void getNumber();
+    // "提交": the code typed.
+    void submitButClick();
+    void phoneCancel();
+    bool textFieldShouldReturn(ui::TextField& field) override;
+
+    const std::optional<T_Verify>& verify() const { return verify_; }
+    const std::shared_ptr<ui::TextField>& phoneNumber() const { return phoneNumber_; }
+    const std::shared_ptr<ui::TextField>& authenticate() const { return authenticate_; }
+    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
+    const std::shared_ptr<ui::Label>& message() const { return message_; }
+    const frame::SmsCountdown& countdown() const { return countdown_; }
+
+  private:
+    void drawView();
+    void setTip(bool verified);
+
+    int type_ = 0;
+    bool asked_ = false;
+    std::optional<T_Verify> verify_;
+    std::shared_ptr<ui::TextField> phoneNumber_;
+    std::shared_ptr<ui::TextField> authenticate_;
+    std::shared_ptr<ui::Label> timeLab_;
+    std::shared_ptr<ui::Label> message_;
+    frame::SmsCountdown countdown_;
+};

@@ -1,0 +1,80 @@
+#include "account/MessageDetailViewController.h"
+
+#include <algorithm>
+
+#include "core/InitData.h"
+#include "frame/ScreenLoad.h"
+#include "net/T_Interface.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Make.h"
+
+namespace {
+
+const gfx::Font kTextFont = gfx::Font::system(14);
+constexpr double kMaxTextHeight = 2000;
+
+}  // namespace
+
+void MessageDetailViewController::viewDidLoad() {
+    view()->setBackgroundColor(gfx::Color::rgb(235, 235, 235));
+}
+
+void MessageDetailViewController::viewCanBeSee() {
+    auto stack = myNavigationController();
+    if (!stack) return;
+    stack->setBarTitle("消息提醒");
+    auto remove =
+        ui::makeButton(ui::Rect(0, 0, 40, 40), "删除", {gfx::Font::system(14), gfx::Color::white()});
+    remove->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
+                      &MessageDetailViewController::cleanButClick);
+    stack->setRightBtn({remove});
+}
+
+void MessageDetailViewController::viewCannotBeSee() {
+    if (auto stack = myNavigationController()) stack->setRightBtn({});
+}
+
+void MessageDetailViewController::setMessageId(int pmid) {
+    messageID_ = pmid;
+    const T_User member = InitData::getUser().value_or(T_User{});
+    frame::load(
+        this,
+        [member, pmid] { return T_Interface().pmsDetailByUsername(member.username, member.userpwd, pmid); },
+        [](MessageDetailViewController& s, std::optional<T_Pms> pms) {
+            s.pms_ = std::move(pms);
+            s.drawView();
+        });
+}
+
+void MessageDetailViewController::drawView() {
+    if (box_) box_->removeFromSuperview();
+    const double width = InitData::Width();
+    const std::string text = pms_ ? pms_->message : std::string();
+    gfx::Size size = ui::measureText(text, kTextFont, {width - 34, kMaxTextHeight});
+    size.height = std::min(size.height, kMaxTextHeight);
+    box_ = ui::makeBox(ui::Rect(0, 0, width, size.height + 55), {.background = gfx::Color::white()});
+    view()->addSubview(box_);
+    if (!pms_) return;
+    auto label = ui::makeLabel(ui::Rect(17, 20, size.width, size.height), "",
+                               {kTextFont, gfx::Color::rgb(53, 53, 53), gfx::TextAlign::Left, 0});
+    label->setAttributedText(InitData::getMutableAttributedStringWithString(text));
+    box_->addSubview(label);
+    box_->addSubview(ui::makeLabel(ui::Rect(width - 100, size.height + 25, 80, 14), pms_->dateline,
+                                   {gfx::Font::system(13), gfx::Color::rgb(105, 105, 105)}));
+}
+
+void MessageDetailViewController::cleanButClick() {
+    // The message of the id given, never a pmid of 0 (which the service reads as a page request).
+    const int pmid = messageID_;
+    if (pmid <= 0) return;
+    const T_User member = InitData::getUser().value_or(T_User{});
+    frame::load(
+        this,
+        [member, pmid] { return T_Interface().pmsByUsername(member.username, member.userpwd, 0, 0, pmid); },
+        [](MessageDetailViewController& s, std::optional<std::vector<T_Pms>> done) {
+            if (!done) return;
+            InitData::netAlert("删除成功");
+            if (auto stack = s.myNavigationController()) stack->dismissViewController();
+        });
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <memory>
+#include <optional>
+
+#include "frame/SuperViewController.h"
+#include "records/T_Pms.h"
+
+namespace ui {
+class Label;
+class View;
+}  // namespace ui
+
+// One site message in full, with its date, and "删除" in the bar. Made and pushed by the message
+// list, then given the message's id, which loads it.
+class MessageDetailViewController : public SuperViewController {
+  public:
+    void viewDidLoad() override;
+    void viewCanBeSee() override;
+    void viewCannotBeSee() override;
+
+    // Stores the id and loads the message.
+    void setMessageId(int pmid);
+    // "删除": deletes the message of the id given; done, "删除成功" and the screen closes.
+    void cleanButClick();
+
+    int messageID() const { return messageID_; }
+    const std::optional<T_Pms>& pms() const { return pms_; }
+    // The white box of the message (nullptr before the load returned).
+    const std::shared_ptr<ui::View>& box() const { return box_; }
+
+  private:
+    void drawView();
+
+    int messageID_ = 0;
+    std::optional<T_Pms> pms_;
+    std::shared_ptr<ui::View> box_;
+};

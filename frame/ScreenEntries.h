@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+
+// What a screen made by its class name takes from the screen that opens it. The screen that opens
+// another through ui::ClassRegistry looks for these on what it got, so the two need not know each
+// other's class; a screen that is not there yet (a stand-in) takes them too:
+//
+//   auto preview = ui::ClassRegistry::make("Preview1ViewController");
+//   if (auto* entry = dynamic_cast<frame::ResumeShowEntry*>(preview.get())) entry->setPid(17);
+namespace frame {
+
+// The job page: the job to show; set before the push.
+class JobPageEntry {
+  public:
+    virtual ~JobPageEntry() = default;
+    virtual void setJid(int jid) = 0;
+};
+
+// The company page: a job id and the company to show; set before the push.
+class CompanyPageEntry {
+  public:
+    virtual ~CompanyPageEntry() = default;
+    virtual void setJid(int jid) = 0;
+    virtual void setCompanyId(int companyId) = 0;
+};
+
+// A person's preview of one resume: the resume to show, set once pushed, which starts its load.
+class ResumeShowEntry {
+  public:
+    virtual ~ResumeShowEntry() = default;
+    virtual void setPid(int pid) = 0;
+};
+
+// A company's view of one resume: the job it was sent for (before the push), then, once pushed, its
+// bar title and the resume, which starts its load.
+class ResumePreviewEntry {
+  public:
+    virtual ~ResumePreviewEntry() = default;
+    virtual void setJid(int jid) = 0;
+    virtual void setTitle(const std::string& title) = 0;
+    virtual void setPid(int pid) = 0;
+};
+
+// A list of member records of one kind (for one resume, when the kind needs one); set before the push.
+class RecordListEntry {
+  public:
+    virtual ~RecordListEntry() = default;
+    virtual void setType(int type, int pid) = 0;
+};
+
+}  // namespace frame

@@ -1,0 +1,111 @@
+#pragma once
+// Screens of the member centre on a stack inside a tab bar, against the fake service: the named
+// screens they open are the application's (stand-ins where not built), a member is stored.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ScreenRegistry.h"
+#include "core/InitData.h"
+#include "frame/CustomNavigationController.h"
+#include "frame/NavigationBarView.h"
+#include "frame/ScreenStub.h"
+#include "host/HeadlessHost.h"
+#include "support/ScreenFixture.h"
+#include "ui/Button.h"
+#include "ui/ClassRegistry.h"
+#include "ui/Label.h"
+#include "ui/Make.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
+#include "ui/Window.h"
+
+namespace centretest {
+
+using Service = testsupport::Reply;
+using testsupport::RecordedRequest;
+
+class CentreFixture : public testsupport::ScreenFixture {
+  protected:
+    void SetUp() override {
+        ui::ClassRegistry::clear();
+        registerScreens();
+        stackTop() = [](ui::ViewController& c) -> ui::ViewController* {
+            if (auto* stack = dynamic_cast<CustomNavigationController*>(&c))
+                return stack->topViewController();
+            auto* nav = dynamic_cast<ui::NavigationController*>(&c);
+            return nav ? nav->topViewController() : &c;
+        };
+        InitData::setUser(T_User{.ID = 7, .username = "anna", .userpwd = "secret1", .utype = 2});
+    }
+    void TearDown() override {
+        if (window) window->setRootViewController(nullptr);
+        settle();
+        window.reset();
+        tabBar.reset();
+        stack_.reset();
+        ui::ClassRegistry::clear();
+    }
+
+    // A stack in a tab bar in a key window, its root a stand-in of the tab's first screen unless given.
+    std::shared_ptr<CustomNavigationController> openStack(ui::ViewControllerPtr root = nullptr) {
+        stack_ = ui::make<CustomNavigationController>(root ? root : ui::make<ScreenStub>("我的"));
+        tabBar = ui::make<ui::TabBarController>();
+        tabBar->setViewControllers({ui::make<ui::NavigationController>(stack_)});
+        window = ui::make<ui::Window>();
+        window->makeKeyAndVisible();
+        window->setRootViewController(tabBar);
+        settle();
+        return stack_;
+    }
+    // Opens the screen over the stack's root and lets its loads land.
+    template <class T>
+    std::shared_ptr<T> open(std::shared_ptr<T> screen) {
+        if (!stack_) openStack();
+        stack_->pushAndDisplayViewController(screen);
+        settle();
+        return screen;
+    }
+    CustomNavigationController& stack() const { return *stack_; }
+    ui::ViewController* top() const { return stack_ ? stack_->topViewController() : nullptr; }
+    std::string barTitle() const { return stack_->navBar()->titleLabel().text(); }
+    // The bar's right button title ("" when none).
+    std::string rightButton() const {
+        auto buttons = stack_->getRightBtn();
+        return buttons.empty() ? "" : buttons[0]->currentTitle();
+    }
+    bool tapRightButton() {
+        auto buttons = stack_->getRightBtn();
+        return !buttons.empty() && tap(buttons[0].get());
+    }
+    // What reached the service since the mark, for one operation.
+    std::vector<RecordedRequest> sent(size_t from, const std::string& mact) const {
+        std::vector<RecordedRequest> found;
+        for (const auto& r : receivedSince(from)) {
+            if (r.mact == mact) found.push_back(r);
+        }
+        return found;
+    }
+    // The calls a stand-in on top noted.
+    std::vector<std::string> topCalls() const {
+        auto* stub = dynamic_cast<ScreenStub*>(top());
+        return stub ? stub->calls() : std::vector<std::string>{};
+    }
+    // Holds a finger on the view for `seconds`, then lifts it.
+    void holdOn(const ui::View& view, double seconds) {
+        ui::Point centre;
+        ASSERT_TRUE(host::HeadlessHost::visibleCenter(view, centre));
+        device->touchDown(centre);
+        advance(seconds);
+        device->touchUp(centre);
+        settle();
+    }
+
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::TabBarController> tabBar;
+
+  private:
+    std::shared_ptr<CustomNavigationController> stack_;
+};
+
+}  // namespace centretest

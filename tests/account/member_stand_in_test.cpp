@@ -1,0 +1,88 @@
+// The member centre against the stand-in service with its demo data: the seeded person's counters,
+// favourites and messages; clearing the messages lowers the centre's badge.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "CentreFixture.h"
+#include "account/ColloctionViewController.h"
+#include "account/MessageViewController.h"
+#include "account/UserCenterViewController.h"
+#include "service/Service.h"
+#include "ui/Label.h"
+
+namespace centretest {
+namespace {
+
+class MemberStandInTest : public CentreFixture {
+  protected:
+    void SetUp() override {
+        CentreFixture::SetUp();
+        std::filesystem::create_directories(folder());
+        service::Config config;
+        config.port = 0;
+        config.dataDir = folder();
+        config.seed = true;
+        config.logToStderr = false;
+        config.pwhashOps = 1;
+        config.pwhashMem = 8192;
+        config.threads = 4;
+        config.clock = [this] { return serviceClock.load(); };
+        standIn = std::make_unique<service::Service>(config);
+        standIn->start();
+        InitData::setServiceUrl(standIn->baseUrl());
+        InitData::setUser(T_User{.ID = 1, .username = "demo_person", .userpwd = "demo123", .utype = 2});
+    }
+    void TearDown() override {
+        CentreFixture::TearDown();
+        if (standIn) standIn->stop();
+        standIn.reset();
+    }
+    std::filesystem::path folder() const { return data.path() / "stand-in"; }
+
+    std::atomic<int64_t> serviceClock{1760000000};
+    std::unique_ptr<service::Service> standIn;
+};
+
+TEST_F(MemberStandInTest, SeededPersonsCountersListsAndAClearedInbox) {
+    auto centre = open(ui::make<UserCenterViewController>());
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_EQ(centre->collectLabel()->text(), "3");
+    EXPECT_EQ(centre->numberLabel()->text(), "2");
+    EXPECT_GT(centre->numberLabel()->frame().width(), 0);
+
+    // The favourites: three jobs, each with its company and wage.
+    ASSERT_TRUE(tap(tagged(202, centre->view().get())));
+    auto* favourites = dynamic_cast<ColloctionViewController*>(top());
+    ASSERT_NE(favourites, nullptr);
+    ASSERT_EQ(favourites->list().rows().size(), 3u);
+    for (const auto& row : favourites->list().rows()) {
+        const auto& job = std::get<T_Collection>(row);
+        EXPECT_FALSE(job.jobs_name.empty());
+        EXPECT_TRUE(shows(job.jobs_name, favourites->view().get()));
+        EXPECT_FALSE(job.wage_cn.empty());
+    }
+    stack().returnButtonClicked();
+    settle();
+
+    // The messages: three; cleared, the centre's badge goes.
+    ASSERT_TRUE(tap(tagged(203, centre->view().get())));
+    auto* inbox = dynamic_cast<MessageViewController*>(top());
+    ASSERT_NE(inbox, nullptr);
+    ASSERT_EQ(inbox->list().rows().size(), 3u);
+    ASSERT_TRUE(tapRightButton());
+    EXPECT_TRUE(inbox->list().rows().empty());
+    EXPECT_NE(inbox->noMessagePicture(), nullptr);
+    stack().returnButtonClicked();
+    settle();
+    EXPECT_EQ(top(), centre.get());
+    EXPECT_EQ(centre->numberLabel()->frame().width(), 0);
+    EXPECT_EQ(centre->collectLabel()->text(), "3");
+    EXPECT_EQ(alertMessage(), "");
+}
+
+}  // namespace
+}  // namespace centretest

@@ -1,0 +1,199 @@
+// Company shielding: the keywords listed, added (one typed at a time, at most five) and deleted
+// after a long press and a confirmation.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CentreFixture.h"
+#include "account/ShieldingViewController.h"
+#include "base/Json.h"
+#include "frame/CustomAlertView.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
+#include "ui/TextField.h"
+
+namespace centretest {
+namespace {
+
+using base::Json;
+
+Service keywords(int count) {
+    if (count == 0) return Service::status(1, Json::array());
+    Json rows = Json::array();
+    for (int i = 1; i <= count; ++i)
+        rows.push_back({{"id", 10 + i}, {"pid", 3}, {"comkeyword", "公司" + std::to_string(i)}});
+    return Service::status(1, rows);
+}
+
+class ShieldingTest : public CentreFixture {
+  protected:
+    std::shared_ptr<ShieldingViewController> openScreen() {
+        openStack();
+        auto screen = ui::make<ShieldingViewController>();
+        screen->setPid(3);
+        return open(screen);
+    }
+    int alerts(ShieldingViewController& screen) const {
+        int n = 0;
+        for (const auto& v : screen.view()->subviews()) n += v->tag() == ShieldingViewController::kAlertTag;
+        return n;
+    }
+    std::vector<std::string> acts(size_t from) const {
+        std::vector<std::string> found;
+        for (const auto& r : sent(from, "shield_company")) {
+            std::string a = r.act;
+            if (r.field("comkeyword")) a += " " + *r.field("comkeyword");
+            if (r.field("sid")) a += " " + *r.field("sid");
+            found.push_back(a);
+        }
+        return found;
+    }
+};
+
+TEST_F(ShieldingTest, ListShowsUnderTheBarWithTheLabelBelowIt) {
+    struct Case {
+        int count;
+        bool table;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, true}, Case{5, true}}) {
+        SCOPED_TRACE(c.count);
+        service.on("shield_company", "get", keywords(c.count));
+        const size_t from = mark();
+        auto screen = openScreen();
+        EXPECT_EQ(acts(from), std::vector<std::string>{"get"});
+        EXPECT_EQ(sent(from, "shield_company")[0].field("pid"), "3");
+        EXPECT_EQ(barTitle(), "设置屏蔽企业");
+        EXPECT_EQ(rightButton(), "添加");
+        EXPECT_EQ(screen->array().size(), static_cast<size_t>(c.count));
+        EXPECT_EQ(screen->mainTableView() != nullptr, c.table);
+        const double labelY = screen->label()->frame().y();
+        if (c.table) {
+            EXPECT_EQ(screen->mainTableView()->frame().height(), c.count * 40 - 1);
+            EXPECT_EQ(labelY, c.count * 40 - 1 + 10);
+            EXPECT_TRUE(shows("    公司" + std::to_string(c.count), screen->view().get()));
+        } else {
+            EXPECT_EQ(labelY, 20);
+        }
+        // A full list takes no more: the alert, no typing row, and the label gone.
+        const size_t add = mark();
+        ASSERT_TRUE(tapRightButton());
+        EXPECT_EQ(alertMessage(), c.count == 5 ? "已经添加了5个屏蔽字段" : "");
+        if (alert()) answerAlert("确定");
+        EXPECT_EQ(screen->isTyping(), c.count < 5);
+        EXPECT_EQ(screen->label()->superview(), nullptr);
+        EXPECT_EQ(rightButton(), c.count < 5 ? "确定" : "添加");
+        if (c.table && c.count < 5) EXPECT_EQ(screen->mainTableView()->frame().y(), 45);
+        EXPECT_TRUE(receivedSince(add).empty());
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ShieldingTest, AddSendsTheKeywordThenReadsTheListWhateverItGave) {
+    struct Case {
+        const char* what;
+        int before;
+        std::string typed;
+        Service add;
+        std::vector<std::string> acts;
+        bool typing;
+    };
+    const std::vector<Case> cases = {
+        {"added", 1, "凯瓦罗", Service::status(1), {"add 凯瓦罗", "get"}, false},
+        {"refused", 1, "凯瓦罗", Service::status(0), {"add 凯瓦罗", "get"}, true},
+        {"refused, the list read filled meanwhile",
+         0,
+         "凯瓦罗",
+         Service::status(0),
+         {"add 凯瓦罗", "get"},
+         true},
+        {"empty", 1, "", Service::status(1), {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.on("shield_company", "get", keywords(c.before));
+        service.on("shield_company", "add", c.add);
+        auto screen = openScreen();
+        ASSERT_TRUE(tapRightButton());
+        ASSERT_TRUE(screen->isTyping());
+        tap(screen->textField().get());
+        type(c.typed.empty() ? "x" : c.typed);
+        if (c.typed.empty())
+            ASSERT_TRUE(tap(screen->textField()->superview()->subviews().back().get()));  // clear
+        service.on("shield_company", "get", keywords(2));
+        const size_t from = mark();
+        ASSERT_TRUE(tapRightButton());
+        EXPECT_EQ(acts(from), c.acts);
+        EXPECT_EQ(screen->isTyping(), c.typing);
+        EXPECT_EQ(rightButton(), c.typing ? "确定" : "添加");
+        if (c.typing) EXPECT_EQ(screen->textField()->text(), c.typed);
+        EXPECT_EQ(screen->array().size(), c.acts.empty() ? 1u : 2u);
+        // While typing, the list stands under the typing row.
+        if (c.typing) EXPECT_EQ(screen->mainTableView()->frame().y(), 45);
+        if (!c.typing) {
+            EXPECT_EQ(screen->mainTableView()->frame().y(), 0);
+            EXPECT_EQ(screen->label()->frame().y(), 2 * 40 - 1 + 10);
+            EXPECT_NE(screen->label()->superview(), nullptr);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ShieldingTest, HeldRowAsksOnceAndDeletesOnlyWhenConfirmed) {
+    service.on("shield_company", "get", keywords(2));
+    service.on("shield_company", "delete", Service::status(1));
+    auto screen = openScreen();
+    ui::View* row = text("    公司2", screen->view().get());
+    ASSERT_NE(row, nullptr);
+    // A short press is no long press.
+    holdOn(*row, 0.5);
+    EXPECT_EQ(alerts(*screen), 0);
+    // Held on and on: one alert.
+    holdOn(*row, 3.0);
+    EXPECT_EQ(alerts(*screen), 1);
+    EXPECT_TRUE(shows("消息确认"));
+    EXPECT_TRUE(shows("你确定要删除当前屏蔽企业吗？"));
+    size_t from = mark();
+    ASSERT_TRUE(tap("取消"));
+    EXPECT_EQ(alerts(*screen), 0);
+    EXPECT_TRUE(receivedSince(from).empty());
+    EXPECT_EQ(screen->array().size(), 2u);
+
+    // The same row asks again, and "确认" deletes its keyword by its id.
+    holdOn(*text("    公司2", screen->view().get()), 1.2);
+    ASSERT_EQ(alerts(*screen), 1);
+    from = mark();
+    ASSERT_TRUE(tap("确认"));
+    EXPECT_EQ(acts(from), std::vector<std::string>{"delete 12"});
+    ASSERT_EQ(screen->array().size(), 1u);
+    EXPECT_EQ(screen->array()[0].comkeyword, "公司1");
+    EXPECT_FALSE(shows("    公司2", screen->view().get()));
+    // Every cell holds one long-press recogniser, however often it was filled.
+    for (int i = 0; i < 3; ++i) screen->mainTableView()->reloadData();
+    settle();
+    auto cell = screen->cellForRow(*screen->mainTableView(), ui::IndexPath{0, 0});
+    int recognisers = 0;
+    for (const auto& g : cell->gestureRecognizers())
+        recognisers += g->className() == "LongPressGestureRecognizer";
+    EXPECT_EQ(recognisers, 1);
+
+    // A refused delete keeps the keyword; deleting the last leaves an empty list, and "添加" types again.
+    service.on("shield_company", "delete", Service::status(0));
+    holdOn(*text("    公司1", screen->view().get()), 1.2);
+    ASSERT_TRUE(tap("确认"));
+    EXPECT_EQ(screen->array().size(), 1u);
+    service.on("shield_company", "delete", Service::status(1));
+    holdOn(*text("    公司1", screen->view().get()), 1.2);
+    ASSERT_TRUE(tap("确认"));
+    EXPECT_TRUE(screen->array().empty());
+    EXPECT_EQ(screen->mainTableView()->numberOfRows(0), 0);
+    ASSERT_TRUE(tapRightButton());
+    EXPECT_TRUE(screen->isTyping());
+}
+
+}  // namespace
+}  // namespace centretest

@@ -1,0 +1,241 @@
+// Site messages: the list's paging and reloads, "清空" and the message screen with its delete.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CentreFixture.h"
+#include "account/MessageDetailViewController.h"
+#include "account/MessageTableViewCell.h"
+#include "account/MessageViewController.h"
+#include "base/Json.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+
+namespace centretest {
+namespace {
+
+using base::Json;
+
+Json message(int pmid, const std::string& text = "") {
+    return {{"pmid", pmid},
+            {"message", text.empty() ? "消息" + std::to_string(pmid) : text},
+            {"dateline", "2026-07-0" + std::to_string(pmid % 10)}};
+}
+
+Service messages(std::vector<int> pmids) {
+    Json rows = Json::array();
+    for (int id : pmids) rows.push_back(message(id));
+    return Service::status(1, rows);
+}
+
+class SiteMessagesTest : public CentreFixture {
+  protected:
+    std::shared_ptr<MessageViewController> openList() { return open(ui::make<MessageViewController>()); }
+    std::vector<std::string> pages(size_t from) const {
+        std::vector<std::string> found;
+        for (const auto& r : sent(from, "pms"))
+            if (r.act == "get")
+                found.push_back(r.field("start").value_or("?") + "/" + r.field("row").value_or("?"));
+        return found;
+    }
+    std::vector<std::string> deletes(size_t from) const {
+        std::vector<std::string> found;
+        for (const auto& r : sent(from, "pms"))
+            if (r.act == "delete") found.push_back(r.field("pmid").value_or("?"));
+        return found;
+    }
+    void pullForMore(MessageViewController& list) {
+        ui::TableView& table = *list.mainTableView();
+        advance(0.5);  // the refresh views come to rest
+        // Read down to just above the last row's end, then pull on past it.
+        table.setContentOffset(
+            ui::Point(0, std::max(0.0, table.contentSize().height - table.frame().height() - 10)));
+        pullUp(table, 200);
+        advance(0.5);  // the pull-up view lands in its loading state
+    }
+    void pullToReload(MessageViewController& list) {
+        ui::TableView& table = *list.mainTableView();
+        advance(0.5);  // the refresh views come to rest
+        table.setContentOffset(table.minContentOffset());
+        pullDown(table, 200);
+        advance(0.5);  // the list springs back and the pull-down view starts its load
+    }
+};
+
+TEST_F(SiteMessagesTest, PagesOfEightFromTheMessagesHeldAndAReloadOnEveryReturn) {
+    service.sequence(
+        "pms", "get",
+        {messages({1, 2, 3, 4, 5, 6, 7, 8}), messages({9, 10, 11, 12, 13, 14, 15, 16}), messages({17})});
+    const size_t from = mark();
+    auto list = openList();
+    EXPECT_EQ(barTitle(), "消息提醒");
+    EXPECT_EQ(rightButton(), "清空");
+    EXPECT_TRUE(list->lastPageWasFull());
+    pullForMore(*list);
+    EXPECT_EQ(pages(from).size(), 1u);
+    advance(2);
+    pullForMore(*list);
+    advance(2);
+    EXPECT_EQ(pages(from), (std::vector<std::string>{"0/8", "8/8", "16/8"}));
+    EXPECT_EQ(list->list().rows().size(), 17u);
+    EXPECT_EQ(list->footView()->titleLabel().text(), "已无更新的数据");
+    // Every row shows the fixed title, the message and its date, with one label of each after reuse.
+    for (int row : {0, 16, 0}) {
+        auto cell = std::dynamic_pointer_cast<MessageTableViewCell>(
+            list->cellForRow(*list->mainTableView(), ui::IndexPath{0, row}));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->title()->text(), "系统消息");
+        EXPECT_EQ(cell->message()->text(), "消息" + std::to_string(row + 1));
+        EXPECT_EQ(cell->contentView().subviews().size(), 4u);
+    }
+
+    // Back from a message: the list from the start.
+    service.on("pms", "get", messages({1, 2}));
+    service.on("pms", "detail", Service::status(1, message(1)));
+    list->mainTableView()->setContentOffset(list->mainTableView()->minContentOffset());
+    ASSERT_TRUE(tap("消息1"));
+    EXPECT_NE(dynamic_cast<MessageDetailViewController*>(top()), nullptr);
+    EXPECT_EQ(rightButton(), "删除");
+    stack().returnButtonClicked();
+    settle();
+    EXPECT_EQ(pages(from).back(), "0/8");
+    EXPECT_EQ(list->list().rows().size(), 2u);
+    EXPECT_EQ(rightButton(), "清空");
+}
+
+TEST_F(SiteMessagesTest, NoMessagesShowThePictureAndAPullDownOrAReturnReloads) {
+    for (Service first : {messages({}), Service::noReply()}) {
+        service.on("pms", "get", first);
+        auto list = openList();
+        if (alert()) answerAlert("确定");
+        ASSERT_NE(list->noMessagePicture(), nullptr);
+        EXPECT_TRUE(list->mainTableView()->isVisibleOnScreen());
+        service.on("pms", "get", messages({4}));
+        pullToReload(*list);
+        EXPECT_EQ(list->noMessagePicture(), nullptr);
+        EXPECT_TRUE(shows("消息4", list->view().get()));
+
+        service.on("pms", "get", messages({}));
+        stack().pushAndDisplayViewController(ui::make<ScreenStub>());
+        stack().dismissViewController();
+        settle();
+        EXPECT_NE(list->noMessagePicture(), nullptr);
+        service.on("pms", "get", messages({5}));
+        stack().pushAndDisplayViewController(ui::make<ScreenStub>());
+        stack().dismissViewController();
+        settle();
+        EXPECT_TRUE(shows("消息5", list->view().get()));
+        stack().dismissViewController();
+        settle();
+    }
+}
+
+TEST_F(SiteMessagesTest, ClearingDeletesTheLastLoadedFirstAndKeepsWhatWasRefused) {
+    struct Case {
+        const char* what;
+        bool secondRefused;
+        std::vector<int> left;
+    };
+    for (const Case& c : {Case{"all deleted", false, {}}, Case{"second refused", true, {2}}}) {
+        SCOPED_TRACE(c.what);
+        service.on("pms", "get", messages({1, 2, 3}));
+        service.on("pms", "delete", Service::status(1));
+        if (c.secondRefused) {
+            service.sequence("pms", "delete", {Service::status(1), Service::status(0), Service::status(1)});
+        }
+        auto list = openList();
+        const size_t from = mark();
+        ASSERT_TRUE(tapRightButton());
+        EXPECT_EQ(deletes(from), (std::vector<std::string>{"3", "2", "1"}));
+        EXPECT_TRUE(pages(from).empty());
+        std::vector<int> left;
+        for (const auto& m : list->list().rows()) left.push_back(m.pmid);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(list->noMessagePicture() != nullptr, c.left.empty());
+        if (!c.left.empty()) {
+            // What stays is the message itself and it opens.
+            service.on("pms", "detail", Service::status(1, message(2)));
+            ASSERT_TRUE(tap("消息2"));
+            auto* detail = dynamic_cast<MessageDetailViewController*>(top());
+            ASSERT_NE(detail, nullptr);
+            EXPECT_EQ(detail->messageID(), 2);
+            stack().dismissViewController();
+            settle();
+        }
+        // Clearing an empty list asks nothing.
+        service.on("pms", "get", messages({}));
+        pullToReload(*list);
+        const size_t again = mark();
+        ASSERT_TRUE(tapRightButton());
+        EXPECT_TRUE(receivedSince(again).empty());
+        EXPECT_NE(list->noMessagePicture(), nullptr);
+        stack().dismissViewController();
+        settle();
+    }
+}
+
+TEST_F(SiteMessagesTest, MessageScreenGrowsWithItsTextAndDeletesByTheIdGiven) {
+    openStack();
+    const std::string longText(600, 'x');
+    struct Case {
+        const char* what;
+        Service detail;
+        Service remove;
+        bool sent;
+        bool closes;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"deleted", Service::status(1, message(9, "短消息")), Service::status(1), true, true, "短消息"},
+        {"long", Service::status(1, message(9, longText)), Service::status(1), true, true, longText},
+        {"refused", Service::status(1, message(9, "短消息")), Service::status(0), true, false, "短消息"},
+        {"status 0 still shows", Service::status(0, message(9, "旧消息")), Service::status(1), true, true,
+         "旧消息"},
+        {"failed load", Service::noReply(), Service::status(1), true, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.on("pms", "detail", c.detail);
+        service.on("pms", "delete", c.remove);
+        auto detail = ui::make<MessageDetailViewController>();
+        stack().pushAndDisplayViewController(detail);
+        const size_t from = mark();
+        detail->setMessageId(9);
+        settle();
+        if (alert()) answerAlert("确定");
+        EXPECT_EQ(barTitle(), "消息提醒");
+        ASSERT_NE(detail->box(), nullptr);
+        const double textHeight =
+            c.text.empty()
+                ? 0
+                : ui::measureText(c.text, gfx::Font::system(14), {InitData::Width() - 34, 2000}).height;
+        EXPECT_EQ(detail->box()->frame().height(), textHeight + 55);
+        if (c.text.size() > 100) EXPECT_GT(textHeight, 40);
+        ASSERT_TRUE(tapRightButton());
+        const auto got = sent(from, "pms");
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_EQ(got[1].act, "delete");
+        EXPECT_EQ(got[1].field("pmid"), "9");
+        EXPECT_EQ(alertMessage(), c.closes ? "删除成功" : "");
+        if (alert()) answerAlert("确定");
+        EXPECT_EQ(top() == detail.get(), !c.closes);
+        if (!c.closes) stack().dismissViewController();
+        settle();
+    }
+    // No id to delete by: nothing is sent.
+    auto detail = ui::make<MessageDetailViewController>();
+    stack().pushAndDisplayViewController(detail);
+    service.on("pms", "detail", Service::noReply());
+    detail->setMessageId(0);
+    settle();
+    if (alert()) answerAlert("确定");
+    const size_t from = mark();
+    ASSERT_TRUE(tapRightButton());
+    EXPECT_TRUE(receivedSince(from).empty());
+    EXPECT_EQ(top(), detail.get());
+}
+
+}  // namespace
+}  // namespace centretest
