@@ -535,10 +535,12 @@ bool FakeService::Impl::serveOne(int fd, std::string& buffer) {
         out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
         for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
         out += "\r\n";
-        out += reply.body;
-        if (reply.trickleSeconds <= 0) return sendAll(fd, out);
-        const double pause = reply.trickleSeconds / static_cast<double>(out.size());
-        for (char byte : out) {
+        if (reply.trickleSeconds <= 0 || reply.body.empty()) return sendAll(fd, out + reply.body);
+        // The head at once, then the body a byte at a time: the body is what a client counts as
+        // coming in.
+        if (!sendAll(fd, out)) return false;
+        const double pause = reply.trickleSeconds / static_cast<double>(reply.body.size());
+        for (char byte : reply.body) {
             if (!sendAll(fd, std::string_view(&byte, 1)) || !sleepUnlessStopping(pause)) return false;
         }
         return true;

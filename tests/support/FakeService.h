@@ -41,7 +41,7 @@ struct Reply {
     std::vector<std::pair<std::string, std::string>> headers;  // extra headers, e.g. Set-Cookie
     double delaySeconds = 0;                                   // answer only after this long (a slow reply)
     bool closeWithoutReply = false;                            // drop the connection without answering
-    double trickleSeconds = 0;  // send the reply a byte at a time, spread evenly over this long
+    double trickleSeconds = 0;  // send the body a byte at a time, spread evenly over this long
 
     static Reply json(const base::Json& value);
     static Reply raw(std::string bytes);  // sent with the JSON content type
