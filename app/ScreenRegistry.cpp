@@ -15,9 +15,11 @@
 #include "app/GuideViewController.h"
 #include "browse/ChoiceIndustryViewController.h"
 #include "browse/CompanyListViewController.h"
+#include "browse/DetailJobViewController.h"
 #include "browse/FindResumeViewController.h"
 #include "browse/JobDetailViewController.h"
 #include "browse/LeisureSkillViewController.h"
+#include "browse/Preview2ViewController.h"
 #include "browse/SearchViewController.h"
 #include "browse/ShakeViewController.h"
 #include "browse/SubsiteViewController.h"
@@ -46,6 +48,7 @@ void registerScreens() {
     add<FindResumeViewController>("FindResumeViewController");
     add<LeisureSkillViewController>("LeisureSkillViewController");
     add<JobDetailViewController>("JobDetailViewController");
+    add<DetailJobViewController>("DetailJobViewController");
     add<CompanyListViewController>("CompanyListViewController");
     add<SearchViewController>("SearchViewController");
     add<ShakeViewController>("ShakeViewController");
@@ -68,6 +71,8 @@ void registerScreens() {
     add<Preview1ViewController>("Preview1ViewController");
     add<ResumeCenterViewController>("ResumeCenterViewController");
     add<ChangeResumeViewController>("ChangeResumeViewController");
+    // The employer workspace.
+    add<Preview2ViewController>("Preview2ViewController");
     // The frame's own screens.
     add<GuideViewController>("GuideViewController");
 }
