@@ -80,7 +80,19 @@ FindResumeViewController::FindResumeViewController(const std::string& keyword)
 }
 
 FindResumeViewController::~FindResumeViewController() {
-    if (overlayUp_) InitData::haveLoaded(view().get());
+    takeOverlayDown();
+}
+
+void FindResumeViewController::takeOverlayDown() {
+    if (!overlayUp_) return;
+    overlayUp_ = false;
+    // Only the overlay this list put up: another screen may have taken it meanwhile.
+    const auto overlay = InitData::loadingView();
+    if (overlay && overlay->superview() == view().get()) {
+        InitData::haveLoaded(view().get());
+    } else {
+        view()->setUserInteractionEnabled(true);
+    }
 }
 
 void FindResumeViewController::viewDidLoad() {
@@ -195,10 +207,7 @@ void FindResumeViewController::changeSubsite() {
 }
 
 void FindResumeViewController::listChanged() {
-    if (overlayUp_ && list_.state() != frame::ListState::LoadingFirst) {
-        overlayUp_ = false;
-        InitData::haveLoaded(view().get());
-    }
+    if (list_.state() != frame::ListState::LoadingFirst) takeOverlayDown();
     // Cells filled from rows that are no longer there go.
     if (cells_.size() > list_.rows().size()) cells_.resize(list_.rows().size());
 }

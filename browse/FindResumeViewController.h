@@ -106,6 +106,7 @@ class FindResumeViewController : public SuperViewController,
     void menuTapped(ui::Control& sender);
     void showMenu(int menu, std::vector<T_category> options);
     void listChanged();
+    void takeOverlayDown();
     void setMenuSelected(int menu, bool selected);
 
     int type_;
