@@ -231,6 +231,6 @@ void ColloctionViewController::didSelectRow(ui::TableView&, const ui::IndexPath&
     stack->setBarTitle("职位详情");
     auto page = ui::ClassRegistry::make("DetailJobViewController");
     if (!page) return;
-    if (auto* entry = dynamic_cast<frame::JobPageEntry*>(page.get())) entry->setJid(jid);
+    if (auto* entry = dynamic_cast<frame::JobPageEntry*>(page.get())) entry->initWithJid(jid);
     stack->pushAndDisplayViewController(page);
 }

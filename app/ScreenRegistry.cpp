@@ -21,9 +21,11 @@
 #include "app/GuideViewController.h"
 #include "browse/ChoiceIndustryViewController.h"
 #include "browse/CompanyListViewController.h"
+#include "browse/DetailJobViewController.h"
 #include "browse/FindResumeViewController.h"
 #include "browse/JobDetailViewController.h"
 #include "browse/LeisureSkillViewController.h"
+#include "browse/Preview2ViewController.h"
 #include "browse/RootViewController.h"
 #include "browse/SearchViewController.h"
 #include "browse/ShakeViewController.h"
@@ -49,6 +51,7 @@ void registerScreens() {
     add<FindResumeViewController>("FindResumeViewController");
     add<LeisureSkillViewController>("LeisureSkillViewController");
     add<JobDetailViewController>("JobDetailViewController");
+    add<DetailJobViewController>("DetailJobViewController");
     add<CompanyListViewController>("CompanyListViewController");
     add<SearchViewController>("SearchViewController");
     add<ShakeViewController>("ShakeViewController");
@@ -73,12 +76,12 @@ void registerScreens() {
     add<AuthenticationViewController>("AuthenticationViewController");
     add<ShieldingViewController>("ShieldingViewController");
     add<InfoViewControllerStub>("InfoViewController");
-    add<DetailJobViewControllerStub>("DetailJobViewController");
-    add<Preview2ViewControllerStub>("Preview2ViewController");
     // Resumes.
     add<Preview1ViewController>("Preview1ViewController");
     add<ResumeCenterViewController>("ResumeCenterViewController");
     add<ChangeResumeViewController>("ChangeResumeViewController");
+    // The employer workspace.
+    add<Preview2ViewController>("Preview2ViewController");
     // The frame's own screens.
     add<GuideViewController>("GuideViewController");
 }

@@ -13,7 +13,7 @@ namespace frame {
 class JobPageEntry {
   public:
     virtual ~JobPageEntry() = default;
-    virtual void setJid(int jid) = 0;
+    virtual void initWithJid(int jid) = 0;
 };
 
 // The company page: a job id and the company to show; set before the push.

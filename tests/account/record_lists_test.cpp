@@ -298,9 +298,9 @@ TEST_F(RecordListTest, RowsOpenTheJobTheCompanyOrTheResume) {
     noJob["jobs_id"] = 0;
     noJob["fullname"] = "";
     const std::vector<Case> cases = {
-        {0, rowOf(0, 4), "DetailJobViewController", {"setJid 4", "viewCanBeSee"}, "职位详情"},
-        {2, rowOf(2, 5), "DetailJobViewController", {"setJid 5", "viewCanBeSee"}, "职位详情"},
-        {3, rowOf(3, 6), "DetailJobViewController", {"setJid 6", "viewCanBeSee"}, "职位详情"},
+        {0, rowOf(0, 4), "DetailJobViewController", {"initWithJid 4", "viewCanBeSee"}, "职位详情"},
+        {2, rowOf(2, 5), "DetailJobViewController", {"initWithJid 5", "viewCanBeSee"}, "职位详情"},
+        {3, rowOf(3, 6), "DetailJobViewController", {"initWithJid 6", "viewCanBeSee"}, "职位详情"},
         {1, rowOf(1, 2), "JobDetailViewController", {"setJid 1", "viewCanBeSee", "load company 32"}, "详情"},
         {4,
          rowOf(4, 3),

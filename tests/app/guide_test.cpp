@@ -61,7 +61,10 @@ TEST_F(WelcomeGuideTest, EnterAreaOnTheThirdPageLeadsToTheTabBar) {
     advance(0.5);
     ASSERT_NE(tabs(), nullptr);
     EXPECT_EQ(base::settings().getString("welcome"), "YES");
-    EXPECT_EQ(topOf<FindResumeViewController>(1)->calls(), std::vector<std::string>({"viewCanBeSee"}));
+    ASSERT_NE(topOf<FindResumeViewController>(1), nullptr);
+    size_t jobPages = 0;
+    for (const auto& r : receivedSince(0)) jobPages += r.mact == "jobs" ? 1 : 0;
+    EXPECT_EQ(jobPages, 1u);  // the jobs tab's first load, once
     // The tab bar is built once.
     EXPECT_EQ(welcome()->buildTabBarController().get(), tabs());
 }

@@ -103,8 +103,10 @@ TEST_F(LaunchTest, EveryRootIsToldOnceBeforeTheTabBarShowsAndBeforePushRegistrat
     EXPECT_EQ(rootSeen().canBeSee, 1);
     EXPECT_FALSE(rootSeen().tabBarShown);
     EXPECT_EQ(rootSeen().pushCalls, 0u);
-    const std::vector<std::string> once = {"viewCanBeSee"};
-    EXPECT_EQ(topOf<FindResumeViewController>(1)->calls(), once);
+    size_t jobPages = 0;
+    for (const auto& r : receivedSince(0)) jobPages += r.mact == "jobs" ? 1 : 0;
+    EXPECT_EQ(jobPages, 1u);  // the jobs tab's first load, once
+    ASSERT_NE(topOf<FindResumeViewController>(1), nullptr);
     EXPECT_EQ(topOf<LeisureSkillViewController>(2)->calls(),
               std::vector<std::string>({"getData", "viewCanBeSee"}));
     ASSERT_NE(topOf<LoginViewController>(3), nullptr);

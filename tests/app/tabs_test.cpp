@@ -51,6 +51,13 @@ TEST_F(TabRootTest, TabsInOrderWithTheirStacksAndItems) {
 }
 
 TEST_F(TabRootTest, ChoosingAListTabTellsItEveryTime) {
+    const auto jobPages = [this] {
+        int n = 0;
+        for (const auto& r : receivedSince(0)) n += r.mact == "jobs" ? 1 : 0;
+        return n;
+    };
+    // The jobs tab's list loaded its first page once, when it was made.
+    EXPECT_EQ(jobPages(), 1);
     std::vector<std::pair<std::string, const void*>> posted;
     std::vector<base::NotificationCenter::Token> tokens;
     for (const char* name : {"FindResumeViewController", "LeisureSkillViewController"}) {
@@ -82,10 +89,9 @@ TEST_F(TabRootTest, ChoosingAListTabTellsItEveryTime) {
             EXPECT_EQ(*static_cast<const std::string*>(posted[i].second), "");
         }
     }
-    EXPECT_EQ(count(topOf<FindResumeViewController>(1)->calls(), "changeSubsite"), 2);
+    // Chosen twice: the first page again each time, and no second first load from a hook.
+    EXPECT_EQ(jobPages(), 3);
     EXPECT_EQ(count(topOf<LeisureSkillViewController>(2)->calls(), "getData"), 2);  // made, then chosen
-    // Choosing a tab sends no hooks to its screens.
-    EXPECT_EQ(count(topOf<FindResumeViewController>(1)->calls(), "viewCanBeSee"), 1);
 }
 
 }  // namespace

@@ -203,6 +203,7 @@ TEST_F(HomeTabTest, TheFirstDrawingLaysTheBoxesOutBeforeAnyReply) {
 TEST_F(HomeTabTest, EachTapOpensItsScreenWithWhatItNeeds) {
     InitData::setSubsite(site(4, "北京"));
     service.on("index", Service::status(1, homePage(3, 2)));
+    service.on("resumevideo", Service::status(1, base::Json::array()));  // the resume list: empty
     struct Case {
         const char* what;
         std::function<ui::View*()> control;
@@ -235,7 +236,7 @@ TEST_F(HomeTabTest, EachTapOpensItsScreenWithWhatItNeeds) {
              auto* list = dynamic_cast<FindResumeViewController*>(top);
              return list && list->type() == FindResumeViewController::Resumes;
          },
-         {"setType 2", "viewCanBeSee"},
+         {},
          true},
         {"more companies",
          [&] { return tagged(40, home->page().get()); },

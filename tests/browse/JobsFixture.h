@@ -1,0 +1,124 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ScreenRegistry.h"
+#include "base/Json.h"
+#include "base/NotificationCenter.h"
+#include "browse/FindResumeViewController.h"
+#include "frame/CustomNavigationController.h"
+#include "frame/ScreenStub.h"
+#include "kits/RefreshViews.h"
+#include "support/ScreenFixture.h"
+#include "ui/ClassRegistry.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Make.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
+#include "ui/Window.h"
+
+namespace jobstest {
+
+using Service = testsupport::Reply;
+using testsupport::RecordedRequest;
+
+// A job row as the service sends it in "jobs".
+inline base::Json jobRow(int id, const std::string& name) {
+    return {{"id", id},
+            {"jobs_name", name},
+            {"companyname", "公司" + std::to_string(id)},
+            {"wage_cn", "3000-5000"},
+            {"refreshtime", "2026-12-01"}};
+}
+
+// A page of job rows "职位 <from>" .. "职位 <from + count - 1>".
+inline Service jobs(int count, int from = 1, const std::string& prefix = "职位 ") {
+    base::Json rows = base::Json::array();
+    for (int i = 0; i < count; ++i) rows.push_back(jobRow(from + i, prefix + std::to_string(from + i)));
+    return Service::status(1, rows);
+}
+
+// The application's screens by name, a stack of its own (under a tab bar, as on the phone) with a
+// stand-in root, and ways to act on the list.
+class JobsFixture : public testsupport::ScreenFixture {
+  protected:
+    void SetUp() override {
+        ui::ClassRegistry::clear();
+        registerScreens();
+    }
+    void TearDown() override {
+        if (window) window->setRootViewController(nullptr);
+        settle();
+        window.reset();
+        tabBar.reset();
+        stack.reset();
+        ui::ClassRegistry::clear();
+    }
+
+    // A window holding a tab bar with one stack on a stand-in root.
+    std::shared_ptr<CustomNavigationController> newStack() {
+        stack = ui::make<CustomNavigationController>(ui::make<ScreenStub>("首页"));
+        tabBar = ui::make<ui::TabBarController>();
+        tabBar->setViewControllers({ui::make<ui::NavigationController>(stack)});
+        window = ui::make<ui::Window>();
+        window->makeKeyAndVisible();
+        window->setRootViewController(tabBar);
+        settle();
+        return stack;
+    }
+    // Pushes the list on a new stack and lets its first load finish.
+    std::shared_ptr<FindResumeViewController> open(std::shared_ptr<FindResumeViewController> list) {
+        if (!stack) newStack();
+        stack->pushAndDisplayViewController(list);
+        settle();
+        return list;
+    }
+
+    std::string barTitle() const { return stack->navBar()->titleLabel().text(); }
+    // Whether the empty-list picture shows on the list's view.
+    static bool pictureShows(FindResumeViewController& list) {
+        for (const auto& v : list.view()->subviews()) {
+            auto* image = dynamic_cast<ui::ImageView*>(v.get());
+            if (image && image->size() == ui::Size(138, 93) && image->superview()) return true;
+        }
+        return false;
+    }
+    // Scrolls to the last row and pulls up past the end.
+    void pullForMore(FindResumeViewController& list) {
+        ui::TableView& table = *list.mainTableView();
+        table.setContentOffset(table.maxContentOffset());
+        settle();
+        pullUp(table, 200);
+        advance(1);  // the list bounces back and the footer starts its load
+    }
+    void pullToReload(FindResumeViewController& list) {
+        ui::TableView& table = *list.mainTableView();
+        table.setContentOffset(table.minContentOffset());
+        settle();
+        pullDown(table, 200);
+        advance(1);
+    }
+    static void tellJobsTab() {
+        static const std::string empty;
+        base::NotificationCenter::defaultCenter().post("FindResumeViewController", &empty);
+    }
+    // The requests of one operation since the mark.
+    std::vector<RecordedRequest> sent(size_t since, const std::string& mact) const {
+        std::vector<RecordedRequest> out;
+        for (const auto& r : receivedSince(since))
+            if (r.mact == mact) out.push_back(r);
+        return out;
+    }
+    // Answers the alert on screen, if any.
+    void dismissAlert() {
+        if (!alertMessage().empty()) answerAlert("确定");
+    }
+
+    std::shared_ptr<CustomNavigationController> stack;
+    std::shared_ptr<ui::TabBarController> tabBar;
+    std::shared_ptr<ui::Window> window;
+};
+
+}  // namespace jobstest

@@ -1,0 +1,233 @@
+// The filter bar over the jobs tab's list: menus that open, close and switch, a choice that becomes
+// a request field and reloads the first page, menus with no options, and the open menu when the list
+// reloads under it. Also the job row cell of the company lists.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "JobsFixture.h"
+#include "browse/OtherJobViewCell.h"
+#include "browse/RequirementView.h"
+#include "core/InitData.h"
+#include "gfx/Image.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+
+namespace {
+
+using jobstest::jobs;
+using jobstest::JobsFixture;
+using jobstest::Service;
+
+base::Json codes(const std::vector<std::pair<int, std::string>>& rows) {
+    base::Json out = base::Json::array();
+    for (const auto& [id, name] : rows) out.push_back({{"id", id}, {"categoryname", name}});
+    return out;
+}
+
+class FilterMenuTest : public JobsFixture {
+  protected:
+    void SetUp() override {
+        JobsFixture::SetUp();
+        service.on("jobs", jobs(10));
+        service.on("classify",
+                   Service::status(1, codes({{1, "不限"}, {2, "高中"}, {3, "大专"}, {4, "本科"}})));
+    }
+    int openLists(FindResumeViewController& list) {
+        int n = 0;
+        for (const auto& v : list.view()->subviews()) n += dynamic_cast<RequirementView*>(v.get()) != nullptr;
+        return n;
+    }
+};
+
+TEST_F(FilterMenuTest, BarButtonsOpenCloseAndSwitchTheirMenus) {
+    auto list = open(ui::make<FindResumeViewController>());
+    struct Step {
+        const char* tap;
+        int open;           // the menu open afterwards, -1 none
+        const char* table;  // the code table asked for, "" when nothing is asked
+    };
+    const std::vector<Step> steps = {
+        {"薪资待遇", 0, "QS_wage"},       {"薪资待遇", -1, ""}, {"学历要求", 1, "QS_education"},
+        {"工作经验", 2, "QS_experience"}, {"工作经验", -1, ""}, {"学历要求", 1, "QS_education"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.tap) + " then " + std::to_string(s.open));
+        const size_t start = mark();
+        ASSERT_TRUE(tap(list->menuButton(s.tap == std::string("薪资待遇")   ? 0
+                                         : s.tap == std::string("学历要求") ? 1
+                                                                            : 2)));
+        const auto asked = sent(start, "classify");
+        if (*s.table) {
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].field("categorytype"), s.table);
+            EXPECT_EQ(asked[0].field("parentid"), "0");
+        } else {
+            EXPECT_TRUE(asked.empty());
+        }
+        EXPECT_EQ(openLists(*list), s.open >= 0 ? 1 : 0);
+        EXPECT_EQ(list->openMenu() != nullptr, s.open >= 0);
+        for (int m = 0; m < 3; ++m) EXPECT_EQ(list->menuButton(m)->isSelected(), m == s.open) << m;
+        if (s.open >= 0) {
+            EXPECT_TRUE(shows("大专", list->openMenu()));
+            EXPECT_EQ(list->openMenu()->frame(), ui::Rect(0, 35, 320, InitData::Height() - 35));
+        }
+        EXPECT_TRUE(receivedSince(start).size() == asked.size());  // no list reload
+    }
+}
+
+TEST_F(FilterMenuTest, AChoiceIsSentInItsFieldFromTheFirstPageAndNamesItsButton) {
+    struct Case {
+        const char* name;
+        int type;  // -1: as made
+        int menu;
+        const char* optionsMact;
+        const char* optionsAct;
+        base::Json options;
+        const char* choice;
+        const char* listMact;
+        const char* field;
+        const char* value;
+    };
+    const base::Json experience = codes({{11, "应届"}, {12, "1年以上"}});
+    const std::vector<Case> cases = {
+        {"job list, third education option", -1, 1, "classify", "",
+         codes({{1, "不限"}, {2, "高中"}, {3, "大专"}}), "大专", "jobs", "education", "3"},
+        {"job list, wage", -1, 0, "classify", "", codes({{5, "面议"}}), "面议", "jobs", "wage", "5"},
+        {"job list, experience", -1, 2, "classify", "", experience, "1年以上", "jobs", "experience", "12"},
+        {"resume list, state", 2, 0, "classify", "", codes({{8, "在职"}}), "在职", "resumevideo", "current",
+         "8"},
+        {"resume list, education", 2, 1, "classify", "", codes({{4, "本科"}}), "本科", "resumevideo",
+         "education", "4"},
+        {"applications, the company's jobs", 1, 0, "auditjobs", "auditjobs",
+         base::Json::array({{{"id", 31}, {"jobs_name", "出纳"}}}), "出纳", "com_apply_jobs", "jid", "31"},
+        {"applications, remarks", 1, 1, "auditjobs", "remark",
+         base::Json::array({{{"reply_id", 2}, {"reply_id_cn", "合适"}}}), "合适", "com_apply_jobs",
+         "remarkid", "2"},
+        {"applications, experience", 1, 2, "classify", "", experience, "应届", "com_apply_jobs", "experience",
+         "11"},
+    };
+    T_User user;
+    user.username = "acme";
+    user.userpwd = "pw123456";
+    user.utype = 1;
+    InitData::setUser(user);
+    service.on("resumevideo", Service::status(1, base::Json::array()));
+    service.on("com_apply_jobs", Service::status(1, base::Json::array()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.on(c.optionsMact, c.optionsAct, Service::status(1, c.options));
+        auto list = ui::make<FindResumeViewController>();
+        if (c.type >= 0) list->setType(c.type);
+        open(list);
+        pullForMore(*list);  // the index moves on; a choice starts it over
+        size_t start = mark();
+        ASSERT_TRUE(tap(list->menuButton(c.menu)));
+        const auto asked = receivedSince(start);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].mact, c.optionsMact);
+        if (*c.optionsAct) {
+            EXPECT_EQ(asked[0].field("act"), c.optionsAct);
+            EXPECT_EQ(asked[0].field("username"), "acme");
+        }
+        start = mark();
+        ASSERT_TRUE(tap(c.choice));
+        const auto got = sent(start, c.listMact);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].field(c.field), c.value);
+        EXPECT_EQ(got[0].field("start"), "0");
+        EXPECT_EQ(list->menuButton(c.menu)->currentTitle(), c.choice);
+        EXPECT_FALSE(list->menuButton(c.menu)->isSelected());
+        EXPECT_EQ(list->openMenu(), nullptr);
+        EXPECT_EQ(openLists(*list), 0);
+        EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
+        // The choice stays with every later load.
+        start = mark();
+        pullToReload(*list);
+        ASSERT_EQ(sent(start, c.listMact).size(), 1u);
+        EXPECT_EQ(sent(start, c.listMact)[0].field(c.field), c.value);
+        stack->dismissViewController();
+        settle();
+    }
+}
+
+TEST_F(FilterMenuTest, AMenuWithNoOptionsIsOnlyTheDimmedAreaAndItsButtonClosesIt) {
+    for (const Service& reply :
+         {Service::status(0, nullptr, "没有"), Service::status(1, base::Json::array()), Service::noReply()}) {
+        service.on("classify", reply);
+        auto list = open(ui::make<FindResumeViewController>());
+        const size_t start = mark();
+        ASSERT_TRUE(tap(list->menuButton(0)));
+        dismissAlert();
+        ASSERT_NE(list->openMenu(), nullptr);
+        EXPECT_TRUE(list->openMenu()->list()->subviews().empty() ||
+                    list->openMenu()->list()->frame().height() == 0);
+        ASSERT_TRUE(tap(list->openMenu()));  // nothing to choose
+        EXPECT_NE(list->openMenu(), nullptr);
+        ASSERT_TRUE(tap(list->menuButton(0)));
+        EXPECT_EQ(list->openMenu(), nullptr);
+        EXPECT_EQ(openLists(*list), 0);
+        EXPECT_TRUE(sent(start, "jobs").empty());
+        stack->dismissViewController();
+        settle();
+    }
+}
+
+// The list reloads under an open menu (the jobs tab was chosen): the empty picture goes under the
+// menu, and the next bar tap closes the menu, not the picture.
+TEST_F(FilterMenuTest, AReloadUnderAnOpenMenuLeavesTheMenuOnTop) {
+    auto list = open(ui::make<FindResumeViewController>());
+    ASSERT_TRUE(tap(list->menuButton(1)));
+    ASSERT_NE(list->openMenu(), nullptr);
+    service.on("jobs", jobs(0));
+    tellJobsTab();
+    settle();
+    ASSERT_TRUE(pictureShows(*list));
+    EXPECT_EQ(list->view()->subviews().back().get(), list->openMenu());
+    ASSERT_TRUE(tap(list->menuButton(2)));
+    EXPECT_EQ(openLists(*list), 1);
+    EXPECT_TRUE(list->menuButton(2)->isSelected());
+    EXPECT_TRUE(pictureShows(*list));
+    ASSERT_TRUE(tap(list->menuButton(2)));
+    EXPECT_EQ(openLists(*list), 0);
+    EXPECT_TRUE(pictureShows(*list));
+}
+
+// A choice whose reload fails shows the empty list, not the rows of the filter before.
+TEST_F(FilterMenuTest, AFailedReloadAfterAChoiceShowsTheEmptyList) {
+    auto list = open(ui::make<FindResumeViewController>());
+    ASSERT_EQ(list->rows().size(), 10u);
+    service.on("jobs", Service::noReply());
+    ASSERT_TRUE(tap(list->menuButton(1)));
+    ASSERT_TRUE(tap("本科"));
+    dismissAlert();
+    EXPECT_TRUE(list->rows().empty());
+    EXPECT_TRUE(pictureShows(*list));
+    EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
+    service.on("jobs", jobs(2));
+    pullToReload(*list);
+    EXPECT_EQ(list->rows().size(), 2u);
+    EXPECT_FALSE(pictureShows(*list));
+}
+
+TEST_F(FilterMenuTest, JobRowCellFitsItsRowsWithAPlainStar) {
+    for (double height : {87.0, 97.0}) {
+        auto cell = ui::make<OtherJobViewCell>();
+        cell->setFrame(ui::Rect(0, 0, 320, height));
+        cell->layoutIfNeeded();
+        EXPECT_EQ(cell->reuseIdentifier(), "OtherJobViewCell");
+        EXPECT_EQ(cell->lab_favorites()->image(), gfx::Image::named("star.png"));
+        EXPECT_TRUE(cell->lab_pay()->text().empty());
+        for (ui::View* part :
+             std::vector<ui::View*>{cell->lab_jobName(), cell->lab_companyLable(), cell->lab_eduAndLocal(),
+                                    cell->lab_date(), cell->lab_pay(), cell->lab_favorites()}) {
+            const ui::Rect f = part->convertRect(part->bounds(), cell.get());
+            EXPECT_GE(f.y(), 0);
+            EXPECT_LE(f.y() + f.height(), height);
+            EXPECT_LE(f.x() + f.width(), 320);
+        }
+    }
+}
+
+}  // namespace
