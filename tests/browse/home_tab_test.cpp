@@ -256,12 +256,12 @@ TEST_F(HomeTabTest, EachTapOpensItsScreenWithWhatItNeeds) {
         {"the search button",
          [&] { return home->textField()->superview()->subviews().back().get(); },
          [&](ui::ViewController* top) { return is(dynamic_cast<SearchViewController*>(top)); },
-         {"viewCanBeSee"},
+         {},
          false},
         {"the search field",
          [&] { return home->textField().get(); },
          [&](ui::ViewController* top) { return is(dynamic_cast<SearchViewController*>(top)); },
-         {"viewCanBeSee"},
+         {},
          false},
     };
     openHome();
