@@ -2,6 +2,7 @@
 
 #include "account/AboutUsViewController.h"
 #include "account/ChangePasswordViewController.h"
+#include "account/ColloctionViewController.h"
 #include "account/ContectUserViewController.h"
 #include "account/FindPwdViewController.h"
 #include "account/LoginViewController.h"
@@ -11,6 +12,7 @@
 #include "account/RegisterMainViewController.h"
 #include "account/RegisterViewController.h"
 #include "account/SetPwdViewController.h"
+#include "account/ShieldingViewController.h"
 #include "account/UserCenterViewController.h"
 #include "app/GuideViewController.h"
 #include "browse/ChoiceIndustryViewController.h"
@@ -64,6 +66,8 @@ void registerScreens() {
     add<AboutUsViewController>("AboutUsViewController");
     add<UserCenterViewController>("UserCenterViewController");
     add<ChangePasswordViewController>("ChangePasswordViewController");
+    add<ColloctionViewController>("ColloctionViewController");
+    add<ShieldingViewController>("ShieldingViewController");
     // Resumes.
     add<Preview1ViewController>("Preview1ViewController");
     add<ResumeCenterViewController>("ResumeCenterViewController");
