@@ -25,6 +25,8 @@
 #include "browse/SubsiteViewController.h"
 #include "frame/ScreenStub.h"
 #include "resume/ChangeResumeViewController.h"
+#include "resume/CreateResume2ViewController.h"
+#include "resume/CreateResumeViewController.h"
 #include "resume/Preview1ViewController.h"
 #include "resume/ResumeCenterViewController.h"
 #include "ui/ClassRegistry.h"
@@ -72,6 +74,8 @@ void registerScreens() {
     add<Preview1ViewController>("Preview1ViewController");
     add<ResumeCenterViewController>("ResumeCenterViewController");
     add<ChangeResumeViewController>("ChangeResumeViewController");
+    add<CreateResumeViewController>("CreateResumeViewController");
+    add<CreateResume2ViewController>("CreateResume2ViewController");
     // The frame's own screens.
     add<GuideViewController>("GuideViewController");
 }
