@@ -11,6 +11,8 @@
 #include "account/ShieldingViewController.h"
 #include "base/Clock.h"
 #include "frame/CustomAlertView.h"
+#include "frame/CutImageViewController.h"
+#include "gfx/Image.h"
 #include "resume/Preview1ViewController.h"
 #include "resume/ResumeCenterViewController.h"
 #include "resume/ResumeScreens.h"
@@ -423,6 +425,60 @@ TEST_F(ResumeListTest, CancelledDeleteSendsNothing) {
     advance(0.5);
     EXPECT_TRUE(receivedSince(start).empty());
     EXPECT_EQ(list->cards().size(), 4u);
+}
+
+gfx::Image croppedPhoto() {
+    static const std::vector<uint8_t> pixels(37 * 41 * 4, 0x80);
+    return gfx::Image::fromPixels(37, 41, 37 * 4, pixels.data());
+}
+
+TEST_F(ResumeListTest, CroppedPhotoGoesUpForTheResumeShownWhenCropped) {
+    struct Case {
+        const char* name;
+        Service reply;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"accepted", Service::status(1, nullptr), true},
+        {"refused", Service::status(0, nullptr, "上传失败"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto list = openList(kTwo);
+        toPage(*list, 2);
+        ui::Button& photo = *cardShown(*list).picture();
+        ASSERT_TRUE(tap(&photo));
+        ASSERT_NE(dynamic_cast<CutImageViewController*>(top()), nullptr);
+        service.on("avatar_photo", c.reply);
+        const size_t start = mark();
+        list->getCutImage(croppedPhoto());  // the crop screen reports before it closes
+        settle();
+        const auto asked = sent(start, "avatar_photo");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].field("pid"), "12");
+        EXPECT_EQ(asked[0].field("act"), "photo");
+        EXPECT_EQ(photo.currentImage().pixelWidth() == 37, c.shown);
+        if (!alertMessage().empty()) answerAlert("确定");
+        stack_->popViewControllers(2);
+        advance(0.5);
+    }
+
+    // The list reloads while the photo goes up: the photo still goes to the resume it was cropped for.
+    auto list = openList(kTwo);
+    toPage(*list, 2);
+    ASSERT_TRUE(tap(cardShown(*list).picture().get()));
+    service.on("avatar_photo", Service::slow(0.3, Service::status(1, nullptr)));
+    service.on("resume_list", Service::status(1, resumeRows({{21, "新简历"}})));
+    const size_t start = mark();
+    list->getCutImage(croppedPhoto());
+    stack_->dismissViewController();
+    advance(0.5);
+    const auto asked = sent(start, "avatar_photo");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].field("pid"), "12");
+    EXPECT_EQ(titlesByPage(*list), (std::vector<std::string>{"新简历", "新简历", "新简历"}));
+    EXPECT_NE(cardShown(*list).picture()->currentImage().pixelWidth(), 37);
+    EXPECT_TRUE(list->view()->isUserInteractionEnabled());
 }
 
 TEST_F(ResumeListTest, LimitsOfOneAndThreeResumes) {
