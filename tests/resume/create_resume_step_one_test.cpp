@@ -228,6 +228,30 @@ TEST_F(StepOneTest, PrefillOnlyForAPersonWithAResume) {
     EXPECT_EQ(next->resume()->sex, 2);
 }
 
+TEST_F(StepOneTest, AChoiceOutsideTheListOrFromNoListChangesNothing) {
+    auto step = openStep();
+    auto* experience = static_cast<ui::Label*>(step->rowControl(3));
+    // A code list that cannot be fetched: the chooser opens empty and its confirmation does nothing.
+    service.on("classify", Service::status(0, nullptr, "代码表不存在"));
+    ASSERT_TRUE(tap(experience));
+    auto* empty = dynamic_cast<EduViewController*>(top());
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->options().empty());
+    ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
+    advance(0.5);
+    EXPECT_EQ(experience->text(), "请选择工作年限");
+    // An index the list does not have.
+    service.on("classify", Service::status(1, codes()));
+    ASSERT_TRUE(tap(experience));
+    stack_->dismissViewController();
+    advance(0.5);
+    for (int index : {-1, 2, 7}) step->selectIndex(index);
+    EXPECT_EQ(experience->text(), "请选择工作年限");
+    EXPECT_EQ(experience->tag(), 0);
+    step->selectIndex(1);
+    EXPECT_EQ(experience->text(), "三年");
+}
+
 TEST_F(StepOneTest, TheKeyboardMovesTheFormOnlyWhileTheScreenLives) {
     auto step = openStep();
     const double rest = step->mainContent()->frame().y();

@@ -172,13 +172,22 @@ TEST_F(StepTwoTest, RefusedCreationKeepsEveryChoice) {
     InitData::setPid(5);
     step_ = openStep();
     chooseUpTo(5);
-    service.on("create_resume", "add", Service::status(0, nullptr, "创建失败"));
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    const std::vector<std::pair<Service, std::string>> answers = {
+        {Service::status(0, nullptr, "创建失败"), "创建失败"},
+        {Service::status(1, {{"pid", 0}}), ""},
+        {Service::noReply(), "*"},
+    };
+    for (const auto& [reply, alert] : answers) {
+        service.on("create_resume", "add", reply);
         const size_t start = mark();
         ASSERT_TRUE(tap(text("保存并继续完善", step_->view().get())));
         EXPECT_EQ(sent(start, "create_resume").size(), 1u);
-        EXPECT_EQ(alertMessage(), "创建失败");
-        answerAlert("确定");
+        if (alert == "*") {
+            EXPECT_FALSE(alertMessage().empty());
+        } else {
+            EXPECT_EQ(alertMessage(), alert);
+        }
+        if (!alertMessage().empty()) answerAlert("确定");
         EXPECT_EQ(top(), step_.get());
         EXPECT_EQ(InitData::getPid(), 5);
         EXPECT_FALSE(profile());

@@ -481,6 +481,46 @@ TEST_F(ResumeListTest, CroppedPhotoGoesUpForTheResumeShownWhenCropped) {
     EXPECT_TRUE(list->view()->isUserInteractionEnabled());
 }
 
+TEST_F(ResumeListTest, CardsShowTheirResumesPhotoFromTheImageCache) {
+    service.onGet("/photo/12.png", Service::raw(croppedPhoto().pngData()));
+    base::Json rows = resumeRows(kTwo);
+    rows[1]["photo_img"] = service.baseUrl() + "/photo/12.png";
+    service.on("resume_list", Service::status(1, rows));
+    auto list = open(ui::make<ResumeCenterViewController>());
+    // Pages 0 and 2 show the second resume; the first one keeps the sample picture.
+    EXPECT_EQ(list->cards()[0]->picture()->currentImage().pixelWidth(), 37);
+    EXPECT_EQ(list->cards()[2]->picture()->currentImage().pixelWidth(), 37);
+    EXPECT_NE(list->cards()[1]->picture()->currentImage().pixelWidth(), 37);
+}
+
+TEST_F(ResumeListTest, LeavingDuringARefreshGivesTouchesBackAndDropsItsReply) {
+    auto list = openList(kTwo);
+    service.on("refresh_resume", Service::slow(0.3, Service::status(1, nullptr)));
+    list->butClicked(2);
+    ui::View* content = list->view()->superview();
+    ASSERT_NE(content, nullptr);
+    EXPECT_FALSE(content->isUserInteractionEnabled());
+    std::weak_ptr<ResumeCenterViewController> gone = list;
+    stack_->returnButtonClicked();
+    list.reset();
+    EXPECT_TRUE(content->isUserInteractionEnabled());
+    advance(0.5);
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(top(), root.get());
+    EXPECT_TRUE(root->view()->isUserInteractionEnabled());
+}
+
+TEST_F(ResumeListTest, TheResumeScreensAreMadeByName) {
+    for (const char* name : {"ResumeCenterViewController", "CreateResumeViewController"}) {
+        SCOPED_TRACE(name);
+        ui::ClassRegistry::clear();
+        registerScreens();
+        auto screen = ui::ClassRegistry::make(name);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(dynamic_cast<ScreenStub*>(screen.get()), nullptr);
+    }
+}
+
 TEST_F(ResumeListTest, LimitsOfOneAndThreeResumes) {
     auto single = openList(kOne);
     const size_t start = mark();
