@@ -105,8 +105,17 @@ void CreateResumeViewController::drawMainContent() {
     };
     const auto field = [&](frame::FormRows& rows, int row) -> ui::TextField& {
         ui::TextField& f = rows.addField(kRows[row].label, kRows[row].placeholder, kRows[row].message);
-        f.setClearButtonMode(ui::ViewMode::WhileEditing);
         array_[row] = &f;
+        // The clear button at the right of the row empties the field.
+        auto clear = ui::Button::custom(ui::Rect(W - 40, (rowHeight - 40) / 2, 40, 40));
+        clear->setImage(gfx::Image::named("cancel.png"));
+        clear->addTarget(ui::ControlEvent::TouchUpInside,
+                         [weak = std::weak_ptr<ui::View>(f.shared_from_this())] {
+                             if (auto field = std::static_pointer_cast<ui::TextField>(weak.lock()))
+                                 field->setText("");
+                         });
+        f.setFrame(ui::Rect(f.frame().x(), f.frame().y(), W - 40 - f.frame().x(), f.frame().height()));
+        if (ui::View* rowView = f.superview()) rowView->addSubview(clear);
         return f;
     };
     field(*rows_, 0);

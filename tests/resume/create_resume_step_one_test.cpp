@@ -228,6 +228,19 @@ TEST_F(StepOneTest, PrefillOnlyForAPersonWithAResume) {
     EXPECT_EQ(next->resume()->sex, 2);
 }
 
+TEST_F(StepOneTest, TheClearButtonEmptiesItsField) {
+    auto step = openStep();
+    typeInto("请输入联系电话", "13812345678");
+    auto* phone = static_cast<ui::TextField*>(step->rowControl(7));
+    ui::View* clear = nullptr;
+    for (const auto& v : phone->superview()->subviews()) {
+        if (dynamic_cast<ui::Button*>(v.get())) clear = v.get();
+    }
+    ASSERT_TRUE(tap(clear));
+    EXPECT_EQ(phone->text(), "");
+    EXPECT_EQ(static_cast<ui::TextField*>(step->rowControl(0))->text(), "");
+}
+
 TEST_F(StepOneTest, AChoiceOutsideTheListOrFromNoListChangesNothing) {
     auto step = openStep();
     auto* experience = static_cast<ui::Label*>(step->rowControl(3));
