@@ -127,7 +127,7 @@ TEST_F(ResumeListTest, EveryReturnLoadsTheListAgain) {
     auto list = openList(kOne);
     service.on("resume_list", Service::status(1, resumeRows(kTwo)));
     const size_t start = mark();
-    stack_->pushAndDisplayViewController(ui::make<ShieldingViewController>());
+    stack_->pushAndDisplayViewController(ui::make<RootScreen>());
     advance(0.5);
     stack_->dismissViewController();
     advance(0.5);
@@ -233,24 +233,27 @@ TEST_F(ResumeListTest, ActionsOpenTheirScreensForTheResumeShown) {
 
     struct Case {
         const char* press;
-        std::string call;
+        int type;  // the record list's kind; -1: the shielding list
+        int pid;
     };
     const std::vector<Case> cases = {
-        {"屏蔽企业", "setPid 13"},
-        {"111", "setType 0 11"},
-        {"112", "setType 1 11"},
-        {"113", "setType 2 11"},
+        {"屏蔽企业", -1, 13},
+        {"111", 0, 11},
+        {"112", 1, 11},
+        {"113", 2, 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.press);
         auto shown = openList(kThree);
-        if (std::string(c.press) == "屏蔽企业") toPage(*shown, 0);
-        const auto& card = cardShown(*shown);
-        if (std::string(c.press) == "屏蔽企业") {
+        if (c.type < 0) {
+            toPage(*shown, 0);
             ASSERT_TRUE(press(*shown, c.press));
+            auto* shielding = dynamic_cast<ShieldingViewController*>(top());
+            ASSERT_NE(shielding, nullptr);
+            EXPECT_EQ(shielding->pid(), c.pid);
         } else {
             // The counter buttons sit right above their figures.
-            const ui::View* figure = text(c.press, &card);
+            const ui::View* figure = text(c.press, &cardShown(*shown));
             ASSERT_NE(figure, nullptr);
             const ui::Rect f = figure->frame();
             ui::View* button = nullptr;
@@ -260,10 +263,11 @@ TEST_F(ResumeListTest, ActionsOpenTheirScreensForTheResumeShown) {
                     button = v.get();
             }
             ASSERT_TRUE(tap(button));
+            auto* records = dynamic_cast<ColloctionViewController*>(top());
+            ASSERT_NE(records, nullptr);
+            EXPECT_EQ(records->type(), c.type);
+            EXPECT_EQ(records->pid(), c.pid);
         }
-        auto* stub = dynamic_cast<ScreenStub*>(top());
-        ASSERT_NE(stub, nullptr);
-        EXPECT_EQ(stub->calls().front(), c.call);
         stack_->popViewControllers(2);
         advance(0.5);
     }
