@@ -139,7 +139,14 @@ TEST_F(StepOneTest, NextHandsTheRecordToStepTwoInItsPlace) {
         Entries entries;
         entries.sex = sex;
         entries.phone = std::string(sex) == "男" ? "14700000000" : "18912345678";
+        const size_t opened = mark();
         enter(*step, entries);
+        std::vector<std::string> tables;
+        for (const auto& r : sent(opened, "classify")) {
+            const std::string table = r.field("categorytype").value_or("?");
+            if (table != "district") tables.push_back(table + " " + r.field("parentid").value_or("?"));
+        }
+        EXPECT_EQ(tables, (std::vector<std::string>{"QS_experience 0", "QS_education 0", "QS_major 0"}));
         ASSERT_TRUE(tap(text("下一步", step->view().get())));
         EXPECT_EQ(alertMessage(), "");
         auto* next = dynamic_cast<CreateResume2ViewController*>(top());

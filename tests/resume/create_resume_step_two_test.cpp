@@ -203,7 +203,11 @@ TEST_F(StepTwoTest, CreatedResumeBecomesCurrentAndItsOverviewTakesThePlace) {
     site.s_sitename = "宁波";
     InitData::setSubsite(site);
     step_ = openStep();
+    const size_t opened = mark();
     chooseUpTo(5);
+    std::vector<std::string> tables;
+    for (const auto& r : sent(opened, "classify")) tables.push_back(r.field("categorytype").value_or("?"));
+    EXPECT_EQ(tables, (std::vector<std::string>{"QS_current", "QS_jobs_nature", "QS_wage"}));
     service.on("create_resume", "add", Service::status(1, {{"pid", 88}}));
     const size_t start = mark();
     ASSERT_TRUE(tap(text("保存并继续完善", step_->view().get())));

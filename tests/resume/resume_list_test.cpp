@@ -338,15 +338,16 @@ TEST_F(ResumeListTest, VisibilityChangesEveryCardOfTheResumeWhenAccepted) {
         const char* choice;
         Service reply;
         std::string display;
-        std::string shown;
+        std::string own;   // the resume's own card, set to "?" before
+        std::string copy;  // its copy, showing "公开" before
     };
     const std::vector<Case> cases = {
-        {"保密", Service::status(1, nullptr), "2", "保密"},
-        {"公开", Service::status(1, nullptr), "1", "公开"},
-        {"保密", Service::status(0, nullptr, "设置失败"), "2", "公开"},
+        {"保密", Service::status(1, nullptr), "2", "保密", "保密"},
+        {"公开", Service::status(1, nullptr), "1", "公开", "公开"},
+        {"保密", Service::status(0, nullptr, "设置失败"), "2", "?", "公开"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.choice) + " " + c.shown);
+        SCOPED_TRACE(std::string(c.choice) + " " + c.own);
         auto list = openList(kTwo);
         list->cards()[1]->setPrivacySetTitle("?");  // the resume's own card, changed only by an answer
         toPage(*list, 3);                           // the copy of the first resume
@@ -363,10 +364,8 @@ TEST_F(ResumeListTest, VisibilityChangesEveryCardOfTheResumeWhenAccepted) {
         EXPECT_EQ(asked[0].field("pid"), "11");
         EXPECT_EQ(asked[0].field("act"), "set");
         EXPECT_EQ(asked[0].field("display"), c.display);
-        const std::string own =
-            c.shown == "公开" && c.reply.body.find("\"status\":0") != std::string::npos ? "?" : c.shown;
-        EXPECT_EQ(list->cards()[1]->privacySetButton()->currentTitle(), own);
-        EXPECT_EQ(list->cards()[3]->privacySetButton()->currentTitle(), c.shown);
+        EXPECT_EQ(list->cards()[1]->privacySetButton()->currentTitle(), c.own);
+        EXPECT_EQ(list->cards()[3]->privacySetButton()->currentTitle(), c.copy);
         EXPECT_EQ(list->cards()[2]->privacySetButton()->currentTitle(), "公开");
         if (!alertMessage().empty()) answerAlert("确定");
         stack_->dismissViewController();
