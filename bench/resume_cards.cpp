@@ -85,7 +85,7 @@ void BM_ResumeCardsDrag(benchmark::State& state) {
     state.counters["p99_ms"] = percentile(frames, 0.99);
     state.counters["max_ms"] = percentile(frames, 1.0);
 }
-BENCHMARK(BM_ResumeCardsDrag)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ResumeCardsDrag)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
