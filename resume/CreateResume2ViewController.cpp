@@ -87,10 +87,14 @@ void CreateResume2ViewController::drawView() {
     style.value = {gfx::Font::system(13), gfx::Color::rgb(73, 73, 73), gfx::TextAlign::Right};
     rows_ = std::make_unique<frame::FormRows>(*mainContent_, style);
     for (int row = 0; row < 6; ++row) {
-        subMenuArr_[row] = &rows_->addChoice(
+        ui::Label& value = rows_->addChoice(
             kRows[row].label, kRows[row].placeholder,
             base::whileAlive(ui::shared(this),
                              [row](CreateResume2ViewController& s) { s.selectSubMenu(row); }));
+        // The value ends 40 points from the right edge, before the arrow.
+        value.setFrame(ui::Rect(value.frame().x(), value.frame().y(), W - 40 - value.frame().x(),
+                                value.frame().height()));
+        subMenuArr_[row] = &value;
     }
     const auto rowViews = rows_->rowViews();
     for (size_t row = 0; row < rowViews.size(); ++row) {

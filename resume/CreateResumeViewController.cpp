@@ -122,9 +122,14 @@ void CreateResumeViewController::drawMainContent() {
     ui::Label& sexRow = rows_->addChoice(kRows[1].label, "", {});
     rows_->setRequired(sexRow, false);
     sexRow.setHidden(true);
-    for (int row = 2; row <= 6; ++row)
-        array_[row] =
-            &rows_->addChoice(kRows[row].label, kRows[row].placeholder, choose(row), kRows[row].message);
+    for (int row = 2; row <= 6; ++row) {
+        ui::Label& value =
+            rows_->addChoice(kRows[row].label, kRows[row].placeholder, choose(row), kRows[row].message);
+        // The value ends 40 points from the right edge, before the arrow.
+        value.setFrame(ui::Rect(value.frame().x(), value.frame().y(), W - 40 - value.frame().x(),
+                                value.frame().height()));
+        array_[row] = &value;
+    }
 
     mainContent_->addSubview(ui::makeLabel(ui::Rect(20, rows_->bottom(), W - 40, 28), "联系方式", header));
     style.top = rows_->bottom() + 28;
