@@ -31,6 +31,8 @@
 #include "browse/ShakeViewController.h"
 #include "browse/SubsiteViewController.h"
 #include "resume/ChangeResumeViewController.h"
+#include "resume/CreateResume2ViewController.h"
+#include "resume/CreateResumeViewController.h"
 #include "resume/Preview1ViewController.h"
 #include "resume/ResumeCenterViewController.h"
 #include "ui/ClassRegistry.h"
@@ -82,6 +84,8 @@ void registerScreens() {
     add<ChangeResumeViewController>("ChangeResumeViewController");
     // The employer workspace.
     add<Preview2ViewController>("Preview2ViewController");
+    add<CreateResumeViewController>("CreateResumeViewController");
+    add<CreateResume2ViewController>("CreateResume2ViewController");
     // The frame's own screens.
     add<GuideViewController>("GuideViewController");
 }

@@ -21,6 +21,12 @@ class ChoiceIndustryViewController : public ScreenStub {
   public:
     // Held weakly.
     void setDelegate(std::weak_ptr<ChoiceIndustryDelegate> delegate) { delegate_ = std::move(delegate); }
+    // The code table the choice is made from.
+    void setHanshuName(const std::string& name) {
+        hanshuName_ = name;
+        record("setHanshuName " + name);
+    }
+    const std::string& hanshuName() const { return hanshuName_; }
     // Adds an entry to the choice, as a tap on its row would.
     void choose(std::string name, std::string id) { chosen_.emplace_back(std::move(name), std::move(id)); }
     // Hands the choice to the delegate and closes the screen.
@@ -28,5 +34,6 @@ class ChoiceIndustryViewController : public ScreenStub {
 
   private:
     std::weak_ptr<ChoiceIndustryDelegate> delegate_;
+    std::string hanshuName_;
     std::vector<std::pair<std::string, std::string>> chosen_;
 };

@@ -1,11 +1,102 @@
 #pragma once
-#include "frame/ScreenStub.h"
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
-// Stand-in of the person's resume list: each time it comes to the top it draws and loads the list,
-// with the bar button "创建".
-class ResumeCenterViewController : public ScreenStub {
+#include "frame/CustomAlertView.h"
+#include "frame/CutImageViewController.h"
+#include "frame/SuperViewController.h"
+#include "net/Outcome.h"
+#include "records/T_ResumeList.h"
+#include "resume/ResumeCenterView.h"
+#include "ui/ScrollView.h"
+
+namespace ui {
+class Button;
+class Label;
+class PageControl;
+}  // namespace ui
+
+// The person's resumes, one full-page card each, in a paged scroll view that wraps around at both
+// ends: page 0 repeats the last resume and page n + 1 the first, and coming to rest on either jumps
+// to the card it repeats. Every time the screen comes to the top it loads the list again. The cards'
+// actions all work on the resume shown (`currentPage`); without resumes the screen invites the
+// person to create one. At most three resumes; the last one cannot be deleted.
+class ResumeCenterViewController : public SuperViewController,
+                                   public ui::ScrollViewDelegate,
+                                   public ResumeCenterViewDelegate,
+                                   public CustomAlertViewDelegate,
+                                   public cutImageDelegate {
   public:
-    ResumeCenterViewController() : ScreenStub("简历中心") {}
     void viewCanBeSee() override;
     void viewCannotBeSee() override;
+
+    // The bar button "创建" and the empty state's button.
+    void createClicked();
+
+    // ---- paging
+    void scrollViewDidScroll(ui::ScrollView& scroll) override;
+    void scrollViewDidEndDecelerating(ui::ScrollView& scroll) override;
+    void scrollViewDidEndDragging(ui::ScrollView& scroll, bool willDecelerate) override;
+
+    // ---- card actions
+    void privacySet() override;
+    void butClicked(int index) override;
+    void haveApplyClicked() override;
+    void careMeClicked() override;
+    void inviteClicked() override;
+    void getPicture(ui::Button& picture) override;
+    void customAlertViewbuttonClicked(int index) override;
+    void getCutImage(const gfx::Image& image) override;
+
+    // ---- what the screen holds
+    const std::vector<T_ResumeList>& resumes() const { return array_; }
+    int currentPage() const { return currentPage_; }
+    const std::shared_ptr<ui::ScrollView>& mainScrollView() const { return mainScrollView_; }
+    const std::shared_ptr<ui::PageControl>& pageControl() const { return pageControl_; }
+    // The cards by page (n + 2 of them), empty in the empty state.
+    const std::vector<std::shared_ptr<ResumeCenterView>>& cards() const { return cards_; }
+    // The refresh box while it shows.
+    std::shared_ptr<ui::View> refreshBox() const { return refreshBox_.lock(); }
+
+  private:
+    // What a card shows of its resume beyond the loaded record (changed in place by the actions).
+    struct Shown {
+        std::string update;
+        std::string privacy;
+    };
+    void drawView();
+    void listArrived(std::optional<std::vector<T_ResumeList>> list);
+    void mainView();
+    void distorySubview();
+    void addScrollView();
+    void addPageView();
+    void addResume();
+    void showPage(int index);
+    // The resume a page shows.
+    int resumeOfPage(int page) const;
+    void updateResume();
+    void refreshEnded(int64_t id, const Outcome& outcome);
+    void displaySet(int index);
+    void deleteResume(int index);
+    void deleteResumeFromData();
+    void deleteOk(int64_t id);
+    void eachCardOf(int index, const std::function<void(ResumeCenterView&)>& change);
+    void pushNamed(const char* name);
+    void enableTouches(bool on);
+    bool hasResume() const { return currentPage_ >= 0 && currentPage_ < static_cast<int>(array_.size()); }
+
+    std::vector<T_ResumeList> array_;
+    std::vector<Shown> shown_;
+    std::shared_ptr<ui::ScrollView> mainScrollView_;
+    std::shared_ptr<ui::PageControl> pageControl_;
+    std::vector<std::shared_ptr<ResumeCenterView>> cards_;
+    int currentPage_ = 0;
+    std::weak_ptr<ui::Button> imgBut_;
+    std::weak_ptr<ui::View> refreshBox_;
+    int customSign_ = -1;
+    uint64_t generation_ = 0;
 };

@@ -1,0 +1,318 @@
+#include "resume/CreateResumeViewController.h"
+
+#include "base/Clock.h"
+#include "base/OwnedTimer.h"
+#include "core/InitData.h"
+#include "frame/ScreenLoad.h"
+#include "gfx/Image.h"
+#include "net/T_Interface.h"
+#include "resume/CreateResume2ViewController.h"
+#include "resume/ResumeStepBar.h"
+#include "ui/Button.h"
+#include "ui/ClassRegistry.h"
+#include "ui/DatePicker.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Make.h"
+#include "ui/TextField.h"
+
+namespace {
+
+constexpr int kMenTag = 3001;
+constexpr int kWomenTag = 3002;
+
+struct RowText {
+    const char* label;
+    const char* placeholder;
+    const char* message;
+};
+// Row 1 (sex) has no placeholder and no message: its check comes first, on its own.
+constexpr RowText kRows[9] = {
+    {"姓    名", "请输入姓名", "姓名不能为空"},
+    {"性    别", "", ""},
+    {"出生日期", "请选择出生日期", "出生日期不能为空"},
+    {"工作年限", "请选择工作年限", "工作年限不能为空"},
+    {"现居住地", "请选择现居住地", "现居住地不能为空"},
+    {"最高学历", "请选择学历", "请选择学历"},
+    {"专业", "请选择专业", "请选择专业"},
+    {"联系电话", "请输入联系电话", "联系电话不能为空"},
+    {"联系邮箱", "请输入联系邮箱", "联系邮箱不能为空"},
+};
+
+const char* codeTable(int row) {
+    switch (row) {
+        case 3:
+            return "QS_experience";
+        case 5:
+            return "QS_education";
+        case 6:
+            return "QS_major";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+void CreateResumeViewController::viewDidLoad() {
+    if (view()->subviews().empty()) drawView();
+}
+
+void CreateResumeViewController::viewCanBeSee() {
+    if (auto stack = myNavigationController()) stack->setTabBarHidden(true);
+    if (view()->subviews().empty()) drawView();
+    if (auto stack = myNavigationController()) stack->setBarTitle("创建简历");
+}
+
+void CreateResumeViewController::drawView() {
+    view()->setBackgroundColor(gfx::Color::rgb(235, 235, 235));
+    view()->addSubview(makeResumeStepBar(InitData::Width(), 1));
+    const T_User user = InitData::getUser().value_or(T_User{});
+    frame::load(
+        this,
+        [user]() -> std::optional<T_Resume> {
+            if (!user.profile) return std::nullopt;
+            return T_Interface().getResumeByUsername(user.username, user.userpwd);
+        },
+        [](CreateResumeViewController& s, std::optional<T_Resume> resume) {
+            s.resume_ = std::move(resume);
+            s.drawMainContent();
+        });
+}
+
+void CreateResumeViewController::drawMainContent() {
+    const double W = InitData::Width();
+    const double formHeight = InitData::Height() - 30;
+    const double rowHeight = (formHeight - 132) / 9;
+    mainContent_ = ui::makeBox(ui::Rect(0, 30, W, formHeight), {});
+    view()->addSubview(mainContent_);
+
+    frame::FormStyle style;
+    style.top = 28;
+    style.rowHeight = rowHeight;
+    style.gap = 1;
+    style.inset = 30;
+    style.titleWidth = 100;
+    style.title = {gfx::Font::system(14), gfx::Color::rgb(102, 102, 102)};
+    style.value = {gfx::Font::system(13), gfx::Color::rgb(73, 73, 73), gfx::TextAlign::Right};
+    const ui::TextStyle header{gfx::Font::system(13), gfx::Color::rgb(102, 102, 102)};
+    mainContent_->addSubview(ui::makeLabel(ui::Rect(20, 0, W - 40, 28), "基本信息", header));
+    rows_ = std::make_unique<frame::FormRows>(*mainContent_, style);
+
+    const auto choose = [this](int row) {
+        return base::whileAlive(ui::shared(this),
+                                [row](CreateResumeViewController& s) { s.selectSubMenu(row); });
+    };
+    const auto field = [&](frame::FormRows& rows, int row) -> ui::TextField& {
+        ui::TextField& f = rows.addField(kRows[row].label, kRows[row].placeholder, kRows[row].message);
+        array_[row] = &f;
+        // The clear button at the right of the row empties the field.
+        auto clear = ui::Button::custom(ui::Rect(W - 40, (rowHeight - 40) / 2, 40, 40));
+        clear->setImage(gfx::Image::named("cancel.png"));
+        clear->addTarget(ui::ControlEvent::TouchUpInside,
+                         [weak = std::weak_ptr<ui::View>(f.shared_from_this())] {
+                             if (auto field = std::static_pointer_cast<ui::TextField>(weak.lock()))
+                                 field->setText("");
+                         });
+        f.setFrame(ui::Rect(f.frame().x(), f.frame().y(), W - 40 - f.frame().x(), f.frame().height()));
+        if (ui::View* rowView = f.superview()) rowView->addSubview(clear);
+        return f;
+    };
+    field(*rows_, 0);
+    ui::Label& sexRow = rows_->addChoice(kRows[1].label, "", {});
+    rows_->setRequired(sexRow, false);
+    sexRow.setHidden(true);
+    for (int row = 2; row <= 6; ++row) {
+        ui::Label& value =
+            rows_->addChoice(kRows[row].label, kRows[row].placeholder, choose(row), kRows[row].message);
+        // The value ends 40 points from the right edge, before the arrow.
+        value.setFrame(ui::Rect(value.frame().x(), value.frame().y(), W - 40 - value.frame().x(),
+                                value.frame().height()));
+        array_[row] = &value;
+    }
+
+    mainContent_->addSubview(ui::makeLabel(ui::Rect(20, rows_->bottom(), W - 40, 28), "联系方式", header));
+    style.top = rows_->bottom() + 28;
+    contact_ = std::make_unique<frame::FormRows>(*mainContent_, style);
+    field(*contact_, 7).setKeyboardType(ui::KeyboardType::NumberPad);
+    field(*contact_, 8).setKeyboardType(ui::KeyboardType::EmailAddress);
+    rows_->setReturnKey(frame::ReturnKey::Close);
+    contact_->setReturnKey(frame::ReturnKey::Close);
+
+    // The sex buttons, in the sex row.
+    const auto rowViews = rows_->rowViews();
+    const auto sexButton = [&](int tag, double x, const char* caption, const char* image,
+                               const char* selected) {
+        auto button = ui::Button::custom(ui::Rect(x, 0, 60, rowHeight));
+        button->setTag(tag);
+        button->setImage(gfx::Image::named(image));
+        button->setImage(gfx::Image::named(selected), ui::StateSelected);
+        button->setTitle(caption);
+        button->setTitleColor(gfx::Color::rgb(153, 153, 153));
+        button->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
+                          &CreateResumeViewController::sexSelected);
+        rowViews[1]->addSubview(button);
+        return button;
+    };
+    menBut_ = sexButton(kMenTag, W - 40 - 130, "男", "menUnselect.png", "menSelected.png");
+    womenBut_ = sexButton(kWomenTag, W - 40 - 60, "女", "womenUnselect.png", "womenSelected");
+    array_[1] = menBut_.get();
+
+    // The required-field mark on every row, the arrow on the rows that open a chooser.
+    std::vector<std::shared_ptr<ui::View>> all = rowViews;
+    for (const auto& v : contact_->rowViews()) all.push_back(v);
+    for (size_t row = 0; row < all.size(); ++row) {
+        all[row]->addSubview(
+            ui::makeImageView(ui::Rect(20, (rowHeight - 10) / 2, 10, 10), gfx::Image::named("asterisk.png")));
+        if (row >= 2 && row <= 6)
+            all[row]->addSubview(ui::makeImageView(ui::Rect(W - 35, (rowHeight - 20) / 2, 20, 20),
+                                                   gfx::Image::named("go.png")));
+    }
+
+    auto next = ui::makeButton(ui::Rect(15, contact_->bottom() + 15, W - 30, 30), "下一步",
+                               {gfx::Font::system(15), gfx::Color::white(), gfx::TextAlign::Center},
+                               {.background = gfx::Color::rgb(241, 133, 74), .cornerRadius = 5});
+    next->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
+                    &CreateResumeViewController::nextClicked);
+    mainContent_->addSubview(next);
+
+    // The prefill: each row shows what the server keeps, when it keeps something.
+    if (resume_) {
+        const T_Resume& r = *resume_;
+        if (!r.fullname.empty()) static_cast<ui::TextField*>(array_[0])->setText(r.fullname);
+        if (r.sex_cn == "男") menBut_->setSelected(true);
+        if (r.sex_cn == "女") womenBut_->setSelected(true);
+        const std::pair<const std::string*, int> values[5] = {{&r.birthdate, 0},
+                                                              {&r.experience_cn, r.experience},
+                                                              {&r.residence_cn, r.residence},
+                                                              {&r.education_cn, r.education},
+                                                              {&r.major_cn, r.major}};
+        for (int row = 2; row <= 6; ++row) {
+            const auto& [text, code] = values[row - 2];
+            if (!text->empty()) rows_->choose(*static_cast<ui::Label*>(array_[row]), *text, code);
+        }
+        if (!r.telephone.empty()) static_cast<ui::TextField*>(array_[7])->setText(r.telephone);
+        if (!r.email.empty()) static_cast<ui::TextField*>(array_[8])->setText(r.email);
+    }
+
+    // The tokens of the avoider end its keyboard observation when the screen goes.
+    avoider_ = std::make_unique<frame::KeyboardAvoider>(mainContent_, view(), InitData::Height());
+}
+
+ui::View* CreateResumeViewController::rowControl(int row) const {
+    return row >= 0 && row < 9 ? array_[row] : nullptr;
+}
+
+void CreateResumeViewController::sexSelected(ui::Control& button) {
+    menBut_->setSelected(button.tag() == kMenTag);
+    womenBut_->setSelected(button.tag() == kWomenTag);
+}
+
+void CreateResumeViewController::selectSubMenu(int row) {
+    view()->endEditing(true);
+    if (row == 2) {
+        openDatePicker();
+        return;
+    }
+    if (row == 4) {
+        selected_ = 4;
+        auto menu = ui::make<MutableMenuViewController>();
+        menu->setDelegate(ui::weak(this));
+        menu->setHanshuName("district");
+        if (auto stack = myNavigationController()) stack->pushAndDisplayViewController(menu);
+        return;
+    }
+    const char* table = codeTable(row);
+    if (!table) return;
+    selected_ = row;
+    frame::load(
+        this, [table = std::string(table)] { return T_Interface().classify(table, 0); },
+        [](CreateResumeViewController& s, std::optional<std::vector<T_category>> list) {
+            s.subMenuArray_ = list.value_or(std::vector<T_category>{});
+            std::vector<std::string> names;
+            for (const T_category& c : s.subMenuArray_) names.push_back(c.c_name);
+            auto edu = ui::make<EduViewController>();
+            edu->setViewWithNSArray(names);
+            edu->setDelegate(ui::weak(&s));
+            if (auto stack = s.myNavigationController()) stack->pushAndDisplayViewController(edu);
+        });
+}
+
+void CreateResumeViewController::selectIndex(int index) {
+    if (!codeTable(selected_) || index < 0 || index >= static_cast<int>(subMenuArray_.size())) return;
+    const T_category& entry = subMenuArray_[index];
+    rows_->choose(*static_cast<ui::Label*>(array_[selected_]), entry.c_name, entry.c_id);
+}
+
+void CreateResumeViewController::MutableMenuSelectedThis(int id, const std::string& name) {
+    rows_->choose(*static_cast<ui::Label*>(array_[4]), name, id);
+}
+
+void CreateResumeViewController::openDatePicker() {
+    const double W = InitData::Width();
+    dateCover_ = ui::make<ui::Control>(view()->bounds());
+    dateCover_->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
+                          &CreateResumeViewController::spaceClicked);
+    view()->addSubview(dateCover_);
+    datePicker_ = ui::make<ui::DatePicker>(ui::Rect(0, 100, W, 216));
+    datePicker_->setBackgroundColor(gfx::Color::white());
+    datePicker_->setDate(base::now());
+    view()->addSubview(datePicker_);
+}
+
+void CreateResumeViewController::spaceClicked() {
+    if (datePicker_) {
+        const auto day = InitData::stringFromUserDate(static_cast<int64_t>(datePicker_->date()));
+        rows_->choose(*static_cast<ui::Label*>(array_[2]), day, 0);
+        datePicker_->removeFromSuperview();
+    }
+    if (dateCover_) dateCover_->removeFromSuperview();
+    datePicker_.reset();
+    dateCover_.reset();
+}
+
+void CreateResumeViewController::nextClicked() {
+    if (!rows_) return;
+    view()->endEditing(true);
+    if (!menBut_->isSelected() && !womenBut_->isSelected()) {
+        InitData::netAlert("请选择性别");
+        return;
+    }
+    if (!rows_->check() || !contact_->check()) return;
+    const auto text = [this](int row) { return static_cast<ui::TextField*>(array_[row])->text(); };
+    const auto label = [this](int row) { return static_cast<ui::Label*>(array_[row]); };
+    if (!InitData::stringIsPhoneNumber(text(7))) {
+        InitData::netAlert("请输入正确的手机号");
+        return;
+    }
+    if (!InitData::stringIsEmail(text(8))) {
+        InitData::netAlert("请输入正确的邮箱");
+        return;
+    }
+    T_Resume record = resume_.value_or(T_Resume{});
+    record.fullname = text(0);
+    const bool men = menBut_->isSelected();
+    record.sex = men ? 1 : 2;
+    record.sex_cn = men ? "男" : "女";
+    record.birthdate = label(2)->text();
+    record.experience = label(3)->tag();
+    record.experience_cn = label(3)->text();
+    record.residence = label(4)->tag();
+    record.residence_cn = label(4)->text();
+    record.education = label(5)->tag();
+    record.education_cn = label(5)->text();
+    record.major = label(6)->tag();
+    record.major_cn = label(6)->text();
+    record.telephone = text(7);
+    record.email = text(8);
+    resume_ = record;
+
+    auto stack = myNavigationController();
+    auto next = ui::ClassRegistry::make("CreateResume2ViewController");
+    if (auto* step2 = dynamic_cast<CreateResume2ViewController*>(next.get())) step2->setResume(record);
+    if (stack && next) stack->popAndPushViewController(next);
+    if (auto user = InitData::getUser()) {
+        user->profile = true;
+        InitData::setUser(user);
+    }
+}

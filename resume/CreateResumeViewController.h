@@ -1,0 +1,70 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/EduViewController.h"
+#include "frame/FormRows.h"
+#include "frame/MutableMenuViewController.h"
+#include "frame/SuperViewController.h"
+#include "records/T_Resume.h"
+#include "records/T_category.h"
+
+namespace ui {
+class Button;
+class Control;
+class DatePicker;
+class Label;
+class TextField;
+}  // namespace ui
+
+// Step one of creating a resume: the person's basic data (name, sex, birth date, work experience,
+// residence, education, major, phone, e-mail), prefilled from the server when the person has created
+// a resume before. "下一步" checks the rows in order, writes them into the record and puts step two
+// in this screen's place, so that going back from step two leads under step one.
+class CreateResumeViewController : public SuperViewController,
+                                   public EduDelegate,
+                                   public MutableMenuDelegate {
+  public:
+    void viewDidLoad() override;
+    void viewCanBeSee() override;
+
+    void nextClicked();
+    // A tap on the cover around the open date picker: the picker's day goes into the row, the picker
+    // closes.
+    void spaceClicked();
+    // The single-choice list (work experience, education, major).
+    void selectIndex(int index) override;
+    // The residence chosen in the district tree.
+    void MutableMenuSelectedThis(int id, const std::string& name) override;
+
+    // ---- what the screen holds
+    // The text field of rows 0, 7 and 8, the men button for row 1, the value label of rows 2 to 6.
+    ui::View* rowControl(int row) const;
+    ui::Button* menBut() const { return menBut_.get(); }
+    ui::Button* womenBut() const { return womenBut_.get(); }
+    ui::DatePicker* datePicker() const { return datePicker_.get(); }
+    const std::optional<T_Resume>& resume() const { return resume_; }
+    // The container of the rows (it moves up while the keyboard would cover a field).
+    const std::shared_ptr<ui::View>& mainContent() const { return mainContent_; }
+
+  private:
+    void drawView();
+    void drawMainContent();
+    void sexSelected(ui::Control& button);
+    void openDatePicker();
+    void selectSubMenu(int row);
+
+    std::shared_ptr<ui::View> mainContent_;
+    std::shared_ptr<ui::Button> menBut_, womenBut_;
+    std::shared_ptr<ui::DatePicker> datePicker_;
+    std::shared_ptr<ui::Control> dateCover_;
+    std::unique_ptr<frame::FormRows> rows_, contact_;
+    std::unique_ptr<frame::KeyboardAvoider> avoider_;
+    std::array<ui::View*, 9> array_{};
+    std::vector<T_category> subMenuArray_;
+    int selected_ = -1;
+    std::optional<T_Resume> resume_;
+};

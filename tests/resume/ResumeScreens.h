@@ -1,0 +1,88 @@
+#pragma once
+// What the tests of the resume list and the creation steps share: a stored person, a stack under a
+// plain root screen, the application's screens registered by name, and rows of resume replies.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ScreenRegistry.h"
+#include "base/Json.h"
+#include "core/InitData.h"
+#include "frame/CustomNavigationController.h"
+#include "frame/SuperViewController.h"
+#include "support/FakeService.h"
+#include "support/ScreenFixture.h"
+#include "ui/ClassRegistry.h"
+#include "ui/Make.h"
+
+namespace resumetest {
+
+using Service = testsupport::Reply;
+using testsupport::RecordedRequest;
+
+// The screen under the resume screens.
+class RootScreen : public SuperViewController {};
+
+struct Row {
+    int id;
+    std::string title;
+    int display = 1;
+};
+
+inline base::Json resumeRows(const std::vector<Row>& rows) {
+    base::Json data = base::Json::array();
+    for (const Row& r : rows) {
+        data.push_back({{"id", r.id},
+                        {"title", r.title},
+                        {"display", r.display},
+                        {"addtime", "2026-01-0" + std::to_string(r.id % 10)},
+                        {"refreshtime", "2026-02-0" + std::to_string(r.id % 10)},
+                        {"countapply", r.id * 10 + 1},
+                        {"countattention", r.id * 10 + 2},
+                        {"countinterview", r.id * 10 + 3},
+                        {"photo_img", ""}});
+    }
+    return data;
+}
+
+class ResumeScreenTest : public testsupport::ScreenFixture {
+  protected:
+    void SetUp() override {
+        ui::ClassRegistry::clear();
+        registerScreens();
+        T_User person;
+        person.username = "anna";
+        person.userpwd = "secret";
+        person.utype = 2;
+        InitData::setUser(person);
+        root = ui::make<RootScreen>();
+        stack_ = ui::make<CustomNavigationController>(root);
+        show(stack_);
+    }
+    void TearDown() override {
+        stack_.reset();
+        settle();
+        ui::ClassRegistry::clear();
+    }
+    // Pushes the screen and lets its first load land.
+    template <class T>
+    std::shared_ptr<T> open(std::shared_ptr<T> screen) {
+        stack_->pushAndDisplayViewController(screen);
+        advance(0.5);
+        return screen;
+    }
+    ui::ViewController* top() const { return stack_->topViewController(); }
+    std::vector<RecordedRequest> sent(size_t from, const std::string& mact) const {
+        std::vector<RecordedRequest> found;
+        for (const auto& r : receivedSince(from)) {
+            if (r.mact == mact) found.push_back(r);
+        }
+        return found;
+    }
+    bool profile() const { return InitData::getUser() && InitData::getUser()->profile; }
+
+    std::shared_ptr<RootScreen> root;
+    std::shared_ptr<CustomNavigationController> stack_;
+};
+
+}  // namespace resumetest

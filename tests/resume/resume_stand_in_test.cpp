@@ -1,0 +1,152 @@
+// A person without a resume creates one through both steps against the stand-in service, finds its
+// card in the list and refreshes it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "browse/ChoiceIndustryViewController.h"
+#include "frame/EduViewController.h"
+#include "frame/MutableMenuViewController.h"
+#include "frame/MutableSubsiteViewController.h"
+#include "net/ITF_Apply.h"
+#include "resume/CreateResume2ViewController.h"
+#include "resume/CreateResumeViewController.h"
+#include "resume/ResumeCenterViewController.h"
+#include "resume/ResumeScreens.h"
+#include "service/Service.h"
+#include "ui/Button.h"
+#include "ui/DatePicker.h"
+#include "ui/Label.h"
+#include "ui/TextField.h"
+
+namespace resumetest {
+namespace {
+
+class ResumeStandInTest : public ResumeScreenTest {
+  protected:
+    void SetUp() override {
+        ResumeScreenTest::SetUp();
+        std::filesystem::create_directories(data.path() / "stand-in");
+        service::Config config;
+        config.port = 0;
+        config.dataDir = data.path() / "stand-in";
+        config.logToStderr = false;
+        config.pwhashOps = 1;
+        config.pwhashMem = 8192;
+        config.threads = 4;
+        config.clock = [this] { return serviceClock.load(); };
+        standIn = std::make_unique<service::Service>(config);
+        standIn->start();
+        InitData::setServiceUrl(standIn->baseUrl());
+    }
+    void TearDown() override {
+        ResumeScreenTest::TearDown();
+        if (standIn) standIn->stop();
+        standIn.reset();
+    }
+    void typeInto(const std::string& placeholder, const std::string& text) {
+        ui::TextField* f = field(placeholder);
+        ASSERT_NE(f, nullptr);
+        tap(f);
+        type(text);
+        pressReturn();
+    }
+    // Takes the first option of the single-choice list the row opens.
+    void pickFirst(ui::View* row) {
+        ASSERT_TRUE(tap(row));
+        auto* list = dynamic_cast<EduViewController*>(top());
+        ASSERT_NE(list, nullptr);
+        ASSERT_FALSE(list->options().empty());
+        ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
+        advance(0.5);
+    }
+
+    std::atomic<int64_t> serviceClock{1760000000};
+    std::unique_ptr<service::Service> standIn;
+};
+
+TEST_F(ResumeStandInTest, APersonCreatesAResumeFindsItsCardAndRefreshesIt) {
+    auto person =
+        ITF_Apply().emailRegisterByType(2, "lifang07", "lifang07@example.cn", "secret123", "secret123");
+    ASSERT_TRUE(person.has_value()) << alertMessage();
+    person->userpwd = "secret123";
+    InitData::setUser(person);
+
+    auto list = open(ui::make<ResumeCenterViewController>());
+    EXPECT_TRUE(list->cards().empty());
+    ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
+    auto* stepOne = dynamic_cast<CreateResumeViewController*>(top());
+    ASSERT_NE(stepOne, nullptr);
+
+    typeInto("请输入姓名", "李芳");
+    ASSERT_TRUE(tap(text("女", stepOne->view().get())));
+    ASSERT_TRUE(tap("请选择出生日期"));
+    chooseDate(*stepOne->datePicker(), {1992, 3, 14});
+    stepOne->spaceClicked();
+    settle();
+    pickFirst(stepOne->rowControl(3));
+    ASSERT_TRUE(tap("请选择现居住地"));
+    ASSERT_NE(dynamic_cast<MutableMenuViewController*>(top()), nullptr);
+    stepOne->MutableMenuSelectedThis(1, "市区");
+    stack_->dismissViewController();
+    advance(0.5);
+    pickFirst(stepOne->rowControl(5));
+    pickFirst(stepOne->rowControl(6));
+    typeInto("请输入联系电话", "13912345678");
+    typeInto("请输入联系邮箱", "lifang07@example.cn");
+    ASSERT_TRUE(tap(text("下一步", stepOne->view().get())));
+    ASSERT_EQ(alertMessage(), "");
+
+    auto* stepTwo = dynamic_cast<CreateResume2ViewController*>(top());
+    ASSERT_NE(stepTwo, nullptr);
+    pickFirst(stepTwo->valueLabel(0));
+    pickFirst(stepTwo->valueLabel(1));
+    ASSERT_TRUE(tap(stepTwo->valueLabel(2)));
+    auto* sites = dynamic_cast<MutableSubsiteViewController*>(top());
+    ASSERT_NE(sites, nullptr);
+    ASSERT_FALSE(sites->rows().empty());
+    const T_Subsite site = sites->rows().front();
+    InitData::setSubsite(site);  // the branch site the application shows, chosen at start-up
+    stepTwo->subsiteSelectedThisIdString(std::to_string(site.s_id), site.s_sitename);
+    stack_->dismissViewController();
+    advance(0.5);
+    for (int row : {3, 4}) {
+        ASSERT_TRUE(tap(stepTwo->valueLabel(row)));
+        auto* choice = dynamic_cast<ChoiceIndustryViewController*>(top());
+        ASSERT_NE(choice, nullptr);
+        choice->choose(row == 3 ? "计算机" : "程序员", row == 3 ? "1" : "1.2.3");
+        choice->saveClicked();
+        advance(0.5);
+    }
+    pickFirst(stepTwo->valueLabel(5));
+    ASSERT_TRUE(tap(text("保存并继续完善", stepTwo->view().get())));
+    ASSERT_EQ(alertMessage(), "");
+    ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), "ChangeResumeViewController"));
+    EXPECT_GT(InitData::getPid(), 0);
+    EXPECT_TRUE(profile());
+
+    // Back to the list: it loads again and shows the new resume.
+    stack_->returnButtonClicked();
+    advance(0.5);
+    ASSERT_EQ(top(), list.get());
+    ASSERT_EQ(list->cards().size(), 3u);
+    EXPECT_EQ(list->resumes().front().ID, InitData::getPid());
+    const std::string before = list->cards()[1]->updateLabel()->text();
+
+    // Two days later the refresh goes through, and the next load shows the service's new date.
+    serviceClock += 2 * 86400;
+    ASSERT_TRUE(tap(tagged(ResumeCenterView::kActionTagBase + 2, list->cards()[1].get())));
+    EXPECT_EQ(alertMessage(), "");
+    advance(2.1);
+    EXPECT_EQ(list->refreshBox(), nullptr);
+    list->viewCanBeSee();
+    settle();
+    ASSERT_EQ(list->cards().size(), 3u);
+    EXPECT_NE(list->cards()[1]->updateLabel()->text(), before);
+}
+
+}  // namespace
+}  // namespace resumetest
