@@ -30,6 +30,9 @@
 #include "browse/SearchViewController.h"
 #include "browse/ShakeViewController.h"
 #include "browse/SubsiteViewController.h"
+#include "employer/CompanyCenterViewController.h"
+#include "employer/CompanyScreenStubs.h"
+#include "employer/PublishViewController.h"
 #include "resume/ChangeResumeViewController.h"
 #include "resume/Preview1ViewController.h"
 #include "resume/ResumeCenterViewController.h"
@@ -82,6 +85,11 @@ void registerScreens() {
     add<ChangeResumeViewController>("ChangeResumeViewController");
     // The employer workspace.
     add<Preview2ViewController>("Preview2ViewController");
+    add<CompanyCenterViewController>("CompanyCenterViewController");
+    add<PublishViewController>("PublishViewController");
+    add<EditCompanyViewControllerStub>("EditCompanyViewController");
+    add<ManageViewControllerStub>("ManageViewController");
+    add<SearchResumeViewControllerStub>("SearchResumeViewController");
     // The frame's own screens.
     add<GuideViewController>("GuideViewController");
 }
