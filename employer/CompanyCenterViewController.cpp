@@ -301,20 +301,25 @@ void CompanyCenterViewController::showCount(ui::Label& badge, int count) {
     badge.setFrame(frame);
 }
 
-void CompanyCenterViewController::menuSelected(int tag) {
+void CompanyCenterViewController::openScreen(const ui::ViewControllerPtr& screen) {
     auto stack = myNavigationController();
-    if (!stack) return;
+    if (!stack || !screen) return;
+    // The screens opened from the centre use the whole screen; back on the centre the tab bar shows.
+    stack->setTabBarHidden(true);
+    stack->pushAndDisplayViewController(screen);
+}
+
+void CompanyCenterViewController::menuSelected(int tag) {
+    if (!myNavigationController()) return;
     switch (tag) {
         case PublishMenu:
             getAddMode();
             return;
         case ManageMenu:
-            if (auto next = ui::ClassRegistry::make("ManageViewController"))
-                stack->pushAndDisplayViewController(next);
+            openScreen(ui::ClassRegistry::make("ManageViewController"));
             return;
         case SearchMenu:
-            if (auto next = ui::ClassRegistry::make("SearchResumeViewController"))
-                stack->pushAndDisplayViewController(next);
+            openScreen(ui::ClassRegistry::make("SearchResumeViewController"));
             return;
         default:
             return;
@@ -327,17 +332,14 @@ void CompanyCenterViewController::getAddMode() {
         this, [member] { return ITF_Company().companyAddJobsByUser(member, std::nullopt); },
         [](CompanyCenterViewController& s, int mode) {
             if (mode <= 0) return;  // a refusal has alerted
-            auto stack = s.myNavigationController();
-            if (!stack) return;
             auto form = ui::make<PublishViewController>();
             form->setMode(mode);
-            stack->pushAndDisplayViewController(form);
+            s.openScreen(form);
         });
 }
 
 void CompanyCenterViewController::selectedThis(int tag) {
-    auto stack = myNavigationController();
-    if (!stack) return;
+    if (!myNavigationController()) return;
     ui::ViewControllerPtr next;
     switch (tag) {
         case Applications: {
@@ -372,7 +374,7 @@ void CompanyCenterViewController::selectedThis(int tag) {
         default:
             return;
     }
-    stack->pushAndDisplayViewController(next);
+    openScreen(next);
 }
 
 void CompanyCenterViewController::logout() {
@@ -387,22 +389,20 @@ void CompanyCenterViewController::logout() {
 }
 
 void CompanyCenterViewController::editButClicked() {
-    auto stack = myNavigationController();
-    if (!stack) return;
+    if (!myNavigationController()) return;
     auto form = ui::ClassRegistry::make("EditCompanyViewController");
     if (!form) return;
-    stack->pushAndDisplayViewController(form);
+    openScreen(form);
     if (auto* entry = dynamic_cast<CompanyProfileEntry*>(form.get()))
         entry->setEditable(!companyCenter_ || companyCenter_->audit == 0);
 }
 
 void CompanyCenterViewController::logoButClick() {
-    auto stack = myNavigationController();
-    if (!stack) return;
+    if (!myNavigationController()) return;
     auto cut = ui::make<CutImageViewController>();
     cut->getPicture();
     cut->setDelegate(ui::weak(this));
-    stack->pushAndDisplayViewController(cut);
+    openScreen(cut);
 }
 
 void CompanyCenterViewController::getCutImage(const gfx::Image& image) {

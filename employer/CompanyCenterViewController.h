@@ -61,6 +61,7 @@ class CompanyCenterViewController : public SuperViewController, public cutImageD
     void show(const T_CompanyCenter& summary);
     void showCount(ui::Label& badge, int count);
     void getAddMode();
+    void openScreen(const ui::ViewControllerPtr& screen);
     void logout();
     bool isTop() const;
     bool onStack() const;

@@ -86,8 +86,9 @@ void PublishViewController::selectedThis(int row) {
     } else if (row == JobRows::District) {
         auto chooser = ui::make<MutableSubsiteViewController>();
         chooser->setDelegate(ui::weak(this));
-        chooser->setName("选择地区");
+        chooser->setName("选择地区");  // the name selects the district tree as the data
         stack->pushAndDisplayViewController(chooser);
+        chooser->setName("选择地区");  // once on the stack, it also titles the bar
     } else if (row == JobRows::Contents) {
         auto editor = ui::make<IntruduceViewController>();
         stack->pushAndDisplayViewController(editor);
