@@ -30,6 +30,9 @@
 #include "browse/SearchViewController.h"
 #include "browse/ShakeViewController.h"
 #include "browse/SubsiteViewController.h"
+#include "employer/CompanyCenterViewController.h"
+#include "employer/CompanyScreenStubs.h"
+#include "employer/PublishViewController.h"
 #include "resume/ChangeResumeViewController.h"
 #include "resume/CreateResume2ViewController.h"
 #include "resume/CreateResumeViewController.h"
@@ -82,10 +85,15 @@ void registerScreens() {
     add<Preview1ViewController>("Preview1ViewController");
     add<ResumeCenterViewController>("ResumeCenterViewController");
     add<ChangeResumeViewController>("ChangeResumeViewController");
-    // The employer workspace.
-    add<Preview2ViewController>("Preview2ViewController");
     add<CreateResumeViewController>("CreateResumeViewController");
     add<CreateResume2ViewController>("CreateResume2ViewController");
+    // The company workspace.
+    add<Preview2ViewController>("Preview2ViewController");
+    add<CompanyCenterViewController>("CompanyCenterViewController");
+    add<PublishViewController>("PublishViewController");
+    add<EditCompanyViewControllerStub>("EditCompanyViewController");
+    add<ManageViewControllerStub>("ManageViewController");
+    add<SearchResumeViewControllerStub>("SearchResumeViewController");
     // The frame's own screens.
     add<GuideViewController>("GuideViewController");
 }

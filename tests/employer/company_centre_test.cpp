@@ -1,0 +1,365 @@
+// The company centre: the summary on every return, the profile form for a company without a profile,
+// the menu and the rows with what they open, logout, the edit button and the logo upload.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "account/AuthenticationViewController.h"
+#include "account/CentreFixture.h"
+#include "account/ChangePasswordViewController.h"
+#include "account/ColloctionViewController.h"
+#include "base/Json.h"
+#include "browse/FindResumeViewController.h"
+#include "employer/CompanyCenterViewController.h"
+#include "employer/PublishViewController.h"
+#include "gfx/Image.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/TextField.h"
+
+namespace centretest {
+namespace {
+
+base::Json summary(int come, int down, int inter, int fav, int mobileAudit, const std::string& name,
+                   int audit = 0, int profile = 1) {
+    return base::Json{{"companyname", name},         {"nature_cn", "民营"},    {"scale_cn", "100-499人"},
+                      {"trade_cn", "互联网"},        {"address", "滨江路8号"}, {"come_resume", come},
+                      {"down_resume", down},         {"inter_resume", inter},  {"fav_resume", fav},
+                      {"mobile_audit", mobileAudit}, {"audit", audit},         {"profile", profile}};
+}
+
+class CompanyCentreTest : public CentreFixture {
+  protected:
+    void SetUp() override {
+        CentreFixture::SetUp();
+        InitData::setUser(T_User{.ID = 2, .username = "acme", .userpwd = "pw", .utype = 1, .profile = true});
+    }
+    // The centre at the bottom of the tab's stack, in the first screen's place, as after a login.
+    std::shared_ptr<CompanyCenterViewController> openCentre() {
+        auto centre = ui::make<CompanyCenterViewController>();
+        openStack();
+        stack().popAndPushViewController(centre);
+        settle();
+        return centre;
+    }
+    // Another screen over the centre and back: the summary again.
+    void returnToCentre() {
+        stack().pushAndDisplayViewController(ui::make<ScreenStub>());
+        settle();
+        stack().dismissViewController();
+        settle();
+    }
+    void answerAlerts() {
+        while (alert()) answerAlert("确定");
+    }
+};
+
+TEST_F(CompanyCentreTest, SummaryShowsAsBadgesPhoneStateNameAndFacts) {
+    const std::string longName = "华东地区某某某某某某某某某某某某某某信息科技股份有限公司";
+    struct Case {
+        const char* what;
+        std::vector<Service> replies;  // one per visit of the centre
+        std::string phone;
+        std::array<std::string, 4> badges;  // "" : hidden
+        std::string name;
+        std::array<std::string, 4> facts;
+    };
+    const std::array<std::string, 4> shownFacts = {"民营", "100-499人", "互联网", "滨江路8号"};
+    const std::array<std::string, 4> none = {"", "", "", ""};
+    const std::vector<Case> cases = {
+        {"counts",
+         {Service::status(1, summary(0, 1, 12, 0, 0, "甲公司"))},
+         "未认证手机",
+         {"", "1", "12", ""},
+         "甲公司",
+         shownFacts},
+        {"phone verified",
+         {Service::status(1, summary(3, 0, 0, 100, 1, "乙"))},
+         "手机已认证",
+         {"3", "", "", "100"},
+         "乙",
+         shownFacts},
+        {"long name",
+         {Service::status(1, summary(0, 0, 0, 0, 0, longName))},
+         "未认证手机",
+         none,
+         longName,
+         shownFacts},
+        {"empty summary", {Service::status(1, base::Json({{"profile", 1}}))}, "未认证手机", none, "", none},
+        {"no reply first", {Service::noReply()}, "未认证手机", none, "", none},
+        {"refused first", {Service::status(0, nullptr, "请先登录")}, "未认证手机", none, "", none},
+        {"no reply after a shown one",
+         {Service::status(1, summary(2, 0, 0, 0, 1, "丙")), Service::noReply()},
+         "手机已认证",
+         {"2", "", "", ""},
+         "丙",
+         shownFacts},
+        {"a newer summary replaces",
+         {Service::status(1, summary(2, 5, 0, 0, 1, "丙")), Service::status(1, summary(0, 7, 0, 0, 0, "丁"))},
+         "未认证手机",
+         {"", "7", "", ""},
+         "丁",
+         shownFacts},
+    };
+    const double width = InitData::Width();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.on("company_index", c.replies[0]);
+        auto centre = openCentre();
+        answerAlerts();
+        for (size_t k = 1; k < c.replies.size(); ++k) {
+            service.on("company_index", c.replies[k]);
+            returnToCentre();
+            answerAlerts();
+        }
+        EXPECT_EQ(barTitle(), "企业中心");
+        EXPECT_EQ(centre->phoneLabel()->text(), c.phone);
+        for (size_t k = 0; k < 4; ++k) {
+            const ui::Label& badge = *centre->badges()[k];
+            if (c.badges[k].empty()) {
+                EXPECT_EQ(badge.frame().width(), 0) << k;
+                EXPECT_EQ(badge.frame().x(), width - 40) << k;
+                continue;
+            }
+            EXPECT_EQ(badge.text(), c.badges[k]);
+            EXPECT_DOUBLE_EQ(badge.frame().width(),
+                             ui::measureText(c.badges[k], badge.font(), {100, 25}).width + 15);
+            EXPECT_DOUBLE_EQ(badge.frame().maxX(), width - 40);  // next to the arrow
+        }
+        const double nameWidth = ui::measureText(c.name, gfx::Font::system(15), {width - 145, 15}).width;
+        EXPECT_LE(nameWidth, width - 145);
+        EXPECT_EQ(centre->nameField()->text(), c.name);
+        EXPECT_DOUBLE_EQ(centre->nameField()->frame().width(), nameWidth);
+        EXPECT_DOUBLE_EQ(centre->editBut()->frame().x(), 130 + nameWidth);
+        for (size_t k = 0; k < 4; ++k) EXPECT_EQ(centre->facts()[k]->text(), c.facts[k]) << k;
+        EXPECT_EQ(top(), centre.get());
+    }
+}
+
+TEST_F(CompanyCentreTest, CompanyWithoutProfileIsSentToTheProfileFormOnlyFromTheTop) {
+    service.on("company_index", Service::status(1, summary(0, 0, 0, 0, 0, "", 0, 0)));
+    {
+        SCOPED_TRACE("on top");
+        openStack();
+        stack().pushAndDisplayViewController(ui::make<CompanyCenterViewController>());
+        settle();
+        ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), "EditCompanyViewController"));
+        EXPECT_EQ(stack().controllers().size(), 2u);  // in the centre's place
+        EXPECT_EQ(barTitle(), "编辑企业资料");
+    }
+    {
+        SCOPED_TRACE("under another screen when the summary lands");
+        openStack();
+        auto centre = ui::make<CompanyCenterViewController>();
+        auto other = ui::make<ScreenStub>("其他");
+        stack().pushAndDisplayViewController(centre);
+        stack().pushAndDisplayViewController(other);
+        settle();
+        EXPECT_EQ(top(), other.get());
+        EXPECT_EQ(stack().controllers().size(), 3u);
+        stack().dismissViewController();  // back on the centre: the summary again, and now the form
+        settle();
+        ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), "EditCompanyViewController"));
+        EXPECT_EQ(stack().controllers().size(), 2u);
+    }
+    {
+        SCOPED_TRACE("closed before the summary lands");
+        openStack();
+        auto centre = ui::make<CompanyCenterViewController>();
+        service.on("company_index", Service::status(1, summary(4, 0, 0, 0, 1, "戊")));
+        stack().pushAndDisplayViewController(centre);
+        stack().dismissViewController();
+        settle();
+        EXPECT_EQ(stack().controllers().size(), 1u);
+        EXPECT_EQ(centre->phoneLabel()->text(), "");  // nothing applied
+        EXPECT_EQ(centre->badges()[0]->frame().width(), 0);
+        EXPECT_TRUE(tap(text("我的")));  // the root is not left covered
+    }
+}
+
+TEST_F(CompanyCentreTest, EditButtonLetsTheNameBeChangedUnlessAudited) {
+    struct Case {
+        const char* what;
+        Service reply;
+        std::string call;
+    };
+    const std::vector<Case> cases = {
+        {"not audited", Service::status(1, summary(0, 0, 0, 0, 0, "甲", 0)), "setEditable 1"},
+        {"audited", Service::status(1, summary(0, 0, 0, 0, 0, "甲", 1)), "setEditable 0"},
+        {"no summary", Service::noReply(), "setEditable 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.on("company_index", c.reply);
+        auto centre = openCentre();
+        answerAlerts();
+        ASSERT_TRUE(tap(centre->editBut().get()));
+        ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), "EditCompanyViewController"));
+        const auto calls = topCalls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back(), c.call);
+    }
+}
+
+TEST_F(CompanyCentreTest, PublishMenuOpensTheFormOnlyForAPositiveMode) {
+    struct Case {
+        const char* what;
+        Service reply;
+        bool opens;
+        std::string alert;
+    };
+    const std::vector<Case> cases = {
+        {"mode 2", Service::status(1, base::Json({{"add_mode", 2}})), true, ""},
+        {"mode 0", Service::status(1, base::Json({{"add_mode", 0}})), false, ""},
+        {"refused", Service::status(0, nullptr, "请先完善企业资料"), false, "请先完善企业资料"},
+    };
+    service.on("company_index", Service::status(1, summary(0, 0, 0, 0, 0, "甲")));
+    auto centre = openCentre();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.on("add_jobs", c.reply);
+        const size_t from = mark();
+        ASSERT_TRUE(tap(centre->menuButton(CompanyCenterViewController::PublishMenu).get()));
+        EXPECT_EQ(alertMessage(), c.alert);
+        answerAlerts();
+        const auto asked = sent(from, "add_jobs");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].act, "add");
+        EXPECT_EQ(asked[0].field("username"), "acme");
+        EXPECT_FALSE(asked[0].field("jobs_name"));
+        auto* form = dynamic_cast<PublishViewController*>(top());
+        EXPECT_EQ(form != nullptr, c.opens);
+        if (!form) continue;
+        EXPECT_EQ(form->mode(), 2);
+        EXPECT_EQ(barTitle(), "发布职位");
+        stack().returnButtonClicked();
+        settle();
+        EXPECT_EQ(top(), centre.get());
+    }
+}
+
+TEST_F(CompanyCentreTest, MenuAndRowsOpenTheirScreensWithTheirSettings) {
+    struct Case {
+        const char* what;
+        bool menu;
+        int tag;
+        const char* screen;
+        int type;  // the list kind or account kind handed over; -1: none
+    };
+    const std::vector<Case> cases = {
+        {"manage", true, CompanyCenterViewController::ManageMenu, "ManageViewController", -1},
+        {"search", true, CompanyCenterViewController::SearchMenu, "SearchResumeViewController", -1},
+        {"applications", false, CompanyCenterViewController::Applications, "FindResumeViewController",
+         FindResumeViewController::Applications},
+        {"downloaded", false, CompanyCenterViewController::Downloaded, "ColloctionViewController", 5},
+        {"interviews", false, CompanyCenterViewController::Interviews, "ColloctionViewController", 6},
+        {"favourites", false, CompanyCenterViewController::Favourites, "ColloctionViewController", 7},
+        {"phone", false, CompanyCenterViewController::Phone, "AuthenticationViewController", 1},
+        {"password", false, CompanyCenterViewController::Password, "ChangePasswordViewController", 1},
+    };
+    service.on("company_index", Service::status(1, summary(1, 1, 1, 1, 0, "甲")));
+    auto centre = openCentre();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(
+            tap(c.menu ? static_cast<ui::View*>(centre->menuButton(c.tag).get()) : centre->row(c.tag).get()));
+        answerAlerts();
+        ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), c.screen));
+        if (auto* list = dynamic_cast<FindResumeViewController*>(top())) EXPECT_EQ(list->type(), c.type);
+        if (auto* list = dynamic_cast<ColloctionViewController*>(top())) {
+            EXPECT_EQ(list->type(), c.type);
+            EXPECT_EQ(list->pid(), 0);
+        }
+        if (auto* verify = dynamic_cast<AuthenticationViewController*>(top()))
+            EXPECT_EQ(verify->type(), c.type);
+        if (auto* change = dynamic_cast<ChangePasswordViewController*>(top()))
+            EXPECT_EQ(change->type(), c.type);
+        stack().returnButtonClicked();
+        settle();
+        answerAlerts();
+        EXPECT_EQ(top(), centre.get());
+    }
+}
+
+TEST_F(CompanyCentreTest, LogoutAtTheBottomShowsTheLoginScreenAndARefusalKeepsTheMember) {
+    service.on("company_index", Service::status(1, summary(0, 0, 0, 0, 0, "甲")));
+    service.on("loginout", Service::status(0, nullptr, "退出失败"));
+    auto centre = openCentre();
+    const size_t from = mark();
+    ASSERT_TRUE(tap(centre->row(CompanyCenterViewController::Logout).get()));
+    EXPECT_EQ(alertMessage(), "退出失败");
+    answerAlerts();
+    EXPECT_EQ(top(), centre.get());
+    ASSERT_TRUE(InitData::getUser());
+    EXPECT_EQ(InitData::getUser()->username, "acme");
+    const auto asked = sent(from, "loginout");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].field("userpwd"), "pw");
+
+    service.on("loginout", Service::status(1, base::Json({{"ok", 1}})));
+    ASSERT_TRUE(tap(centre->row(CompanyCenterViewController::Logout).get()));
+    EXPECT_FALSE(InitData::getUser());
+    ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), "LoginViewController"));
+    EXPECT_EQ(stack().controllers().size(), 1u);
+}
+
+TEST_F(CompanyCentreTest, NewLogoShowsOnlyOnceTheServiceHasIt) {
+    const gfx::Image logo = gfx::Image::named("logo.png").resized({30, 30}, 1);
+    struct Case {
+        const char* what;
+        Service reply;
+        bool shown;
+        std::string alert;
+    };
+    const std::vector<Case> cases = {
+        {"done", Service::status(1, nullptr, "上传成功"), true, "上传成功"},
+        {"refused", Service::status(0, nullptr, "图片格式不对"), false, "图片格式不对"},
+        {"no reply", Service::noReply(), false, InitData::failureMessage(InitData::Failure::NoReply)},
+    };
+    service.on("company_index", Service::status(1, summary(0, 0, 0, 0, 0, "甲")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.on("logo", c.reply);
+        auto centre = openCentre();
+        ASSERT_TRUE(tap(centre->logoBut().get()));
+        ASSERT_NE(dynamic_cast<CutImageViewController*>(top()), nullptr);
+        stack().dismissViewController();
+        settle();
+        const gfx::Image before = centre->logoBut()->currentBackgroundImage();
+        const size_t from = mark();
+        centre->getCutImage(gfx::Image());  // cancelled: nothing
+        centre->getCutImage(logo);
+        settle();
+        EXPECT_EQ(alertMessage(), c.alert);
+        answerAlert("确定");
+        EXPECT_FALSE(alert());  // one alert for one upload
+        const auto uploads = sent(from, "logo");
+        ASSERT_EQ(uploads.size(), 1u);
+        EXPECT_EQ(uploads[0].field("username"), "acme");
+        bool png = false;
+        for (const auto& part : uploads[0].parts) png |= part.content == logo.pngData();
+        EXPECT_TRUE(png);
+        EXPECT_EQ(centre->logoBut()->currentBackgroundImage().pngData(), (c.shown ? logo : before).pngData());
+    }
+}
+
+TEST_F(CompanyCentreTest, StoredLogoIsShownWhenTheMemberHasOne) {
+    const gfx::Image logo = gfx::Image::named("logo.png").resized({20, 20}, 1);
+    service.onGet("/logos/acme.png", Service::raw(logo.pngData()));
+    service.on("company_index", Service::status(1, summary(0, 0, 0, 0, 0, "甲")));
+    for (const std::string& path : {std::string(), service.baseUrl() + "/logos/acme.png"}) {
+        SCOPED_TRACE(path);
+        T_User member = *InitData::getUser();
+        member.logo = path;
+        InitData::setUser(member);
+        auto centre = openCentre();
+        EXPECT_EQ(centre->logoBut()->currentBackgroundImage().pixelWidth(),
+                  path.empty() ? gfx::Image::named("logo.png").pixelWidth() : 20);
+        EXPECT_TRUE(tap(centre->row(CompanyCenterViewController::Password).get()));  // not left covered
+    }
+}
+
+}  // namespace
+}  // namespace centretest

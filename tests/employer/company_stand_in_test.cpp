@@ -1,0 +1,185 @@
+// The company's road against the stand-in service with its demo data: the seeded company logs in,
+// sees its centre, publishes a job through the pickers, finds it among its jobs, and logs out.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "account/CentreFixture.h"
+#include "account/LoginViewController.h"
+#include "employer/CompanyCenterViewController.h"
+#include "employer/PublishViewController.h"
+#include "frame/EduViewController.h"
+#include "frame/IntruduceViewController.h"
+#include "frame/MutableMenuViewController.h"
+#include "frame/MutableSubsiteViewController.h"
+#include "net/ITF_Company.h"
+#include "service/Service.h"
+#include "ui/Label.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
+
+namespace centretest {
+namespace {
+
+class CompanyStandInTest : public CentreFixture {
+  protected:
+    void SetUp() override {
+        CentreFixture::SetUp();
+        InitData::setUser(std::nullopt);
+        std::filesystem::create_directories(folder());
+        service::Config config;
+        config.port = 0;
+        config.dataDir = folder();
+        config.seed = true;
+        config.logToStderr = false;
+        config.pwhashOps = 1;
+        config.pwhashMem = 8192;
+        config.threads = 4;
+        config.clock = [this] { return serviceClock.load(); };
+        standIn = std::make_unique<service::Service>(config);
+        standIn->start();
+        InitData::setServiceUrl(standIn->baseUrl());
+    }
+    void TearDown() override {
+        CentreFixture::TearDown();
+        if (standIn) standIn->stop();
+        standIn.reset();
+    }
+    std::filesystem::path folder() const { return data.path() / "stand-in"; }
+
+    void typeInto(const std::string& placeholder, const std::string& text) {
+        ASSERT_TRUE(tap(field(placeholder, top()->view().get())));
+        type(text);
+        pressReturn();
+        settle();
+    }
+    // Taps a row of a tree picker's table, by its position.
+    void tapCell(ui::TableView& table, size_t row) {
+        table.scrollRectToVisible(ui::Rect(0, 40.0 * static_cast<double>(row), 10, 40), false);
+        settle();
+        auto cell = table.cellForRow(ui::IndexPath(0, static_cast<int>(row)));
+        ASSERT_NE(cell, nullptr);
+        ASSERT_TRUE(tap(cell.get()));
+        advance(0.5);
+    }
+    void tapJob(MutableMenuViewController& picker, const std::string& name) {
+        for (size_t row = 0; row < picker.rows().size(); ++row) {
+            if (picker.rows()[row].c_name == name) return tapCell(*picker.mainTableView(), row);
+        }
+        FAIL() << "no row " << name;
+    }
+    // The first option of a coded row's list.
+    void chooseFirst(PublishViewController& form, int row) {
+        ASSERT_TRUE(tap(form.rows().rowView(row).get()));
+        auto* list = dynamic_cast<EduViewController*>(top());
+        ASSERT_NE(list, nullptr);
+        ASSERT_FALSE(list->options().empty());
+        ASSERT_TRUE(tap(tagged(EduViewController::kRowTagBase, list->view().get())));
+        ASSERT_TRUE(tapRightButton());
+        advance(0.5);
+        ASSERT_EQ(top(), &form);
+        EXPECT_NE(form.rows().value(row).text(), JobRows::placeholder(row));
+    }
+
+    std::atomic<int64_t> serviceClock{1760000000};
+    std::unique_ptr<service::Service> standIn;
+};
+
+TEST_F(CompanyStandInTest, SeededCompanyLogsInPublishesAJobAndLogsOut) {
+    openStack(ui::make<LoginViewController>());
+    typeInto("请输入用户名/邮箱/手机号", "demo_company");
+    typeInto("请输入密码", "demo123");
+    ASSERT_TRUE(tap(text("登录", top()->view().get())));
+    advance(0.5);
+    ASSERT_EQ(alertMessage(), "");
+    auto* centre = dynamic_cast<CompanyCenterViewController*>(top());
+    ASSERT_NE(centre, nullptr) << dump();
+    const T_User member = *InitData::getUser();
+    EXPECT_EQ(member.utype, 1);
+
+    // The centre shows the service's summary.
+    const auto summary = ITF_Company().getCompanyCenterInfoByUser(member);
+    ASSERT_TRUE(summary);
+    EXPECT_FALSE(summary->companyName.empty());
+    EXPECT_EQ(centre->nameField()->text(), summary->companyName);
+    EXPECT_EQ(centre->facts()[0]->text(), summary->natureCn);
+    EXPECT_EQ(centre->phoneLabel()->text(), summary->mobileAudit ? "手机已认证" : "未认证手机");
+
+    // Publishing, through every picker.
+    ASSERT_TRUE(tap(centre->menuButton(CompanyCenterViewController::PublishMenu).get()));
+    ASSERT_EQ(alertMessage(), "");
+    auto* form = dynamic_cast<PublishViewController*>(top());
+    ASSERT_NE(form, nullptr);
+    EXPECT_GT(form->mode(), 0);
+    typeInto("请输入职位名称", "嵌入式开发工程师");
+    typeInto("请输入人数", "2");
+    typeInto("请输入联系人", "周女士");
+    typeInto("请输入联系电话", "0571-86660000");
+    typeInto("请输入邮箱", "jobs@demo.example");
+    for (int row : {JobRows::Nature, JobRows::Wage, JobRows::Education, JobRows::Experience}) {
+        SCOPED_TRACE(row);
+        chooseFirst(*form, row);
+    }
+
+    ASSERT_TRUE(tap(form->rows().rowView(JobRows::Category).get()));
+    advance(0.5);
+    auto* jobs = dynamic_cast<MutableMenuViewController*>(top());
+    ASSERT_NE(jobs, nullptr);
+    tapJob(*jobs, "技术/IT");
+    tapJob(*jobs, "软件开发");
+    tapJob(*jobs, "C++开发工程师");
+    ASSERT_TRUE(tapRightButton());
+    advance(0.5);
+    ASSERT_EQ(top(), form);
+    EXPECT_EQ(form->rows().value(JobRows::Category).text(), "C++开发工程师");
+
+    ASSERT_TRUE(tap(form->rows().rowView(JobRows::District).get()));
+    advance(0.5);
+    auto* districts = dynamic_cast<MutableSubsiteViewController*>(top());
+    ASSERT_NE(districts, nullptr);
+    ASSERT_FALSE(districts->rows().empty());
+    tapCell(*districts->mainTableView(), 0);  // the first branch site opens its districts
+    ASSERT_GT(districts->rows().size(), 1u);
+    tapCell(*districts->mainTableView(), 1);  // its first district
+    ASSERT_TRUE(tapRightButton());
+    advance(0.5);
+    ASSERT_EQ(top(), form);
+    const std::string districtPath = form->rows().value(JobRows::District).text();
+    EXPECT_NE(districtPath, "请选择工作地区");
+
+    ASSERT_TRUE(tap(form->rows().rowView(JobRows::Contents).get()));
+    auto* editor = dynamic_cast<IntruduceViewController*>(top());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(tap(editor->mainText().get()));
+    type("负责车载设备软件开发");
+    ASSERT_TRUE(tapRightButton());
+    advance(0.5);
+    ASSERT_EQ(top(), form);
+    EXPECT_EQ(form->rows().value(JobRows::Contents).text(), "已输入10字");
+
+    ASSERT_TRUE(tapRightButton());
+    advance(0.5);
+    EXPECT_EQ(alertMessage(), "");
+    ASSERT_EQ(top(), centre);  // back on the centre
+
+    // The service lists the new job among the company's own.
+    const auto own = ITF_Company().jobListByUser(member, 0, 50);
+    ASSERT_TRUE(own);
+    bool listed = false;
+    for (const T_AddJob& job : *own) listed |= job.jobs_name == "嵌入式开发工程师";
+    EXPECT_TRUE(listed);
+
+    // Logout: the login screen in the centre's place.
+    ASSERT_TRUE(tap(centre->row(CompanyCenterViewController::Logout).get()));
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_FALSE(InitData::getUser());
+    EXPECT_NE(dynamic_cast<LoginViewController*>(top()), nullptr);
+    EXPECT_EQ(stack().controllers().size(), 1u);
+}
+
+}  // namespace
+}  // namespace centretest
