@@ -103,6 +103,7 @@ fs::path returningUserHome() {
 struct Child {
     pid_t pid = -1;
     int out = -1;
+    bool ended = false;  // its output closed (it exited) before the line came
 
     Child(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
         std::vector<std::string> env(extraEnv);
@@ -146,7 +147,10 @@ struct Child {
             if (::poll(&p, 1, int(std::max<int64_t>(left.count(), 1))) <= 0) continue;
             char buffer[512];
             const ssize_t n = ::read(out, buffer, sizeof buffer);
-            if (n <= 0) return std::nullopt;
+            if (n <= 0) {
+                ended = true;
+                return std::nullopt;
+            }
             text.append(buffer, size_t(n));
         }
         return std::nullopt;
@@ -177,6 +181,7 @@ void BM_StartToHomeFrame(benchmark::State& state) {
         for (int run = 0; run <= kStartRuns; ++run) {
             const fs::path home = returningUserHome();
             bool ready = false;
+            bool ended = false;
             double elapsed = 0;
             long rss = -1;
             {
@@ -187,11 +192,15 @@ void BM_StartToHomeFrame(benchmark::State& state) {
                 ready = kelvaro.pid > 0 && kelvaro.lineStartingWith("home ready", 20).has_value();
                 elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
                 if (ready) rss = statusKb(std::to_string(kelvaro.pid), "VmRSS");
+                ended = kelvaro.ended;
             }  // the program is stopped here: the rest of its picture run is not measured
             std::error_code ignored;
             fs::remove_all(home, ignored);
             if (!ready) {
-                state.SkipWithError("kelvaro did not show the home tab with its data");
+                const std::string why = ended ? "it ended without" : "none in 20 s";
+                std::fprintf(stderr, "run %d: no home-ready mark after %.0f ms (%s)\n", run, elapsed,
+                             why.c_str());
+                state.SkipWithError(("kelvaro did not show the home tab with its data: " + why).c_str());
                 return;
             }
             if (run > 0) {  // the first run warms the caches
