@@ -13,6 +13,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
+#include "app/HomeReady.h"
 #include "base/Queue.h"
 #include "base/RunLoop.h"
 #include "host/DeviceProfile.h"
@@ -25,8 +26,11 @@ namespace {
 constexpr int kUsageExit = 2;
 
 // Launches headless, lets the launch settle (requests answered, the tab bar slid in), writes the
-// screen as a PNG.
+// screen as a PNG. With the home-ready mark asked for, the loop turns in steps of a millisecond until
+// the home tab has its data, then draws the screen once and prints the mark.
 int screenshot(const host::DeviceProfile& profile, const std::string& path) {
+    const char* markVariable = std::getenv(kHomeReadyMarkVariable);
+    bool markPending = markVariable && *markVariable;
     host::HeadlessHost device(profile);
     auto delegate = std::make_shared<AppDelegate>();
     ui::Application::shared().launch(delegate);
@@ -36,7 +40,13 @@ int screenshot(const host::DeviceProfile& profile, const std::string& path) {
     };
     // At least a second for the animations, at most twenty for slow answers.
     while (elapsed() < 20) {
-        device.wait(0.1);
+        device.wait(markPending ? 0.001 : 0.1);
+        if (markPending && homeTabShowsData(*delegate)) {
+            device.render();
+            std::fputs("home ready\n", stdout);
+            std::fflush(stdout);
+            markPending = false;
+        }
         const bool idle = base::waitForGlobalQueue(0) && !base::RunLoop::main().hasDueWork();
         if (idle && elapsed() >= 1.0) break;
     }

@@ -8,6 +8,7 @@
 
 #include "AppFixture.h"
 #include "account/LoginViewController.h"
+#include "app/HomeReady.h"
 #include "base/Settings.h"
 #include "browse/FindResumeViewController.h"
 #include "browse/LeisureSkillViewController.h"
@@ -186,6 +187,40 @@ TEST_F(LaunchTest, PushEventsReachThePushClient) {
     settle();
     EXPECT_EQ(kits::APService::deviceToken(), "token-1");
     EXPECT_EQ(kits::APService::receivedNotifications(), std::vector<ui::StringMap>({{{"aps", "hello"}}}));
+}
+
+// What start-up timing waits for: the tab bar on the home tab, with the home page received.
+TEST_F(LaunchTest, HomeShowsDataOnlyWithTheTabBarOnAnAnsweredHomeTab) {
+    const base::Json page = {{"ad_list", base::Json::array()},
+                             {"video_list", base::Json::array()},
+                             {"company_list", base::Json::array()}};
+    struct Case {
+        const char* name;
+        std::optional<std::string> welcome;
+        testsupport::Reply home;
+        bool ready;
+    };
+    const std::vector<Case> cases = {
+        {"first launch: the guide", std::nullopt, testsupport::Reply::status(1, page), false},
+        {"home page refused", "YES", testsupport::Reply::status(0, nullptr, "失败"), false},
+        {"home page answered", "YES", testsupport::Reply::status(1, page), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.welcome) base::settings().set("welcome", *c.welcome);
+        service.on("index", c.home);
+        launchApp();
+        EXPECT_EQ(homeTabShowsData(*app), c.ready);
+        if (c.ready) {
+            ASSERT_TRUE(tap(tabs()->tabBar().itemButton(1)));
+            EXPECT_FALSE(homeTabShowsData(*app));  // another tab chosen
+        }
+        if (!alertMessage().empty()) answerAlert("确定");
+        TearDown();
+        testsupport::resetStandIns();
+        ui::Application::shared().reset();
+        SetUp();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,293 @@
+// The application's start and its memory, against the stand-in service with its demo data running in
+// this process on loopback. Each run gets a new data folder holding only the settings of a returning
+// user (the guide seen, the default branch site stored): no cached pictures or pages.
+//
+// BM_StartToHomeFrame runs the real kelvaro program headless (--screenshot) with the home-ready mark
+// asked for, and times from just before the process is spawned to the mark: the screen drawn with the
+// home page received (pictures and the tab bar's slide-in may still be under way). A first run warms
+// the disk cache and the service and is not counted. Counters: p50_ms and max_ms of the counted runs
+// (target: 150 ms), and the program's resident memory at the mark.
+//
+// BM_ResidentAfterEveryTab runs this program again as a child that launches the application the way
+// kelvaro does (headless host, the application delegate), waits for the home page, then chooses each
+// of the other tabs in turn, letting each settle (its requests answered, its pictures in, a frame
+// drawn), and reports its resident set size. Counters: p50_mb and max_mb (target: 100 MB). The child
+// carries this program's benchmark and test libraries too, so the figure is a slight overestimate.
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "app/HomeReady.h"
+#include "app/WelcomeViewController.h"
+#include "base/Paths.h"
+#include "base/Queue.h"
+#include "base/RunLoop.h"
+#include "base/Settings.h"
+#include "browse/RootViewController.h"
+#include "core/InitData.h"
+#include "host/HeadlessHost.h"
+#include "service/Service.h"
+#include "ui/Application.h"
+#include "ui/TabBarController.h"
+
+extern "C" char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kStartRuns = 10;
+constexpr int kMemoryRuns = 5;
+constexpr const char* kChildFlag = "--memory-child";
+const char* gSelf = nullptr;  // this program's path, for the memory child
+
+fs::path makeTempFolder(const char* stem) {
+    std::string pattern = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern;
+}
+
+// The stand-in service on a new store seeded with the demo data, for the whole program.
+struct StandIn {
+    fs::path folder = makeTempFolder("kelvaro-bench-start");
+    std::unique_ptr<service::Service> service;
+    StandIn() {
+        service::Config config;
+        config.port = 0;
+        config.dataDir = folder;
+        config.logToStderr = false;
+        config.threads = 8;
+        service = std::make_unique<service::Service>(config);
+        service->start();
+    }
+    ~StandIn() {
+        service.reset();
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+};
+StandIn& standIn() {
+    static StandIn instance;
+    return instance;
+}
+
+// A new $XDG_DATA_HOME whose kelvaro data folder holds only a returning user's settings.
+fs::path returningUserHome() {
+    const fs::path home = makeTempFolder("kelvaro-bench-home");
+    const fs::path current = base::paths::dataFolder();
+    base::paths::setDataFolder(home / "kelvaro");
+    base::settings().set("welcome", "YES");
+    InitData::setSubsite(RootViewController::defaultSubsite());
+    base::paths::setDataFolder(current);
+    return home;
+}
+
+// A child process with its standard output on a pipe.
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+    bool ended = false;  // its output closed (it exited) before the line came
+
+    Child(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+        std::vector<std::string> env(extraEnv);
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        std::vector<char*> argv, envp;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        out = fds[0];
+    }
+    ~Child() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (out >= 0) ::close(out);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // Reads until a whole line starting with `prefix` came; the line, or none on end or timeout.
+    std::optional<std::string> lineStartingWith(const std::string& prefix, double timeoutSeconds) {
+        const auto end = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
+        std::string text;
+        while (Clock::now() < end) {
+            for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) {
+                if (text.compare(at, prefix.size(), prefix) == 0) return text.substr(at, nl - at);
+            }
+            pollfd p{out, POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+            if (::poll(&p, 1, int(std::max<int64_t>(left.count(), 1))) <= 0) continue;
+            char buffer[512];
+            const ssize_t n = ::read(out, buffer, sizeof buffer);
+            if (n <= 0) {
+                ended = true;
+                return std::nullopt;
+            }
+            text.append(buffer, size_t(n));
+        }
+        return std::nullopt;
+    }
+};
+
+// A field of /proc/<pid>/status in kB ("VmRSS", "VmHWM"), or -1.
+long statusKb(const std::string& pid, const std::string& field) {
+    std::ifstream in("/proc/" + pid + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(field + ":", 0) == 0) return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+    }
+    return -1;
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
+}
+
+void BM_StartToHomeFrame(benchmark::State& state) {
+    const std::string url = standIn().service->baseUrl();
+    std::vector<double> ms;
+    std::vector<double> residentMb;
+    for (auto _ : state) {
+        for (int run = 0; run <= kStartRuns; ++run) {
+            const fs::path home = returningUserHome();
+            bool ready = false;
+            bool ended = false;
+            double elapsed = 0;
+            long rss = -1;
+            {
+                const auto start = Clock::now();
+                Child kelvaro(
+                    {KELVARO_PROGRAM, "--service", url, "--screenshot", (home / "shot.png").string()},
+                    {"XDG_DATA_HOME=" + home.string(), std::string(kHomeReadyMarkVariable) + "=1"});
+                ready = kelvaro.pid > 0 && kelvaro.lineStartingWith("home ready", 20).has_value();
+                elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                if (ready) rss = statusKb(std::to_string(kelvaro.pid), "VmRSS");
+                ended = kelvaro.ended;
+            }  // the program is stopped here: the rest of its picture run is not measured
+            std::error_code ignored;
+            fs::remove_all(home, ignored);
+            if (!ready) {
+                const std::string why = ended ? "it ended without" : "none in 20 s";
+                std::fprintf(stderr, "run %d: no home-ready mark after %.0f ms (%s)\n", run, elapsed,
+                             why.c_str());
+                state.SkipWithError(("kelvaro did not show the home tab with its data: " + why).c_str());
+                return;
+            }
+            if (run > 0) {  // the first run warms the caches
+                ms.push_back(elapsed);
+                residentMb.push_back(double(rss) / 1024);
+            }
+        }
+    }
+    state.counters["runs"] = double(ms.size());
+    state.counters["p50_ms"] = percentile(ms, 0.5);
+    state.counters["max_ms"] = percentile(ms, 1.0);
+    state.counters["rss_at_home_mb"] = percentile(residentMb, 0.5);
+}
+BENCHMARK(BM_StartToHomeFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ResidentAfterEveryTab(benchmark::State& state) {
+    const std::string url = standIn().service->baseUrl();
+    std::vector<double> mb;
+    for (auto _ : state) {
+        for (int run = 0; run < kMemoryRuns; ++run) {
+            const fs::path home = returningUserHome();
+            std::optional<std::string> line;
+            {
+                Child child({gSelf, kChildFlag, url}, {"XDG_DATA_HOME=" + home.string()});
+                line = child.pid > 0 ? child.lineStartingWith("rss ", 120) : std::nullopt;
+            }
+            std::error_code ignored;
+            fs::remove_all(home, ignored);
+            if (!line) {
+                state.SkipWithError("the child did not report its memory");
+                return;
+            }
+            mb.push_back(std::strtod(line->c_str() + 4, nullptr) / 1024);
+        }
+    }
+    state.counters["runs"] = double(mb.size());
+    state.counters["p50_mb"] = percentile(mb, 0.5);
+    state.counters["max_mb"] = percentile(mb, 1.0);
+}
+BENCHMARK(BM_ResidentAfterEveryTab)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- the memory child
+
+// Runs the loop until its work is done and at least `atLeast` seconds have passed (20 s at most).
+void settle(host::HeadlessHost& device, double atLeast) {
+    const auto start = Clock::now();
+    for (;;) {
+        device.wait(0.05);
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        const bool idle = base::waitForGlobalQueue(0) && !base::RunLoop::main().hasDueWork();
+        if ((idle && elapsed >= atLeast) || elapsed > 20) return;
+    }
+}
+
+int memoryChild(const std::string& url) {
+    if (!InitData::setServiceUrl(url)) return 2;
+    host::HeadlessHost device;
+    auto delegate = std::make_shared<AppDelegate>();
+    ui::Application::shared().launch(delegate);
+    const auto start = Clock::now();
+    while (!homeTabShowsData(*delegate)) {
+        if (Clock::now() - start > std::chrono::seconds(20)) return 1;
+        device.wait(0.01);
+    }
+    settle(device, 1.0);
+    device.render();
+    auto* tabs = dynamic_cast<ui::TabBarController*>(delegate->welcome()->presentedViewController());
+    for (size_t tab = 1; tab < tabs->viewControllers().size(); ++tab) {
+        ui::Control* item = tabs->tabBar().itemButton(tab);
+        if (!item || !device.tap(*item)) return 1;
+        settle(device, 1.0);
+        device.render();
+    }
+    std::printf("rss %ld\n", statusKb("self", "VmRSS"));
+    std::fflush(stdout);
+    ui::Application::shared().reset();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    gSelf = argv[0];
+    if (argc == 3 && std::strcmp(argv[1], kChildFlag) == 0) return memoryChild(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

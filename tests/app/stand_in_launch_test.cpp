@@ -1,0 +1,184 @@
+// The application launched on the stand-in service with its demo data, started in-process on a new
+// store: the guide already seen and a branch site stored, it opens on the tab bar and the home tab
+// shows that site's ads, video resumes and companies.
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AppFixture.h"
+#include "app/HomeReady.h"
+#include "base/Paths.h"
+#include "base/Settings.h"
+#include "browse/RootViewController.h"
+#include "core/InitData.h"
+#include "frame/Carousel.h"
+#include "service/Service.h"
+#include "support/TempFolder.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+extern "C" char** environ;
+
+// Runs a program with these extra environment entries; its standard output and exit status.
+struct ProgramRun {
+    std::string out;
+    int status = -1;
+};
+ProgramRun runProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+    std::vector<std::string> env(extraEnv);
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    std::vector<char*> argv, envp;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    int pipeFds[2];
+    ProgramRun run;
+    if (::pipe(pipeFds) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    pid_t child = 0;
+    const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    if (spawned == 0) {
+        char buffer[256];
+        ssize_t n = 0;
+        while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) run.out.append(buffer, size_t(n));
+        ::waitpid(child, &run.status, 0);
+    }
+    ::close(pipeFds[0]);
+    return run;
+}
+
+class StandInLaunchTest : public apptest::AppFixture {
+  protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        folder_ = testsupport::makeTempFolder("kelvaro-launch");
+        service::Config config;
+        config.port = 0;
+        config.dataDir = folder_;
+        config.logToStderr = false;
+        config.pwhashOps = 1;
+        config.pwhashMem = 8192;
+        config.threads = 4;
+        standIn_ = std::make_unique<service::Service>(config);
+        standIn_->start();
+        InitData::setServiceUrl(standIn_->baseUrl());
+    }
+    void TearDown() override {
+        AppFixture::TearDown();
+        standIn_.reset();
+        std::error_code error;
+        fs::remove_all(folder_, error);
+    }
+
+    std::vector<std::string> column(const std::string& sql) const {
+        SQLite::Database db(folder_ / "kelvaro.db", SQLite::OPEN_READONLY);
+        SQLite::Statement query(db, sql);
+        std::vector<std::string> out;
+        while (query.executeStep()) out.push_back(query.getColumn(0).getString());
+        return out;
+    }
+    // The caption on a home place (the label that is not the button's title).
+    static std::string caption(ui::Button* place) {
+        std::vector<ui::Label*> labels;
+        if (place) ui::collectViews(*place, labels);
+        for (ui::Label* label : labels)
+            if (label != &place->titleLabel()) return label->text();
+        return "(none)";
+    }
+
+    // Stores the guide as seen and this site in the settings of the data folder `data`.
+    static void storeLaunchSettings(const fs::path& data, const T_Subsite& site) {
+        const fs::path current = base::paths::dataFolder();
+        base::paths::setDataFolder(data);
+        base::settings().set("welcome", "YES");
+        InitData::setSubsite(site);
+        base::paths::setDataFolder(current);
+    }
+
+    fs::path folder_;
+    std::unique_ptr<service::Service> standIn_;
+};
+
+TEST_F(StandInLaunchTest, OpensOnTheHomeTabWithTheStoredSitesSeededData) {
+    T_Subsite site;
+    site.s_id = 5;
+    site.s_sitename = "上海";
+    storeLaunchSettings(base::paths::dataFolder(), site);
+    launchApp();
+
+    EXPECT_EQ(alertMessage(), "");
+    ASSERT_NE(tabs(), nullptr);
+    EXPECT_EQ(tabs()->selectedIndex(), 0);
+    for (const char* title : {"首页", "职位", "闲余", "我的"}) EXPECT_TRUE(shows(title)) << title;
+    auto* home = topOf<RootViewController>(0);
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(home->sourceDict());
+    EXPECT_TRUE(homeTabShowsData(*app));
+    EXPECT_EQ(home->subsite_id(), 5);
+    ASSERT_NE(home->leftButton(), nullptr);
+    EXPECT_EQ(home->leftButton()->currentTitle(), "上海");
+
+    // The stored site's ads, in their order (not those of the default site).
+    const auto ads =
+        column("SELECT img_path FROM ad WHERE subsite_id = 5 AND kind = 'carousel' ORDER BY ord, id");
+    ASSERT_GE(ads.size(), 2u);
+    const auto& shown = home->carousel()->imageUrlArray();
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->size(), ads.size());
+    for (size_t i = 0; i < ads.size(); ++i) EXPECT_TRUE(shown->at(i).ends_with(ads[i])) << shown->at(i);
+
+    // Its three newest video resumes and two of its companies, on their places.
+    const auto videos = column(
+        "SELECT fullname FROM resume WHERE display = 1 AND video <> '' AND subsite_id = 5 "
+        "ORDER BY refreshtime DESC, id DESC LIMIT 3");
+    ASSERT_EQ(videos.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        auto* place = dynamic_cast<ui::Button*>(tagged(1000 + i, home->page().get()));
+        ASSERT_NE(place, nullptr);
+        EXPECT_TRUE(place->isEnabled());
+        EXPECT_TRUE(caption(place).starts_with(videos[size_t(i)])) << caption(place);
+    }
+    const auto names = column("SELECT companyname FROM company WHERE district = 5");
+    const std::set<std::string> companies(names.begin(), names.end());
+    for (int tag : {2000, 2001}) {
+        auto* place = dynamic_cast<ui::Button*>(tagged(tag, home->page().get()));
+        ASSERT_NE(place, nullptr);
+        EXPECT_TRUE(companies.count(caption(place))) << caption(place);
+    }
+}
+
+// The program run for a picture, asked for the home-ready mark: one line once the home tab has its
+// data, and the picture written as without it.
+TEST_F(StandInLaunchTest, ProgramPrintsTheHomeReadyMarkOnceAndStillWritesThePicture) {
+    const fs::path xdg = folder_ / "xdg";
+    storeLaunchSettings(xdg / "kelvaro", RootViewController::defaultSubsite());
+    const fs::path picture = folder_ / "home.png";
+    const ProgramRun run =
+        runProgram({KELVARO_PROGRAM, "--service", standIn_->baseUrl(), "--screenshot", picture},
+                   {"XDG_DATA_HOME=" + xdg.string(), std::string(kHomeReadyMarkVariable) + "=1"});
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+    EXPECT_EQ(run.out, "home ready\n");
+    EXPECT_GT(fs::file_size(picture), 0u);
+}
+
+}  // namespace
