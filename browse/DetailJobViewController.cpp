@@ -223,10 +223,10 @@ void DetailJobViewController::pushLogin() {
 }
 
 void DetailJobViewController::applyButClicked() {
-    if (!applyBut_ || applyBut_->isSelected() || choosing_) return;
     auto user = InitData::getUser();
     if (!user) return pushLogin();
     if (isCompany(user)) return InitData::netAlert("该种用户不能申请职位");
+    if (!applyBut_ || applyBut_->isSelected() || choosing_) return;
     choosing_ = true;
     frame::load(
         this, [member = *user] { return ITF_Apply().applyJobByUser(member, 0, 0); },
