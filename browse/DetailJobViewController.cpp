@@ -109,14 +109,14 @@ void DetailJobViewController::drawBody() {
     const ui::TextStyle info{gfx::Font::system(13), gfx::Color::rgb(153, 153, 153)};
     const double third = (width - 30) / 3;
     const struct {
-        const char* icon;
+        gfx::Image icon;
         std::string text;
-    } infos[] = {{"watch.png", job.addtime},
-                 {"eye.png", "浏览" + std::to_string(job.click) + "次"},
-                 {"haveResume.png", std::to_string(job.countresume) + "人投简历"}};
+    } infos[] = {{gfx::Image::named("watch.png"), job.addtime},
+                 {gfx::Image::named("eye.png"), "浏览" + std::to_string(job.click) + "次"},
+                 {gfx::Image::named("haveResume.png"), std::to_string(job.countresume) + "人投简历"}};
     for (int i = 0; i < 3; ++i) {
         const double x = 15 + third * i;
-        content_->addSubview(ui::makeImageView(ui::Rect(x, 40, 12, 12), gfx::Image::named(infos[i].icon)));
+        content_->addSubview(ui::makeImageView(ui::Rect(x, 40, 12, 12), infos[i].icon));
         content_->addSubview(ui::makeLabel(ui::Rect(x + 16, 36, third - 16, 20), infos[i].text, info));
     }
     content_->addSubview(ui::makeBox(ui::Rect(0, 65, width, 1), {.background = kRule}));
@@ -196,17 +196,17 @@ void DetailJobViewController::drawBar() {
 
     const ui::TextStyle caption{gfx::Font::system(13), gfx::Color::rgb(140, 140, 140),
                                 gfx::TextAlign::Center};
-    auto cell = [&](double x, const char* image, const char* text) {
-        auto button = ui::makeImageButton(ui::Rect(x, 1, 59, kBarHeight - 1), gfx::Image::named(image));
+    auto cell = [&](double x, const gfx::Image& image, const char* text) {
+        auto button = ui::makeImageButton(ui::Rect(x, 1, 59, kBarHeight - 1), image);
         button->setImageEdgeInsets({4, 17, 21, 17});
         button->addSubview(ui::makeLabel(ui::Rect(0, 29, 59, 18), text, caption));
         bar->addSubview(button);
         return button;
     };
-    callBut_ = cell(width - 119, "phoneUnselected.png", "电话");
+    callBut_ = cell(width - 119, gfx::Image::named("phoneUnselected.png"), "电话");
     callBut_->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
                         &DetailJobViewController::callButClicked);
-    collectBut_ = cell(width - 59, "collect_star.png", "收藏");
+    collectBut_ = cell(width - 59, gfx::Image::named("collect_star.png"), "收藏");
     collectBut_->setImage(gfx::Image::named("clollect_stars.png"), ui::StateSelected);
     collectBut_->setSelected(favorite_);
     collectBut_->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
