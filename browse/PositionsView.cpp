@@ -6,6 +6,7 @@
 #include "base/Queue.h"
 #include "browse/OtherJobViewCell.h"
 #include "core/InitData.h"
+#include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "kits/RefreshViews.h"
 #include "net/ITF_Apply.h"
@@ -155,9 +156,10 @@ void PositionsView::tapClick(ui::Control& star) {
     base::globalQueue().async([weak, member = *user, jid] {
         const int entry = ITF_Apply().collectJobByUser(member, jid);
         base::mainQueue().async([weak, entry, jid] {
+            // The overlay comes down also when the list went meanwhile (another tab was chosen).
+            frame::detail::overlayDone(true, weak);
             auto self = weak.lock();
             if (!self) return;
-            InitData::haveLoaded(self.get());
             self->collecting_ = false;
             if (entry > 0) {
                 self->collected_.push_back(jid);
