@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/NotificationCenter.h"
+#include "frame/ScreenEntries.h"
 #include "frame/SuperViewController.h"
 #include "kits/TencentOAuth.h"
 #include "ui/TextField.h"
@@ -20,7 +21,8 @@ class ActionSheet;
 // member's home screen. It also logs in through a QQ, Weibo or Taobao account.
 class LoginViewController : public SuperViewController,
                             public ui::TextFieldDelegate,
-                            public kits::TencentSessionDelegate {
+                            public kits::TencentSessionDelegate,
+                            public frame::LoginEntry {
   public:
     // Tags of the outside-account buttons.
     static constexpr int kQQTag = 3000;
@@ -32,7 +34,7 @@ class LoginViewController : public SuperViewController,
     void viewCannotBeSee() override;
 
     // 1: opened by an action that needs a member; the screen closes after the login.
-    void setSign(int sign) { sign_ = sign; }
+    void setSign(int sign) override { sign_ = sign; }
     int sign() const { return sign_; }
     // The outside-account id kept for a login by open id ("" when none).
     const std::string& openId() const { return openId_; }

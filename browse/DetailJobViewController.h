@@ -1,20 +1,71 @@
 #pragma once
-#include <string>
+#include <memory>
+#include <optional>
+#include <vector>
 
+#include "frame/CustomAlertView.h"
 #include "frame/ScreenEntries.h"
-#include "frame/ScreenStub.h"
+#include "frame/SuperViewController.h"
+#include "records/T_AddJob.h"
+#include "records/T_ApplyJob.h"
+#include "records/T_Collection.h"
+#include "records/T_Company.h"
 
-// Stand-in of the job page: made by name, then given the job to show.
-class DetailJobViewController : public ScreenStub, public frame::JobPageEntry {
+namespace ui {
+class Button;
+class ScrollView;
+}  // namespace ui
+
+// The page of one job: its header, conditions, description and contact rows, and, unless the member
+// is a company, a bar along the foot with which a person applies with one of their resumes, calls
+// the company and keeps the job among their favourites. Given its job with initWithJid right after it
+// is made, it loads at once; the opener then pushes it. A failed load leaves the page blank, and a tap
+// on it loads again.
+class DetailJobViewController : public SuperViewController,
+                                public frame::JobPageEntry,
+                                public CustomAlertViewDelegate {
   public:
-    DetailJobViewController() : ScreenStub("职位详情") {}
-    // The job to load.
-    void initWithJid(int jid) override {
-        jid_ = jid;
-        record("initWithJid " + std::to_string(jid));
-    }
+    static constexpr double kBarHeight = 50;
+
+    void viewDidLoad() override;
+    // Keeps the job id, checks the member's first 10 favourites and loads the job.
+    void initWithJid(int jid) override;
     int jid() const { return jid_; }
 
+    // ---- actions
+    void applyButClicked();
+    void callButClicked();
+    void collectButClicked();
+    void locationClick();
+    // The resume chosen in the resume choice.
+    void customAlertViewbuttonClicked(int index) override;
+
+    // ---- state, for the screens around and tests
+    const std::optional<T_AddJob>& job() const { return job_; }
+    const std::optional<T_Company>& company() const { return company_; }
+    bool favorite() const { return favorite_; }
+    ui::ScrollView* content() const { return content_.get(); }
+    ui::Button* applyBut() const { return applyBut_.get(); }
+    ui::Button* collectBut() const { return collectBut_.get(); }
+    ui::Button* callBut() const { return callBut_.get(); }
+    ui::Button* mapBut() const { return mapBut_.get(); }
+    // The transparent cover a failed load leaves, which loads again when tapped; null otherwise.
+    ui::Button* retryCover() const { return retry_.get(); }
+
   private:
+    void loadJob();
+    void drawBody();
+    void drawBar();
+    void pushLogin();
+    double addRow(double y, const char* name, const std::string& value);
+
     int jid_ = 0;
+    std::optional<T_AddJob> job_;
+    std::optional<T_Company> company_;
+    std::vector<T_Collection> favoriteArray_;
+    bool favorite_ = false;
+    std::vector<T_ApplyJob> subMenuArray_;
+    bool choosing_ = false;  // the resume list is on its way or the choice is shown
+    std::shared_ptr<ui::ScrollView> content_;
+    std::shared_ptr<ui::Button> applyBut_, callBut_, collectBut_, mapBut_, retry_;
 };

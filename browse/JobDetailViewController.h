@@ -1,21 +1,70 @@
 #pragma once
-#include <string>
+#include <memory>
+#include <optional>
 
 #include "frame/ScreenEntries.h"
-#include "frame/ScreenStub.h"
+#include "frame/SuperViewController.h"
+#include "records/T_Company.h"
 
-// Stand-in of the job and company page: given a company before the push, it builds and loads that
-// company's page when it first comes to the top.
-class JobDetailViewController : public ScreenStub, public frame::CompanyPageEntry {
+namespace ui {
+class Button;
+class Control;
+class ScrollView;
+}  // namespace ui
+class PositionsView;
+class VideoPlayerView;
+
+// The page of one company, titled "详情", with two tabs: "公司介绍" (the company's video when it has
+// one, its profile with a map link, introduction and contact rows) and "职位列表" (its jobs). Given a
+// company id (1 or more) before the push; given only a job id (or neither: the current id then), it
+// first loads that job to find its company. Built the first time it comes to the top.
+class JobDetailViewController : public SuperViewController, public frame::CompanyPageEntry {
   public:
-    JobDetailViewController() : ScreenStub("详情") {}
-    // Only stores the id.
-    void setCompanyId(int companyId) override { companyId_ = companyId; }
-    void setJid(int jid) override { record("setJid " + std::to_string(jid)); }
-    int companyId() const { return companyId_; }
+    static constexpr int kIntroTag = 1;
+    static constexpr int kPositionsTag = 2;
+    static constexpr double kStripHeight = 37;
+
+    void viewDidLoad() override;
     void viewCanBeSee() override;
+    void viewCannotBeSee() override;
+
+    void setCompanyId(int companyId) override { companyId_ = companyId; }
+    void setJid(int jid) override { jid_ = jid; }
+    int companyId() const { return companyId_; }
+    int jid() const { return jid_; }
+
+    // ---- actions
+    void butClicked(ui::Control& tab);
+    void locationClick();
+
+    // ---- state, for tests
+    const std::optional<T_Company>& company() const { return company_; }
+    ui::Button* tab(int tag) const;
+    ui::ScrollView* content() const { return content_.get(); }
+    PositionsView* positionView() const { return positionView_.get(); }
+    VideoPlayerView* playerView() const { return playerView_.get(); }
+    ui::Button* mapBut() const { return mapBut_.get(); }
+    // The transparent cover a failed load leaves, which tries again when tapped; null otherwise.
+    ui::Button* retryCover() const { return retry_.get(); }
 
   private:
+    void build();
+    void findCompany();
+    void drawView();
+    void showIntroduction();
+    void drawIntroduction();
+    void showPositions();
+    void newBody();
+    void stopVideo();
+    void offerRetry(void (JobDetailViewController::*again)());
+
     int companyId_ = 0;
+    int jid_ = 0;
     bool built_ = false;
+    std::optional<T_Company> company_;
+    std::shared_ptr<ui::View> topView_;
+    std::shared_ptr<ui::Button> intro_, positions_, butSelected_, mapBut_, retry_;
+    std::shared_ptr<ui::ScrollView> content_;
+    std::shared_ptr<PositionsView> positionView_;
+    std::shared_ptr<VideoPlayerView> playerView_;
 };

@@ -24,6 +24,13 @@ class CompanyPageEntry {
     virtual void setCompanyId(int companyId) = 0;
 };
 
+// The login screen opened by an action that needs a member: 1 closes it after the login.
+class LoginEntry {
+  public:
+    virtual ~LoginEntry() = default;
+    virtual void setSign(int sign) = 0;
+};
+
 // A person's preview of one resume: the resume to show, set once pushed, which starts its load.
 class ResumeShowEntry {
   public:

@@ -75,14 +75,21 @@ TEST_F(StubTest, JobListKindFollowsSetType) {
 
 TEST_F(StubTest, CompanyPageLoadsOnceForTheCompanyGivenBeforeThePush) {
     auto stack = stackWith(ui::make<ScreenStub>("首页"));
+    service.on("company_show", Service::status(1, base::Json{{"id", 7}, {"companyname", "七号公司"}}));
     auto page = ui::make<JobDetailViewController>();
     page->setCompanyId(7);
-    EXPECT_TRUE(page->calls().empty());
+    const size_t from = mark();
+    settle();
+    EXPECT_TRUE(receivedSince(from).empty());
     stack->pushAndDisplayViewController(page);
+    settle();
     stack->pushAndDisplayViewController(ui::make<ScreenStub>());
     stack->dismissViewController();
-    EXPECT_EQ(page->calls(), std::vector<std::string>(
-                                 {"viewCanBeSee", "load company 7", "viewCannotBeSee", "viewCanBeSee"}));
+    settle();
+    const auto sent = receivedSince(from);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].mact, "company_show");
+    EXPECT_EQ(sent[0].field("id"), "7");
     EXPECT_EQ(stack->navBar()->titleLabel().text(), "详情");
 }
 

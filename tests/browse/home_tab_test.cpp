@@ -204,6 +204,7 @@ TEST_F(HomeTabTest, EachTapOpensItsScreenWithWhatItNeeds) {
     InitData::setSubsite(site(4, "北京"));
     service.on("index", Service::status(1, homePage(3, 2)));
     service.on("resumevideo", Service::status(1, base::Json::array()));  // the resume list: empty
+    service.on("company_show", Service::status(1, base::Json{{"id", 8}}));
     struct Case {
         const char* what;
         std::function<ui::View*()> control;
@@ -228,7 +229,7 @@ TEST_F(HomeTabTest, EachTapOpensItsScreenWithWhatItNeeds) {
              auto* page = dynamic_cast<JobDetailViewController*>(top);
              return page && page->companyId() == 8;
          },
-         {"viewCanBeSee", "load company 8"},
+         {},
          true},
         {"more videos",
          [&] { return tagged(30, home->page().get()); },

@@ -502,7 +502,6 @@ TEST_F(JobListTest, RowTapHidesTheTabBarAndOpensTheRowsScreen) {
             auto* page = dynamic_cast<DetailJobViewController*>(top);
             ASSERT_NE(page, nullptr);
             EXPECT_EQ(page->jid(), *c.jid);
-            EXPECT_EQ(page->calls().front(), "initWithJid " + std::to_string(*c.jid));
         } else {
             auto* preview = dynamic_cast<Preview2ViewController*>(top);
             ASSERT_NE(preview, nullptr);

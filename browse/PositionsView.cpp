@@ -1,0 +1,170 @@
+#include "browse/PositionsView.h"
+
+#include <algorithm>
+
+#include "base/OwnedTimer.h"
+#include "base/Queue.h"
+#include "browse/OtherJobViewCell.h"
+#include "core/InitData.h"
+#include "frame/ScreenLoad.h"
+#include "gfx/Image.h"
+#include "kits/RefreshViews.h"
+#include "net/ITF_Apply.h"
+#include "net/ITF_Company.h"
+#include "net/T_Interface.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Make.h"
+
+namespace {
+
+// How the list tells the pull-to-refresh header and footer how each load ended.
+class HeaderLink : public frame::ListRefreshView {
+  public:
+    explicit HeaderLink(std::weak_ptr<kits::RefreshHeader> view) : view_(std::move(view)) {}
+    void endRefreshing() override {
+        if (auto view = view_.lock()) view->endRefreshing();
+    }
+
+  private:
+    std::weak_ptr<kits::RefreshHeader> view_;
+};
+
+class FooterLink : public frame::ListRefreshView {
+  public:
+    explicit FooterLink(std::weak_ptr<kits::RefreshFooter> view) : view_(std::move(view)) {}
+    void endRefreshing() override {
+        if (auto view = view_.lock()) view->endRefreshing();
+    }
+    void endRefreshingWithNoMoreData() override {
+        if (auto view = view_.lock()) view->endRefreshingWithNoMoreData();
+    }
+    void resetNoMoreData() override {
+        if (auto view = view_.lock()) view->resetNoMoreData();
+    }
+
+  private:
+    std::weak_ptr<kits::RefreshFooter> view_;
+};
+
+constexpr int kStarTag = 7000;  // the star's button carries kStarTag + its row
+
+}  // namespace
+
+PositionsView::PositionsView(const ui::Rect& frame, int companyId)
+    : ui::View(frame),
+      companyId_(companyId),
+      list_(kPageSize, frame::PageStart::PageIndex, [companyId](frame::PageQuery page) {
+          return ITF_Company().companyJobListByID(companyId, InitData::getPid(), page.start, page.size);
+      }) {}
+
+void PositionsView::didMake() {
+    ui::View::didMake();
+    setBackgroundColor(gfx::Color::white());
+    getFavoriteData();
+    auto self = std::static_pointer_cast<PositionsView>(shared_from_this());
+    table_ = ui::make<ui::TableView>(bounds(), ui::TableViewStyle::Plain);
+    table_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    table_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
+    table_->setTableFooterView(ui::make<ui::View>(ui::Rect(0, 0, bounds().width(), 0)));
+    table_->setDataSource(self);
+    table_->setDelegate(self);
+    header_ = kits::RefreshHeader::make(base::whileAlive(self, [](PositionsView& s) { s.list_.reload(); }));
+    footer_ =
+        kits::RefreshFooter::make(base::whileAlive(self, [](PositionsView& s) { s.list_.loadNextPage(); }));
+    table_->setHeader(header_);
+    table_->setFooter(footer_);
+    headerLink_ = std::make_shared<HeaderLink>(header_);
+    footerLink_ = std::make_shared<FooterLink>(footer_);
+    list_.attach(table_, headerLink_, footerLink_);
+    // A company without jobs shows an empty table.
+    list_.setEmptyView({});
+    addSubview(table_);
+    list_.reload();
+}
+
+void PositionsView::getFavoriteData() {
+    // Sent at once, on this thread; a guest has none.
+    auto user = InitData::getUser();
+    if (!user) return;
+    if (auto favourites = T_Interface().resumeFavoritesByUsername(user->username, user->userpwd, 0, 10))
+        favoriteArray_ = std::move(*favourites);
+}
+
+bool PositionsView::isFavorite(int jobId) const {
+    return std::find(collected_.begin(), collected_.end(), jobId) != collected_.end() ||
+           std::any_of(favoriteArray_.begin(), favoriteArray_.end(),
+                       [jobId](const T_Collection& c) { return c.jobs_id == jobId; });
+}
+
+int PositionsView::numberOfRows(ui::TableView& table, int section) {
+    (void)table;
+    (void)section;
+    return int(list_.rows().size());
+}
+
+ui::TableViewCellPtr PositionsView::cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) {
+    auto cell = ui::dequeue<OtherJobViewCell>(table, OtherJobViewCell::kReuseIdentifier);
+    cell->setBackgroundColor(gfx::Color::clear());
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    const T_AddJob& job = list_.rows()[size_t(indexPath.row)];
+    cell->lab_jobName()->setText(job.jobs_name);
+    cell->lab_companyLable()->setText(job.companyname);
+    cell->lab_eduAndLocal()->setText(job.district_cn + "|" + job.education_cn + "|" + job.experience_cn);
+    cell->lab_date()->setText(job.refreshtime);
+    cell->lab_favorites()->setImage(isFavorite(job.ID) ? gfx::Image::named("favorites_Yes")
+                                                       : gfx::Image::named("star.png"));
+    ui::Button* star = nullptr;
+    for (const auto& v : cell->contentView().subviews())
+        if (auto* b = dynamic_cast<ui::Button*>(v.get())) star = b;
+    if (!star) {
+        const ui::Rect f = cell->lab_favorites()->frame();
+        auto button = ui::makeButton(ui::Rect(f.x(), f.y(), f.width() + 10, f.height() + 10), "");
+        button->addTarget(ui::ControlEvent::TouchUpInside,
+                          std::static_pointer_cast<PositionsView>(shared_from_this()),
+                          &PositionsView::tapClick);
+        cell->contentView().addSubview(button);
+        star = button.get();
+    }
+    star->setTag(kStarTag + indexPath.row);
+    return cell;
+}
+
+std::optional<double> PositionsView::heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) {
+    (void)table;
+    (void)indexPath;
+    return kRowHeight;
+}
+
+void PositionsView::didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) {
+    (void)table;
+    if (indexPath.row < 0 || size_t(indexPath.row) >= list_.rows().size()) return;
+    if (didSelected_) didSelected_(list_.rows()[size_t(indexPath.row)]);
+}
+
+void PositionsView::tapClick(ui::Control& star) {
+    const int row = star.tag() - kStarTag;
+    if (row < 0 || size_t(row) >= list_.rows().size() || collecting_) return;
+    auto user = InitData::getUser();
+    if (!user) return;
+    if (user->utype == 1) return InitData::netAlert("该种用户不能收藏职位");
+    const int jid = list_.rows()[size_t(row)].ID;
+    collecting_ = true;
+    InitData::isLoading(this);
+    std::weak_ptr<PositionsView> weak = std::static_pointer_cast<PositionsView>(shared_from_this());
+    base::globalQueue().async([weak, member = *user, jid] {
+        const int entry = ITF_Apply().collectJobByUser(member, jid);
+        base::mainQueue().async([weak, entry, jid] {
+            // The overlay comes down also when the list went meanwhile (another tab was chosen).
+            frame::detail::overlayDone(true, weak);
+            auto self = weak.lock();
+            if (!self) return;
+            self->collecting_ = false;
+            if (entry > 0) {
+                self->collected_.push_back(jid);
+                self->table_->reloadData();
+            }
+        });
+    });
+}

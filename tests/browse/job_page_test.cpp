@@ -1,0 +1,295 @@
+// The job page: what each kind of member sees and can do, the resume choice, the star, the call
+// button and the map button.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "JobPageFixture.h"
+#include "account/LoginViewController.h"
+#include "browse/MapBigViewController.h"
+#include "frame/CustomAlertView.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/ScrollView.h"
+
+namespace {
+
+using namespace jobstest;
+
+class JobPageTest : public JobPageFixture {
+  protected:
+    void SetUp() override {
+        JobPageFixture::SetUp();
+        service.on("jobs_show", Service::status(1, jobPage(9)));
+        service.on("favorites", favourites({}));
+    }
+    std::vector<std::string> titlesOfChoice() {
+        std::vector<std::string> titles;
+        auto* choice = testsupport::findIn<CustomAlertView>(nullptr);
+        if (!choice) return titles;
+        for (const auto& v : choice->box()->subviews())
+            if (auto* b = dynamic_cast<ui::Button*>(v.get())) titles.push_back(b->currentTitle());
+        return titles;
+    }
+};
+
+TEST_F(JobPageTest, EachKindOfMemberGetsItsBarAndItsAnswers) {
+    struct Case {
+        Member who;
+        bool bar;
+        std::string applied;    // what a tap on apply leads to: "login", an alert text or "choice"
+        std::string collected;  // the same for the star: "login", an alert text or "kept"
+    };
+    const std::vector<Case> cases = {
+        {Member::Guest, true, "login", "login"},
+        {Member::Person, true, "choice", "kept"},
+        {Member::Untyped, true, "choice", "kept"},
+        {Member::Company, false, "该种用户不能申请职位", "该种用户不能收藏职位"},
+    };
+    service.on("user_apply_jobs", "app",
+               Service::status(1, base::Json::array({{{"id", 31}, {"title", "我的简历"}}})));
+    service.on("user_favorites_job", Service::status(1, {{"did", 77}}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.who));
+        logIn(c.who);
+        auto page = openJob(9);
+        ASSERT_TRUE(page->job());
+        EXPECT_TRUE(shows("前端工程师", page->view().get()));
+        EXPECT_EQ(page->content()->frame().height(),
+                  InitData::Height() - (c.bar ? DetailJobViewController::kBarHeight : 0));
+        EXPECT_EQ(page->applyBut() != nullptr, c.bar);
+        EXPECT_EQ(page->collectBut() != nullptr, c.bar);
+
+        // Apply (a company has no bar: the action itself still refuses).
+        size_t from = mark();
+        if (page->applyBut())
+            ASSERT_TRUE(tap(page->applyBut()));
+        else
+            page->applyButClicked();
+        settle();
+        if (c.applied == "login") {
+            auto* login = dynamic_cast<LoginViewController*>(top());
+            ASSERT_NE(login, nullptr);
+            EXPECT_EQ(login->sign(), 1);
+            EXPECT_TRUE(receivedSince(from).empty());
+            stack->dismissViewController();
+            settle();
+        } else if (c.applied == "choice") {
+            EXPECT_EQ(titlesOfChoice(), std::vector<std::string>{"我的简历"});
+            EXPECT_TRUE(page->applyBut()->isSelected());
+            ASSERT_TRUE(tap("我的简历"));
+        } else {
+            EXPECT_EQ(alertMessage(), c.applied);
+            answerAlert("确定");
+            EXPECT_TRUE(receivedSince(from).empty());
+        }
+
+        // Collect.
+        from = mark();
+        if (page->collectBut())
+            ASSERT_TRUE(tap(page->collectBut()));
+        else
+            page->collectButClicked();
+        settle();
+        if (c.collected == "login") {
+            auto* login = dynamic_cast<LoginViewController*>(top());
+            ASSERT_NE(login, nullptr);
+            EXPECT_EQ(login->sign(), 1);
+            EXPECT_TRUE(receivedSince(from).empty());
+            stack->dismissViewController();
+            settle();
+            EXPECT_FALSE(page->collectBut()->isSelected());
+        } else if (c.collected == "kept") {
+            const auto sent = this->sent(from, "user_favorites_job");
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].field("jid"), "9");
+            EXPECT_TRUE(page->collectBut()->isSelected());
+        } else {
+            EXPECT_EQ(alertMessage(), c.collected);
+            answerAlert("确定");
+            EXPECT_TRUE(receivedSince(from).empty());
+        }
+        EXPECT_EQ(top(), page.get());
+        stack->dismissViewController();
+        settle();
+    }
+}
+
+TEST_F(JobPageTest, ApplicationSendsTheChosenResumeAndAFailureAllowsAnotherTry) {
+    logIn(Member::Person);
+    service.on("user_apply_jobs", "app",
+               Service::status(1, base::Json::array({{{"id", 31}, {"title", "销售简历"}},
+                                                     {{"id", 32}, {"title", "技术简历"}}})));
+    service.on("user_apply_jobs", "app_save", Service::status(0, nullptr, "已经申请过了"));
+    auto page = openJob(9);
+    size_t from = mark();
+    ASSERT_TRUE(tap(page->applyBut()));
+    EXPECT_EQ(titlesOfChoice(), (std::vector<std::string>{"销售简历", "技术简历"}));
+    ASSERT_TRUE(tap("技术简历"));
+    auto sent = this->sent(from, "user_apply_jobs");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].act, "app");
+    EXPECT_EQ(sent[1].act, "app_save");
+    EXPECT_EQ(sent[1].field("rid"), "32");
+    EXPECT_EQ(sent[1].field("jid"), "9");
+    EXPECT_EQ(alertMessage(), "已经申请过了");
+    answerAlert("确定");
+    // The failed application leaves the button ready: the next tap starts over.
+    EXPECT_FALSE(page->applyBut()->isSelected());
+    service.on("user_apply_jobs", "app_save", Service::status(1, base::Json::array()));
+    from = mark();
+    ASSERT_TRUE(tap(page->applyBut()));
+    ASSERT_TRUE(tap("销售简历"));
+    sent = this->sent(from, "user_apply_jobs");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].field("rid"), "31");
+    EXPECT_TRUE(page->applyBut()->isSelected());
+    EXPECT_EQ(page->applyBut()->currentTitle(), "已申请该职位");
+    // Applied: further taps ask nothing.
+    from = mark();
+    ASSERT_TRUE(tap(page->applyBut()));
+    EXPECT_TRUE(receivedSince(from).empty());
+}
+
+TEST_F(JobPageTest, StarStartsFilledOnlyForOneOfTheFirstTenFavourites) {
+    logIn(Member::Person);
+    struct Case {
+        std::vector<int> favourites;
+        bool filled;
+    };
+    for (const Case& c : std::vector<Case>{{{3, 9}, true}, {{3, 4}, false}, {{}, false}}) {
+        service.on("favorites", favourites(c.favourites));
+        const size_t from = mark();
+        auto page = openJob(9);
+        const auto asked = sent(from, "favorites");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].field("username"), "anna");
+        EXPECT_EQ(asked[0].field("start"), "0");
+        EXPECT_EQ(asked[0].field("row"), "10");
+        EXPECT_EQ(page->collectBut()->isSelected(), c.filled);
+        stack->dismissViewController();
+        settle();
+    }
+    // A guest asks nothing.
+    logIn(Member::Guest);
+    const size_t from = mark();
+    openJob(9);
+    EXPECT_TRUE(sent(from, "favorites").empty());
+}
+
+TEST_F(JobPageTest, CallDialsOnlyTheCompanysMobileNumber) {
+    struct Case {
+        const char* what;
+        Service reply;
+        std::vector<std::string> alerts;
+        std::string dialled;
+    };
+    const std::vector<Case> cases = {
+        {"mobile", Service::status(1, companyPage(21, "13800138000")), {}, "tel://13800138000"},
+        {"landline", Service::status(1, companyPage(21, "010-88886666")), {"无法拨打联系电话！"}, ""},
+        {"empty", Service::status(1, companyPage(21, "")), {"无法拨打联系电话！"}, ""},
+        {"failed", Service::status(0, nullptr, "没有该企业"), {"没有该企业", "无法拨打联系电话！"}, ""},
+    };
+    logIn(Member::Guest);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.on("company_show", c.reply);
+        auto page = openJob(9);
+        const size_t urls = ui::Application::shared().openedURLs().size();
+        const size_t from = mark();
+        ASSERT_TRUE(tap(page->callBut()));
+        const auto asked = sent(from, "company_show");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].field("id"), "21");
+        EXPECT_EQ(asked[0].field("jid"), "9");
+        for (const auto& alert : c.alerts) {
+            EXPECT_EQ(alertMessage(), alert);
+            answerAlert("确定");
+        }
+        EXPECT_EQ(alertMessage(), "");
+        const auto& opened = ui::Application::shared().openedURLs();
+        if (c.dialled.empty()) {
+            EXPECT_EQ(opened.size(), urls);
+        } else {
+            ASSERT_EQ(opened.size(), urls + 1);
+            EXPECT_EQ(opened.back(), c.dialled);
+        }
+        // A company found is kept; a failed lookup is asked again by the next tap.
+        const size_t again = mark();
+        ASSERT_TRUE(tap(page->callBut()));
+        while (!alertMessage().empty()) answerAlert("确定");
+        EXPECT_EQ(sent(again, "company_show").size(), std::string(c.what) == "failed" ? 1u : 0u);
+        stack->dismissViewController();
+        settle();
+    }
+}
+
+TEST_F(JobPageTest, MapShowsTheJobsOwnPlaceElseTheCompanysOnceKnown) {
+    base::Json placeless = jobPage(9);
+    placeless.erase("map_x");
+    placeless.erase("map_y");
+    struct Case {
+        const char* what;
+        base::Json job;
+        bool callFirst;
+        kits::Coordinate place;
+    };
+    const std::vector<Case> cases = {
+        {"the job's place", jobPage(9), false, {float(39.75), float(116.5)}},
+        {"the job's place, the company known", jobPage(9), true, {float(39.75), float(116.5)}},
+        {"no place, the company known", placeless, true, {float(39.5), float(116.25)}},
+        {"no place at all", placeless, false, {0, 0}},
+    };
+    service.on("company_show", Service::status(1, companyPage(21)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.on("jobs_show", Service::status(1, c.job));
+        auto page = openJob(9);
+        if (c.callFirst) {
+            ASSERT_TRUE(tap(page->callBut()));
+        }
+        ASSERT_TRUE(tap(page->mapBut()));
+        auto* map = dynamic_cast<MapBigViewController*>(top());
+        ASSERT_NE(map, nullptr);
+        EXPECT_TRUE(map->isJob());
+        EXPECT_EQ(map->center().latitude, c.place.latitude);
+        EXPECT_EQ(map->center().longitude, c.place.longitude);
+        stack->dismissViewController();
+        stack->dismissViewController();
+        settle();
+    }
+}
+
+TEST_F(JobPageTest, FieldsShowAsReceivedWithNothingMadeUp) {
+    service.on("jobs_show", Service::status(1, {{"id", 9}, {"company_id", 21}}));
+    auto page = openJob(9);
+    ASSERT_TRUE(page->job());
+    for (const char* invented : {"销售管理", "2015-04-08", "3000-5000元/月", "(null)"})
+        EXPECT_FALSE(shows(invented, page->view().get())) << invented;
+    EXPECT_TRUE(shows("浏览0次", page->view().get()));
+    EXPECT_TRUE(shows("联系人：", page->view().get()));
+}
+
+TEST_F(JobPageTest, FailedLoadLeavesABlankPageThatLoadsAgainWhenTapped) {
+    service.on("jobs_show", Service::status(0, nullptr, "职位不存在"));
+    size_t from = mark();
+    auto page = openJob(9);
+    EXPECT_EQ(alertMessage(), "职位不存在");
+    answerAlert("确定");
+    EXPECT_FALSE(page->job());
+    EXPECT_EQ(page->content(), nullptr);
+    EXPECT_EQ(page->applyBut(), nullptr);
+    ASSERT_NE(page->retryCover(), nullptr);
+    service.on("jobs_show", Service::status(1, jobPage(9)));
+    ASSERT_TRUE(tap(page->retryCover()));
+    const auto asked = sent(from, "jobs_show");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].field("id"), "9");
+    EXPECT_TRUE(page->job());
+    EXPECT_EQ(page->retryCover(), nullptr);
+    EXPECT_TRUE(shows("前端工程师", page->view().get()));
+}
+
+}  // namespace

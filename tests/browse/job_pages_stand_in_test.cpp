@@ -1,0 +1,168 @@
+// The job page and the company page against the stand-in service with its seeded data: a person
+// opens a job from the jobs tab, applies with a seeded resume and keeps the job; a company's
+// positions page to their end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "JobPageFixture.h"
+#include "browse/PositionsView.h"
+#include "frame/CustomAlertView.h"
+#include "kits/RefreshViews.h"
+#include "net/ITF_Company.h"
+#include "net/T_Interface.h"
+#include "service/Service.h"
+#include "ui/Button.h"
+#include "ui/TableView.h"
+
+namespace {
+
+using namespace jobstest;
+
+class JobPagesStandInTest : public JobPageFixture {
+  protected:
+    void SetUp() override {
+        JobPageFixture::SetUp();
+        std::filesystem::create_directories(data.path() / "stand-in");
+        service::Config config;
+        config.port = 0;
+        config.dataDir = data.path() / "stand-in";
+        config.seed = true;
+        config.logToStderr = false;
+        config.pwhashOps = 1;
+        config.pwhashMem = 8192;
+        config.threads = 4;
+        standIn = std::make_unique<service::Service>(config);
+        standIn->start();
+        InitData::setServiceUrl(standIn->baseUrl());
+    }
+    void TearDown() override {
+        JobPageFixture::TearDown();
+        if (standIn) standIn->stop();
+        standIn.reset();
+    }
+    static std::vector<int> favouriteJobs() {
+        std::vector<int> ids;
+        if (auto rows = T_Interface().resumeFavoritesByUsername("demo_person", "demo123", 0, 100))
+            for (const auto& r : *rows) ids.push_back(r.jobs_id);
+        return ids;
+    }
+    // Every job of a company as the service pages it.
+    static std::vector<int> companyJobs(int companyId) {
+        std::vector<int> ids;
+        for (int page = 0; page < 50; ++page) {
+            auto rows = ITF_Company().companyJobListByID(companyId, 0, page, PositionsView::kPageSize);
+            if (!rows) break;
+            for (const auto& r : *rows) ids.push_back(r.ID);
+            if (rows->size() < size_t(PositionsView::kPageSize)) break;
+        }
+        return ids;
+    }
+
+    std::unique_ptr<service::Service> standIn;
+};
+
+TEST_F(JobPagesStandInTest, PersonAppliesForAndKeepsASeededJob) {
+    InitData::setUser(T_User{.ID = 1, .username = "demo_person", .userpwd = "demo123", .utype = 2});
+    const std::vector<int> kept = favouriteJobs();
+    auto list = open(ui::make<FindResumeViewController>());
+    ASSERT_FALSE(list->rows().empty());
+    size_t pick = 0;
+    while (pick < 4 && pick < list->rows().size() &&
+           std::count(kept.begin(), kept.end(), list->rows()[pick].jobs_id) > 0)
+        ++pick;
+    ASSERT_LT(pick, list->rows().size());
+    const int jid = list->rows()[pick].jobs_id;
+    ASSERT_TRUE(tap(tagged(2000 + int(pick), list->view().get())));
+    auto* page = dynamic_cast<DetailJobViewController*>(top());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->job());
+    EXPECT_EQ(page->job()->ID, jid);
+    EXPECT_TRUE(shows(page->job()->jobs_name, page->view().get()));
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_FALSE(page->collectBut()->isSelected());
+
+    // Apply with the first of the person's resumes.
+    ASSERT_TRUE(tap(page->applyBut()));
+    auto* choice = testsupport::findIn<CustomAlertView>(nullptr);
+    ASSERT_NE(choice, nullptr);
+    std::string first;
+    for (const auto& v : choice->box()->subviews())
+        if (auto* b = dynamic_cast<ui::Button*>(v.get()); b && first.empty()) first = b->currentTitle();
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(tap(first));
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_TRUE(page->applyBut()->isSelected());
+    EXPECT_EQ(page->applyBut()->currentTitle(), "已申请该职位");
+
+    // Keep it.
+    ASSERT_TRUE(tap(page->collectBut()));
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_TRUE(page->collectBut()->isSelected());
+    const auto now = favouriteJobs();
+    EXPECT_EQ(std::count(now.begin(), now.end(), jid), 1);
+}
+
+TEST_F(JobPagesStandInTest, CompanyPositionsPageToTheirEnd) {
+    // The seeded company posts jobs until it has more than one page of them.
+    auto employer = ITF_Company().loginByUsername("demo_company", "demo123", std::nullopt, std::nullopt);
+    ASSERT_TRUE(employer);
+    employer->userpwd = "demo123";
+    for (int i = 0; i < PositionsView::kPageSize + 2; ++i) {
+        T_AddJob job;
+        job.add_mode = 1;
+        job.jobs_name = "新岗位" + std::to_string(i);
+        job.nature = 1;
+        job.topclass = 2;
+        job.category = 21;
+        job.subclass = 215;
+        job.amount = 1;
+        job.district = 104;
+        job.district_cn = "北京/海淀区";
+        job.subsite_id = 4;
+        job.wage = 7;
+        job.education = 5;
+        job.experience = 4;
+        job.contents = "岗位说明";
+        job.contact = "李女士";
+        job.telephone = "010-62345678";
+        job.email = "hr@kelvaro.example";
+        ASSERT_GT(ITF_Company().companyAddJobsByUser(*employer, job), 0);
+    }
+    // The company with the most jobs.
+    int companyId = 0;
+    std::vector<int> expected;
+    for (int id = 1; id <= 30; ++id) {
+        auto jobs = companyJobs(id);
+        if (jobs.size() > expected.size()) {
+            companyId = id;
+            expected = std::move(jobs);
+        }
+    }
+    ASSERT_GT(companyId, 0);
+    ASSERT_GT(expected.size(), size_t(PositionsView::kPageSize));  // more than one page
+    auto page = openCompany(companyId);
+    EXPECT_EQ(alertMessage(), "");
+    ASSERT_TRUE(page->company());
+    EXPECT_EQ(page->company()->ID, companyId);
+    ASSERT_TRUE(tap(page->tab(JobDetailViewController::kPositionsTag)));
+    PositionsView* list = page->positionView();
+    ASSERT_NE(list, nullptr);
+    for (int pull = 0; pull < 20 && !list->footer()->hasNoMoreData(); ++pull) {
+        ui::TableView& table = *list->tableView();
+        table.setContentOffset(table.maxContentOffset());
+        settle();
+        pullUp(table, 200);
+        advance(1);
+    }
+    std::vector<int> shown;
+    for (const auto& job : list->sourceArr()) shown.push_back(job.ID);
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(list->footer()->hasNoMoreData());
+}
+
+}  // namespace
