@@ -22,9 +22,12 @@
 #include "browse/ShakeViewController.h"
 #include "browse/SubsiteViewController.h"
 #include "frame/ScreenStub.h"
+#include "resume/CaptureViewsController.h"
 #include "resume/ChangeResumeViewController.h"
 #include "resume/Preview1ViewController.h"
 #include "resume/ResumeCenterViewController.h"
+#include "resume/VideoPlayViewController.h"
+#include "resume/VideoRecoderViewController.h"
 #include "ui/ClassRegistry.h"
 
 namespace {
@@ -68,6 +71,11 @@ void registerScreens() {
     add<Preview1ViewController>("Preview1ViewController");
     add<ResumeCenterViewController>("ResumeCenterViewController");
     add<ChangeResumeViewController>("ChangeResumeViewController");
+    add<VideoRecoderViewController>("VideoRecoderViewController");
+    add<CaptureViewsController>("CaptureViewsController");
+    // Made with its video only; known by name.
+    if (!ui::ClassRegistry::isRegistered("VideoPlayViewController"))
+        ui::ClassRegistry::addKind<VideoPlayViewController>("VideoPlayViewController");
     // The frame's own screens.
     add<GuideViewController>("GuideViewController");
 }
