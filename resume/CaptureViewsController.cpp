@@ -33,11 +33,13 @@ void removeFile(const fs::path& file) {
     fs::remove(file, ignored);
 }
 
-std::shared_ptr<ui::Button> stateButton(const ui::Rect& frame, const std::string& stem) {
-    auto button = ui::makeImageButton(frame, gfx::Image::named(stem + "_normal.png"));
-    button->setImage(gfx::Image::named(stem + "_disable.png"), ui::StateDisabled);
-    button->setImage(gfx::Image::named(stem + "_highlighted.png"), ui::StateHighlighted);
-    button->setImage(gfx::Image::named(stem + "_highlighted.png"), ui::StateSelected);
+// A button of the top row: its normal, disabled, and highlighted-and-selected pictures.
+std::shared_ptr<ui::Button> stateButton(const ui::Rect& frame, const gfx::Image& normal,
+                                        const gfx::Image& disabled, const gfx::Image& highlighted) {
+    auto button = ui::makeImageButton(frame, normal);
+    button->setImage(disabled, ui::StateDisabled);
+    button->setImage(highlighted, ui::StateHighlighted);
+    button->setImage(highlighted, ui::StateSelected);
     return button;
 }
 
@@ -204,16 +206,24 @@ void CaptureViewsController::buildControls() {
     under(recordButton_);
 
     // 7: the top row and the focus frame.
-    closeButton_ = stateButton(ui::Rect(10, 20, 50, 50), "record_close");
+    closeButton_ = stateButton(ui::Rect(10, 20, 50, 50), gfx::Image::named("record_close_normal.png"),
+                               gfx::Image::named("record_close_disable.png"),
+                               gfx::Image::named("record_close_highlighted.png"));
     closeButton_->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
                             &CaptureViewsController::pressCloseButton);
     under(closeButton_);
-    switchButton_ = stateButton(ui::Rect(viewWidth - 100, 25, 35, 35), "record_lensflip");
+    switchButton_ =
+        stateButton(ui::Rect(viewWidth - 100, 25, 35, 35), gfx::Image::named("record_lensflip_normal.png"),
+                    gfx::Image::named("record_lensflip_disable.png"),
+                    gfx::Image::named("record_lensflip_highlighted.png"));
     switchButton_->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
                              &CaptureViewsController::pressSwitchButton);
     switchButton_->setEnabled(recorder_->isFrontCameraSupported());
     under(switchButton_);
-    flashButton_ = stateButton(ui::Rect(viewWidth - 45, 25, 35, 35), "record_flashlight");
+    flashButton_ =
+        stateButton(ui::Rect(viewWidth - 45, 25, 35, 35), gfx::Image::named("record_flashlight_normal.png"),
+                    gfx::Image::named("record_flashlight_disable.png"),
+                    gfx::Image::named("record_flashlight_highlighted.png"));
     flashButton_->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
                             &CaptureViewsController::pressFlashButton);
     flashButton_->setEnabled(recorder_->isTorchSupported());
