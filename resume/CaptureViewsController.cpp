@@ -409,28 +409,34 @@ void CaptureViewsController::videoRecorderDidFinishMergingVideosToOutPutFileAtUR
 
 void CaptureViewsController::lowVideoWithURL(const fs::path& take) {
     const fs::path output = outputFileFor(take);
-    auto session =
-        media::ExportSession::make(media::Asset::withFile(take), media::kExportPresetMediumQuality);
     std::weak_ptr<CaptureViewsController> weak = ui::shared(this);
-    if (!session) {
-        base::mainQueue().async([weak, take] {
-            if (auto self = weak.lock()) self->exportFinished(take);
-        });
-        return;
-    }
-    session->setOutputFile(output);
-    session->setOutputFileType(media::FileType::QuickTimeMovie);
-    std::weak_ptr<media::ExportSession> exporting = session;
-    session->exportAsynchronously([weak, exporting, take, output] {
+    lowQuailtyWithInputURL(take, output, [weak, take, output](const media::ExportSession* session) {
         // On the export's own thread: only the file work. The take goes only once its copy is whole;
         // after a failure the take itself is what the review screen gets.
-        auto done = exporting.lock();
-        const bool completed = done && done->status() == media::ExportStatus::Completed;
+        const bool completed = session && session->status() == media::ExportStatus::Completed;
         if (completed) removeFile(take);
         const fs::path result = completed ? output : take;
         base::mainQueue().async([weak, result] {
             if (auto self = weak.lock()) self->exportFinished(result);
         });
+    });
+}
+
+void CaptureViewsController::lowQuailtyWithInputURL(
+    const fs::path& input, const fs::path& output, std::function<void(const media::ExportSession*)> handler) {
+    auto session =
+        media::ExportSession::make(media::Asset::withFile(input), media::kExportPresetMediumQuality);
+    if (!session) {
+        handler(nullptr);
+        return;
+    }
+    session->setOutputFile(output);
+    session->setOutputFileType(media::FileType::QuickTimeMovie);
+    std::weak_ptr<media::ExportSession> exporting = session;
+    session->exportAsynchronously([exporting, handler = std::move(handler)] {
+        // The export holds itself while its completion runs.
+        auto done = exporting.lock();
+        handler(done.get());
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,9 @@
 
 namespace kits {
 class ProgressOverlay;
+}
+namespace media {
+class ExportSession;
 }
 namespace ui {
 class Button;
@@ -103,6 +107,11 @@ class CaptureViewsController : public SuperViewController, public SBVideoRecorde
     void pressOKButton();
     void dropTheVideo();
     void closeScreen();
+    // Re-encodes `input` at medium quality into `output`; the handler runs on the export's own thread
+    // with the finished export (none when it could not be made).
+    static void lowQuailtyWithInputURL(const std::filesystem::path& input,
+                                       const std::filesystem::path& output,
+                                       std::function<void(const media::ExportSession*)> handler);
     void exportFinished(const std::filesystem::path& result);
     void showFocusRectAtPoint(ui::Point point);
     void showHud();
