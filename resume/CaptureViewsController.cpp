@@ -83,25 +83,26 @@ CaptureViewsController::~CaptureViewsController() {
 
 // ---- paths
 
-fs::path CaptureViewsController::freeVideoPath(const fs::path& folder) {
+namespace {
+
+// The folder's first name from the present second on at which nothing stands and that is not `avoid`.
+fs::path firstFreeName(const fs::path& folder, const fs::path& avoid) {
     auto second = static_cast<int64_t>(std::floor(base::now()));
-    for (;;) {
+    for (;; ++second) {
         fs::path path = folder / (InitData::stringFromDate(second) + ".mp4");
         std::error_code ec;
-        if (!fs::exists(fs::symlink_status(path, ec))) return path;
-        ++second;
+        if (path != avoid && !fs::exists(fs::symlink_status(path, ec))) return path;
     }
 }
 
+}  // namespace
+
+fs::path CaptureViewsController::freeVideoPath(const fs::path& folder) {
+    return firstFreeName(folder, {});
+}
+
 fs::path CaptureViewsController::outputFileFor(const fs::path& take) {
-    fs::path folder = take.parent_path();
-    auto second = static_cast<int64_t>(std::floor(base::now()));
-    for (;;) {
-        fs::path path = folder / (InitData::stringFromDate(second) + ".mp4");
-        std::error_code ec;
-        if (path != take && !fs::exists(fs::symlink_status(path, ec))) return path;
-        ++second;
-    }
+    return firstFreeName(take.parent_path(), take);
 }
 
 // ---- life cycle
