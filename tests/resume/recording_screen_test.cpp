@@ -228,6 +228,10 @@ TEST_F(RecordingTest, ATakeAtTheCapIsReEncodedOnceAndHandsOverItsLengthAndFlag) 
     EXPECT_FALSE(capture->recordButton()->isSelected());
     EXPECT_EQ(capture->focusRectView()->alpha(), 0);
 
+    int overlays = 0;
+    for (const auto& sub : capture->view()->subviews()) overlays += sub->className() == "ProgressOverlay";
+    EXPECT_EQ(overlays, 1);
+
     auto* review = waitForReview();
     ASSERT_NE(review, nullptr);
     EXPECT_EQ(review->videoLength(), sumOfTicks(801));
