@@ -33,11 +33,15 @@
 #include "employer/CompanyCenterViewController.h"
 #include "employer/CompanyScreenStubs.h"
 #include "employer/PublishViewController.h"
+#include "frame/ScreenStub.h"
+#include "resume/CaptureViewsController.h"
 #include "resume/ChangeResumeViewController.h"
 #include "resume/CreateResume2ViewController.h"
 #include "resume/CreateResumeViewController.h"
 #include "resume/Preview1ViewController.h"
 #include "resume/ResumeCenterViewController.h"
+#include "resume/VideoPlayViewController.h"
+#include "resume/VideoRecoderViewController.h"
 #include "ui/ClassRegistry.h"
 
 namespace {
@@ -87,6 +91,11 @@ void registerScreens() {
     add<ChangeResumeViewController>("ChangeResumeViewController");
     add<CreateResumeViewController>("CreateResumeViewController");
     add<CreateResume2ViewController>("CreateResume2ViewController");
+    add<VideoRecoderViewController>("VideoRecoderViewController");
+    add<CaptureViewsController>("CaptureViewsController");
+    // Made with its video only; known by name.
+    if (!ui::ClassRegistry::isRegistered("VideoPlayViewController"))
+        ui::ClassRegistry::addKind<VideoPlayViewController>("VideoPlayViewController");
     // The company workspace.
     add<Preview2ViewController>("Preview2ViewController");
     add<CompanyCenterViewController>("CompanyCenterViewController");

@@ -1,0 +1,30 @@
+#include "resume/VideoRecoderViewController.h"
+
+#include "resume/CaptureViewsController.h"
+#include "resume/VideoRecoderView.h"
+#include "ui/Make.h"
+
+VideoRecoderViewController::VideoRecoderViewController() = default;
+
+VideoRecoderViewController::~VideoRecoderViewController() = default;
+
+void VideoRecoderViewController::viewDidLoad() {
+    SuperViewController::viewDidLoad();
+    setTitle("视频简历");
+    playerView_ = ui::make<VideoRecoderView>(std::string(), 0);
+    playerView_->setFrame(view()->frame());
+    playerView_->setVideoRecoder(
+        base::whileAlive(ui::shared(this), [](VideoRecoderViewController& s) { s.videoRecoder(); }));
+    view()->addSubview(playerView_);
+}
+
+void VideoRecoderViewController::viewCannotBeSee() {
+    if (playerView_) playerView_->stopPlayback();
+}
+
+void VideoRecoderViewController::videoRecoder() {
+    auto capture = ui::make<CaptureViewsController>();
+    captureViewCon_ = capture;
+    capture->setDelegate(std::weak_ptr<CaptureViewsControllerDelegate>(ui::shared(this)));
+    if (auto stack = myNavigationController()) stack->popAndPushViewController(capture);
+}
