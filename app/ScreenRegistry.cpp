@@ -18,6 +18,9 @@
 #include "browse/FindResumeViewController.h"
 #include "browse/JobDetailViewController.h"
 #include "browse/LeisureSkillViewController.h"
+#include "browse/MapBigViewController.h"
+#include "browse/NewsViewController.h"
+#include "browse/RecruitmentViewController.h"
 #include "browse/SearchViewController.h"
 #include "browse/ShakeViewController.h"
 #include "browse/SubsiteViewController.h"
@@ -51,6 +54,11 @@ void registerScreens() {
     add<ShakeViewController>("ShakeViewController");
     add<ChoiceIndustryViewController>("ChoiceIndustryViewController");
     add<SubsiteViewController>("SubsiteViewController");
+    add<NewsViewController>("NewsViewController");
+    add<NewsDetailViewController>("NewsDetailViewController");
+    add<RecruitmentViewController>("RecruitmentViewController");
+    add<RecruitmentDetailViewController>("RecruitmentDetailViewController");
+    add<MapBigViewController>("MapBigViewController");
     // Accounts, member centre and settings.
     add<LoginViewController>("LoginViewController");
     add<RegisterMainViewController>("RegisterMainViewController");
