@@ -15,11 +15,16 @@
 #include "app/GuideViewController.h"
 #include "browse/ChoiceIndustryViewController.h"
 #include "browse/CompanyListViewController.h"
+#include "browse/DistrictCenterViewController.h"
 #include "browse/FindResumeViewController.h"
 #include "browse/JobDetailViewController.h"
 #include "browse/LeisureSkillViewController.h"
 #include "browse/MapBigViewController.h"
+#include "browse/MicroResumeViewController.h"
+#include "browse/MicroZhaoPinViewController.h"
 #include "browse/NewsViewController.h"
+#include "browse/PublicJobViewController.h"
+#include "browse/PublicResumeViewController.h"
 #include "browse/RecruitmentViewController.h"
 #include "browse/SearchViewController.h"
 #include "browse/ShakeViewController.h"
@@ -59,6 +64,11 @@ void registerScreens() {
     add<RecruitmentViewController>("RecruitmentViewController");
     add<RecruitmentDetailViewController>("RecruitmentDetailViewController");
     add<MapBigViewController>("MapBigViewController");
+    add<DistrictCenterViewController>("DistrictCenterViewController");
+    add<MicroZhaoPinViewController>("MicroZhaoPinViewController");
+    add<PublicJobViewController>("PublicJobViewController");
+    add<MicroResumeViewController>("MicroResumeViewController");
+    add<PublicResumeViewController>("PublicResumeViewController");
     // Accounts, member centre and settings.
     add<LoginViewController>("LoginViewController");
     add<RegisterMainViewController>("RegisterMainViewController");

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/OwnedTimer.h"
 #include "core/DealCacheController.h"
 #include "core/InitData.h"
 #include "gfx/Image.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/OwnedTimer.h"
 #include "browse/MapBigViewController.h"
 #include "core/InitData.h"
 #include "frame/CollectionTableViewCell.h"
