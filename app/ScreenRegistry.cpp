@@ -8,6 +8,7 @@
 #include "account/MoreCenterViewController.h"
 #include "account/OtherRegisterViewController.h"
 #include "account/PhoneRegistViewController.h"
+#include "account/QuickLoginViewController.h"
 #include "account/RegisterMainViewController.h"
 #include "account/RegisterViewController.h"
 #include "account/SetPwdViewController.h"
@@ -77,6 +78,7 @@ void registerScreens() {
     add<OtherRegisterViewController>("OtherRegisterViewController");
     add<ContectUserViewController>("ContectUserViewController");
     add<FindPwdViewController>("FindPwdViewController");
+    add<QuickLoginViewController>("QuickLoginViewController");
     add<SetPwdViewController>("SetPwdViewController");
     add<MoreCenterViewController>("MoreCenterViewController");
     add<AboutUsViewController>("AboutUsViewController");
