@@ -169,8 +169,9 @@ void MicroForm::open(Chooser kind) {
         case Chooser::District: {
             auto picker = ui::make<MutableSubsiteViewController>();
             picker->setDelegate(choosers);
+            picker->setName("选择地区");  // the list it loads as it comes to the top...
             stack->pushAndDisplayViewController(picker);
-            picker->setName("选择地区");
+            picker->setName("选择地区");  // ...and, now on the stack, the bar's title
             break;
         }
         case Chooser::Validity: {

@@ -49,6 +49,8 @@ class MicroFormTest : public BrowseFixture {
         ASSERT_TRUE(tap(text("工作地区")->superview()));
         auto* picker = dynamic_cast<MutableSubsiteViewController*>(top());
         ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->sourceName(), "选择地区");
+        EXPECT_EQ(barTitle(), "选择地区");
         picker->delegate()->subsiteSelectedThisIdString(ids, titles);
         stack_->dismissViewController();
         settle();
