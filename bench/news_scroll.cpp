@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/Queue.h"
-#include "browse/NewsViewController.h"
+#include "browse/NewsTableViewCell.h"
 #include "core/DealCacheController.h"
 #include "host/DeviceProfile.h"
 #include "support/FakeService.h"

@@ -3,15 +3,12 @@
 #include <utility>
 
 #include "base/OwnedTimer.h"
-#include "core/DealCacheController.h"
+#include "browse/NewsDetailViewController.h"
 #include "core/InitData.h"
 #include "gfx/Image.h"
-#include "kits/WebView.h"
 #include "net/ITF_Company.h"
 #include "net/ITF_Other.h"
 #include "ui/Button.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
 #include "ui/Make.h"
 
 namespace {
@@ -22,49 +19,6 @@ int currentSiteId() {
 }
 
 }  // namespace
-
-// ---- the row
-
-NewsTableViewCell::NewsTableViewCell() {
-    setBackgroundColor(gfx::Color::white());
-}
-
-void NewsTableViewCell::setType(const std::string& type, const std::string& title, const std::string& message,
-                                const std::optional<std::string>& image) {
-    for (ui::View* old : {static_cast<ui::View*>(title_.get()), static_cast<ui::View*>(message_.get()),
-                          rule_.get(), static_cast<ui::View*>(picture_.get())}) {
-        if (old) old->removeFromSuperview();
-    }
-    picture_.reset();
-    shown_ = std::make_shared<int>(0);
-
-    const double width = InitData::Width();
-    const double left = image ? 100 : 15;
-    const double textWidth = image ? width - 120 : width - 40;
-    title_ = ui::makeLabel(ui::Rect(left, 20, textWidth, 15), "[" + type + "]" + title,
-                           {gfx::Font::system(15), gfx::Color::rgb(53, 53, 53)});
-    addSubview(title_);
-    message_ = ui::makeLabel(ui::Rect(left, 40, textWidth, 33), message,
-                             {gfx::Font::system(12), gfx::Color::rgb(135, 135, 135)});
-    message_->setNumberOfLines(3);
-    addSubview(message_);
-    rule_ = ui::makeBox(ui::Rect(15, 89, width - 30, 1), {.background = gfx::Color::rgb(235, 235, 235)});
-    addSubview(rule_);
-    if (!image) return;
-
-    picture_ = ui::make<ui::ImageView>(ui::Rect(15, 20, 75, 50));
-    addSubview(picture_);
-    DealCacheController::getImageDataAsync(
-        *image, [weak = std::weak_ptr<ui::ImageView>(picture_),
-                 token = std::weak_ptr<int>(shown_)](std::optional<std::string> bytes) {
-            // Set only while the cell still shows the item the picture was read for.
-            auto view = weak.lock();
-            if (!view || token.expired() || !bytes) return;
-            view->setImage(gfx::Image::fromData(*bytes));
-        });
-}
-
-// ---- the list
 
 NewsViewController::NewsViewController() : list_(kPageSize, frame::PageStart::RowOffset, nullptr) {}
 
@@ -161,26 +115,4 @@ void NewsViewController::didSelectRow(ui::TableView& table, const ui::IndexPath&
     article->setNewsID(list_.rows()[size_t(indexPath.row)].ID);
     if (auto stack = myNavigationController()) stack->pushAndDisplayViewController(article);
     table.deselectRow(indexPath, true);
-}
-
-// ---- the article
-
-void NewsDetailViewController::viewDidLoad() {
-    SuperViewController::viewDidLoad();
-    view()->setBackgroundColor(gfx::Color::white());
-}
-
-std::string NewsDetailViewController::pageURL() const {
-    return InitData::Path() + "?mact=news_show&&phonekey=" + InitData::phonekey() +
-           "&&id=" + std::to_string(newsId_);
-}
-
-void NewsDetailViewController::viewCanBeSee() {
-    if (auto stack = myNavigationController()) stack->setBarTitle("资讯详情");
-    if (loaded_) return;
-    loaded_ = true;
-    auto web = ui::make<kits::WebView>(ui::Rect(0, 0, InitData::Width(), InitData::Height()));
-    web->setScalesPageToFit(true);
-    view()->addSubview(web);
-    web->loadRequest(pageURL());
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "browse/NewsTableViewCell.h"
 #include "browse/SideMenu.h"
 #include "frame/KSRefreshView.h"
 #include "frame/PagedList.h"
@@ -11,39 +12,10 @@
 #include "records/T_News.h"
 #include "records/T_category.h"
 #include "ui/TableView.h"
-#include "ui/TableViewCell.h"
 
 namespace ui {
 class Button;
-class ImageView;
-class Label;
 }  // namespace ui
-
-// A news row: "[type]title" on one line, the message in up to three lines below it, the picture at
-// the left when the item has one (read from the picture cache off the main thread, and set only while
-// the cell still shows that item), and a rule at the foot.
-class NewsTableViewCell : public ui::TableViewCell {
-  public:
-    static constexpr double kHeight = 90;
-    NewsTableViewCell();
-    std::string className() const override { return "NewsTableViewCell"; }
-
-    // `image`: the picture's address, none for an item without one.
-    void setType(const std::string& type, const std::string& title, const std::string& message,
-                 const std::optional<std::string>& image);
-
-    ui::Label& titleLabel() const { return *title_; }
-    ui::Label& messageLabel() const { return *message_; }
-    // The picture's view; nullptr for an item without a picture.
-    ui::ImageView* picture() const { return picture_.get(); }
-
-  private:
-    std::shared_ptr<ui::Label> title_, message_;
-    std::shared_ptr<ui::ImageView> picture_;
-    std::shared_ptr<ui::View> rule_;
-    // Changes with every setType: a picture read for an earlier item is not set.
-    std::shared_ptr<int> shown_ = std::make_shared<int>(0);
-};
 
 // "新闻资讯": the news of the current branch site, 10 a page, pull down to reload and pull up for
 // more; a side menu of the news categories reloads the list with the chosen category; a row opens
@@ -91,19 +63,4 @@ class NewsViewController : public SuperViewController,
     SideMenu menu_;
     std::optional<std::vector<T_category>> categories_;
     int typeId_ = 0;
-};
-
-// "资讯详情": one news item as the page the service renders for it.
-class NewsDetailViewController : public SuperViewController {
-  public:
-    void viewDidLoad() override;
-    void viewCanBeSee() override;
-    void setNewsID(int id) { newsId_ = id; }
-    int newsID() const { return newsId_; }
-    // The address the page is loaded from.
-    std::string pageURL() const;
-
-  private:
-    int newsId_ = 0;
-    bool loaded_ = false;
 };

@@ -7,6 +7,7 @@
 
 #include "BrowseFixture.h"
 #include "browse/MapBigViewController.h"
+#include "browse/RecruitmentDetailViewController.h"
 #include "browse/RecruitmentViewController.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"

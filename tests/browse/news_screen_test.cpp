@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "BrowseFixture.h"
+#include "browse/NewsDetailViewController.h"
+#include "browse/NewsTableViewCell.h"
 #include "browse/NewsViewController.h"
 #include "core/InitData.h"
 #include "gfx/Image.h"
