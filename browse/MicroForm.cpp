@@ -69,7 +69,7 @@ struct MicroForm::Choosers : public subsiteDelegate,
 };
 
 MicroForm::MicroForm(SuperViewController& screen, const std::shared_ptr<ui::View>& content)
-    : screen_(screen), content_(content), choosers(std::make_shared<Choosers>(*this)) {
+    : screen_(screen), content_(content), answers_(std::make_shared<Choosers>(*this)) {
     content->setBackgroundColor(gfx::Color::white());
 }
 
@@ -106,7 +106,7 @@ ui::TextField& MicroForm::addText(const std::string& title, const std::string& p
                           {gfx::Font::system(13), gfx::Color::rgb(73, 73, 73), gfx::TextAlign::Right});
     field->setText(first);
     field->setSecureTextEntry(secret);
-    field->setDelegate(choosers);
+    field->setDelegate(answers_);
     field->setEnabled(editable);
     row->addSubview(field);
     // A row that takes no input has nothing to clear either.
@@ -134,7 +134,7 @@ ui::Label& MicroForm::addChooser(Chooser kind, const std::string& title, const s
     row->addSubview(value);
     row->addSubview(
         ui::makeImageView(ui::Rect(width - 30, (height - 25) / 2, 20, 25), gfx::Image::named("go.png")));
-    std::weak_ptr<Choosers> weak = choosers;
+    std::weak_ptr<Choosers> weak = answers_;
     row->addGestureRecognizer(
         std::make_shared<ui::TapGestureRecognizer>([weak, kind](ui::GestureRecognizer&) {
             if (auto c = weak.lock()) c->form.open(kind);
@@ -168,14 +168,14 @@ void MicroForm::open(Chooser kind) {
     switch (kind) {
         case Chooser::District: {
             auto picker = ui::make<MutableSubsiteViewController>();
-            picker->setDelegate(choosers);
+            picker->setDelegate(answers_);
             picker->setName("选择地区");  // the list it loads as it comes to the top...
             stack->pushAndDisplayViewController(picker);
             picker->setName("选择地区");  // ...and, now on the stack, the bar's title
             break;
         }
         case Chooser::Validity: {
-            std::weak_ptr<Choosers> weak = choosers;
+            std::weak_ptr<Choosers> weak = answers_;
             frame::load(
                 &screen_, [] { return ITF_Other().classify("simple", 0); },
                 [weak](SuperViewController& screen, std::optional<std::vector<T_category>> periods) {
@@ -194,7 +194,7 @@ void MicroForm::open(Chooser kind) {
         }
         case Chooser::LongText: {
             auto editor = ui::make<IntruduceViewController>();
-            editor->setDelegate(choosers);
+            editor->setDelegate(answers_);
             stack->pushAndDisplayViewController(editor);
             editor->setBarTitle(longTextTitle);
             const std::string current = longText ? longText() : std::string();

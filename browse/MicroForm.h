@@ -100,5 +100,5 @@ class MicroForm {
     std::vector<std::pair<Chooser, size_t>> choosers_;
     double nextY_ = 0;
     std::unique_ptr<frame::KeyboardAvoider> avoider_;
-    std::shared_ptr<Choosers> choosers;
+    std::shared_ptr<Choosers> answers_;
 };
