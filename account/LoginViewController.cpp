@@ -7,6 +7,7 @@
 #include "account/AccountRows.h"
 #include "account/FindPwdViewController.h"
 #include "account/OtherRegisterViewController.h"
+#include "account/QuickLoginViewController.h"
 #include "account/RegisterMainViewController.h"
 #include "core/InitData.h"
 #include "frame/ScreenLoad.h"
@@ -193,6 +194,7 @@ void LoginViewController::forgetPassword() {
 void LoginViewController::quickLogin() {
     auto stack = myNavigationController();
     auto quick = ui::ClassRegistry::make("QuickLoginViewController");
+    if (auto* screen = dynamic_cast<QuickLoginViewController*>(quick.get())) screen->setSign(sign_);
     if (stack && quick) stack->pushAndDisplayViewController(quick);
 }
 

@@ -12,6 +12,7 @@
 #include "account/MoreCenterViewController.h"
 #include "account/OtherRegisterViewController.h"
 #include "account/PhoneRegistViewController.h"
+#include "account/QuickLoginViewController.h"
 #include "account/RegisterMainViewController.h"
 #include "account/RegisterViewController.h"
 #include "account/SetPwdViewController.h"
@@ -22,10 +23,20 @@
 #include "browse/ChoiceIndustryViewController.h"
 #include "browse/CompanyListViewController.h"
 #include "browse/DetailJobViewController.h"
+#include "browse/DistrictCenterViewController.h"
 #include "browse/FindResumeViewController.h"
 #include "browse/JobDetailViewController.h"
 #include "browse/LeisureSkillViewController.h"
+#include "browse/MapBigViewController.h"
+#include "browse/MicroResumeViewController.h"
+#include "browse/MicroZhaoPinViewController.h"
+#include "browse/NewsDetailViewController.h"
+#include "browse/NewsViewController.h"
 #include "browse/Preview2ViewController.h"
+#include "browse/PublicJobViewController.h"
+#include "browse/PublicResumeViewController.h"
+#include "browse/RecruitmentDetailViewController.h"
+#include "browse/RecruitmentViewController.h"
 #include "browse/RootViewController.h"
 #include "browse/SearchViewController.h"
 #include "browse/ShakeViewController.h"
@@ -66,6 +77,16 @@ void registerScreens() {
     add<ShakeViewController>("ShakeViewController");
     add<ChoiceIndustryViewController>("ChoiceIndustryViewController");
     add<SubsiteViewController>("SubsiteViewController");
+    add<NewsViewController>("NewsViewController");
+    add<NewsDetailViewController>("NewsDetailViewController");
+    add<RecruitmentViewController>("RecruitmentViewController");
+    add<RecruitmentDetailViewController>("RecruitmentDetailViewController");
+    add<MapBigViewController>("MapBigViewController");
+    add<DistrictCenterViewController>("DistrictCenterViewController");
+    add<MicroZhaoPinViewController>("MicroZhaoPinViewController");
+    add<PublicJobViewController>("PublicJobViewController");
+    add<MicroResumeViewController>("MicroResumeViewController");
+    add<PublicResumeViewController>("PublicResumeViewController");
     // Accounts, member centre and settings.
     add<LoginViewController>("LoginViewController");
     add<RegisterMainViewController>("RegisterMainViewController");
@@ -74,6 +95,7 @@ void registerScreens() {
     add<OtherRegisterViewController>("OtherRegisterViewController");
     add<ContectUserViewController>("ContectUserViewController");
     add<FindPwdViewController>("FindPwdViewController");
+    add<QuickLoginViewController>("QuickLoginViewController");
     add<SetPwdViewController>("SetPwdViewController");
     add<MoreCenterViewController>("MoreCenterViewController");
     add<AboutUsViewController>("AboutUsViewController");

@@ -1,0 +1,47 @@
+#pragma once
+#include <memory>
+
+#include "frame/SmsCountdown.h"
+#include "frame/SuperViewController.h"
+#include "ui/TextField.h"
+
+namespace ui {
+class Button;
+class Label;
+}  // namespace ui
+
+// "快捷登录": login with the mobile number and a code the service texts to it. After the login the
+// member is the session (without a password) and the screen closes together with the screen that
+// opened it (sign > 0), or the member's home screen takes the opener's place (sign 0).
+class QuickLoginViewController : public SuperViewController, public ui::TextFieldDelegate {
+  public:
+    void viewDidLoad() override;
+    void viewCanBeSee() override;
+
+    // > 0: after the login only go back; 0 (the default): open the member's home screen.
+    void setSign(int sign) { sign_ = sign; }
+    int sign() const { return sign_; }
+
+    // ---- actions
+    // Asks the service to text a code to the number (on the main thread, as the user waits).
+    void getNumber();
+    void submitButClick();
+    // Empties the code field.
+    void phoneCancel();
+    bool textFieldShouldReturn(ui::TextField& field) override;
+
+    ui::TextField* phoneField() const { return phoneNumber_.get(); }
+    ui::TextField* codeField() const { return authenticate_.get(); }
+    const std::shared_ptr<ui::Label>& timeLabel() const { return timeLab_; }
+    const std::shared_ptr<ui::Button>& codeButton() const { return getNumber_; }
+
+  private:
+    void loggedIn();
+
+    int sign_ = 0;
+    std::shared_ptr<ui::TextField> phoneNumber_;
+    std::shared_ptr<ui::TextField> authenticate_;
+    std::shared_ptr<ui::Label> timeLab_;
+    std::shared_ptr<ui::Button> getNumber_;
+    frame::SmsCountdown countdown_;
+};

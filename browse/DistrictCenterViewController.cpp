@@ -1,0 +1,281 @@
+#include "browse/DistrictCenterViewController.h"
+
+#include <utility>
+
+#include "browse/MicroResumeViewController.h"
+#include "browse/MicroZhaoPinViewController.h"
+#include "browse/PublicJobViewController.h"
+#include "browse/PublicResumeViewController.h"
+#include "core/InitData.h"
+#include "frame/CollectionTableViewCell.h"
+#include "frame/ScreenLoad.h"
+#include "gfx/Image.h"
+#include "net/ITF_Other.h"
+#include "ui/ActivityIndicator.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Make.h"
+
+namespace {
+
+const gfx::Color kBorder = gfx::Color::rgb(206, 206, 206);
+const gfx::Color kOrange = gfx::Color::rgb(234, 103, 33);
+constexpr double kTabsHeight = 37;
+constexpr double kTableTop = 76;
+
+int currentSiteId() {
+    const auto site = InitData::getSubsite();
+    return site ? site->s_id : 0;
+}
+
+}  // namespace
+
+DistrictCenterViewController::Page DistrictCenterViewController::fetch(const Query& query, int start) {
+    return query.tab == Resumes ? ITF_Other().SimpleResumeByStart(start, kPageSize, query.key, query.site)
+                                : ITF_Other().simpleZhaoPinByStart(start, kPageSize, query.key, query.site);
+}
+
+void DistrictCenterViewController::viewDidLoad() {
+    SuperViewController::viewDidLoad();
+    view()->setBackgroundColor(gfx::Color::white());
+    drawView();
+}
+
+void DistrictCenterViewController::drawView() {
+    ui::View& root = *view();
+    const double width = InitData::Width();
+
+    // The tabs.
+    auto tabs = ui::makeBox(ui::Rect(0, 0, width, kTabsHeight),
+                            {.background = gfx::Color::white(), .borderWidth = 1});
+    tabs->setBorderColor(kBorder);
+    root.addSubview(tabs);
+    auto makeTab = [&](int tag, const char* title, double x) {
+        auto tab =
+            ui::makeButton(ui::Rect(x, 0, width / 2, kTabsHeight), title,
+                           {gfx::Font::system(15), gfx::Color::rgb(53, 53, 53), gfx::TextAlign::Center});
+        tab->setTitleColor(kOrange, ui::StateSelected);
+        tab->setTag(tag);
+        tab->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
+                       &DistrictCenterViewController::selected);
+        tabs->addSubview(tab);
+        return tab;
+    };
+    zhaopin_ = makeTab(JobPosts, "微招聘", 0);
+    resume_ = makeTab(Resumes, "微简历", width / 2);
+    zhaopin_->setSelected(true);
+    tabs->addSubview(ui::makeBox(ui::Rect(width / 2, 6, 1, kTabsHeight - 12), {.background = kBorder}));
+
+    // The search bar.
+    auto bar =
+        ui::makeBox(ui::Rect(0, kTabsHeight, width, 40), {.background = gfx::Color::rgb(235, 235, 235)});
+    root.addSubview(bar);
+    auto box =
+        ui::makeBox(ui::Rect(8, 5, width - 70, 30), {.background = gfx::Color::white(), .cornerRadius = 8});
+    bar->addSubview(box);
+    box->addSubview(ui::makeImageView(ui::Rect(6, 4, 22, 22), gfx::Image::named("searchBut.jpg")));
+    box->addSubview(ui::makeBox(ui::Rect(33, 5, 1, 20), {.background = kBorder}));
+    textField_ =
+        ui::makeTextField(ui::Rect(40, 0, width - 115, 30), "请输入关键字...", {gfx::Font::system(13)});
+    textField_->setTag(kFieldTag);
+    textField_->setDelegate(ui::shared(this));
+    box->addSubview(textField_);
+    auto search =
+        ui::makeButton(ui::Rect(width - 60, 0, 60, 40), "搜索",
+                       {gfx::Font::system(15), gfx::Color::rgb(55, 117, 172), gfx::TextAlign::Center});
+    search->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
+                      &DistrictCenterViewController::searchButClick);
+    bar->addSubview(search);
+
+    firstLoad();
+
+    // The publish button.
+    fabu_ = ui::makeButton(ui::Rect(0, InitData::Height() - 51, width, 51), "发布微招聘",
+                           {gfx::Font::system(16), kOrange, gfx::TextAlign::Center},
+                           {.background = gfx::Color::white(), .borderWidth = 1});
+    fabu_->setBorderColor(gfx::Color::rgb(191, 191, 191));
+    fabu_->setTag(kPublishPost);
+    fabu_->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
+                     &DistrictCenterViewController::fabuButClicked);
+    root.addSubview(fabu_);
+}
+
+void DistrictCenterViewController::viewCanBeSee() {
+    if (auto stack = myNavigationController()) stack->setBarTitle("微商圈");
+}
+
+void DistrictCenterViewController::viewCannotBeSee() {
+    view()->endEditing(true);
+    if (auto stack = myNavigationController()) stack->setRightBtn({});
+}
+
+void DistrictCenterViewController::makeTable() {
+    if (table_) return;
+    table_ = ui::make<ui::TableView>(ui::Rect(0, kTableTop, InitData::Width(), InitData::Height() - 126));
+    table_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
+    table_->setDataSource(ui::shared(this));
+    table_->setDelegate(ui::shared(this));
+    // Under the publish button when that is already there.
+    if (fabu_ && fabu_->superview()) {
+        view()->insertSubviewBelow(table_, fabu_.get());
+    } else {
+        view()->addSubview(table_);
+    }
+}
+
+// The first list is always the job posts, whichever tab shows by the time it comes. `last` is left
+// as it is, so a drag asks a further page even after a short first page.
+void DistrictCenterViewController::firstLoad() {
+    query_ = Query{JobPosts, textField_->text(), currentSiteId()};
+    const uint64_t generation = ++generation_;
+    loadingMore_ = false;
+    frame::load(
+        this, [query = query_] { return fetch(query, 0); },
+        [generation](DistrictCenterViewController& s, Page page) {
+            if (generation != s.generation_) return;
+            s.rows_ = page.value_or(std::vector<T_Simple>{});
+            s.makeTable();
+            s.table_->reloadData();
+        });
+}
+
+void DistrictCenterViewController::reloadData() {
+    query_ = Query{selected_, textField_->text(), currentSiteId()};
+    const uint64_t generation = ++generation_;
+    loadingMore_ = false;
+    rows_.clear();
+    if (table_) {
+        table_->setTableFooterView(nullptr);
+        table_->reloadData();
+    }
+    frame::load(
+        this, [query = query_] { return fetch(query, 0); },
+        [generation](DistrictCenterViewController& s, Page page) {
+            if (generation != s.generation_) return;
+            s.last_ = !page || page->size() != size_t(kPageSize);
+            s.rows_ = page.value_or(std::vector<T_Simple>{});
+            s.makeTable();
+            s.table_->reloadData();
+        });
+}
+
+void DistrictCenterViewController::selected(ui::Control& tab) {
+    if (tab.tag() == selected_ || (tab.tag() != JobPosts && tab.tag() != Resumes)) return;
+    selected_ = tab.tag();
+    zhaopin_->setSelected(selected_ == JobPosts);
+    resume_->setSelected(selected_ == Resumes);
+    fabu_->setTitle(selected_ == Resumes ? "发布微简历" : "发布微招聘");
+    fabu_->setTag(selected_ == Resumes ? kPublishResume : kPublishPost);
+    reloadData();
+}
+
+void DistrictCenterViewController::searchButClick() {
+    view()->endEditing(true);
+    reloadData();
+}
+
+bool DistrictCenterViewController::textFieldShouldReturn(ui::TextField& field) {
+    field.resignFirstResponder();
+    return true;
+}
+
+void DistrictCenterViewController::fabuButClicked() {
+    auto stack = myNavigationController();
+    if (!stack) return;
+    if (fabu_->tag() == kPublishPost) {
+        stack->pushAndDisplayViewController(ui::make<PublicJobViewController>());
+    } else {
+        stack->pushAndDisplayViewController(ui::make<PublicResumeViewController>());
+    }
+}
+
+int DistrictCenterViewController::numberOfRows(ui::TableView&, int) {
+    return int(rows_.size());
+}
+
+std::optional<double> DistrictCenterViewController::heightForRow(ui::TableView&, const ui::IndexPath&) {
+    return 81;
+}
+
+ui::TableViewCellPtr DistrictCenterViewController::cellForRow(ui::TableView& table,
+                                                              const ui::IndexPath& indexPath) {
+    const T_Simple& row = rows_[size_t(indexPath.row)];
+    auto cell = ui::make<CollectionTableViewCell>();
+    cell->setFrame(ui::Rect(0, 0, table.bounds().width(), 81));
+    // The rows are of the list's own kind, which is its first page's tab.
+    if (query_.tab == Resumes) {
+        cell->setTitle(row.uname + " (" + row.sex_cn + " " + std::to_string(row.age) + "岁 " +
+                       row.experience_cn + ")");
+        cell->setMessage(row.category);
+    } else {
+        cell->setTitle(row.jobname);
+        cell->setMessage(row.comname);
+    }
+    cell->setValue(row.sdistrict_cn);
+    cell->setTime(row.refreshtime);
+    return cell;
+}
+
+void DistrictCenterViewController::didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) {
+    table.deselectRow(indexPath, true);
+    if (size_t(indexPath.row) >= rows_.size()) return;
+    auto stack = myNavigationController();
+    if (!stack) return;
+    const int id = rows_[size_t(indexPath.row)].ID;
+    if (query_.tab == Resumes) {
+        auto page = ui::make<MicroResumeViewController>();
+        page->setMID(id);
+        stack->pushAndDisplayViewController(page);
+    } else {
+        auto page = ui::make<MicroZhaoPinViewController>();
+        page->setMID(id);
+        stack->pushAndDisplayViewController(page);
+    }
+}
+
+void DistrictCenterViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool) {
+    if (loadingMore_ || last_) return;
+    if (scrollView.contentOffset().y > scrollView.contentSize().height - scrollView.bounds().height()) {
+        loadDataBegin();
+    }
+}
+
+void DistrictCenterViewController::loadDataBegin() {
+    if (loadingMore_ || last_ || !table_) return;
+    loadingMore_ = true;
+    auto footer = ui::makeBox(ui::Rect(0, 0, table_->bounds().width(), 40), {});
+    auto spinner = ui::make<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
+    spinner->setFrame(ui::Rect((table_->bounds().width() - 20) / 2, 10, 20, 20));
+    spinner->startAnimating();
+    footer->addSubview(spinner);
+    table_->setTableFooterView(footer);
+    const uint64_t generation = generation_;
+    frame::load(
+        this, frame::Overlay::None,
+        [query = query_, start = int(rows_.size())] { return fetch(query, start); },
+        [generation](DistrictCenterViewController& s, Page page) {
+            if (generation != s.generation_) return;  // a page of an earlier list
+            s.last_ = !page || page->size() != size_t(kPageSize);
+            if (page) s.rows_.insert(s.rows_.end(), page->begin(), page->end());
+            s.table_->reloadData();
+            s.loadDataEnd();
+        });
+}
+
+void DistrictCenterViewController::loadDataEnd() {
+    loadingMore_ = false;
+    createTableFooter();
+}
+
+void DistrictCenterViewController::createTableFooter() {
+    if (!table_) return;
+    table_->setTableFooterView(nullptr);
+    if (last_) return;
+    const double width = table_->bounds().width();
+    auto footer = ui::makeBox(ui::Rect(0, 0, width, 40), {});
+    footer->addSubview(
+        ui::makeLabel(ui::Rect((width - 116) / 2, 0, 116, 40), "上拉显示更多数据",
+                      {gfx::Font::named("Helvetica Neue", 14), gfx::Color::black(), gfx::TextAlign::Center}));
+    table_->setTableFooterView(footer);
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <memory>
+#include <optional>
+
+#include "frame/SuperViewController.h"
+#include "records/T_AddJob.h"
+
+namespace ui {
+class Button;
+class Label;
+}  // namespace ui
+
+// "微招聘": one micro job post, loaded the first time the screen shows: job name, refresh or closing
+// date, views, company, place, number of places, requirements and contact, with a button that dials
+// the contact number. "编辑" opens the form on the post. A failed load shows no values; a tap on the
+// page loads again.
+class MicroZhaoPinViewController : public SuperViewController {
+  public:
+    void viewDidLoad() override;
+    void viewCanBeSee() override;
+    void viewCannotBeSee() override;
+
+    void setMID(int id) { mid_ = id; }
+    int mid() const { return mid_; }
+    const std::optional<T_AddJob>& job() const { return job_; }
+
+    void editZhaopin();
+    // Dials the number shown beside the button (nothing without one).
+    void call();
+
+    const std::shared_ptr<ui::View>& content() const { return content_; }
+    ui::Button* callButton() const { return call_.get(); }
+
+  private:
+    void load();
+    void drawView();
+
+    int mid_ = 0;
+    bool asked_ = false;
+    std::optional<T_AddJob> job_;
+    std::shared_ptr<ui::View> content_;
+    std::shared_ptr<ui::Button> call_;
+    std::shared_ptr<ui::Label> phone_;
+};

@@ -1,0 +1,37 @@
+#pragma once
+#include <memory>
+
+#include "browse/MicroForm.h"
+#include "frame/SuperViewController.h"
+#include "records/T_AddJob.h"
+
+// "发布微招聘": publishes a new micro job post, or edits one (`setMid`), which is loaded first. Nine
+// rows, checked in order; the save sends them with the management password. An edited post's rows
+// show only once it has loaded; a failed load leaves the form empty and a tap loads again.
+class PublicJobViewController : public SuperViewController {
+  public:
+    void viewDidLoad() override;
+    void viewCanBeSee() override;
+    void viewCannotBeSee() override;
+
+    // The post to edit; 0 (the default) publishes a new one.
+    void setMid(int mid) { mid_ = mid; }
+    int mid() const { return mid_; }
+
+    void save();
+
+    // Null until the rows are drawn.
+    MicroForm* form() const { return form_.get(); }
+    const T_AddJob& job() const { return job_; }
+    const std::shared_ptr<ui::View>& content() const { return content_; }
+
+  private:
+    void load();
+    void drawView(bool editing);
+
+    int mid_ = 0;
+    T_AddJob job_;
+    bool asked_ = false;
+    std::shared_ptr<ui::View> content_;
+    std::unique_ptr<MicroForm> form_;
+};

@@ -1,0 +1,272 @@
+// The job fair list (time-range menu, paging) and the job fair detail (blocks, map, call, failures).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BrowseFixture.h"
+#include "browse/MapBigViewController.h"
+#include "browse/RecruitmentDetailViewController.h"
+#include "browse/RecruitmentViewController.h"
+#include "ui/ScrollView.h"
+#include "ui/TableView.h"
+
+namespace browsetest {
+namespace {
+
+Service fairs(int count, int firstId = 1) {
+    base::Json rows = base::Json::array();
+    for (int i = 0; i < count; ++i) {
+        rows.push_back({{"id", firstId + i},
+                        {"title", "招聘会" + std::to_string(firstId + i)},
+                        {"address", "会展中心"},
+                        {"holddate_start", "2026-05-01"}});
+    }
+    return Service::status(1, rows);
+}
+
+class JobFairListTest : public BrowseFixture {
+  protected:
+    std::shared_ptr<RecruitmentViewController> openFairs() {
+        return open(ui::make<RecruitmentViewController>());
+    }
+    ui::Button* menuButton() { return rightButtons().empty() ? nullptr : rightButtons()[0].get(); }
+};
+
+TEST_F(JobFairListTest, MenuRowsSetTheRangeSentWithTheReload) {
+    struct Case {
+        const char* row;
+        std::string settr;
+    };
+    const Case cases[] = {{"今天", "1"},    {"近三天", "3"},  {"近两周", "14"},
+                          {"近一月", "30"}, {"近两月", "60"}, {"已举行", "0"}};
+    service.on("jobfair", fairs(8));
+    const size_t first = mark();
+    auto list = openFairs();
+    auto asked = sent(first, "jobfair");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(value(asked[0], "settr"), "60");
+    EXPECT_EQ(value(asked[0], "row"), "8");
+    EXPECT_EQ(value(asked[0], "start"), "0");
+    EXPECT_EQ(value(asked[0], "subsite_id"), "0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        ASSERT_TRUE(tap(menuButton()));
+        const size_t start = mark();
+        ASSERT_TRUE(tap("时间范围"));  // the heading: the menu stays
+        EXPECT_NE(list->menu().shade(), nullptr);
+        ASSERT_TRUE(tap(c.row));
+        EXPECT_EQ(list->menu().shade(), nullptr);
+        EXPECT_FALSE(menuButton()->isSelected());
+        asked = sent(start, "jobfair");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(value(asked[0], "settr"), c.settr);
+        EXPECT_EQ(value(asked[0], "start"), "0");
+    }
+    // Opening and closing the menu with the button asks nothing.
+    const size_t start = mark();
+    ASSERT_TRUE(tap(menuButton()));
+    ASSERT_TRUE(tap(menuButton()));
+    EXPECT_TRUE(receivedSince(start).empty());
+    EXPECT_EQ(list->sttr(), 0);
+}
+
+TEST_F(JobFairListTest, AFullFirstPageOffersMoreTwoSecondsAfterThePullAndAShortOneDoesNot) {
+    struct Case {
+        int firstPage;
+        std::string foot;
+        bool asksMore;
+    };
+    const Case cases[] = {
+        {8, "加载更多数据", true}, {1, "已无更新的数据", false}, {7, "已无更新的数据", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstPage);
+        service.sequence("jobfair", "", {fairs(c.firstPage), fairs(3, 9)});
+        auto list = openFairs();
+        EXPECT_EQ(list->footer()->titleLabel().text(), c.foot);
+        ASSERT_EQ(size_t(list->numberOfRows(*list->table(), 0)), size_t(c.firstPage));
+        const size_t start = mark();
+        if (c.asksMore) {
+            pullPastEnd(*list->table());
+            advance(1.8);
+            EXPECT_TRUE(sent(start, "jobfair").empty());
+            advance(0.2);
+            const auto asked = sent(start, "jobfair");
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(value(asked[0], "start"), "8");
+            EXPECT_EQ(value(asked[0], "settr"), "60");
+            EXPECT_EQ(list->list().rows().size(), 11u);
+            EXPECT_EQ(list->footer()->titleLabel().text(), "已无更新的数据");
+        } else {
+            list->refreshViewDidLoading(*list->footer());
+            advance(3);
+            EXPECT_TRUE(sent(start, "jobfair").empty());
+        }
+    }
+}
+
+TEST_F(JobFairListTest, RowsShowTitleAddressAndDateAndOpenTheFair) {
+    service.on("jobfair", fairs(2, 30));
+    service.on("jobfair_show", Service::status(1, {{"id", 31}, {"title", "春季招聘会"}}));
+    auto list = openFairs();
+    EXPECT_TRUE(shows("招聘会30"));
+    EXPECT_TRUE(shows("2026-05-01"));
+    ASSERT_TRUE(tapRow("招聘会31"));
+    auto* detail = dynamic_cast<RecruitmentDetailViewController*>(top());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->rid(), 31);
+    EXPECT_EQ(barTitle(), "招聘会详情");
+    stack_->dismissViewController();
+    settle();
+    EXPECT_EQ(barTitle(), "招聘会");
+    EXPECT_EQ(list->list().rows().size(), 2u);
+}
+
+base::Json fullFair() {
+    return {{"id", 5},
+            {"title", "春季招聘会"},
+            {"holddate_start", "2026-05-01"},
+            {"holddate_end", "2026-05-03"},
+            {"address", "人才市场"},
+            {"introduction", "欢迎参加"},
+            {"trade_cn", base::Json::array({"计算机", "金融"})},
+            {"contact", "李先生"},
+            {"phone", "0531-88888888"},
+            {"map_x", 117.1},
+            {"map_y", 36.6}};
+}
+
+class JobFairDetailTest : public BrowseFixture {
+  protected:
+    std::shared_ptr<RecruitmentDetailViewController> openFair(int id) {
+        auto detail = ui::make<RecruitmentDetailViewController>();
+        detail->setRID(id);
+        return open(detail);
+    }
+};
+
+TEST_F(JobFairDetailTest, BlocksMapAndCallFollowTheFairLoaded) {
+    struct Case {
+        const char* name;
+        std::vector<Service> replies;  // the first showing, then the showing after the map
+        bool values;
+        bool industries;
+        std::vector<std::string> industryNames;
+        bool map;
+        std::vector<std::string> dialled;
+    };
+    base::Json oneEmpty = fullFair();
+    oneEmpty["trade_cn"] = base::Json::array({""});
+    base::Json none = fullFair();
+    none["trade_cn"] = base::Json::array();
+    base::Json atZero = fullFair();
+    atZero["map_x"] = 0;
+    atZero["map_y"] = 0;
+    base::Json noPhone = fullFair();
+    noPhone["phone"] = "";
+    const Case cases[] = {
+        {"full",
+         {Service::status(1, fullFair())},
+         true,
+         true,
+         {"计算机", "金融"},
+         true,
+         {"tel://0531-88888888"}},
+        {"one empty industry",
+         {Service::status(1, oneEmpty)},
+         true,
+         false,
+         {},
+         true,
+         {"tel://0531-88888888"}},
+        {"no industries", {Service::status(1, none)}, true, true, {}, true, {"tel://0531-88888888"}},
+        {"at 0, 0", {Service::status(1, atZero)}, true, true, {"计算机"}, false, {"tel://0531-88888888"}},
+        {"no number", {Service::status(1, noPhone)}, true, true, {"计算机"}, true, {}},
+        {"failed", {Service::status(0, nullptr, "招聘会不存在")}, false, false, {}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::Application::shared().reset();
+        service.sequence("jobfair_show", "", c.replies);
+        const size_t start = mark();
+        auto detail = openFair(5);
+        alerts();
+        const auto asked = sent(start, "jobfair_show");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(value(asked[0], "id"), "5");
+        const ui::View* content = detail->content().get();
+        EXPECT_EQ(shows("春季招聘会", content), c.values);
+        EXPECT_EQ(shows("2026-05-01 - 2026-05-03", content), c.values);
+        EXPECT_EQ(shows("  招聘会介绍", content), c.values);
+        EXPECT_EQ(shows("  联系方式", content), c.values);
+        EXPECT_EQ(shows("  参会行业", content), c.industries);
+        for (auto& name : c.industryNames) EXPECT_TRUE(shows(name, content)) << name;
+        EXPECT_FALSE(shows("(null)", content));
+        EXPECT_EQ(detail->placeButton() != nullptr, c.map);
+        if (c.map) {
+            ASSERT_TRUE(tap(detail->placeButton()));
+            auto* map = dynamic_cast<MapBigViewController*>(top());
+            ASSERT_NE(map, nullptr);
+            EXPECT_NEAR(map->center().latitude, 36.6, 1e-4);
+            EXPECT_NEAR(map->center().longitude, 117.1, 1e-4);
+            EXPECT_TRUE(map->isJob());
+            stack_->dismissViewController();
+            settle();
+            alerts();
+        }
+        if (detail->callButton()) ASSERT_TRUE(tap(detail->callButton()));
+        detail->call();  // the action itself, also with no button
+        std::vector<std::string> expected = c.dialled;
+        if (!expected.empty()) expected.push_back(expected[0]);
+        EXPECT_EQ(ui::Application::shared().openedURLs(), expected);
+    }
+}
+
+TEST_F(JobFairDetailTest, EachShowingReloadsAndAFailedReloadKeepsTheFairShown) {
+    service.sequence("jobfair_show", "",
+                     {Service::status(1, fullFair()), Service::status(0, nullptr, "网络繁忙"),
+                      Service::status(1, fullFair())});
+    auto detail = openFair(5);
+    EXPECT_TRUE(shows("春季招聘会"));
+    stack_->pushAndDisplayViewController(ui::make<ScreenStub>());
+    settle();
+    const size_t start = mark();
+    stack_->dismissViewController();
+    settle();
+    EXPECT_EQ(alerts(), std::vector<std::string>{"网络繁忙"});
+    EXPECT_EQ(sent(start, "jobfair_show").size(), 1u);
+    EXPECT_TRUE(shows("春季招聘会", detail->content().get()));
+    ASSERT_NE(detail->placeButton(), nullptr);
+    ASSERT_TRUE(tap(detail->callButton()));
+    EXPECT_EQ(ui::Application::shared().openedURLs(), std::vector<std::string>{"tel://0531-88888888"});
+}
+
+TEST_F(JobFairDetailTest, WithNothingLoadedATapLoadsAgain) {
+    service.sequence("jobfair_show", "",
+                     {Service::status(0, nullptr, "网络繁忙"), Service::status(1, fullFair())});
+    auto detail = openFair(5);
+    EXPECT_EQ(alerts(), std::vector<std::string>{"网络繁忙"});
+    EXPECT_FALSE(detail->jobfair().has_value());
+    const size_t start = mark();
+    ASSERT_TRUE(tap(detail->content().get()));
+    EXPECT_EQ(sent(start, "jobfair_show").size(), 1u);
+    EXPECT_TRUE(shows("春季招聘会", detail->content().get()));
+}
+
+TEST_F(JobFairDetailTest, ALongIntroductionMakesThePageScrollAndEndsTwentyFiveBelowTheNumber) {
+    base::Json fair = fullFair();
+    std::string intro;
+    for (int i = 0; i < 60; ++i) intro += "本次招聘会汇集了众多知名企业，提供大量就业岗位。\n";
+    fair["introduction"] = intro;
+    service.on("jobfair_show", Service::status(1, fair));
+    auto detail = openFair(5);
+    const auto& content = *detail->content();
+    EXPECT_GT(content.contentSize().height, content.bounds().height());
+    ui::View* number = text("0531-88888888", detail->content().get());
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(content.contentSize().height, number->frame().y() + 25);
+}
+
+}  // namespace
+}  // namespace browsetest

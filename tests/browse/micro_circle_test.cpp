@@ -1,0 +1,244 @@
+// The micro-circle centre: its two lists, search, paging on drags, and the screens it opens.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BrowseFixture.h"
+#include "browse/DistrictCenterViewController.h"
+#include "browse/MicroResumeViewController.h"
+#include "browse/MicroZhaoPinViewController.h"
+#include "browse/PublicJobViewController.h"
+#include "browse/PublicResumeViewController.h"
+#include "ui/Keyboard.h"
+#include "ui/TableView.h"
+
+namespace browsetest {
+namespace {
+
+Service posts(int count, int firstId = 1) {
+    base::Json rows = base::Json::array();
+    for (int i = 0; i < count; ++i) {
+        const int id = firstId + i;
+        rows.push_back({{"id", id},
+                        {"jobname", "职位" + std::to_string(id)},
+                        {"comname", "公司" + std::to_string(id)},
+                        {"sdistrict_cn", "历下区"},
+                        {"refreshtime", "2026-05-01"}});
+    }
+    return Service::status(1, rows);
+}
+
+Service resumes(int count, int firstId = 500) {
+    base::Json rows = base::Json::array();
+    for (int i = 0; i < count; ++i) {
+        rows.push_back({{"id", firstId + i},
+                        {"uname", "张三"},
+                        {"sex_cn", "男"},
+                        {"experience_cn", "无经验"},
+                        {"category", "司机"},
+                        {"sdistrict_cn", "市中区"},
+                        {"refreshtime", "2026-05-02"}});
+    }
+    return Service::status(1, rows);
+}
+
+class MicroCircleTest : public BrowseFixture {
+  protected:
+    std::shared_ptr<DistrictCenterViewController> openCentre() {
+        centre = open(ui::make<DistrictCenterViewController>());
+        return centre;
+    }
+    void drag() { pullPastEnd(*centre->table()); }
+    void search(const std::string& key) {
+        ASSERT_TRUE(tap(centre->keyField().get()));
+        type(key);
+        ASSERT_TRUE(tap("搜索"));
+    }
+    // (mact, start, key) of every list request since the mark.
+    std::vector<std::string> asked(size_t since) const {
+        std::vector<std::string> out;
+        for (auto& r : receivedSince(since)) {
+            if (r.mact != "simple_list" && r.mact != "simple_resume_list") continue;
+            EXPECT_EQ(value(r, "row"), "10");
+            EXPECT_EQ(value(r, "subsite_id"), "0");
+            out.push_back(r.mact + " " + value(r, "start") + " " + value(r, "key"));
+        }
+        return out;
+    }
+    std::shared_ptr<DistrictCenterViewController> centre;
+};
+
+TEST_F(MicroCircleTest, ListsFollowTheTabTheKeywordAndTheRowsHeld) {
+    enum class Act { Drag, TabResumes, TabPosts, Search, ReturnKey };
+    struct Step {
+        Act act;
+        std::string key;  // typed for Search / ReturnKey
+        std::vector<std::string> asked;
+        size_t rows;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Service> postPages, resumePages;
+        std::vector<std::string> firstAsked;
+        size_t firstRows;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a short first page leaves paging open once",
+         {posts(3), posts(0)},
+         {},
+         {"simple_list 0 "},
+         3,
+         {{Act::Drag, "", {"simple_list 3 "}, 3}, {Act::Drag, "", {}, 3}}},
+        {"full pages keep paging",
+         {posts(10), posts(10, 11), posts(2, 21)},
+         {},
+         {"simple_list 0 "},
+         10,
+         {{Act::Drag, "", {"simple_list 10 "}, 20},
+          {Act::Drag, "", {"simple_list 20 "}, 22},
+          {Act::Drag, "", {}, 22}}},
+        {"tab switches reload from 0 and the selected tab again does nothing",
+         {posts(10)},
+         {resumes(10)},
+         {"simple_list 0 "},
+         10,
+         {{Act::TabResumes, "", {"simple_resume_list 0 "}, 10},
+          {Act::TabResumes, "", {}, 10},
+          {Act::Drag, "", {"simple_resume_list 10 "}, 20},
+          {Act::TabPosts, "", {"simple_list 0 "}, 10}}},
+        {"a search reloads the shown list with the keyword",
+         {posts(10)},
+         {resumes(4)},
+         {"simple_list 0 "},
+         10,
+         {{Act::TabResumes, "", {"simple_resume_list 0 "}, 4},
+          {Act::Search, "司机", {"simple_resume_list 0 司机"}, 4},
+          {Act::Drag, "", {}, 4}}},
+        {"Return only closes the keyboard; later pages keep the list's keyword",
+         {posts(10), posts(10, 11)},
+         {},
+         {"simple_list 0 "},
+         10,
+         {{Act::ReturnKey, "会计", {}, 10}, {Act::Drag, "", {"simple_list 10 "}, 20}}},
+        {"a failed reload ends paging until the next search",
+         {posts(10), Service::status(0, nullptr, "暂无"), posts(1)},
+         {},
+         {"simple_list 0 "},
+         10,
+         {{Act::Search, "x", {"simple_list 0 x"}, 0},
+          {Act::Drag, "", {}, 0},
+          {Act::Search, "", {"simple_list 0 x"}, 1}}},
+        {"a failed first load lets a drag ask the first page",
+         {Service::status(0, nullptr, "暂无"), posts(2)},
+         {},
+         {"simple_list 0 "},
+         0,
+         {{Act::Drag, "", {"simple_list 0 "}, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.sequence("simple_list", "", c.postPages);
+        service.sequence("simple_resume_list", "",
+                         c.resumePages.empty() ? std::vector{resumes(0)} : c.resumePages);
+        size_t start = mark();
+        openCentre();
+        alerts();
+        EXPECT_EQ(asked(start), c.firstAsked);
+        EXPECT_EQ(centre->rows().size(), c.firstRows);
+        EXPECT_EQ(barTitle(), "微商圈");
+        int i = 0;
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(i++);
+            start = mark();
+            switch (step.act) {
+                case Act::Drag:
+                    drag();
+                    break;
+                case Act::TabResumes:
+                    ASSERT_TRUE(tap(centre->tab(DistrictCenterViewController::Resumes)));
+                    break;
+                case Act::TabPosts:
+                    ASSERT_TRUE(tap(centre->tab(DistrictCenterViewController::JobPosts)));
+                    break;
+                case Act::Search:
+                    search(step.key);
+                    break;
+                case Act::ReturnKey:
+                    ASSERT_TRUE(tap(centre->keyField().get()));
+                    type(step.key);
+                    pressReturn();
+                    EXPECT_FALSE(ui::Keyboard::isVisible());
+                    break;
+            }
+            alerts();
+            EXPECT_EQ(asked(start), step.asked);
+            EXPECT_EQ(centre->rows().size(), step.rows);
+            EXPECT_EQ(size_t(centre->numberOfRows(*centre->table(), 0)), step.rows);
+            // The tab, its looks and the publish button agree.
+            const bool resumesShown = centre->selectedTab() == DistrictCenterViewController::Resumes;
+            EXPECT_EQ(centre->tab(DistrictCenterViewController::Resumes)->isSelected(), resumesShown);
+            EXPECT_EQ(centre->tab(DistrictCenterViewController::JobPosts)->isSelected(), !resumesShown);
+            EXPECT_EQ(centre->publishButton()->tag(), resumesShown ? 4 : 3);
+            EXPECT_EQ(centre->publishButton()->title(ui::StateNormal),
+                      resumesShown ? "发布微简历" : "发布微招聘");
+        }
+    }
+}
+
+TEST_F(MicroCircleTest, APageAskedBeforeATabSwitchIsDropped) {
+    service.sequence("simple_list", "", {posts(10), Service::slow(0.3, posts(10, 11))});
+    service.on("simple_resume_list", resumes(3));
+    openCentre();
+    const size_t before = service.count();
+    centre->table()->setContentOffset({0, centre->table()->maxContentOffset().y + 20});
+    centre->scrollViewDidEndDragging(*centre->table(), false);  // the further page is under way...
+    EXPECT_TRUE(centre->loadingMore());
+    for (int i = 0; i < 500 && service.count() == before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(tap(centre->tab(DistrictCenterViewController::Resumes)));  // ...when the tab changes
+    advance(1);
+    ASSERT_EQ(centre->rows().size(), 3u);
+    EXPECT_EQ(centre->rows()[0].ID, 500);
+    EXPECT_FALSE(centre->loadingMore());
+}
+
+TEST_F(MicroCircleTest, RowsShowTheirKindAndOpenTheirPage) {
+    service.on("simple_list", posts(2, 40));
+    service.on("simple_resume_list", resumes(1, 77));
+    openCentre();
+    EXPECT_TRUE(shows("职位41"));
+    EXPECT_TRUE(shows("公司41"));
+    EXPECT_TRUE(shows("历下区"));
+    ASSERT_TRUE(tapRow("职位41"));
+    auto* post = dynamic_cast<MicroZhaoPinViewController*>(top());
+    ASSERT_NE(post, nullptr);
+    EXPECT_EQ(post->mid(), 41);
+    stack_->dismissViewController();
+    settle();
+    alerts();
+    ASSERT_TRUE(tap(centre->tab(DistrictCenterViewController::Resumes)));
+    EXPECT_TRUE(shows("张三 (男 0岁 无经验)"));
+    EXPECT_TRUE(shows("司机"));
+    ASSERT_TRUE(tapRow("张三 (男 0岁 无经验)"));
+    auto* resume = dynamic_cast<MicroResumeViewController*>(top());
+    ASSERT_NE(resume, nullptr);
+    EXPECT_EQ(resume->mid(), 77);
+    stack_->dismissViewController();
+    settle();
+    EXPECT_EQ(barTitle(), "微商圈");
+    ASSERT_TRUE(tap("发布微简历"));
+    EXPECT_NE(dynamic_cast<PublicResumeViewController*>(top()), nullptr);
+    stack_->dismissViewController();
+    settle();
+    ASSERT_TRUE(tap(centre->tab(DistrictCenterViewController::JobPosts)));
+    ASSERT_TRUE(tap("发布微招聘"));
+    auto* form = dynamic_cast<PublicJobViewController*>(top());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->mid(), 0);
+}
+
+}  // namespace
+}  // namespace browsetest

@@ -1,0 +1,121 @@
+// The micro job post page: what it shows, its call button, its edit button, failed loads.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BrowseFixture.h"
+#include "browse/MicroZhaoPinViewController.h"
+#include "browse/PublicJobViewController.h"
+
+namespace browsetest {
+namespace {
+
+base::Json post() {
+    return {{"id", 12},
+            {"jobname", "服务员"},
+            {"comname", "鲁菜馆"},
+            {"district_cn", "济南"},
+            {"sdistrict_cn", "历下区"},
+            {"amount", 3},
+            {"deadline", "2026-06-30"},
+            {"refreshtime", "2026-05-20"},
+            {"click", 41},
+            {"detailed", "吃苦耐劳"},
+            {"contact", "王经理"},
+            {"tel", "13800000000"},
+            {"is_edit_tel", 1}};
+}
+
+class MicroPostTest : public BrowseFixture {
+  protected:
+    std::shared_ptr<MicroZhaoPinViewController> openPost(int id) {
+        auto page = ui::make<MicroZhaoPinViewController>();
+        page->setMID(id);
+        return open(page);
+    }
+};
+
+TEST_F(MicroPostTest, ThePageShowsTheLoadedPostOrNoValuesAtAll) {
+    base::Json closingOnly = post();
+    closingOnly.erase("refreshtime");
+    base::Json noNumber = post();
+    noNumber["tel"] = "";
+    struct Case {
+        const char* name;
+        Service reply;
+        std::vector<std::string> shown;
+        std::vector<std::string> dialled;
+    };
+    const Case cases[] = {
+        {"full",
+         Service::status(1, post()),
+         {"服务员", "2026-05-20", "浏览41次", "鲁菜馆", "济南/历下区", "3人", "吃苦耐劳", "王经理",
+          "13800000000"},
+         {"tel://13800000000"}},
+        {"closing date only", Service::status(1, closingOnly), {"2026-06-30"}, {"tel://13800000000"}},
+        {"no number", Service::status(1, noNumber), {"服务员"}, {}},
+        {"failed", Service::status(0, nullptr, "信息不存在"), {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::Application::shared().reset();
+        service.on("simple_show", c.reply);
+        const size_t start = mark();
+        auto page = openPost(12);
+        alerts();
+        const auto asked = sent(start, "simple_show");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(value(asked[0], "id"), "12");
+        EXPECT_EQ(barTitle(), "微招聘");
+        ASSERT_EQ(rightButtons().size(), 1u);
+        for (const auto& text : c.shown) EXPECT_TRUE(shows(text, page->content().get())) << text;
+        if (c.shown.empty()) {
+            EXPECT_FALSE(shows("浏览0次", page->content().get()));
+            EXPECT_FALSE(shows("0人", page->content().get()));
+            EXPECT_FALSE(shows("公司名称：", page->content().get()));
+        }
+        if (page->callButton()) ASSERT_TRUE(tap(page->callButton()));
+        page->call();
+        std::vector<std::string> expected = c.dialled;
+        if (!expected.empty()) expected.push_back(expected[0]);
+        EXPECT_EQ(ui::Application::shared().openedURLs(), expected);
+    }
+}
+
+TEST_F(MicroPostTest, ThePostLoadsOnceAndAfterAFailureATapLoadsAgain) {
+    service.sequence("simple_show", "",
+                     {Service::status(0, nullptr, "网络繁忙"), Service::status(1, post())});
+    auto page = openPost(12);
+    EXPECT_EQ(alerts(), std::vector<std::string>{"网络繁忙"});
+    size_t start = mark();
+    ASSERT_TRUE(tap(page->content().get()));
+    EXPECT_EQ(sent(start, "simple_show").size(), 1u);
+    EXPECT_TRUE(shows("服务员"));
+    // Shown again after a screen above it: not asked again.
+    start = mark();
+    stack_->pushAndDisplayViewController(ui::make<ScreenStub>());
+    settle();
+    stack_->dismissViewController();
+    settle();
+    EXPECT_TRUE(sent(start, "simple_show").empty());
+    EXPECT_EQ(rightButtons().size(), 1u);
+}
+
+TEST_F(MicroPostTest, EditOpensTheFormOnThePostAlsoAfterAFailedLoad) {
+    for (const Service& reply : {Service::status(1, post()), Service::status(0, nullptr, "网络繁忙")}) {
+        service.on("simple_show", reply);
+        service.on("simple_operation", "get", Service::status(1, post()));
+        openPost(12);
+        alerts();
+        ASSERT_TRUE(tap(rightButtons()[0].get()));
+        auto* form = dynamic_cast<PublicJobViewController*>(top());
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->mid(), 12);
+        EXPECT_EQ(barTitle(), "发布微招聘");
+    }
+}
+
+}  // namespace
+}  // namespace browsetest

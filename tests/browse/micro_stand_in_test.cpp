@@ -1,0 +1,124 @@
+// Micro job posts against the stand-in service: publish one, find it by keyword, edit it with a
+// wrong and then the right management password.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "BrowseFixture.h"
+#include "StandInService.h"
+#include "browse/DistrictCenterViewController.h"
+#include "browse/MicroZhaoPinViewController.h"
+#include "browse/PublicJobViewController.h"
+#include "frame/EduViewController.h"
+#include "frame/IntruduceViewController.h"
+#include "frame/MutableSubsiteViewController.h"
+#include "net/ITF_Other.h"
+#include "support/TempFolder.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
+
+namespace browsetest {
+namespace {
+
+class MicroStandInTest : public BrowseFixture {
+  protected:
+    void SetUp() override {
+        BrowseFixture::SetUp();
+        standIn = std::make_unique<StandInService>(data.path() / "stand-in");
+    }
+    void TearDown() override {
+        BrowseFixture::TearDown();
+        standIn.reset();
+    }
+    void fill(const std::string& placeholder, const std::string& text) {
+        ui::TextField* f = field(placeholder);
+        ASSERT_NE(f, nullptr);
+        f->setText("");
+        ASSERT_TRUE(tap(f));
+        type(text);
+        pressReturn();
+    }
+    PublicJobViewController* form() const { return dynamic_cast<PublicJobViewController*>(top()); }
+    std::unique_ptr<StandInService> standIn;
+};
+
+TEST_F(MicroStandInTest, APostIsPublishedFoundByKeywordAndEditedWithItsPassword) {
+    auto centre = open(ui::make<DistrictCenterViewController>());
+    ASSERT_EQ(alertMessage(), "");
+    ASSERT_TRUE(tap("发布微招聘"));
+    ASSERT_NE(form(), nullptr);
+    fill("请输入企业名称", "泉城物流");
+    fill("职位名称", "叉车司机甲");
+    fill("请输入招聘人数", "2人");
+
+    // A branch site without districts, from the service's own list.
+    ASSERT_TRUE(tap(text("工作地区")->superview()));
+    auto* sites = dynamic_cast<MutableSubsiteViewController*>(top());
+    ASSERT_NE(sites, nullptr);
+    ASSERT_FALSE(sites->rows().empty());
+    const T_Subsite site = sites->rows()[0];
+    sites->delegate()->subsiteSelectedThisIdString(std::to_string(site.s_id), site.s_sitename);
+    stack_->dismissViewController();
+    settle();
+
+    ASSERT_TRUE(tap(text("有效期")->superview()));
+    auto* periods = dynamic_cast<EduViewController*>(top());
+    ASSERT_NE(periods, nullptr);
+    ASSERT_FALSE(periods->options().empty());
+    ASSERT_TRUE(tap(periods->options().back()));
+    periods->save();
+    settle();
+
+    ASSERT_TRUE(tap(text("任职要求")->superview()));
+    auto* editor = dynamic_cast<IntruduceViewController*>(top());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(tap(editor->mainText().get()));
+    type("持证上岗，夜班");
+    editor->saveInfo();
+    settle();
+
+    fill("请填写联系人", "刘师傅");
+    fill("请填写联系电话", "13912345678");
+    fill("请输入管理密码", "abcd1");
+    ASSERT_TRUE(tap(rightButtons().at(0).get()));
+    ASSERT_EQ(alertMessage(), "");
+    ASSERT_EQ(top(), centre.get());
+
+    // Found by keyword.
+    ASSERT_TRUE(tap(centre->keyField().get()));
+    type("叉车司机甲");
+    ASSERT_TRUE(tap("搜索"));
+    ASSERT_EQ(alertMessage(), "");
+    ASSERT_EQ(centre->rows().size(), 1u);
+    const int id = centre->rows()[0].ID;
+    ASSERT_TRUE(tapRow("叉车司机甲"));
+    auto* page = dynamic_cast<MicroZhaoPinViewController*>(top());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(shows("泉城物流", page->content().get()));
+    EXPECT_TRUE(shows("2人", page->content().get()));
+
+    // Edited: a wrong password is refused and the form stays; the right one saves.
+    ASSERT_TRUE(tap(rightButtons().at(0).get()));
+    ASSERT_NE(form(), nullptr);
+    EXPECT_EQ(field("请输入企业名称")->text(), "泉城物流");
+    fill("请输入招聘人数", "5");
+    fill("请输入管理密码", "wrong1");
+    ASSERT_TRUE(tap(rightButtons().at(0).get()));
+    EXPECT_EQ(alertMessage(), "管理密码错误");
+    answerAlert("确定");
+    ASSERT_NE(form(), nullptr);
+    EXPECT_EQ(field("请输入招聘人数")->text(), "5");
+    fill("请输入管理密码", "abcd1");
+    ASSERT_TRUE(tap(rightButtons().at(0).get()));
+    ASSERT_EQ(alertMessage(), "");
+    EXPECT_EQ(top(), page);
+    const auto saved = ITF_Other().simpleZhaopinShowByID(id);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->amount, 5);
+    EXPECT_EQ(saved->jobs_name, "叉车司机甲");
+    EXPECT_EQ(saved->contents, "持证上岗，夜班");
+}
+
+}  // namespace
+}  // namespace browsetest
