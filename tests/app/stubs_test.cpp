@@ -196,8 +196,7 @@ TEST_F(StubTest, PasswordChangeKeepsTheNewPasswordWithTheMember) {
 }
 
 TEST_F(StubTest, PreviewLoadsItsResumeUnderTheOverlayAfterThePush) {
-    service.on("show_resume",
-               Service::slow(0.2, Service::status(1, {{"basicinfo", {{"fullname", "李雷"}}}})));
+    service.on("show_resume", Service::slow(0.2, Service::status(1, {{"info", {{"fullname", "李雷"}}}})));
     auto stack = stackWith(ui::make<ScreenStub>());
     auto preview = ui::make<Preview1ViewController>();
     stack->pushAndDisplayViewController(preview);
@@ -206,7 +205,8 @@ TEST_F(StubTest, PreviewLoadsItsResumeUnderTheOverlayAfterThePush) {
     settle();
     EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
     EXPECT_EQ(receivedSince(0).back().field("pid"), "12");
-    EXPECT_EQ(preview->calls().back(), "draw resume");
+    ASSERT_TRUE(preview->sheet().resume().has_value());
+    EXPECT_EQ(preview->sheet().resume()->resumeInfo->fullname, "李雷");
 }
 
 TEST_F(StubTest, ResumeListSetsItsBarAndClearsItsButtonWhenLeft) {
