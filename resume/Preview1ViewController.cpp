@@ -14,10 +14,6 @@ Preview1ViewController::Preview1ViewController(ResumeSheet::Layout layout)
 
 void Preview1ViewController::viewDidLoad() {
     view()->setBackgroundColor(gfx::Color::white());
-    // A tap on a screen left blank by a failed load asks again.
-    auto tap = std::make_shared<ui::TapGestureRecognizer>();
-    tap->addTarget(ui::shared(this), &Preview1ViewController::retry);
-    view()->addGestureRecognizer(tap);
 }
 
 void Preview1ViewController::viewCanBeSee() {
@@ -62,12 +58,26 @@ void Preview1ViewController::retry() {
     if (failed_ && !loading_) load();
 }
 
+void Preview1ViewController::listenForRetry(bool on) {
+    if (on && !retryTap_) {
+        // A tap on a screen left blank by a failed load asks again.
+        retryTap_ = std::make_shared<ui::TapGestureRecognizer>();
+        retryTap_->addTarget(ui::shared(this), &Preview1ViewController::retry);
+        view()->addGestureRecognizer(retryTap_);
+    } else if (!on && retryTap_) {
+        view()->removeGestureRecognizer(retryTap_.get());
+        retryTap_.reset();
+    }
+}
+
 void Preview1ViewController::show(std::optional<T_ResumeTotal> resume) {
     if (!resume) {
         // The request has alerted; nothing is drawn until a tap loads again.
         sheet_->clear();
         failed_ = true;
+        listenForRetry(true);
         return;
     }
+    listenForRetry(false);
     sheet_->draw(*view(), std::move(*resume));
 }

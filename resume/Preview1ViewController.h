@@ -8,6 +8,10 @@
 #include "records/T_ResumeTotal.h"
 #include "resume/ResumeSheet.h"
 
+namespace ui {
+class GestureRecognizer;
+}
+
 // A person's preview of one resume, read-only, as others see it: the video resume when there is one,
 // the personal block and every section. Given the resume after the push, it loads it once under the
 // loading overlay; a failed load leaves the screen blank and a tap on it loads again. The bar title
@@ -36,9 +40,11 @@ class Preview1ViewController : public SuperViewController, public frame::ResumeS
     virtual void show(std::optional<T_ResumeTotal> resume);
     void load();
     void retry();
+    void listenForRetry(bool on);
 
     std::shared_ptr<ResumeSheet> sheet_;
     int pid_ = 0;
     bool loading_ = false;
     bool failed_ = false;
+    std::shared_ptr<ui::GestureRecognizer> retryTap_;
 };
