@@ -267,13 +267,13 @@ TEST_F(StubTest, MoreMenuShowsItsTitleAndRows) {
 TEST_F(StubTest, EveryNamedScreenIsRegistered) {
     apptest::AppFixture::SetUp();  // an empty registry, then the application's
     stackWith(ui::make<ScreenStub>());
-    for (const char* name :
-         {"RootViewController", "FindResumeViewController", "LeisureSkillViewController",
-          "JobDetailViewController", "CompanyListViewController", "SearchViewController",
-          "ShakeViewController", "ChoiceIndustryViewController", "SubsiteViewController",
-          "LoginViewController", "MoreCenterViewController", "AboutUsViewController",
-          "UserCenterViewController", "ChangePasswordViewController", "Preview1ViewController",
-          "ResumeCenterViewController", "ChangeResumeViewController", "GuideViewController"}) {
+    for (const char* name : {"RootViewController", "FindResumeViewController", "LeisureSkillViewController",
+                             "JobDetailViewController", "CompanyListViewController", "SearchViewController",
+                             "ShakeViewController", "ChoiceIndustryViewController", "SubsiteViewController",
+                             "LoginViewController", "MoreCenterViewController", "AboutUsViewController",
+                             "UserCenterViewController", "ChangePasswordViewController",
+                             "Preview1ViewController", "Preview2ViewController", "ResumeCenterViewController",
+                             "ChangeResumeViewController", "GuideViewController"}) {
         auto screen = ui::ClassRegistry::make(name);
         EXPECT_NE(dynamic_cast<SuperViewController*>(screen.get()), nullptr) << name;
     }
