@@ -3,9 +3,9 @@
 #include <charconv>
 
 #include "browse/DetailJobViewController.h"
-#include "browse/Preview2ViewController.h"
 #include "core/InitData.h"
 #include "frame/CollectionTableViewCell.h"
+#include "frame/ScreenEntries.h"
 #include "frame/ScreenLoad.h"
 #include "kits/RefreshViews.h"
 #include "net/ITF_Company.h"
@@ -453,7 +453,7 @@ void FindResumeViewController::didSelectRow(ui::TableView& table, const ui::Inde
     }
     auto next = ui::ClassRegistry::make("Preview2ViewController");
     if (!next) return;
-    auto* preview = dynamic_cast<Preview2ViewController*>(next.get());
+    auto* preview = dynamic_cast<frame::ResumePreviewEntry*>(next.get());
     if (preview && type_ == Applications && row.jobs_id > 0) preview->setJid(row.jobs_id);
     stack->pushAndDisplayViewController(next);
     if (preview) {

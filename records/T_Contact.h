@@ -1,11 +1,12 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "records/Binding.h"
 
 // The contact data of a resume.
 struct T_Contact {
-    std::string telephone;
+    std::optional<std::string> telephone;  // none when the member was not sent
     std::string email;
 
     static Bindings<T_Contact> fields();

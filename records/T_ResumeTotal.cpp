@@ -26,7 +26,9 @@ T_ResumeTotal T_ResumeTotal::from(const base::Json& data) {
     total.eduArray = T_Education::listFrom(memberOf("education"));
     total.workArray = T_Work::listFrom(memberOf("work"));
     total.trainingArray = T_Training::listFrom(memberOf("training"));
-    total.skill_arr = T_Skill::listFrom(memberOf("skill"));
+    if (base::presence(data, "skill") != base::Presence::Null) {
+        total.skill_arr = T_Skill::listFrom(memberOf("skill"));
+    }
     if (const base::Json& contact = memberOf("contact"); contact.is_object()) {
         total.contact = T_Contact::from(contact);
     }

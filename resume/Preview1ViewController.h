@@ -1,14 +1,50 @@
 #pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "frame/ScreenEntries.h"
-#include "frame/ScreenStub.h"
+#include "frame/SuperViewController.h"
+#include "records/T_ResumeTotal.h"
+#include "resume/ResumeSheet.h"
 
-// Stand-in of the resume preview: given a resume after the push, it loads it under the loading
-// overlay and draws it.
-class Preview1ViewController : public ScreenStub, public frame::ResumeShowEntry {
+namespace ui {
+class GestureRecognizer;
+}
+
+// A person's preview of one resume, read-only, as others see it: the video resume when there is one,
+// the personal block and every section. Given the resume after the push, it loads it once under the
+// loading overlay; a failed load leaves the screen blank and a tap on it loads again. The bar title
+// comes from the opener and is handed to the stack.
+class Preview1ViewController : public SuperViewController, public frame::ResumeShowEntry {
   public:
-    void setPid(int pid) override;
-    int pid() const { return pid_; }
+    Preview1ViewController();
 
-  private:
+    void viewDidLoad() override;
+    void viewCanBeSee() override;
+    void viewCannotBeSee() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    void setPid(int pid) override;
+    // Shown in the bar; the screen keeps no title of its own.
+    void setTitle(const std::string& title);
+
+    int pid() const { return pid_; }
+    const ResumeSheet& sheet() const { return *sheet_; }
+    ResumeSheet& sheet() { return *sheet_; }
+
+  protected:
+    explicit Preview1ViewController(ResumeSheet::Layout layout);
+    // A load came back: the resume is drawn, or the screen stays blank.
+    virtual void show(std::optional<T_ResumeTotal> resume);
+    void load();
+    void retry();
+    void listenForRetry(bool on);
+
+    std::shared_ptr<ResumeSheet> sheet_;
     int pid_ = 0;
+    bool loading_ = false;
+    bool failed_ = false;
+    std::shared_ptr<ui::GestureRecognizer> retryTap_;
 };

@@ -12,6 +12,7 @@
 #include "base/Json.h"
 #include "browse/DetailJobViewController.h"
 #include "browse/JobDetailViewController.h"
+#include "employer/Preview2ViewController.h"
 #include "frame/CollectionTableViewCell.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
@@ -310,7 +311,7 @@ TEST_F(RecordListTest, RowsOpenTheJobTheCompanyOrTheResume) {
          "Preview2ViewController",
          {"setJid 3", "viewCanBeSee", "setTitle 李雷3", "setPid 103"},
          "李雷3"},
-        {5, noJob, "Preview2ViewController", {"viewCanBeSee", "setPid 101"}, "简历预览"},
+        {5, noJob, "Preview2ViewController", {"viewCanBeSee", "setPid 101"}, "简历1"},
     };
     openStack();
     for (const Case& c : cases) {
@@ -326,6 +327,15 @@ TEST_F(RecordListTest, RowsOpenTheJobTheCompanyOrTheResume) {
         } else if (auto* page = dynamic_cast<JobDetailViewController*>(top())) {
             EXPECT_EQ("setJid " + std::to_string(page->jid()), c.calls.front());
             EXPECT_EQ(page->companyId(), 32);
+        } else if (auto* preview = dynamic_cast<Preview2ViewController*>(top())) {
+            // What the row gave the screen, read back from it: the job and the resume.
+            int jid = 0, pid = 0;
+            for (const std::string& call : c.calls) {
+                if (call.starts_with("setJid ")) jid = std::stoi(call.substr(7));
+                if (call.starts_with("setPid ")) pid = std::stoi(call.substr(7));
+            }
+            EXPECT_EQ(preview->jid(), jid);
+            EXPECT_EQ(preview->pid(), pid);
         } else {
             EXPECT_EQ(topCalls(), c.calls);
         }

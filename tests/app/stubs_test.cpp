@@ -203,8 +203,7 @@ TEST_F(StubTest, PasswordChangeKeepsTheNewPasswordWithTheMember) {
 }
 
 TEST_F(StubTest, PreviewLoadsItsResumeUnderTheOverlayAfterThePush) {
-    service.on("show_resume",
-               Service::slow(0.2, Service::status(1, {{"basicinfo", {{"fullname", "李雷"}}}})));
+    service.on("show_resume", Service::slow(0.2, Service::status(1, {{"info", {{"fullname", "李雷"}}}})));
     auto stack = stackWith(ui::make<ScreenStub>());
     auto preview = ui::make<Preview1ViewController>();
     stack->pushAndDisplayViewController(preview);
@@ -213,7 +212,8 @@ TEST_F(StubTest, PreviewLoadsItsResumeUnderTheOverlayAfterThePush) {
     settle();
     EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
     EXPECT_EQ(receivedSince(0).back().field("pid"), "12");
-    EXPECT_EQ(preview->calls().back(), "draw resume");
+    ASSERT_TRUE(preview->sheet().resume().has_value());
+    EXPECT_EQ(preview->sheet().resume()->resumeInfo->fullname, "李雷");
 }
 
 TEST_F(StubTest, ResumeListSetsItsBarAndClearsItsButtonWhenLeft) {
@@ -274,13 +274,13 @@ TEST_F(StubTest, MoreMenuShowsItsTitleAndRows) {
 TEST_F(StubTest, EveryNamedScreenIsRegistered) {
     apptest::AppFixture::SetUp();  // an empty registry, then the application's
     stackWith(ui::make<ScreenStub>());
-    for (const char* name :
-         {"RootViewController", "FindResumeViewController", "LeisureSkillViewController",
-          "JobDetailViewController", "CompanyListViewController", "SearchViewController",
-          "ShakeViewController", "ChoiceIndustryViewController", "SubsiteViewController",
-          "LoginViewController", "MoreCenterViewController", "AboutUsViewController",
-          "UserCenterViewController", "ChangePasswordViewController", "Preview1ViewController",
-          "ResumeCenterViewController", "ChangeResumeViewController", "GuideViewController"}) {
+    for (const char* name : {"RootViewController", "FindResumeViewController", "LeisureSkillViewController",
+                             "JobDetailViewController", "CompanyListViewController", "SearchViewController",
+                             "ShakeViewController", "ChoiceIndustryViewController", "SubsiteViewController",
+                             "LoginViewController", "MoreCenterViewController", "AboutUsViewController",
+                             "UserCenterViewController", "ChangePasswordViewController",
+                             "Preview1ViewController", "Preview2ViewController", "ResumeCenterViewController",
+                             "ChangeResumeViewController", "GuideViewController"}) {
         auto screen = ui::ClassRegistry::make(name);
         EXPECT_NE(dynamic_cast<SuperViewController*>(screen.get()), nullptr) << name;
     }

@@ -97,7 +97,7 @@ TEST_F(HomeServiceTest, ShowsTheSeededHomePageAndOpensAVideosResume) {
     auto* preview = dynamic_cast<Preview1ViewController*>(stack->topViewController());
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(std::to_string(preview->pid()), id);
-    EXPECT_EQ(preview->calls(), (std::vector<std::string>{"viewCanBeSee", "setPid " + id, "draw resume"}));
+    EXPECT_TRUE(preview->sheet().resume().has_value());
     EXPECT_TRUE(tabBar->isTabBarHidden());
 }
 

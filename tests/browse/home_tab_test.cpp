@@ -220,8 +220,11 @@ TEST_F(HomeTabTest, EachTapOpensItsScreenWithWhatItNeeds) {
     const std::vector<Case> cases = {
         {"the second video",
          [&] { return tagged(1001, home->page().get()); },
-         [&](ui::ViewController* top) { return is(dynamic_cast<Preview1ViewController*>(top)); },
-         {"viewCanBeSee", "setPid 18"},
+         [&](ui::ViewController* top) {
+             auto* preview = dynamic_cast<Preview1ViewController*>(top);
+             return preview && preview->pid() == 18;
+         },
+         {},
          true},
         {"the second company",
          [&] { return tagged(2001, home->page().get()); },

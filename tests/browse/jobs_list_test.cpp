@@ -13,8 +13,8 @@
 
 #include "JobsFixture.h"
 #include "browse/DetailJobViewController.h"
-#include "browse/Preview2ViewController.h"
 #include "core/InitData.h"
+#include "employer/Preview2ViewController.h"
 #include "frame/CollectionTableViewCell.h"
 #include "ui/Label.h"
 
@@ -505,8 +505,17 @@ TEST_F(JobListTest, RowTapHidesTheTabBarAndOpensTheRowsScreen) {
         } else {
             auto* preview = dynamic_cast<Preview2ViewController*>(top);
             ASSERT_NE(preview, nullptr);
-            EXPECT_EQ(preview->calls(), c.previewCalls);
-            EXPECT_EQ(barTitle(), preview->calls()[preview->calls().size() - 2].substr(9));
+            // What the row gave the screen, read back from it: the job, the bar title, the resume.
+            int jid = 0, pid = 0;
+            std::string title;
+            for (const std::string& call : c.previewCalls) {
+                if (call.starts_with("setJid ")) jid = std::stoi(call.substr(7));
+                if (call.starts_with("setTitle ")) title = call.substr(9);
+                if (call.starts_with("setPid ")) pid = std::stoi(call.substr(7));
+            }
+            EXPECT_EQ(preview->jid(), jid);
+            EXPECT_EQ(preview->pid(), pid);
+            EXPECT_EQ(barTitle(), title);
         }
         stack->dismissViewController();
         stack->dismissViewController();

@@ -282,7 +282,7 @@ TEST_F(ResumeDisplayTest, WholeResumeFromTheDisplayReply) {
         .language = "英语",
         .credent = "CET-6",
         .contact = T_Contact{.telephone = "13912345678", .email = "a@b.cn"},
-        .skill_arr = {{.skill_name = "钢琴", .skill_desc = "十级", .ID = 4}}};
+        .skill_arr = std::vector<T_Skill>{{.skill_name = "钢琴", .skill_desc = "十级", .ID = 4}}};
     const auto changed = [&](const char* member, Json value) {
         Json data = full;
         if (value.is_discarded()) {
@@ -302,7 +302,11 @@ TEST_F(ResumeDisplayTest, WholeResumeFromTheDisplayReply) {
     T_ResumeTotal infoMissing = whole;
     infoMissing.resumeInfo = T_Resume{};
     T_ResumeTotal noSkills = whole;
-    noSkills.skill_arr.clear();
+    noSkills.skill_arr = std::vector<T_Skill>{};
+    T_ResumeTotal skillsNull = whole;
+    skillsNull.skill_arr.reset();
+    T_ResumeTotal emptyTelephone = whole;
+    emptyTelephone.contact = T_Contact{.telephone = "", .email = "a@b.cn"};
     T_ResumeTotal noEducation = whole;
     noEducation.eduArray.clear();
     T_ResumeTotal noTexts = whole;
@@ -330,6 +334,12 @@ TEST_F(ResumeDisplayTest, WholeResumeFromTheDisplayReply) {
         {"info null", Scripted::status(1, changed("info", nullptr)), infoNull, {}},
         {"info missing", Scripted::status(1, changed("info", missing)), infoMissing, {}},
         {"skills missing", Scripted::status(1, changed("skill", missing)), noSkills, {}},
+        {"skills empty", Scripted::status(1, changed("skill", Json::array())), noSkills, {}},
+        {"skills null", Scripted::status(1, changed("skill", nullptr)), skillsNull, {}},
+        {"contact with an empty telephone",
+         Scripted::status(1, changed("contact", {{"telephone", ""}, {"email", "a@b.cn"}})),
+         emptyTelephone,
+         {}},
         {"education null", Scripted::status(1, changed("education", nullptr)), noEducation, {}},
         {"language null", Scripted::status(1, changed("language", nullptr)), noTexts, {}},
         {"refused", Scripted::status(0, nullptr, "简历不公开"), std::nullopt, {"简历不公开"}},

@@ -486,7 +486,7 @@ TEST_F(ResumeContract, WholeResumeShowsContactOnlyToThoseEntitled) {
     EXPECT_EQ(shown->eduArray.size(), 2u);
     EXPECT_EQ(shown->workArray.size(), 2u);
     EXPECT_EQ(shown->trainingArray.size(), 1u);
-    EXPECT_EQ(shown->skill_arr.size(), 2u);
+    EXPECT_EQ(shown->skill_arr.value_or(std::vector<T_Skill>{}).size(), 2u);
     EXPECT_FALSE(shown->contact);
     EXPECT_FALSE(client.resumeShowByPid(2));
     EXPECT_FALSE(client.resumeShowByPid(99999));

@@ -86,7 +86,7 @@ TEST_F(PersonCompanyStory, AResumeFromCreationToARemark) {
     ASSERT_TRUE(after);
     ASSERT_TRUE(after->contact);
     EXPECT_EQ(after->contact->telephone, "13700000001");
-    EXPECT_EQ(after->skill_arr.size(), 1u);
+    EXPECT_EQ(after->skill_arr.value_or(std::vector<T_Skill>{}).size(), 1u);
 
     // The person applies for the company's job; the company remarks.
     ASSERT_TRUE(person.loginByUsername(me.username, me.userpwd, std::nullopt, std::nullopt));

@@ -1,0 +1,126 @@
+// The two views of a resume against the stand-in service with its demo data: the person previews a
+// seeded resume with a video; the demo company opens an application from its received resumes,
+// remarks on it, and the service keeps the answer.
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account/ColloctionViewController.h"
+#include "employer/Preview2ViewController.h"
+#include "frame/CustomAlertView.h"
+#include "frame/VideoPlayerView.h"
+#include "resume/ResumePreviewFixture.h"
+#include "service/Service.h"
+#include "ui/TableView.h"
+
+namespace previewtest {
+namespace {
+
+class ResumeStandInTest : public PreviewFixture {
+  protected:
+    void SetUp() override {
+        PreviewFixture::SetUp();
+        std::filesystem::create_directories(folder());
+        service::Config config;
+        config.port = 0;
+        config.dataDir = folder();
+        config.seed = true;
+        config.logToStderr = false;
+        config.pwhashOps = 1;
+        config.pwhashMem = 8192;
+        config.threads = 4;
+        config.clock = [this] { return serviceClock.load(); };
+        standIn = std::make_unique<service::Service>(config);
+        standIn->start();
+        InitData::setServiceUrl(standIn->baseUrl());
+    }
+    void TearDown() override {
+        PreviewFixture::TearDown();
+        if (standIn) standIn->stop();
+        standIn.reset();
+    }
+    std::filesystem::path folder() const { return data.path() / "stand-in"; }
+    std::vector<std::string> row(const std::string& sql) const {
+        SQLite::Database db(folder() / "kelvaro.db", SQLite::OPEN_READONLY);
+        SQLite::Statement query(db, sql);
+        std::vector<std::string> out;
+        if (query.executeStep()) {
+            for (int i = 0; i < query.getColumnCount(); ++i) out.push_back(query.getColumn(i).getString());
+        }
+        return out;
+    }
+
+    std::atomic<int64_t> serviceClock{1760000000};
+    std::unique_ptr<service::Service> standIn;
+};
+
+TEST_F(ResumeStandInTest, PersonPreviewsASeededResumeWithItsVideo) {
+    InitData::setUser(T_User{.ID = 1, .username = "demo_person", .userpwd = "demo123", .utype = 2});
+    const auto seeded =
+        row("SELECT id, title, fullname FROM resume WHERE uid = 1 AND video <> '' ORDER BY id");
+    ASSERT_EQ(seeded.size(), 3u);
+    // As the resume list's preview button opens it: the id, the push, the title.
+    auto screen = ui::make<Preview1ViewController>();
+    screen->setPid(std::stoi(seeded[0]));
+    openStack();
+    stack().pushAndDisplayViewController(screen);
+    screen->setTitle(seeded[1]);
+    settle();
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_EQ(barTitle(), seeded[1]);
+    ASSERT_TRUE(screen->sheet().resume().has_value());
+    EXPECT_TRUE(shows(seeded[2], screen->view().get()));
+    ASSERT_NE(screen->sheet().playerView(), nullptr);
+    EXPECT_TRUE(screen->sheet().playerView()->videoFileURL().starts_with("http"));
+    EXPECT_EQ(screen->sheet().backView()->frame().y(), 0.4 * InitData::AllHeight());
+    EXPECT_NE(titled(*screen, "  教育经历"), nullptr);
+}
+
+TEST_F(ResumeStandInTest, CompanyRemarksOnAnApplicationAndTheServiceKeepsIt) {
+    InitData::setUser(T_User{.ID = 2, .username = "demo_company", .userpwd = "demo123", .utype = 1});
+    // The job management list hands its job on through the current id.
+    const auto job =
+        row("SELECT a.jobs_id FROM application a JOIN job j ON j.id = a.jobs_id WHERE j.uid = 2 AND "
+            "j.deleted = 0 "
+            "ORDER BY a.id LIMIT 1");
+    ASSERT_EQ(job.size(), 1u);
+    InitData::setPid(std::stoi(job[0]));
+    auto list = ui::make<ColloctionViewController>();
+    list->setType(4, 0);
+    open(list);
+    EXPECT_EQ(alertMessage(), "");
+    ASSERT_FALSE(list->list().rows().empty());
+    const auto& first = std::get<T_ApplyJob>(list->list().rows()[0]);
+    ASSERT_GT(first.jobs_id, 0);
+    list->didSelectRow(*list->mainTableView(), ui::IndexPath{0, 0});
+    settle();
+    auto* screen = dynamic_cast<Preview2ViewController*>(top());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(alertMessage(), "");
+    ASSERT_TRUE(screen->sheet().resume().has_value());
+    EXPECT_EQ(screen->sheet().resume()->resumeInfo->ID, first.resume_id);
+    ASSERT_EQ(rightButton(), "备注");
+
+    ASSERT_TRUE(tapRightButton());
+    CustomAlertView* options = nullptr;
+    for (const auto& view : screen->view()->subviews()) {
+        if (auto* alert = dynamic_cast<CustomAlertView*>(view.get())) options = alert;
+    }
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(tap(text("需要会和您联系", options)));
+    EXPECT_EQ(alertMessage(), "添加备注成功");
+    ASSERT_TRUE(answerAlert("确定"));
+    const auto kept = row("SELECT reply_id, reply_status FROM application WHERE resume_id = " +
+                          std::to_string(first.resume_id) +
+                          " AND jobs_id = " + std::to_string(first.jobs_id) + " ORDER BY id LIMIT 1");
+    EXPECT_EQ(kept, (std::vector<std::string>{"3", "待定"}));
+}
+
+}  // namespace
+}  // namespace previewtest
