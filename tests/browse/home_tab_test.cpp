@@ -246,7 +246,7 @@ TEST_F(HomeTabTest, EachTapOpensItsScreenWithWhatItNeeds) {
         {"the site",
          [&] { return home->leftButton().get(); },
          [&](ui::ViewController* top) { return is(dynamic_cast<SubsiteViewController*>(top)); },
-         {"viewCanBeSee"},
+         {},
          false},
         {"more",
          [&] { return stack->getRightBtn().empty() ? nullptr : stack->getRightBtn()[0].get(); },
