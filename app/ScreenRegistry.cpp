@@ -57,6 +57,7 @@ void registerScreens() {
     add<ShakeViewController>("ShakeViewController");
     add<ChoiceIndustryViewController>("ChoiceIndustryViewController");
     add<SubsiteViewController>("SubsiteViewController");
+    add<JobListViewControllerStub>("JobListViewController");
     // Accounts, member centre and settings.
     add<LoginViewController>("LoginViewController");
     add<RegisterMainViewController>("RegisterMainViewController");
