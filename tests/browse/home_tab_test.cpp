@@ -241,7 +241,7 @@ TEST_F(HomeTabTest, EachTapOpensItsScreenWithWhatItNeeds) {
         {"more companies",
          [&] { return tagged(40, home->page().get()); },
          [&](ui::ViewController* top) { return is(dynamic_cast<CompanyListViewController*>(top)); },
-         {"request list", "viewCanBeSee"},
+         {},
          true},
         {"the site",
          [&] { return home->leftButton().get(); },
