@@ -222,3 +222,21 @@ TEST_F(SpareSkillsTest, ARowShowsItsTextsAndOpensTheResume) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpareSkillsTest, ATouchOutsideTheBarClosesTheKeyboard) {
+    service.on("resumeskill", skills(1));
+    auto tab = openTab();
+    tap(&tab->searchBar()->textField());
+    type("ab");
+    ASSERT_TRUE(tab->searchBar()->isFirstResponder());
+    const size_t start = mark();
+    const ui::Rect table = tab->tableView()->frame();
+    device->tap(tab->view()->convertPoint(ui::Point(table.width() / 2, table.y() + 77 + 30), nullptr));
+    settle();
+    EXPECT_FALSE(tab->searchBar()->isFirstResponder());
+    EXPECT_TRUE(receivedSince(start).empty());  // nothing is asked
+}
+
+}  // namespace
