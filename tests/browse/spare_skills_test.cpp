@@ -1,5 +1,7 @@
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SpareFixture.h"
@@ -237,6 +239,25 @@ TEST_F(SpareSkillsTest, ATouchOutsideTheBarClosesTheKeyboard) {
     settle();
     EXPECT_FALSE(tab->searchBar()->isFirstResponder());
     EXPECT_TRUE(receivedSince(start).empty());  // nothing is asked
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpareSkillsTest, ASearchReplyThatComesAfterTheTabReloadedIsDropped) {
+    service.sequence("resumeskill", "",
+                     {skills(2), Service::slow(0.5, skills(3, 1, "旧")), skills(4, 1, "新")});
+    auto tab = openTab();
+    const size_t before = service.count();
+    tab->searchBar()->setText("k");
+    tab->searchBarSearchButtonClicked(*tab->searchBar());
+    for (int i = 0; i < 2000 && service.count() == before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    chooseTab();
+    settle();
+    ASSERT_EQ(tab->rows().size(), 4u);
+    EXPECT_EQ(tab->rows().front().skill_name, "新1");
 }
 
 }  // namespace
