@@ -6,8 +6,8 @@
 #include "browse/CompanyListTableViewCell.h"
 #include "browse/CompanyListView.h"
 #include "browse/CompanyListViewController.h"
-#include "browse/JobDetailViewController.h"
 #include "browse/SearchCompanyViewController.h"
+#include "frame/ScreenEntries.h"
 #include "kits/RefreshViews.h"
 #include "net/ITF_Other.h"
 #include "ui/Button.h"
@@ -41,10 +41,23 @@ std::vector<std::string> body(const RecordedRequest& r) {
     return out;
 }
 
+// Stands for the company page: notes the company it is given.
+class CompanyPageRecorder : public ScreenStub, public frame::CompanyPageEntry {
+  public:
+    void setJid(int jid) override { (void)jid; }
+    void setCompanyId(int companyId) override { companyId_ = companyId; }
+    int companyId() const { return companyId_; }
+
+  private:
+    int companyId_ = 0;
+};
+
 class CompanyListTest : public SpareFixture {
   protected:
     void SetUp() override {
-        SpareFixture::SetUp();
+        ui::ClassRegistry::clear();
+        ui::ClassRegistry::add<CompanyPageRecorder>("JobDetailViewController");
+        registerScreens();
         ITF_Other::resetCompanyListThrottle();
     }
     ui::TableView& table(CompanyListViewController& list) { return *list.listView()->tableView(); }
@@ -148,7 +161,7 @@ TEST_F(CompanyListTest, ARowShowsItsCompanyAndOpensItsPage) {
     EXPECT_EQ(cell->lab_industry->text(), "计算机");
     EXPECT_EQ(cell->lab_date->text(), "1418000000");
     ASSERT_TRUE(tap(text("公司8")));
-    auto* page = dynamic_cast<JobDetailViewController*>(stack->topViewController());
+    auto* page = dynamic_cast<CompanyPageRecorder*>(stack->topViewController());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->companyId(), 8);
 }

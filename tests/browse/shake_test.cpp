@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "SpareFixture.h"
-#include "app/EntryStubs.h"
 #include "base/NotificationCenter.h"
 #include "browse/ShakeViewController.h"
 #include "core/InitData.h"
+#include "frame/ScreenEntries.h"
 #include "kits/LocationSimulator.h"
 #include "kits/SystemSound.h"
 
@@ -22,16 +22,29 @@ base::Json nearJobs(int count) {
     return rows;
 }
 
+// Stands for the plain job list: notes the jobs it is given.
+class JobListRecorder : public ScreenStub, public frame::JobListEntry {
+  public:
+    void setDataSource(const std::vector<T_AddJob>& jobs) override { jobs_ = jobs; }
+    const std::vector<T_AddJob>& jobs() const { return jobs_; }
+
+  private:
+    std::vector<T_AddJob> jobs_;
+};
+
 class ShakeTest : public SpareFixture {
   protected:
+    void SetUp() override {
+        ui::ClassRegistry::clear();
+        ui::ClassRegistry::add<JobListRecorder>("JobListViewController");
+        registerScreens();
+    }
     std::shared_ptr<ShakeViewController> openShake() {
         newStack();
         return open(ui::make<ShakeViewController>());
     }
     static void shake() { base::NotificationCenter::defaultCenter().post("shake"); }
-    JobListViewControllerStub* list() const {
-        return dynamic_cast<JobListViewControllerStub*>(stack->topViewController());
-    }
+    JobListRecorder* list() const { return dynamic_cast<JobListRecorder*>(stack->topViewController()); }
     size_t chimes() const { return kits::SystemSound::played().size(); }
 };
 

@@ -9,8 +9,8 @@
 #include "browse/LeiSureSkillTableViewCell.h"
 #include "browse/LeisureSkillViewController.h"
 #include "core/InitData.h"
+#include "frame/ScreenEntries.h"
 #include "kits/RefreshViews.h"
-#include "resume/Preview1ViewController.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/TextField.h"
 
@@ -42,8 +42,23 @@ struct Asked {
     bool operator==(const Asked&) const = default;
 };
 
+// Stands for the resume preview: notes the resume it is given.
+class PreviewRecorder : public ScreenStub, public frame::ResumeShowEntry {
+  public:
+    void setPid(int pid) override { pid_ = pid; }
+    int pid() const { return pid_; }
+
+  private:
+    int pid_ = 0;
+};
+
 class SpareSkillsTest : public SpareFixture {
   protected:
+    void SetUp() override {
+        ui::ClassRegistry::clear();
+        ui::ClassRegistry::add<PreviewRecorder>("Preview1ViewController");
+        registerScreens();
+    }
     std::shared_ptr<LeisureSkillViewController> openTab() {
         auto tab = ui::make<LeisureSkillViewController>();
         newStack(tab);
@@ -216,7 +231,7 @@ TEST_F(SpareSkillsTest, ARowShowsItsTextsAndOpensTheResume) {
     EXPECT_EQ(cell->lab_skillWith->constant(), measure.measure().width);
     EXPECT_EQ(cell->lab_Skill->frame().width(), measure.measure().width);
     ASSERT_TRUE(tap(text("钢琴")));
-    auto* preview = dynamic_cast<Preview1ViewController*>(stack->topViewController());
+    auto* preview = dynamic_cast<PreviewRecorder*>(stack->topViewController());
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->pid(), 31);
     EXPECT_EQ(barTitle(), "钢琴");
