@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "frame/ScreenEntries.h"
 #include "frame/ScreenStub.h"

@@ -26,6 +26,7 @@
 #include "browse/DistrictCenterViewController.h"
 #include "browse/FindResumeViewController.h"
 #include "browse/JobDetailViewController.h"
+#include "browse/JobListViewController.h"
 #include "browse/LeisureSkillViewController.h"
 #include "browse/MapBigViewController.h"
 #include "browse/MicroResumeViewController.h"
@@ -87,6 +88,7 @@ void registerScreens() {
     add<PublicJobViewController>("PublicJobViewController");
     add<MicroResumeViewController>("MicroResumeViewController");
     add<PublicResumeViewController>("PublicResumeViewController");
+    add<JobListViewController>("JobListViewController");
     // Accounts, member centre and settings.
     add<LoginViewController>("LoginViewController");
     add<RegisterMainViewController>("RegisterMainViewController");

@@ -1,39 +1,107 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "frame/ScreenStub.h"
+#include "frame/MeSelectedView.h"
+#include "frame/MutableMenuViewController.h"
+#include "frame/SuperViewController.h"
+#include "kits/GeoCodeSearch.h"
+#include "kits/LocationManager.h"
+#include "kits/LocationService.h"
 
-// Told the choice: the chosen names joined with "," and their ids joined with ",".
-class ChoiceIndustryDelegate {
+namespace ui {
+class ImageView;
+class Label;
+}  // namespace ui
+
+// Told the choice on "确定": the picked texts joined by "," and their id paths joined by ",", in the
+// order picked. Both are absent when nothing was ever picked, and empty when every pick was deleted.
+class MutableChoiceDelegate {
   public:
-    virtual ~ChoiceIndustryDelegate() = default;
-    virtual void mutableChoiceByContent(const std::string& content, const std::string& ids) {
-        (void)content;
-        (void)ids;
-    }
+    virtual ~MutableChoiceDelegate() = default;
+    virtual void mutableChoiceByContent(const std::optional<std::string>& content,
+                                        const std::optional<std::string>& ids) = 0;
 };
 
-// Stand-in of the multiple choice from a code table.
-class ChoiceIndustryViewController : public ScreenStub {
+// Up to three picks from a code table ("district", "QS_trade", "jobs"), made in an embedded tree and
+// shown as chips above it; districts can also be found by locating the phone. Set up with
+// setHanshuName (which builds the view and, for districts, starts locating), then setTitle or
+// setSign, setDelegate, and pushed.
+class ChoiceIndustryViewController : public SuperViewController,
+                                     public MeSelectedDelegate,
+                                     public MutableMenuDelegate,
+                                     public kits::LocationServiceDelegate,
+                                     public kits::GeoCodeSearchDelegate {
   public:
+    static constexpr int kMaxPicks = 3;
+
+    ~ChoiceIndustryViewController() override;
+    void viewDidLoad() override;
+    void viewCanBeSee() override;
+    void viewCannotBeSee() override;
+
+    // The table: "district" (kind 0), "QS_trade" (1), "jobs" (2), any other (999).
+    void setHanshuName(const std::string& name);
+    // The bar title; "选择职能" makes the kind 2, "选择行业" 1, any other title 0.
+    void setTitle(const std::string& title);
+    // 1: industries, titled "选择行业"; 2: job functions, titled "选择职能"; others change the kind only.
+    void setSign(int sign);
     // Held weakly.
-    void setDelegate(std::weak_ptr<ChoiceIndustryDelegate> delegate) { delegate_ = std::move(delegate); }
-    // The code table the choice is made from.
-    void setHanshuName(const std::string& name) {
-        hanshuName_ = name;
-        record("setHanshuName " + name);
-    }
-    const std::string& hanshuName() const { return hanshuName_; }
-    // Adds an entry to the choice, as a tap on its row would.
-    void choose(std::string name, std::string id) { chosen_.emplace_back(std::move(name), std::move(id)); }
-    // Hands the choice to the delegate and closes the screen.
+    void setDelegate(std::weak_ptr<MutableChoiceDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // A pick from the tree.
+    void MutableMenuSelectedId(int id, const std::string& idPath, const std::string& name,
+                               const std::string& titlePath) override;
+    // A chip deleted (its index in the order of picking).
+    void deleteItem(int index) override;
+
+    void hiddenThis();
     void saveClicked();
+    void locButClick();
+    void stopLoaction();
+    // Finds the district named in the address and picks it.
+    void getCity(const std::string& address);
+
+    void didUpdateUserLocation(const kits::UserLocation& userLocation) override;
+    void didFailToLocateUserWithError(const kits::LocationError& error) override;
+    void onGetReverseGeoCodeResult(kits::GeoCodeSearch& search, const kits::ReverseGeoCodeResult& result,
+                                   int errorCode) override;
+
+    int sign() const { return sign_; }
+    int count() const { return cnt_; }
+    const std::string& titleString() const { return titleString_; }
+    const std::vector<std::string>& picked() const { return seletedArr_ ? *seletedArr_ : empty_; }
+    const std::vector<std::string>& pickedIds() const { return idArr_ ? *idArr_ : empty_; }
+    const std::shared_ptr<MeSelectedView>& meSelected() const { return meSelected_; }
+    const std::shared_ptr<ui::View>& content() const { return content_; }
+    const std::shared_ptr<MutableMenuViewController>& mutableMenu() const { return mutableMenu_; }
+    const std::shared_ptr<ui::Label>& counter() const { return counter_; }
+    const std::shared_ptr<ui::Label>& headerLabel() const { return headerLabel_; }
 
   private:
-    std::weak_ptr<ChoiceIndustryDelegate> delegate_;
-    std::string hanshuName_;
-    std::vector<std::pair<std::string, std::string>> chosen_;
+    void drawView();
+    void pick(const std::string& idPath, const std::string& name, const std::string& titlePath, bool located);
+    void layout();
+    void showCounter();
+    void takeOverlayDown();
+
+    int sign_ = 999;
+    std::string titleString_;
+    int cnt_ = 0;
+    std::optional<std::vector<std::string>> seletedArr_, idArr_;
+    bool hidden_ = false;
+    std::shared_ptr<ui::View> header_;
+    std::shared_ptr<ui::Label> headerLabel_, counter_;
+    std::shared_ptr<ui::ImageView> arrow_;
+    std::shared_ptr<MeSelectedView> meSelected_;
+    std::shared_ptr<ui::View> content_;
+    std::shared_ptr<MutableMenuViewController> mutableMenu_;
+    std::shared_ptr<kits::LocationService> locService_;
+    std::shared_ptr<kits::LocationManager> permission_;
+    std::unique_ptr<kits::GeoCodeSearch> search_;
+    std::weak_ptr<MutableChoiceDelegate> delegate_;
+    bool locating_ = false;
+    static inline const std::vector<std::string> empty_{};
 };

@@ -1,8 +1,72 @@
 #pragma once
-#include "frame/ScreenStub.h"
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
-// Stand-in of the company list: it asks for its list while it is made.
-class CompanyListViewController : public ScreenStub {
+#include "frame/SuperViewController.h"
+#include "records/T_CompanyList.h"
+
+class CompanyListView;
+namespace kits {
+class RefreshHeader;
+class RefreshFooter;
+}  // namespace kits
+namespace ui {
+class View;
+struct IndexPath;
+}  // namespace ui
+
+// What a company list is filtered by: each filter is sent when present (an empty text included).
+struct CompanyListFilters {
+    std::optional<std::string> area;      // "citycategory": a district's id path
+    std::optional<std::string> industry;  // "trade": industry id paths joined by ","
+    std::optional<std::string> nature;
+    std::optional<std::string> scale;
+    std::optional<std::string> key;
+};
+
+// "企业招聘": the companies that recruit, ten a page, pulled down to load again and up for more. A row
+// opens the company's page; "搜索" opens the company search form.
+class CompanyListViewController : public SuperViewController {
   public:
-    void viewDidLoad() override { record("request list"); }
+    static constexpr int kPageSize = 10;
+
+    CompanyListViewController() = default;
+    explicit CompanyListViewController(CompanyListFilters filters) : filters_(std::move(filters)) {}
+    ~CompanyListViewController() override;
+    // A list of the search form's filters, asking for its first page at once.
+    static std::shared_ptr<CompanyListViewController> initWithSearchCompanyListByCitycategory(
+        std::optional<std::string> area, std::optional<std::string> trade, std::optional<std::string> nature,
+        std::optional<std::string> scale, std::optional<std::string> key);
+
+    void viewDidLoad() override;
+    void viewCanBeSee() override;
+
+    void requestData();
+    void loadDataBegin();
+    void cellSelectedIndext(const ui::IndexPath& indexPath);
+    void buttonClick();
+
+    const CompanyListFilters& filters() const { return filters_; }
+    const std::vector<T_CompanyList>& rows() const { return sourceArrayM_; }
+    bool last() const { return last_; }
+    const std::shared_ptr<CompanyListView>& listView() const { return view_; }
+    // The picture over an empty list, while it shows.
+    const std::shared_ptr<ui::View>& noDataView() const { return nodataView_; }
+
+  private:
+    void bulidUI();
+    void noData();
+
+    CompanyListFilters filters_;
+    int start_ = 0;
+    bool last_ = false;
+    std::vector<T_CompanyList> sourceArrayM_;
+    std::shared_ptr<CompanyListView> view_;
+    std::shared_ptr<kits::RefreshHeader> header_;
+    std::shared_ptr<kits::RefreshFooter> footer_;
+    std::shared_ptr<ui::View> nodataView_;
+    uint64_t generation_ = 0;
 };

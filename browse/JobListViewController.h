@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/ScreenEntries.h"
 #include "frame/SuperViewController.h"
 #include "records/T_AddJob.h"
 #include "records/T_MapJob.h"
@@ -13,6 +14,7 @@
 // "列表"; it asks the service nothing. An empty list shows only the no-data picture. A row opens the
 // company page of its job.
 class JobListViewController : public SuperViewController,
+                              public frame::JobListEntry,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate {
   public:
@@ -29,6 +31,9 @@ class JobListViewController : public SuperViewController,
     // Once, before the push; builds the list at once.
     void setDataSource(const std::optional<std::vector<T_AddJob>>& jobs);
     void setDataSource(const std::optional<std::vector<T_MapJob>>& jobs);
+    void setDataSource(const std::vector<T_AddJob>& jobs) override {
+        setDataSource(std::optional<std::vector<T_AddJob>>(jobs));
+    }
 
     int numberOfRows(ui::TableView& table, int section) override;
     ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;

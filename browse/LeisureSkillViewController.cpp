@@ -1,16 +1,225 @@
 #include "browse/LeisureSkillViewController.h"
 
 #include "base/OwnedTimer.h"
+#include "browse/LeiSureSkillTableViewCell.h"
+#include "core/InitData.h"
+#include "frame/PagedList.h"
+#include "frame/ScreenEntries.h"
+#include "frame/ScreenLoad.h"
+#include "kits/RefreshViews.h"
+#include "net/ITF_Other.h"
+#include "ui/ClassRegistry.h"
+#include "ui/Label.h"
+#include "ui/LayoutConstraint.h"
 #include "ui/Make.h"
+
+namespace {
+
+constexpr double kRowHeight = 77;
+constexpr int kNoDataTag = 2000;
+
+// The width of the text in the 15-point bold font, wrapped at characters within the row.
+double boldWidth(const std::string& text) {
+    gfx::TextLayout layout;
+    layout.text = text;
+    layout.font = gfx::Font::boldSystem(15);
+    layout.width = InitData::AllWidth();
+    layout.height = 150;
+    layout.lineBreak = gfx::LineBreak::CharWrap;
+    return layout.measure().width;
+}
+
+}  // namespace
+
+LeisureSkillViewController::~LeisureSkillViewController() {
+    takeOverlayDown();
+}
+
+int LeisureSkillViewController::subsiteId() {
+    const auto site = InitData::getSubsite();
+    return site ? site->s_id : 0;
+}
 
 void LeisureSkillViewController::viewDidLoad() {
     reload_ = base::NotificationCenter::defaultCenter().add(
         "LeisureSkillViewController", nullptr,
-        base::whileAlive(ui::shared(this),
-                         [](LeisureSkillViewController& s, const base::Notification&) { s.getData(); }));
+        base::whileAlive(ui::shared(this), [](LeisureSkillViewController& s, const base::Notification&) {
+            s.changeSubsite();
+        }));
+    const double h = view()->bounds().height() / 480;
+    const double width = InitData::AllWidth();
+    searchBar_ = ui::make<ui::SearchBar>(ui::Rect(0, 0, width, h * 30));
+    searchBar_->setDelegate(ui::shared(this));
+    searchBar_->setPlaceholder("请输入关键字");
+    const double barHeight = searchBar_->frame().height();
+    tableView_ = ui::make<ui::TableView>(
+        ui::Rect(0, barHeight, width, InitData::AllHeight() - barHeight - h * 44 - 49),
+        ui::TableViewStyle::Plain);
+    tableView_->setDataSource(ui::shared(this));
+    tableView_->setDelegate(ui::shared(this));
+    tableView_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
+    footer_ = kits::RefreshFooter::make(
+        base::whileAlive(ui::shared(this), [](LeisureSkillViewController& s) { s.loadNextPage(); }));
+    header_ = kits::RefreshHeader::make(
+        base::whileAlive(ui::shared(this), [](LeisureSkillViewController& s) { s.pullDown(); }));
+    tableView_->setFooter(footer_);
+    tableView_->setHeader(header_);
+    view()->addSubview(searchBar_);
+    view()->addSubview(tableView_);
     getData();
 }
 
+void LeisureSkillViewController::viewCanBeSee() {
+    if (auto stack = myNavigationController()) {
+        stack->setNavigationBarColor(gfx::Color::rgb(247, 54, 61));
+        stack->setBarTitle("闲余技能");
+    }
+}
+
+void LeisureSkillViewController::touchesBegan(const ui::Touch&) {
+    view()->endEditing(true);
+}
+
+// ---- loads
+
 void LeisureSkillViewController::getData() {
-    record("getData");
+    if (!overlayUp_) {
+        InitData::isLoading(view());
+        overlayUp_ = true;
+    }
+    const uint64_t generation = ++generation_;
+    keyword_.reset();
+    start_ = 0;
+    frame::load(
+        this, frame::Overlay::None,
+        [site = subsiteId()] { return ITF_Other().searchSkillByStart(0, kPageSize, site, std::nullopt); },
+        [generation](LeisureSkillViewController& s, std::optional<std::vector<T_Skill>> rows) {
+            if (generation != s.generation_) return;  // a newer first page or search is under way
+            s.header_->endRefreshing();
+            s.takeOverlayDown();
+            s.footer_->resetNoMoreData();
+            s.sourceArrayM_ = rows.value_or(std::vector<T_Skill>{});
+            s.judgementData();
+            s.tableView_->reloadData();
+        });
+}
+
+void LeisureSkillViewController::pullDown() {
+    last_ = false;
+    getData();
+}
+
+void LeisureSkillViewController::loadNextPage() {
+    if (last_) {
+        footer_->endRefreshingWithNoMoreData();
+        return;
+    }
+    const uint64_t generation = generation_;
+    const int page = start_ + 1;
+    frame::load(
+        this, frame::Overlay::None,
+        [site = subsiteId(), page, key = keyword_] {
+            return ITF_Other().searchSkillByStart(page, kPageSize, site, key);
+        },
+        [generation, page](LeisureSkillViewController& s, std::optional<std::vector<T_Skill>> rows) {
+            if (generation != s.generation_) return;  // the list was loaded again meanwhile
+            if (rows && !rows->empty()) {
+                s.sourceArrayM_.insert(s.sourceArrayM_.end(), rows->begin(), rows->end());
+                s.start_ = page;
+            } else if (rows) {
+                s.last_ = true;
+            }
+            // A failed page changes nothing: the next pull asks for it again.
+            s.tableView_->reloadData();
+            s.footer_->endRefreshing();
+        });
+}
+
+void LeisureSkillViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
+    const std::string key = bar.text();
+    const uint64_t generation = ++generation_;
+    frame::load(
+        this, frame::Overlay::None,
+        [site = subsiteId(), key] { return ITF_Other().searchSkillByStart(0, kPageSize, site, key); },
+        [generation, key](LeisureSkillViewController& s, std::optional<std::vector<T_Skill>> rows) {
+            s.searchBar_->resignFirstResponder();
+            if (generation != s.generation_) return;
+            s.keyword_ = key;
+            s.start_ = 0;
+            s.footer_->resetNoMoreData();
+            s.sourceArrayM_ = rows.value_or(std::vector<T_Skill>{});
+            s.judgementData();
+            s.tableView_->reloadData();
+        });
+}
+
+void LeisureSkillViewController::searchBarTextDidChange(ui::SearchBar& bar, const std::string& text) {
+    if (text.empty()) bar.setText(" ");
+}
+
+void LeisureSkillViewController::judgementData() {
+    if (!sourceArrayM_.empty()) {
+        if (noData_) noData_->removeFromSuperview();
+        noData_.reset();
+        last_ = false;
+        return;
+    }
+    last_ = true;
+    if (noData_) return;
+    noData_ = frame::noDataView();
+    noData_->setTag(kNoDataTag);
+    noData_->setUserInteractionEnabled(false);  // pulls reach the table beneath
+    view()->addSubview(noData_);
+}
+
+void LeisureSkillViewController::takeOverlayDown() {
+    if (!overlayUp_) return;
+    overlayUp_ = false;
+    const auto overlay = InitData::loadingView();
+    if (overlay && overlay->superview() == view().get()) {
+        InitData::haveLoaded(view().get());
+    } else {
+        view()->setUserInteractionEnabled(true);
+    }
+}
+
+// ---- table
+
+int LeisureSkillViewController::numberOfRows(ui::TableView&, int) {
+    return int(sourceArrayM_.size());
+}
+
+std::optional<double> LeisureSkillViewController::heightForRow(ui::TableView&, const ui::IndexPath&) {
+    return kRowHeight;
+}
+
+ui::TableViewCellPtr LeisureSkillViewController::cellForRow(ui::TableView& table,
+                                                            const ui::IndexPath& indexPath) {
+    auto cell = ui::dequeue<LeiSureSkillTableViewCell>(table, "LeiSureSkillTableViewCell");
+    const T_Skill& row = sourceArrayM_[size_t(indexPath.row)];
+    const std::string skill = row.skill_name.value_or("");
+    cell->lab_address->setText("(" + row.residence + " " + row.education_cn + " " + row.experience_cn + ")");
+    cell->lab_Name->setText(row.fullName);
+    cell->lab_Skill->setText(skill);
+    cell->lab_Timer->setText(row.time);
+    cell->lab_Skilldesc->setText("(" + row.skill_desc + ")");
+    cell->lab_skillWith->setConstant(boldWidth(skill));
+    cell->lab_nameWidth->setConstant(boldWidth(row.fullName));
+    cell->setNeedsLayout();
+    return cell;
+}
+
+void LeisureSkillViewController::didSelectRow(ui::TableView&, const ui::IndexPath& indexPath) {
+    if (size_t(indexPath.row) >= sourceArrayM_.size()) return;
+    const T_Skill row = sourceArrayM_[size_t(indexPath.row)];
+    searchBar_->resignFirstResponder();
+    auto stack = myNavigationController();
+    auto preview = ui::ClassRegistry::make("Preview1ViewController");
+    if (!stack || !preview) return;
+    stack->setTabBarHidden(true);
+    if (auto* entry = dynamic_cast<frame::ResumeShowEntry*>(preview.get())) entry->setPid(row.ID);
+    stack->pushAndDisplayViewController(preview);
+    const std::string title = row.skill_name.value_or("");
+    preview->setTitle(title);
+    stack->setBarTitle(title);
 }

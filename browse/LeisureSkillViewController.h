@@ -1,15 +1,80 @@
 #pragma once
-#include "base/NotificationCenter.h"
-#include "frame/ScreenStub.h"
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
-// Stand-in of the spare-time skills tab: loads its data when made and again on each
-// "LeisureSkillViewController" notification while it lives.
-class LeisureSkillViewController : public ScreenStub {
+#include "base/NotificationCenter.h"
+#include "frame/SuperViewController.h"
+#include "records/T_Skill.h"
+#include "ui/SearchBar.h"
+#include "ui/TableView.h"
+
+namespace kits {
+class RefreshHeader;
+class RefreshFooter;
+}  // namespace kits
+namespace ui {
+class View;
+}
+
+// The "闲余" tab's root: the spare-time skills persons offer, for the current branch site, ten at a
+// time, with a search bar. Built with the tab bar, so the list loads at launch, and again each time
+// the tab is chosen. A search pages within its results; a pull-down or the tab goes back to the
+// whole list. A row opens the person's resume.
+class LeisureSkillViewController : public SuperViewController,
+                                   public ui::TableViewDataSource,
+                                   public ui::TableViewDelegate,
+                                   public ui::SearchBarDelegate {
   public:
-    LeisureSkillViewController() : ScreenStub("闲余技能") {}
+    static constexpr int kPageSize = 10;
+
+    ~LeisureSkillViewController() override;
     void viewDidLoad() override;
+    void viewCanBeSee() override;
+    void touchesBegan(const ui::Touch& touch) override;
+
+    // The first page of the whole list (also on each "LeisureSkillViewController" notification).
     void getData();
+    void changeSubsite() { getData(); }
+
+    // ---- search bar
+    void searchBarSearchButtonClicked(ui::SearchBar& bar) override;
+    void searchBarTextDidChange(ui::SearchBar& bar, const std::string& text) override;
+
+    // ---- table
+    int numberOfRows(ui::TableView& table, int section) override;
+    ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
+    std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
+    void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
+
+    const std::vector<T_Skill>& rows() const { return sourceArrayM_; }
+    bool last() const { return last_; }
+    int start() const { return start_; }
+    const std::shared_ptr<ui::SearchBar>& searchBar() const { return searchBar_; }
+    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
+    const std::shared_ptr<kits::RefreshFooter>& footer() const { return footer_; }
 
   private:
+    void pullDown();
+    void loadNextPage();
+    void judgementData();
+    void takeOverlayDown();
+    static int subsiteId();
+
+    std::shared_ptr<ui::SearchBar> searchBar_;
+    std::shared_ptr<ui::TableView> tableView_;
+    std::shared_ptr<kits::RefreshHeader> header_;
+    std::shared_ptr<kits::RefreshFooter> footer_;
+    std::shared_ptr<ui::View> noData_;
+    std::vector<T_Skill> sourceArrayM_;
+    int start_ = 0;
+    bool last_ = false;
+    // The keyword of the results shown: none for the whole list.
+    std::optional<std::string> keyword_;
+    // Raised by each first page and search: a page asked for before it is dropped.
+    uint64_t generation_ = 0;
+    bool overlayUp_ = false;
     base::NotificationCenter::Token reload_;
 };

@@ -1,32 +1,63 @@
 #pragma once
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "frame/ScreenStub.h"
+#include "frame/SuperViewController.h"
+#include "kits/GeoCodeSearch.h"
+#include "kits/LocationManager.h"
+#include "kits/LocationService.h"
 #include "records/T_Subsite.h"
-#include "ui/TableView.h"
 
-// Stand-in of the branch-site chooser: a plain list of the service's branch sites, loaded under the
-// loading overlay each time it comes to the top. A pick stores the site, hides the stack's back
-// button and goes back one screen, so the screen below comes back with the new site stored.
-class SubsiteViewController : public ScreenStub,
-                              public ui::TableViewDataSource,
-                              public ui::TableViewDelegate {
+namespace ui {
+class GestureRecognizer;
+class ImageView;
+class Label;
+class ScrollView;
+}  // namespace ui
+
+// "选择分站": the service's branch sites, loaded each time the screen comes to the top. A tap on a
+// site, or locating the phone and finding the site named after its province, stores the site and goes
+// back one screen.
+class SubsiteViewController : public SuperViewController,
+                              public kits::LocationServiceDelegate,
+                              public kits::GeoCodeSearchDelegate {
   public:
-    SubsiteViewController() : ScreenStub("选择分站") {}
+    ~SubsiteViewController() override;
     void viewDidLoad() override;
     void viewCanBeSee() override;
 
-    int numberOfRows(ui::TableView& table, int section) override;
-    ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
-    void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
+    // The locate button: locates the phone under the loading overlay.
+    void locButClick();
+    // A row's tap.
+    void selectedThis(ui::GestureRecognizer& tap);
+    // Chooses the site named after the province (less its last character).
+    void getCity(const std::string& province);
+    void stopLoaction();
 
-    const std::vector<T_Subsite>& sites() const { return sites_; }
-    const std::shared_ptr<ui::TableView>& table() const { return table_; }
+    void didUpdateUserLocation(const kits::UserLocation& userLocation) override;
+    void didFailToLocateUserWithError(const kits::LocationError& error) override;
+    void onGetReverseGeoCodeResult(kits::GeoCodeSearch& search, const kits::ReverseGeoCodeResult& result,
+                                   int errorCode) override;
+
+    // The sites listed (none until the list arrived, or when it failed).
+    const std::vector<T_Subsite>& sites() const { return array_; }
+    const std::shared_ptr<ui::Label>& locLabel() const { return locLabel_; }
+    const std::shared_ptr<ui::ScrollView>& list() const { return scroll_; }
 
   private:
-    void pick(size_t row);
+    void showList();
+    void choose(const T_Subsite& site);
+    void takeOverlayDown();
 
-    std::vector<T_Subsite> sites_;
-    std::shared_ptr<ui::TableView> table_;
+    std::vector<T_Subsite> array_;
+    int selectedIndex_ = -1;
+    std::shared_ptr<ui::ImageView> selected_;
+    std::shared_ptr<ui::Label> locLabel_;
+    std::shared_ptr<ui::ScrollView> scroll_;
+    std::shared_ptr<kits::LocationService> locService_;
+    std::shared_ptr<kits::LocationManager> permission_;
+    std::unique_ptr<kits::GeoCodeSearch> search_;
+    bool locating_ = false;
 };

@@ -1,5 +1,8 @@
 #pragma once
 #include <string>
+#include <vector>
+
+#include "records/T_AddJob.h"
 
 // What a screen made by its class name takes from the screen that opens it. The screen that opens
 // another through ui::ClassRegistry looks for these on what it got, so the two need not know each
@@ -53,6 +56,13 @@ class RecordListEntry {
   public:
     virtual ~RecordListEntry() = default;
     virtual void setType(int type, int pid) = 0;
+};
+
+// The plain job list: the jobs to show (none: the empty list); set before the push.
+class JobListEntry {
+  public:
+    virtual ~JobListEntry() = default;
+    virtual void setDataSource(const std::vector<T_AddJob>& jobs) = 0;
 };
 
 }  // namespace frame

@@ -167,8 +167,11 @@ void CreateResume2ViewController::subsiteSelectedThisIdString(const std::string&
     rows_->choose(*subMenuArr_[2], titlePath, 0);
 }
 
-void CreateResume2ViewController::mutableChoiceByContent(const std::string& content, const std::string& ids) {
+void CreateResume2ViewController::mutableChoiceByContent(const std::optional<std::string>& picked,
+                                                         const std::optional<std::string>& pickedIds) {
     if (selected_ != 3 && selected_ != 4) return;
+    const std::string content = picked.value_or("");
+    const std::string ids = pickedIds.value_or("");
     if (!resume_) resume_ = T_Resume{};
     // A choice confirmed with nothing picked empties the row, so that saving asks for it again.
     if (selected_ == 3) {

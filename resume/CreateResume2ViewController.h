@@ -24,7 +24,7 @@ class Label;
 class CreateResume2ViewController : public SuperViewController,
                                     public EduDelegate,
                                     public subsiteDelegate,
-                                    public ChoiceIndustryDelegate {
+                                    public MutableChoiceDelegate {
   public:
     void viewDidLoad() override;
     void viewCanBeSee() override;
@@ -40,7 +40,8 @@ class CreateResume2ViewController : public SuperViewController,
     // ---- choosers' results
     void selectIndex(int index) override;
     void subsiteSelectedThisIdString(const std::string& idPath, const std::string& titlePath) override;
-    void mutableChoiceByContent(const std::string& content, const std::string& ids) override;
+    void mutableChoiceByContent(const std::optional<std::string>& content,
+                                const std::optional<std::string>& ids) override;
 
     // The value label of a row.
     ui::Label* valueLabel(int row) const { return row >= 0 && row < 6 ? subMenuArr_[row] : nullptr; }

@@ -46,6 +46,7 @@ class AccountFixture : public testsupport::ScreenFixture {
         ServiceConfig::setWeiboUserShowUrl(service.baseUrl() + "/2/users/show.json");
         // The jobs tab loads its first page when the tab bar is built: an empty one.
         service.on("jobs", Service::status(1, base::Json::array()));
+        service.on("resumeskill", Service::status(1, base::Json::array()));  // and the skills tab
         stackTop() = [](ui::ViewController& c) -> ui::ViewController* {
             if (auto* stack = dynamic_cast<CustomNavigationController*>(&c))
                 return stack->topViewController();

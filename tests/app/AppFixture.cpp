@@ -34,6 +34,7 @@ void AppFixture::SetUp() {
     ServiceConfig::setWeiboUserShowUrl(service.baseUrl() + "/2/users/show.json");
     // The jobs tab loads its first page when the tab bar is built: an empty one, unless a test says.
     service.on("jobs", testsupport::Reply::status(1, base::Json::array()));
+    service.on("resumeskill", testsupport::Reply::status(1, base::Json::array()));  // and the skills tab
     // A stack's top is its last screen.
     stackTop() = [](ui::ViewController& c) -> ui::ViewController* {
         if (auto* stack = dynamic_cast<CustomNavigationController*>(&c)) return stack->topViewController();

@@ -14,6 +14,7 @@
 #include "base/NotificationCenter.h"
 #include "base/Settings.h"
 #include "browse/ShakeViewController.h"
+#include "kits/SystemSound.h"
 #include "kits/TaeSDK.h"
 #include "kits/TencentOAuth.h"
 #include "kits/WeiboSDK.h"
@@ -214,21 +215,23 @@ TEST_F(HandBackTest, ShakeIsPostedAndReachesTheShakeScreenOnlyWhileItLives) {
     EXPECT_EQ(shake.got.front().object, static_cast<const void*>(app.get()));
     EXPECT_TRUE(shake.got.front().userInfo.empty());
 
+    service.on("shake", Service::status(1, base::Json::array()));
     auto screen = ui::make<ShakeViewController>();
     std::weak_ptr<ShakeViewController> weak = screen;
     stackOfTab(0)->pushAndDisplayViewController(screen);
     screen.reset();
+    const size_t chimes = kits::SystemSound::played().size();
     device->shake();
     settle();
-    const std::vector<std::string> search = {"getValue", "addAnimations", "play glass.wav"};
-    auto calls = weak.lock()->calls();
-    EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()), search);
-    weak.lock()->run = false;
-    const size_t quiet = weak.lock()->calls().size();
+    EXPECT_EQ(kits::SystemSound::played().size(), chimes + 1);
+    // The search opened the job list, which covers the shake screen: shakes no longer count.
+    ASSERT_NE(stackOfTab(0)->topViewController(), weak.lock().get());
+    EXPECT_FALSE(weak.lock()->run());
     device->shake();
     settle();
-    EXPECT_EQ(weak.lock()->calls().size(), quiet);
+    EXPECT_EQ(kits::SystemSound::played().size(), chimes + 1);
 
+    stackOfTab(0)->dismissViewController();
     stackOfTab(0)->dismissViewController();
     settle();
     EXPECT_TRUE(weak.expired());

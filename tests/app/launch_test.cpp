@@ -108,8 +108,10 @@ TEST_F(LaunchTest, EveryRootIsToldOnceBeforeTheTabBarShowsAndBeforePushRegistrat
     for (const auto& r : receivedSince(0)) jobPages += r.mact == "jobs" ? 1 : 0;
     EXPECT_EQ(jobPages, 1u);  // the jobs tab's first load, once
     ASSERT_NE(topOf<FindResumeViewController>(1), nullptr);
-    EXPECT_EQ(topOf<LeisureSkillViewController>(2)->calls(),
-              std::vector<std::string>({"getData", "viewCanBeSee"}));
+    ASSERT_NE(topOf<LeisureSkillViewController>(2), nullptr);
+    size_t skillPages = 0;
+    for (const auto& r : receivedSince(0)) skillPages += r.mact == "resumeskill" ? 1 : 0;
+    EXPECT_EQ(skillPages, 1u);  // the skills tab's first load, once
     ASSERT_NE(topOf<LoginViewController>(3), nullptr);
     EXPECT_EQ(logins(), 1u);
     if (!alertMessage().empty()) answerAlert("确定");

@@ -239,22 +239,26 @@ TEST_F(StubTest, EditorOpenedElsewhereGoesBackThroughANewResumeList) {
     EXPECT_TRUE(stack->getRightBtn().empty());
 }
 
-class ChoiceCatcher : public ChoiceIndustryDelegate {
+class ChoiceCatcher : public MutableChoiceDelegate {
   public:
-    void mutableChoiceByContent(const std::string& content, const std::string& ids) override {
-        got = content + "|" + ids;
+    void mutableChoiceByContent(const std::optional<std::string>& content,
+                                const std::optional<std::string>& ids) override {
+        got = content.value_or("?") + "|" + ids.value_or("?");
     }
     std::string got;
 };
 
 TEST_F(StubTest, IndustryChoiceHandsOverJoinedNamesAndIdsAndCloses) {
+    service.on("classify", Service::status(1, base::Json::array()));
     auto stack = stackWith(ui::make<ScreenStub>());
     auto catcher = std::make_shared<ChoiceCatcher>();
     auto choice = ui::make<ChoiceIndustryViewController>();
+    choice->setHanshuName("QS_trade");
     choice->setDelegate(catcher);
     stack->pushAndDisplayViewController(choice);
-    choice->choose("计算机", "1");
-    choice->choose("金融", "12");
+    settle();
+    choice->MutableMenuSelectedId(1, "1", "计算机", "计算机");
+    choice->MutableMenuSelectedId(12, "12", "金融", "金融");
     choice->saveClicked();
     EXPECT_EQ(catcher->got, "计算机,金融|1,12");
     EXPECT_EQ(stack->controllers().size(), 1u);

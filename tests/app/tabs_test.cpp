@@ -15,10 +15,6 @@ namespace {
 
 using apptest::AppFixture;
 
-int count(const std::vector<std::string>& calls, const std::string& call) {
-    return int(std::count(calls.begin(), calls.end(), call));
-}
-
 class TabRootTest : public AppFixture {
   protected:
     void SetUp() override {
@@ -91,7 +87,9 @@ TEST_F(TabRootTest, ChoosingAListTabTellsItEveryTime) {
     }
     // Chosen twice: the first page again each time, and no second first load from a hook.
     EXPECT_EQ(jobPages(), 3);
-    EXPECT_EQ(count(topOf<LeisureSkillViewController>(2)->calls(), "getData"), 2);  // made, then chosen
+    int skillPages = 0;
+    for (const auto& r : receivedSince(0)) skillPages += r.mact == "resumeskill" ? 1 : 0;
+    EXPECT_EQ(skillPages, 2);  // made, then chosen
 }
 
 }  // namespace

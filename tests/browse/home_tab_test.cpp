@@ -18,6 +18,7 @@
 #include "browse/SearchViewController.h"
 #include "browse/SubsiteViewController.h"
 #include "frame/Carousel.h"
+#include "frame/ScreenStub.h"
 #include "gfx/Image.h"
 #include "resume/Preview1ViewController.h"
 #include "ui/TextField.h"
@@ -245,12 +246,12 @@ TEST_F(HomeTabTest, EachTapOpensItsScreenWithWhatItNeeds) {
         {"more companies",
          [&] { return tagged(40, home->page().get()); },
          [&](ui::ViewController* top) { return is(dynamic_cast<CompanyListViewController*>(top)); },
-         {"request list", "viewCanBeSee"},
+         {},
          true},
         {"the site",
          [&] { return home->leftButton().get(); },
          [&](ui::ViewController* top) { return is(dynamic_cast<SubsiteViewController*>(top)); },
-         {"viewCanBeSee"},
+         {},
          false},
         {"more",
          [&] { return stack->getRightBtn().empty() ? nullptr : stack->getRightBtn()[0].get(); },

@@ -77,9 +77,9 @@ class StepTwoTest : public ResumeScreenTest {
         ASSERT_TRUE(tap(step_->valueLabel(row)));
         auto* choice = dynamic_cast<ChoiceIndustryViewController*>(top());
         ASSERT_NE(choice, nullptr);
-        EXPECT_EQ(choice->hanshuName(), row == 3 ? "QS_trade" : "jobs");
+        EXPECT_EQ(choice->sign(), row == 3 ? 1 : 2);  // industries or job functions
         EXPECT_EQ(choice->title(), row == 3 ? "选择行业" : "选择职能");
-        for (const auto& [name, id] : picks) choice->choose(name, id);
+        for (const auto& [name, id] : picks) choice->MutableMenuSelectedId(0, id, name, name);
         choice->saveClicked();
         advance(0.5);
     }
@@ -207,7 +207,9 @@ TEST_F(StepTwoTest, CreatedResumeBecomesCurrentAndItsOverviewTakesThePlace) {
     chooseUpTo(5);
     std::vector<std::string> tables;
     for (const auto& r : sent(opened, "classify")) tables.push_back(r.field("categorytype").value_or("?"));
-    EXPECT_EQ(tables, (std::vector<std::string>{"QS_current", "QS_jobs_nature", "QS_wage"}));
+    // The single-choice rows' lists, and the trees of the two multiple choices.
+    EXPECT_EQ(tables,
+              (std::vector<std::string>{"QS_current", "QS_jobs_nature", "QS_trade", "jobs", "QS_wage"}));
     service.on("create_resume", "add", Service::status(1, {{"pid", 88}}));
     const size_t start = mark();
     ASSERT_TRUE(tap(text("保存并继续完善", step_->view().get())));

@@ -12,6 +12,7 @@
 #include "base/Clock.h"
 #include "frame/CustomAlertView.h"
 #include "frame/CutImageViewController.h"
+#include "frame/ScreenStub.h"
 #include "gfx/Image.h"
 #include "resume/Preview1ViewController.h"
 #include "resume/ResumeCenterViewController.h"

@@ -117,7 +117,8 @@ TEST_F(ResumeStandInTest, APersonCreatesAResumeFindsItsCardAndRefreshesIt) {
         ASSERT_TRUE(tap(stepTwo->valueLabel(row)));
         auto* choice = dynamic_cast<ChoiceIndustryViewController*>(top());
         ASSERT_NE(choice, nullptr);
-        choice->choose(row == 3 ? "计算机" : "程序员", row == 3 ? "1" : "1.2.3");
+        const std::string name = row == 3 ? "计算机" : "程序员";
+        choice->MutableMenuSelectedId(0, row == 3 ? "1" : "1.2.3", name, name);
         choice->saveClicked();
         advance(0.5);
     }

@@ -1,0 +1,153 @@
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SpareFixture.h"
+#include "browse/SubsiteViewController.h"
+#include "core/InitData.h"
+#include "kits/LocationSimulator.h"
+#include "ui/Button.h"
+#include "ui/ScrollView.h"
+
+namespace {
+
+using namespace sparetest;
+using kits::LocationEvent;
+using kits::LocationSimulator;
+
+base::Json sites(const std::vector<std::pair<int, std::string>>& list) {
+    base::Json rows = base::Json::array();
+    for (const auto& [id, name] : list)
+        rows.push_back({{"s_id", id}, {"s_sitename", name}, {"is_district", 0}});
+    return rows;
+}
+
+class BranchSiteTest : public SpareFixture {
+  protected:
+    std::shared_ptr<SubsiteViewController> openChooser(const base::Json& list) {
+        service.on("subsite_district", Service::status(1, list));
+        home = ui::make<ScreenStub>("首页");
+        newStack(home);
+        return open(ui::make<SubsiteViewController>());
+    }
+    bool backHome() const { return stack->topViewController() == home.get(); }
+    std::shared_ptr<ScreenStub> home;
+};
+
+TEST_F(BranchSiteTest, ATapStoresExactlyTheTappedSiteAndGoesBack) {
+    InitData::setSubsite(T_Subsite{.s_id = 1, .s_sitename = "本站"});
+    auto chooser = openChooser(sites({{4, "北京"}, {9, "上海"}, {12, "天津"}}));
+    EXPECT_EQ(barTitle(), "选择分站");
+    EXPECT_EQ(chooser->list()->frame(), ui::Rect(0, 80, InitData::Width(), 120));
+    ASSERT_TRUE(tap("上海"));
+    ASSERT_TRUE(InitData::getSubsite());
+    EXPECT_EQ(InitData::getSubsite()->s_id, 9);
+    EXPECT_EQ(InitData::getSubsite()->s_sitename, "上海");
+    EXPECT_TRUE(backHome());
+    EXPECT_TRUE(stack->returnBut()->isHidden());
+}
+
+TEST_F(BranchSiteTest, AFailedOrEmptyListShowsNoRowsAndStoresNothing) {
+    for (const auto& reply :
+         {Service::status(0, nullptr, "出错了"), Service::status(1, base::Json::array())}) {
+        InitData::setSubsite(T_Subsite{.s_id = 1, .s_sitename = "本站"});
+        service.on("subsite_district", reply);
+        newStack();
+        auto chooser = open(ui::make<SubsiteViewController>());
+        dismissAlert();
+        EXPECT_TRUE(chooser->sites().empty());
+        EXPECT_EQ(chooser->list()->frame().height(), 0);
+        EXPECT_TRUE(chooser->view()->isUserInteractionEnabled());
+        EXPECT_EQ(InitData::getSubsite()->s_id, 1);
+    }
+}
+
+TEST_F(BranchSiteTest, TheProvinceLessItsLastCharacterNamesTheSite) {
+    struct Case {
+        const char* province;
+        std::optional<int> stored;  // the site stored, none: the screen stays
+        const char* label;
+    };
+    const Case cases[] = {
+        {"北京市", 4, "北京市"},                                 // the site's name and the province suffix
+        {"内蒙古自治区", std::nullopt, "您所在的位置没有站点"},  // longer than the site's name
+        {"上海", std::nullopt, "您所在的位置没有站点"},          // the site's name alone loses a character
+        {"京", std::nullopt, "您所在的位置没有站点"},            // one character: the empty key
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.province);
+        InitData::setSubsite(T_Subsite{.s_id = 1, .s_sitename = "本站"});
+        auto chooser = openChooser(sites({{4, "北京"}, {9, "上海"}, {7, "内蒙古"}}));
+        chooser->getCity(c.province);
+        settle();
+        EXPECT_EQ(InitData::getSubsite()->s_id, c.stored.value_or(1));
+        EXPECT_EQ(backHome(), c.stored.has_value());
+        if (!c.stored) EXPECT_EQ(chooser->locLabel()->text(), c.label);
+    }
+}
+
+TEST_F(BranchSiteTest, LocatingChoosesTheSiteOfThePhonesProvince) {
+    InitData::setSubsite(T_Subsite{.s_id = 1, .s_sitename = "本站"});
+    auto chooser = openChooser(sites({{9, "上海"}, {4, "北京"}}));
+    EXPECT_EQ(chooser->locLabel()->text(), "正在定位");
+    ASSERT_TRUE(tap(chooser->view()->subviews()[1].get()));  // the locate button
+    advance(1);
+    EXPECT_EQ(InitData::getSubsite()->s_id, 4);
+    EXPECT_TRUE(backHome());
+    EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
+    EXPECT_FALSE(LocationSimulator::shared().permissionRequests().empty());
+}
+
+TEST_F(BranchSiteTest, WithoutAListLocatingOnlyShowsTheProvince) {
+    auto chooser = openChooser(base::Json::array());
+    chooser->locButClick();
+    advance(1);
+    EXPECT_EQ(chooser->locLabel()->text(), "北京市");
+    EXPECT_FALSE(backHome());
+}
+
+TEST_F(BranchSiteTest, EveryFailedLocatingGivesTheScreenBack) {
+    struct Case {
+        const char* what;
+        std::function<void()> script;
+    };
+    const Case cases[] = {
+        {"location error",
+         [] {
+             LocationSimulator::shared().scriptLocationEvents(
+                 {LocationEvent::failure(kits::LocationErrorCode::LocationUnknown)});
+         }},
+        {"no permission", [] { LocationSimulator::shared().setPermissionGranted(false); }},
+        {"geocoding error", [] { LocationSimulator::shared().scriptGeoCodeError(kits::SearchNetworkError); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LocationSimulator::shared().reset();
+        c.script();
+        auto chooser = openChooser(sites({{4, "北京"}, {9, "上海"}}));
+        chooser->locButClick();
+        advance(1);
+        EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
+        EXPECT_TRUE(chooser->view()->isUserInteractionEnabled());
+        EXPECT_FALSE(backHome());
+        // The rows take taps again.
+        EXPECT_TRUE(tap("上海"));
+        EXPECT_TRUE(backHome());
+    }
+}
+
+TEST_F(BranchSiteTest, ARefusedGeocodingKeepsLocatingUntilTheNextFixIsTurnedIntoAnAddress) {
+    InitData::setSubsite(T_Subsite{.s_id = 1, .s_sitename = "本站"});
+    auto chooser = openChooser(sites({{4, "北京"}, {9, "上海"}}));
+    LocationSimulator::shared().scriptGeoCodeRefusal();
+    chooser->locButClick();
+    advance(1);
+    EXPECT_FALSE(backHome());
+    EXPECT_EQ(InitData::getSubsite()->s_id, 1);
+    LocationSimulator::shared().setPosition({31.230416, 121.473701});  // Shanghai
+    advance(1);
+    EXPECT_EQ(InitData::getSubsite()->s_id, 9);
+    EXPECT_TRUE(backHome());
+}
+
+}  // namespace
