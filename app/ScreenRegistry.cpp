@@ -36,8 +36,12 @@
 #include "resume/ChangeResumeViewController.h"
 #include "resume/CreateResume2ViewController.h"
 #include "resume/CreateResumeViewController.h"
+#include "resume/InfoViewController.h"
+#include "resume/IntentionCenterViewController.h"
 #include "resume/Preview1ViewController.h"
 #include "resume/ResumeCenterViewController.h"
+#include "resume/ResumeSectionStubs.h"
+#include "resume/SelfEvaluationViewController.h"
 #include "ui/ClassRegistry.h"
 
 namespace {
@@ -80,13 +84,22 @@ void registerScreens() {
     add<MessageDetailViewController>("MessageDetailViewController");
     add<AuthenticationViewController>("AuthenticationViewController");
     add<ShieldingViewController>("ShieldingViewController");
-    add<InfoViewControllerStub>("InfoViewController");
     // Resumes.
     add<Preview1ViewController>("Preview1ViewController");
     add<ResumeCenterViewController>("ResumeCenterViewController");
     add<ChangeResumeViewController>("ChangeResumeViewController");
     add<CreateResumeViewController>("CreateResumeViewController");
     add<CreateResume2ViewController>("CreateResume2ViewController");
+    add<InfoViewController>("InfoViewController");
+    add<IntentionCenterViewController>("IntentionCenterViewController");
+    add<SelfEvaluationViewController>("SelfEvaluationViewController");
+    add<EducationArrayViewControllerStub>("EducationArrayViewController");
+    add<AddLeisureSkillViewControllerStub>("AddLeisureSkillViewController");
+    add<WordViewControllerStub>("WordViewController");
+    add<EducationViewControllerStub>("EducationViewController");
+    add<TrainViewControllerStub>("TrainViewController");
+    add<VideoRecoderViewControllerStub>("VideoRecoderViewController");
+    add<VideoPlayViewControllerStub>("VideoPlayViewController");
     // The company workspace.
     add<Preview2ViewController>("Preview2ViewController");
     add<CompanyCenterViewController>("CompanyCenterViewController");

@@ -48,4 +48,19 @@ class RecordListEntry {
     virtual void setType(int type, int pid) = 0;
 };
 
+// The entries of one section of a resume (type 3 spare-time skills, 4 work, 6 education, 7 training);
+// set before the push.
+class ResumeSectionEntry {
+  public:
+    virtual ~ResumeSectionEntry() = default;
+    virtual void setPid(int pid, int type) = 0;
+};
+
+// The review of a video resume kept on the service: its address, before the push.
+class VideoReviewEntry {
+  public:
+    virtual ~VideoReviewEntry() = default;
+    virtual void initWithURL(const std::string& url) = 0;
+};
+
 }  // namespace frame

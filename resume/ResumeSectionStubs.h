@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+#include "frame/ScreenEntries.h"
+#include "frame/ScreenStub.h"
+
+// Stand-ins of the section lists, the single-entry forms and the video screens the resume overview
+// opens by name, until they are built.
+
+class EducationArrayViewControllerStub : public ScreenStub, public frame::ResumeSectionEntry {
+  public:
+    void setPid(int pid, int type) override {
+        record("setPid " + std::to_string(pid) + " " + std::to_string(type));
+    }
+};
+
+class AddLeisureSkillViewControllerStub : public ScreenStub {};
+class WordViewControllerStub : public ScreenStub {};
+class EducationViewControllerStub : public ScreenStub {};
+class TrainViewControllerStub : public ScreenStub {};
+class VideoRecoderViewControllerStub : public ScreenStub {};
+
+class VideoPlayViewControllerStub : public ScreenStub, public frame::VideoReviewEntry {
+  public:
+    void initWithURL(const std::string& url) override { record("initWithURL " + url); }
+};
