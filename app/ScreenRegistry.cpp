@@ -33,6 +33,7 @@
 #include "employer/CompanyCenterViewController.h"
 #include "employer/CompanyScreenStubs.h"
 #include "employer/PublishViewController.h"
+#include "resume/AchievementViewController.h"
 #include "resume/ChangeResumeViewController.h"
 #include "resume/CreateResume2ViewController.h"
 #include "resume/CreateResumeViewController.h"
@@ -93,6 +94,7 @@ void registerScreens() {
     add<InfoViewController>("InfoViewController");
     add<IntentionCenterViewController>("IntentionCenterViewController");
     add<SelfEvaluationViewController>("SelfEvaluationViewController");
+    add<AchievementViewController>("AchievementViewController");
     add<EducationArrayViewControllerStub>("EducationArrayViewController");
     add<AddLeisureSkillViewControllerStub>("AddLeisureSkillViewController");
     add<WordViewControllerStub>("WordViewController");
