@@ -130,6 +130,15 @@ TEST_F(JobIntentionTest, ChoicesGoIntoTheRecordAndAnEmptyChoiceIsAskedForAgain) 
     answerAlert("确定");
     EXPECT_TRUE(saves(start).empty());
     pickMany(4, {{"程序员", "7.71"}});
+    // A refused save keeps the screen and every choice.
+    service.on("edit_resume_intention", "save", Service::status(0, nullptr, "期望地区选项无效"));
+    tapSave();
+    EXPECT_EQ(alertMessage(), "期望地区选项无效");
+    answerAlert("确定");
+    ASSERT_EQ(top(), editor.get());
+    EXPECT_EQ(editor->valueLabel(3)->text(), "计算机,金融");
+    EXPECT_EQ(editor->valueLabel(5)->text(), "面议");
+    service.on("edit_resume_intention", "save", Service::status(1));
     start = mark();
     tapSave();
     const auto sentSaves = saves(start);
