@@ -18,7 +18,6 @@
 #include "account/SetPwdViewController.h"
 #include "account/ShieldingViewController.h"
 #include "account/UserCenterViewController.h"
-#include "app/EntryStubs.h"
 #include "app/GuideViewController.h"
 #include "browse/ChoiceIndustryViewController.h"
 #include "browse/CompanyListViewController.h"
@@ -46,12 +45,17 @@
 #include "employer/Preview2ViewController.h"
 #include "employer/PublishViewController.h"
 #include "frame/ScreenStub.h"
+#include "resume/AchievementViewController.h"
 #include "resume/CaptureViewsController.h"
 #include "resume/ChangeResumeViewController.h"
 #include "resume/CreateResume2ViewController.h"
 #include "resume/CreateResumeViewController.h"
+#include "resume/InfoViewController.h"
+#include "resume/IntentionCenterViewController.h"
 #include "resume/Preview1ViewController.h"
 #include "resume/ResumeCenterViewController.h"
+#include "resume/ResumeSectionStubs.h"
+#include "resume/SelfEvaluationViewController.h"
 #include "resume/VideoPlayViewController.h"
 #include "resume/VideoRecoderViewController.h"
 #include "ui/ClassRegistry.h"
@@ -108,7 +112,6 @@ void registerScreens() {
     add<MessageDetailViewController>("MessageDetailViewController");
     add<AuthenticationViewController>("AuthenticationViewController");
     add<ShieldingViewController>("ShieldingViewController");
-    add<InfoViewControllerStub>("InfoViewController");
     // Resumes.
     add<Preview1ViewController>("Preview1ViewController");
     add<ResumeCenterViewController>("ResumeCenterViewController");
@@ -120,6 +123,15 @@ void registerScreens() {
     // Made with its video only; known by name.
     if (!ui::ClassRegistry::isRegistered("VideoPlayViewController"))
         ui::ClassRegistry::addKind<VideoPlayViewController>("VideoPlayViewController");
+    add<InfoViewController>("InfoViewController");
+    add<IntentionCenterViewController>("IntentionCenterViewController");
+    add<SelfEvaluationViewController>("SelfEvaluationViewController");
+    add<AchievementViewController>("AchievementViewController");
+    add<EducationArrayViewControllerStub>("EducationArrayViewController");
+    add<AddLeisureSkillViewControllerStub>("AddLeisureSkillViewController");
+    add<WordViewControllerStub>("WordViewController");
+    add<EducationViewControllerStub>("EducationViewController");
+    add<TrainViewControllerStub>("TrainViewController");
     // The company workspace.
     add<Preview2ViewController>("Preview2ViewController");
     add<CompanyCenterViewController>("CompanyCenterViewController");

@@ -65,4 +65,12 @@ class JobListEntry {
     virtual void setDataSource(const std::vector<T_AddJob>& jobs) = 0;
 };
 
+// The entries of one section of a resume (type 3 spare-time skills, 4 work, 6 education, 7 training);
+// set before the push.
+class ResumeSectionEntry {
+  public:
+    virtual ~ResumeSectionEntry() = default;
+    virtual void setPid(int pid, int type) = 0;
+};
+
 }  // namespace frame

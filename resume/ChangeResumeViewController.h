@@ -1,5 +1,70 @@
 #pragma once
-#include "frame/ScreenStub.h"
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 
-// Stand-in of the resume editor. Going back from it lands on the resume list (the stack's rule).
-class ChangeResumeViewController : public ScreenStub {};
+#include "frame/CutImageViewController.h"
+#include "frame/SuperViewController.h"
+#include "records/T_ResumeComplete.h"
+#include "ui/TextField.h"
+
+namespace ui {
+class Button;
+class Label;
+class View;
+}  // namespace ui
+
+// The overview of the current resume (InitData::getPid): its photo, its title (edited in place),
+// refresh time and completeness, and eight section rows that say which sections hold data and open
+// their editors. Loaded again each time it comes to the top, so a return from an editor shows the
+// service's state. The last record loaded stays when a reload fails; with none yet, a row tap or the
+// pencil asks again.
+class ChangeResumeViewController : public SuperViewController,
+                                   public cutImageDelegate,
+                                   public ui::TextFieldDelegate {
+  public:
+    static constexpr int kFirstRowTag = 200;
+
+    void viewDidLoad() override;
+    void viewCanBeSee() override;
+    void viewCannotBeSee() override;
+
+    // Loads the record and redraws the header and the section panel.
+    void drawView();
+    // A tap on a section row (its tag, 200 to 207).
+    void selectedThis(int tag);
+    // The pencil: starts editing the title, or ends it and saves the title.
+    void editButClicked();
+    // "预览": the preview of the resume.
+    void save();
+    // The photo: the crop screen, then the upload of the cut.
+    void getPicture();
+    void getCutImage(const gfx::Image& image) override;
+
+    bool textFieldShouldReturn(ui::TextField& field) override;
+
+    // ---- what the screen holds
+    const std::optional<T_ResumeComplete>& resCom() const { return resCom_; }
+    ui::TextField* resumeNameField() const { return resumeNameField_.get(); }
+    ui::Button* editBut() const { return editBut_.get(); }
+    ui::Button* imgBut() const { return imgBut_.get(); }
+    // The completeness bar's fill; null before the first draw.
+    ui::View* fill() const { return fill_.get(); }
+    ui::View* row(int tag) const;
+
+  private:
+    void arrived(uint64_t generation, std::optional<T_ResumeComplete> record);
+    void drawTopView();
+    void drawMainContent();
+    void getImg();
+    void spaceClicked();
+    double titleWidth(const std::string& title);
+
+    std::optional<T_ResumeComplete> resCom_;
+    uint64_t generation_ = 0;
+    std::shared_ptr<ui::View> topView_, mainView_;
+    std::shared_ptr<ui::TextField> resumeNameField_;
+    std::shared_ptr<ui::Button> editBut_, imgBut_;
+    std::shared_ptr<ui::View> fill_;
+};

@@ -82,7 +82,7 @@ TEST_F(MemberCentreTest, RowsOpenTheirScreensAndOnlyThoseHideTheTabBar) {
         std::string title;
     };
     const std::vector<Case> cases = {
-        {200, "InfoViewController", "个人信息"},           {201, "ResumeCenterViewController", "简历中心"},
+        {200, "InfoViewController", "个人资料"},           {201, "ResumeCenterViewController", "简历中心"},
         {202, "ColloctionViewController", "我的收藏"},     {203, "MessageViewController", "消息提醒"},
         {204, "AuthenticationViewController", "手机认证"}, {205, "ChangePasswordViewController", "会员中心"},
     };

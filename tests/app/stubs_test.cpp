@@ -223,7 +223,9 @@ TEST_F(StubTest, ResumeListSetsItsBarAndClearsItsButtonWhenLeft) {
     ASSERT_EQ(stack->getRightBtn().size(), 1u);
     EXPECT_EQ(stack->getRightBtn()[0]->currentTitle(), "创建");
     stack->pushAndDisplayViewController(ui::make<ChangeResumeViewController>());
-    EXPECT_TRUE(stack->getRightBtn().empty());
+    // The overview puts its own button in place of the list's.
+    ASSERT_EQ(stack->getRightBtn().size(), 1u);
+    EXPECT_EQ(stack->getRightBtn()[0]->currentTitle(), "预览");
     // Back from the editor over the list lands on the list.
     stack->returnButtonClicked();
     EXPECT_NE(dynamic_cast<ResumeCenterViewController*>(stack->topViewController()), nullptr);

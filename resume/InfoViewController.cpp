@@ -1,0 +1,301 @@
+#include "resume/InfoViewController.h"
+
+#include "base/Clock.h"
+#include "base/OwnedTimer.h"
+#include "core/InitData.h"
+#include "frame/ScreenLoad.h"
+#include "gfx/Image.h"
+#include "net/T_Interface.h"
+#include "ui/Button.h"
+#include "ui/DatePicker.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Make.h"
+#include "ui/TextField.h"
+
+namespace {
+
+constexpr int kMenTag = 3001;
+constexpr int kWomenTag = 3002;
+
+struct RowText {
+    const char* label;
+    const char* placeholder;
+};
+constexpr RowText kRows[9] = {
+    {"姓    名", "请输入姓名"},     {"性    别", ""},
+    {"出生日期", "请选择出生日期"}, {"最高学历", "请选择学历"},
+    {"专业类别", "请选择专业"},     {"工作年限", "请选择工作年限"},
+    {"现居住地", "请选择居住地"},   {"联系电话", "请输入联系电话"},
+    {"联系邮箱", "请输入邮箱"},
+};
+
+const char* codeTable(int row) {
+    switch (row) {
+        case 3:
+            return "QS_education";
+        case 4:
+            return "QS_major";
+        case 5:
+            return "QS_experience";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+void InfoViewController::viewCanBeSee() {
+    if (!started_) getInfo();
+    auto stack = myNavigationController();
+    if (!stack) return;
+    stack->setBarTitle("个人资料");
+    auto save = ui::makeButton(ui::Rect(0, 0, 40, 40), "保存", {gfx::Font::system(14), gfx::Color::white()});
+    save->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this), &InfoViewController::save);
+    stack->setRightBtn({save});
+}
+
+void InfoViewController::viewCannotBeSee() {
+    if (auto stack = myNavigationController()) stack->setRightBtn({});
+}
+
+void InfoViewController::getInfo() {
+    started_ = true;
+    const T_User user = InitData::getUser().value_or(T_User{});
+    frame::load(
+        this,
+        [pid = pid_, username = user.username, password = user.userpwd] {
+            if (pid != 0) return T_Interface().resumeUserInfo(username, password, pid, std::nullopt);
+            return T_Interface().personalUserInfo(username, password, std::nullopt);
+        },
+        [](InfoViewController& s, std::optional<T_Resume> record) {
+            s.addInfo(record);
+            s.drawView();
+        });
+}
+
+void InfoViewController::addInfo(const std::optional<T_Resume>& record) {
+    oldInfo_ = {};
+    oldInfoID_ = {};
+    if (!record) return;
+    const T_Resume& r = *record;
+    oldInfo_ = {r.fullname,      r.sex_cn,       r.birthdate, r.education_cn, r.major_cn,
+                r.experience_cn, r.residence_cn, r.telephone, r.email};
+    oldInfoID_ = {0, r.sex, 0, r.education, r.major, r.experience, r.residence, 0, 0};
+}
+
+void InfoViewController::drawView() {
+    const double W = InitData::Width();
+    const double H = InitData::Height();
+    const double rowHeight = (H - 99) / 9;
+    view()->setBackgroundColor(gfx::Color::rgb(235, 235, 235));
+    mainContent_ = ui::makeBox(ui::Rect(0, 0, W, H), {});
+    view()->insertSubview(mainContent_, 0);
+
+    frame::FormStyle style;
+    style.top = 30;
+    style.rowHeight = rowHeight;
+    style.gap = 1;
+    style.inset = 30;
+    style.titleWidth = 100;
+    style.title = {gfx::Font::system(14), gfx::Color::rgb(102, 102, 102)};
+    style.value = {gfx::Font::system(13), gfx::Color::rgb(73, 73, 73), gfx::TextAlign::Right};
+    const ui::TextStyle header{gfx::Font::system(13), gfx::Color::rgb(102, 102, 102)};
+    mainContent_->addSubview(ui::makeLabel(ui::Rect(20, 0, W - 40, 30), "基本信息", header));
+    rows_ = std::make_unique<frame::FormRows>(*mainContent_, style);
+
+    const auto field = [&](frame::FormRows& rows, int row) -> ui::TextField& {
+        ui::TextField& f = rows.addField(kRows[row].label, kRows[row].placeholder);
+        array_[row] = &f;
+        // The clear button at the right of the row empties the field.
+        auto clear = ui::Button::custom(ui::Rect(W - 40, (rowHeight - 40) / 2, 40, 40));
+        clear->setImage(gfx::Image::named("cancel.png"));
+        clear->addTarget(ui::ControlEvent::TouchUpInside,
+                         [weak = std::weak_ptr<ui::View>(f.shared_from_this())] {
+                             if (auto field = std::static_pointer_cast<ui::TextField>(weak.lock()))
+                                 field->setText("");
+                         });
+        f.setFrame(ui::Rect(f.frame().x(), f.frame().y(), W - 40 - f.frame().x(), f.frame().height()));
+        if (ui::View* rowView = f.superview()) rowView->addSubview(clear);
+        if (!oldInfo_[row].empty()) f.setText(oldInfo_[row]);
+        return f;
+    };
+    field(*rows_, 0);
+    ui::Label& sexRow = rows_->addChoice(kRows[1].label, "", {});
+    rows_->setRequired(sexRow, false);
+    sexRow.setHidden(true);
+    for (int row = 2; row <= 6; ++row) {
+        ui::Label& value = rows_->addChoice(
+            kRows[row].label, kRows[row].placeholder,
+            base::whileAlive(ui::shared(this), [row](InfoViewController& s) { s.selectSubMenu(row); }));
+        value.setFrame(ui::Rect(value.frame().x(), value.frame().y(), W - 40 - value.frame().x(),
+                                value.frame().height()));
+        array_[row] = &value;
+        // The loaded text, keeping the loaded code.
+        if (!oldInfo_[row].empty()) rows_->choose(value, oldInfo_[row], oldInfoID_[row]);
+    }
+
+    mainContent_->addSubview(ui::makeLabel(ui::Rect(20, rows_->bottom(), W - 40, 30), "联系方式", header));
+    style.top = rows_->bottom() + 30;
+    contact_ = std::make_unique<frame::FormRows>(*mainContent_, style);
+    field(*contact_, 7).setKeyboardType(ui::KeyboardType::NumberPad);
+    field(*contact_, 8).setKeyboardType(ui::KeyboardType::EmailAddress);
+    rows_->setReturnKey(frame::ReturnKey::Close);
+    contact_->setReturnKey(frame::ReturnKey::Close);
+
+    const auto rowViews = rows_->rowViews();
+    const auto sexButton = [&](int tag, double x, const char* caption, const char* image,
+                               const char* selected) {
+        auto button = ui::Button::custom(ui::Rect(x, (rowHeight - 40) / 2, 55, 40));
+        button->setTag(tag);
+        button->setImage(gfx::Image::named(image));
+        button->setImage(gfx::Image::named(selected), ui::StateSelected);
+        button->setTitle(caption);
+        button->setTitleColor(gfx::Color::rgb(153, 153, 153));
+        button->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
+                          &InfoViewController::sexSelected);
+        rowViews[1]->addSubview(button);
+        return button;
+    };
+    menBut_ = sexButton(kMenTag, W - 106, "男", "menUnselect.png", "menSelected.png");
+    womenBut_ = sexButton(kWomenTag, W - 55, "女", "womenUnselect.png", "womenSelected");
+    array_[1] = menBut_.get();
+    // Prefill of the sex: "男" the men button, any other text the women button, none without a text.
+    if (oldInfo_[1] == "男") {
+        menBut_->setSelected(true);
+    } else if (!oldInfo_[1].empty()) {
+        womenBut_->setSelected(true);
+    }
+
+    std::vector<std::shared_ptr<ui::View>> all = rowViews;
+    for (const auto& v : contact_->rowViews()) all.push_back(v);
+    for (size_t row = 0; row < all.size(); ++row) {
+        all[row]->setTag(static_cast<int>(row) + 1);
+        all[row]->addSubview(
+            ui::makeImageView(ui::Rect(20, (rowHeight - 10) / 2, 10, 10), gfx::Image::named("asterisk.png")));
+        if (row >= 2 && row <= 6)
+            all[row]->addSubview(ui::makeImageView(ui::Rect(W - 35, (rowHeight - 20) / 2, 20, 20),
+                                                   gfx::Image::named("go.png")));
+    }
+    // The avoider's tokens end its keyboard observation when the screen goes.
+    avoider_ = std::make_unique<frame::KeyboardAvoider>(mainContent_, view(), H);
+}
+
+void InfoViewController::sexSelected(ui::Control& button) {
+    menBut_->setSelected(button.tag() == kMenTag);
+    womenBut_->setSelected(button.tag() == kWomenTag);
+}
+
+void InfoViewController::selectSubMenu(int row) {
+    view()->endEditing(true);
+    auto stack = myNavigationController();
+    if (!stack) return;
+    if (row == 2) {
+        openDatePicker();
+        return;
+    }
+    if (row == 6) {
+        selected_ = 6;
+        auto menu = ui::make<MutableMenuViewController>();
+        menu->setDelegate(ui::weak(this));
+        menu->setHanshuName("district");
+        stack->pushAndDisplayViewController(menu);
+        return;
+    }
+    const char* table = codeTable(row);
+    if (!table) return;
+    selected_ = row;
+    // A short request on the main thread: the form waits for the list.
+    subMenuArray_ = T_Interface().classify(table, 0).value_or(std::vector<T_category>{});
+    std::vector<std::string> names;
+    for (const T_category& c : subMenuArray_) names.push_back(c.c_name);
+    auto edu = ui::make<EduViewController>();
+    edu->setViewWithNSArray(names);
+    edu->setDelegate(ui::weak(this));
+    stack->pushAndDisplayViewController(edu);
+}
+
+void InfoViewController::selectIndex(int index) {
+    if (!codeTable(selected_) || index < 0 || index >= static_cast<int>(subMenuArray_.size())) return;
+    const T_category& entry = subMenuArray_[index];
+    rows_->choose(*static_cast<ui::Label*>(array_[selected_]), entry.c_name, entry.c_id);
+}
+
+void InfoViewController::MutableMenuSelectedThis(int id, const std::string& name) {
+    if (selected_ != 6 || !array_[6]) return;
+    rows_->choose(*static_cast<ui::Label*>(array_[6]), name, id);
+}
+
+void InfoViewController::openDatePicker() {
+    const double W = InitData::Width();
+    dateCover_ = ui::make<ui::Control>(view()->bounds());
+    dateCover_->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
+                          &InfoViewController::spaceClicked);
+    view()->addSubview(dateCover_);
+    datePicker_ = ui::make<ui::DatePicker>(ui::Rect(0, 110, W, 216));
+    datePicker_->setBackgroundColor(gfx::Color::white());
+    // The shown date, a year alone taken as its first of January; anything unreadable starts today.
+    double start = base::now();
+    if (rows_ && !rows_->isEmpty(*array_[2])) {
+        std::string shown = static_cast<ui::Label*>(array_[2])->text();
+        if (shown.size() < 6) shown += "-01-01";
+        if (const auto seconds = InitData::dateFromUserDateString(shown))
+            start = static_cast<double>(*seconds);
+    }
+    datePicker_->setDate(start);
+    view()->addSubview(datePicker_);
+}
+
+void InfoViewController::spaceClicked() {
+    if (datePicker_) {
+        const auto day = InitData::stringFromUserDate(static_cast<int64_t>(datePicker_->date()));
+        rows_->choose(*static_cast<ui::Label*>(array_[2]), day, 0);
+        datePicker_->removeFromSuperview();
+    }
+    if (dateCover_) dateCover_->removeFromSuperview();
+    datePicker_.reset();
+    dateCover_.reset();
+}
+
+void InfoViewController::save() {
+    // Nothing to save before the form is drawn, nor while a save runs.
+    if (!rows_ || saving_) return;
+    view()->endEditing(true);
+    if (!menBut_->isSelected() && !womenBut_->isSelected()) {
+        InitData::netAlert("请选择性别");
+        return;
+    }
+    if (!rows_->check() || !contact_->check()) return;
+    if (datePicker_) spaceClicked();
+    const auto text = [this](int row) { return static_cast<ui::TextField*>(array_[row])->text(); };
+    const auto label = [this](int row) { return static_cast<ui::Label*>(array_[row]); };
+    T_Resume record;
+    record.fullname = text(0);
+    const bool men = menBut_->isSelected();
+    record.sex = men ? 1 : 2;
+    record.sex_cn = men ? "男" : "女";
+    record.birthdate = label(2)->text();
+    record.education = label(3)->tag();
+    record.education_cn = label(3)->text();
+    record.major = label(4)->tag();
+    record.major_cn = label(4)->text();
+    record.experience = label(5)->tag();
+    record.experience_cn = label(5)->text();
+    record.residence = label(6)->tag();
+    record.residence_cn = label(6)->text();
+    record.telephone = text(7);
+    record.email = text(8);
+    const T_User user = InitData::getUser().value_or(T_User{});
+    saving_ = true;
+    frame::load(
+        this,
+        [pid = pid_, username = user.username, password = user.userpwd, record] {
+            if (pid != 0) return T_Interface().resumeUserInfo(username, password, pid, record);
+            return T_Interface().personalUserInfo(username, password, record);
+        },
+        [](InfoViewController& s, std::optional<T_Resume> saved) {
+            s.saving_ = false;
+            if (!saved) return;  // refused or unanswered: the entries stay
+            if (auto stack = s.myNavigationController()) stack->dismissViewController();
+        });
+}

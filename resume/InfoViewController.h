@@ -1,0 +1,72 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/EduViewController.h"
+#include "frame/FormRows.h"
+#include "frame/MutableMenuViewController.h"
+#include "frame/SuperViewController.h"
+#include "records/T_Resume.h"
+#include "records/T_category.h"
+
+namespace ui {
+class Button;
+class Control;
+class DatePicker;
+class Label;
+class TextField;
+}  // namespace ui
+
+// The basic information form ("个人资料"): name, sex, birth date, education, major, work experience,
+// residence, phone and e-mail. With a resume id (setPid, before the push) it edits that resume's
+// section; without one (0) the account's own personal data. Loaded and drawn once, on the first
+// appearance; "保存" checks the rows in order and closes the form once the service took the save.
+class InfoViewController : public SuperViewController, public EduDelegate, public MutableMenuDelegate {
+  public:
+    void viewCanBeSee() override;
+    void viewCannotBeSee() override;
+
+    void setPid(int pid) { pid_ = pid; }
+    int pid() const { return pid_; }
+
+    void save();
+    // A tap on the cover around the open date picker: its day goes into the row, the picker closes.
+    void spaceClicked();
+    void selectIndex(int index) override;
+    void MutableMenuSelectedThis(int id, const std::string& name) override;
+
+    // ---- what the screen holds
+    // The text field of rows 0, 7 and 8, the men button for row 1, the value label of rows 2 to 6;
+    // null before the form is drawn.
+    ui::View* rowControl(int row) const { return row >= 0 && row < 9 ? array_[row] : nullptr; }
+    ui::Button* menBut() const { return menBut_.get(); }
+    ui::Button* womenBut() const { return womenBut_.get(); }
+    ui::DatePicker* datePicker() const { return datePicker_.get(); }
+    const std::shared_ptr<ui::View>& mainContent() const { return mainContent_; }
+
+  private:
+    void getInfo();
+    void addInfo(const std::optional<T_Resume>& record);
+    void drawView();
+    void sexSelected(ui::Control& button);
+    void selectSubMenu(int row);
+    void openDatePicker();
+
+    int pid_ = 0;
+    bool started_ = false;  // the load was asked for
+    bool saving_ = false;
+    std::array<std::string, 9> oldInfo_;
+    std::array<int, 9> oldInfoID_{};
+    std::shared_ptr<ui::View> mainContent_;
+    std::shared_ptr<ui::Button> menBut_, womenBut_;
+    std::shared_ptr<ui::DatePicker> datePicker_;
+    std::shared_ptr<ui::Control> dateCover_;
+    std::unique_ptr<frame::FormRows> rows_, contact_;
+    std::unique_ptr<frame::KeyboardAvoider> avoider_;
+    std::array<ui::View*, 9> array_{};
+    std::vector<T_category> subMenuArray_;
+    int selected_ = -1;
+};

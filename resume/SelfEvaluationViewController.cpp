@@ -1,0 +1,71 @@
+#include "resume/SelfEvaluationViewController.h"
+
+#include "core/InitData.h"
+#include "frame/ScreenLoad.h"
+#include "net/T_Interface.h"
+#include "ui/Button.h"
+#include "ui/Make.h"
+
+void SelfEvaluationViewController::viewDidLoad() {
+    SuperViewController::viewDidLoad();
+    view()->setBackgroundColor(gfx::Color::white());
+    if (!area_) drawView();
+}
+
+void SelfEvaluationViewController::viewCanBeSee() {
+    if (!area_) drawView();
+    auto stack = myNavigationController();
+    if (!stack) return;
+    stack->setBarTitle("自我评价");
+    auto save = ui::makeButton(ui::Rect(0, 0, 50, 50), "保存", {gfx::Font::system(14), gfx::Color::white()});
+    save->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
+                    &SelfEvaluationViewController::saveInfo);
+    stack->setRightBtn({save});
+}
+
+void SelfEvaluationViewController::viewCannotBeSee() {
+    if (auto stack = myNavigationController()) stack->setRightBtn({});
+}
+
+void SelfEvaluationViewController::drawView() {
+    area_ = HintedTextArea::make(*view(), InitData::Width(), InitData::Height(), kHint, 13);
+}
+
+void SelfEvaluationViewController::setPid(int pid) {
+    if (asked_) return;
+    asked_ = true;
+    pid_ = pid;
+    const T_User user = InitData::getUser().value_or(T_User{});
+    frame::load(
+        this,
+        [pid, username = user.username, password = user.userpwd] {
+            return T_Interface().PersonalSpecialtyByUsername(username, password, pid, std::nullopt);
+        },
+        [](SelfEvaluationViewController& s, std::optional<T_Resume> record) {
+            s.loaded_ = true;
+            if (record && !record->specialty.empty() && s.area_) s.area_->setText(record->specialty);
+        });
+}
+
+void SelfEvaluationViewController::saveInfo() {
+    // Only once the stored text is shown, and never twice at once: an early save would put an empty
+    // text over the stored one.
+    if (!loaded_ || saving_ || !area_) return;
+    view()->endEditing(true);
+    saving_ = true;
+    const T_User user = InitData::getUser().value_or(T_User{});
+    frame::load(
+        this,
+        [pid = pid_, username = user.username, password = user.userpwd, text = area_->text()] {
+            return T_Interface().PersonalSpecialtyByUsername(username, password, pid, text);
+        },
+        [](SelfEvaluationViewController& s, std::optional<T_Resume> saved) {
+            s.saving_ = false;
+            if (saved) {
+                if (auto stack = s.myNavigationController()) stack->dismissViewController();
+                return;
+            }
+            // Not saved: the screen stays with the text. Without a network the check has said so.
+            if (InitData::NetIsExit()) InitData::netAlert("资料保存失败!");
+        });
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <memory>
+
+#include "frame/SuperViewController.h"
+#include "resume/HintedTextArea.h"
+
+// The self-evaluation of one resume ("自我评价"): one text area with a hint and "保存". Made with
+// plain init and pushed; the resume id comes after the push through setPid, which loads the text once.
+// "保存" acts once the load answered and never during a save; a save that brings no result keeps
+// the screen and the text.
+class SelfEvaluationViewController : public SuperViewController {
+  public:
+    static constexpr const char* kHint =
+        "输入你对自己的简短评价。请简明扼要的说明你最大的优势是什么，避免使用一些空洞老套的话。";
+
+    void viewDidLoad() override;
+    void viewCanBeSee() override;
+    void viewCannotBeSee() override;
+
+    void setPid(int pid);
+    int pid() const { return pid_; }
+    void saveInfo();
+
+    // Null before the view is drawn.
+    const std::shared_ptr<HintedTextArea>& area() const { return area_; }
+
+  private:
+    void drawView();
+
+    int pid_ = 0;
+    bool asked_ = false;   // the load was asked for
+    bool loaded_ = false;  // and answered
+    bool saving_ = false;
+    std::shared_ptr<HintedTextArea> area_;
+};

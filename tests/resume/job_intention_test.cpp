@@ -1,0 +1,214 @@
+// The job intention editor: an unchanged save, the choosers' results in the record, an empty
+// multiple choice, "保存" before the load answered or without a record, and the district codes sent
+// after a new district choice.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "browse/ChoiceIndustryViewController.h"
+#include "frame/EduViewController.h"
+#include "resume/IntentionCenterViewController.h"
+#include "resume/ResumeScreens.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+
+namespace resumetest {
+namespace {
+
+base::Json intention(const std::string& wage = "3000-5000") {
+    return {{"id", 11},
+            {"uid", 3},
+            {"current", 2},
+            {"current_cn", "在职"},
+            {"nature", 5},
+            {"nature_cn", "全职"},
+            {"subsite_id", 3},
+            {"district", 31},
+            {"sdistrict", 311},
+            {"district_id", "3.31.311"},
+            {"district_cn", "杭州/西湖/文三"},
+            {"trade", "1"},
+            {"trade_cn", "计算机"},
+            {"intention_jobs_id", "7.71"},
+            {"intention_jobs", "程序员"},
+            {"wage", 6},
+            {"wage_cn", wage}};
+}
+
+using Picks = std::vector<std::pair<std::string, std::string>>;
+
+class JobIntentionTest : public ResumeScreenTest {
+  protected:
+    std::shared_ptr<IntentionCenterViewController> openEditor(const testsupport::Reply& get) {
+        service.on("edit_resume_intention", "get", get);
+        service.on("edit_resume_intention", "save", Service::status(1));
+        auto editor = ui::make<IntentionCenterViewController>();
+        editor->setPid(7);
+        editor_ = open(editor);
+        return editor_;
+    }
+    void pickMany(int row, const Picks& picks) {
+        ASSERT_TRUE(tap(editor_->valueLabel(row)));
+        auto* choice = dynamic_cast<ChoiceIndustryViewController*>(top());
+        ASSERT_NE(choice, nullptr);
+        const char* tables[] = {"", "", "district", "QS_trade", "jobs"};
+        const char* titles[] = {"", "", "选择地区", "选择行业", "选择职能"};
+        const int kinds[] = {0, 0, 0, 1, 2};  // districts, industries, job functions
+        EXPECT_EQ(choice->sign(), kinds[row]) << tables[row];
+        EXPECT_EQ(choice->title(), titles[row]);
+        for (const auto& [name, id] : picks) choice->MutableMenuSelectedId(0, id, name, name);
+        choice->saveClicked();
+        advance(0.5);
+    }
+    void tapSave() { ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get())); }
+    std::vector<RecordedRequest> saves(size_t from) const {
+        std::vector<RecordedRequest> found;
+        for (const auto& r : sent(from, "edit_resume_intention")) {
+            if (r.act == "save") found.push_back(r);
+        }
+        return found;
+    }
+
+    std::shared_ptr<IntentionCenterViewController> editor_;
+};
+
+TEST_F(JobIntentionTest, UnchangedSaveSendsTheLoadedRecordUnderItsOwnId) {
+    const size_t start = mark();
+    openEditor(Service::status(1, intention()));
+    const auto loads = sent(start, "edit_resume_intention");
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].act, "get");
+    EXPECT_EQ(loads[0].field("pid"), "7");
+    EXPECT_EQ(stack_->navBar()->titleLabel().text(), "求职意向");
+    tapSave();
+    const auto sentSaves = saves(start);
+    ASSERT_EQ(sentSaves.size(), 1u);
+    const std::vector<std::pair<std::string, std::string>> fields = {{"pid", "11"},
+                                                                     {"current", "2"},
+                                                                     {"current_cn", "在职"},
+                                                                     {"nature", "5"},
+                                                                     {"nature_cn", "全职"},
+                                                                     {"district_id", "31"},
+                                                                     {"sdistrict", "311"},
+                                                                     {"subsite_id", "3"},
+                                                                     {"district_cn", "杭州/西湖/文三"},
+                                                                     {"trade", "1"},
+                                                                     {"trade_cn", "计算机"},
+                                                                     {"intention_jobs_id", "7.71"},
+                                                                     {"intention_jobs", "程序员"},
+                                                                     {"wage", "6"},
+                                                                     {"wage_cn", "3000-5000"}};
+    for (const auto& [name, value] : fields) EXPECT_EQ(sentSaves[0].field(name), value) << name;
+    EXPECT_EQ(top(), root.get());
+}
+
+TEST_F(JobIntentionTest, ChoicesGoIntoTheRecordAndAnEmptyChoiceIsAskedForAgain) {
+    service.on(
+        "classify",
+        Service::status(1, base::Json::array({{{"id", 8}, {"parentid", 0}, {"categoryname", "面议"}}})));
+    auto editor = openEditor(Service::status(1, intention()));
+    // A single choice carries its title and its code.
+    ASSERT_TRUE(tap(editor->valueLabel(5)));
+    ASSERT_NE(dynamic_cast<EduViewController*>(top()), nullptr);
+    EXPECT_EQ(stack_->navBar()->titleLabel().text(), "期望薪水");
+    ASSERT_TRUE(tap(text("面议", top()->view().get())));
+    ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
+    advance(0.5);
+    ASSERT_EQ(top(), editor.get());
+    // Two trades, then an empty choice of functions.
+    pickMany(3, {{"计算机", "1"}, {"金融", "12"}});
+    EXPECT_EQ(editor->valueLabel(3)->text(), "计算机,金融");
+    EXPECT_EQ(editor->resume()->tradeIdString, "1,12");
+    pickMany(4, {});
+    EXPECT_EQ(editor->valueLabel(4)->text(), "请选择职能");
+    EXPECT_EQ(editor->resume()->intention_jobs, "");
+    EXPECT_EQ(editor->resume()->intention_jobs_id_string, "");
+    size_t start = mark();
+    tapSave();
+    EXPECT_EQ(alertMessage(), "请选择职能");
+    answerAlert("确定");
+    EXPECT_TRUE(saves(start).empty());
+    pickMany(4, {{"程序员", "7.71"}});
+    // A refused save keeps the screen and every choice.
+    service.on("edit_resume_intention", "save", Service::status(0, nullptr, "期望地区选项无效"));
+    tapSave();
+    EXPECT_EQ(alertMessage(), "期望地区选项无效");
+    answerAlert("确定");
+    ASSERT_EQ(top(), editor.get());
+    EXPECT_EQ(editor->valueLabel(3)->text(), "计算机,金融");
+    EXPECT_EQ(editor->valueLabel(5)->text(), "面议");
+    service.on("edit_resume_intention", "save", Service::status(1));
+    start = mark();
+    tapSave();
+    const auto sentSaves = saves(start);
+    ASSERT_EQ(sentSaves.size(), 1u);
+    EXPECT_EQ(sentSaves[0].field("trade"), "1,12");
+    EXPECT_EQ(sentSaves[0].field("trade_cn"), "计算机,金融");
+    EXPECT_EQ(sentSaves[0].field("wage"), "8");
+    EXPECT_EQ(sentSaves[0].field("wage_cn"), "面议");
+}
+
+TEST_F(JobIntentionTest, SaveWaitsForTheLoadAndWithoutARecordLoadsAgain) {
+    // "保存" while the section loads sends nothing.
+    service.on("edit_resume_intention", "get", Service::status(1, intention("")));
+    auto early = ui::make<IntentionCenterViewController>();
+    early->setPid(7);
+    size_t start = mark();
+    stack_->pushAndDisplayViewController(early);
+    early->saveClicked();
+    advance(0.5);
+    EXPECT_TRUE(saves(start).empty());
+    // A record without a wage: the row shows its placeholder and is asked for.
+    EXPECT_EQ(early->valueLabel(5)->text(), "请选择期望薪水");
+    tapSave();
+    EXPECT_EQ(alertMessage(), "请选择期望薪水");
+    answerAlert("确定");
+    stack_->dismissViewController();
+    advance(0.5);
+
+    // No record: "保存" and a row tap ask for it again, never save for resume 0.
+    auto editor = openEditor(Service::status(0, nullptr, "简历不存在"));
+    for (bool row : {false, true}) {
+        start = mark();
+        if (row) {
+            ASSERT_TRUE(tap(editor->valueLabel(3)));
+        } else {
+            tapSave();
+        }
+        if (alert()) answerAlert("确定");
+        EXPECT_EQ(top(), editor.get());
+        const auto asked = sent(start, "edit_resume_intention");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].act, "get");
+    }
+}
+
+TEST_F(JobIntentionTest, NewDistrictChoiceSendsItsOwnCodes) {
+    struct Case {
+        std::string ids;
+        std::string district, sdistrict;
+    };
+    const std::vector<Case> cases = {
+        {"3.12", "12", "0"}, {"3.12.0", "12", "0"}, {"4.13.130,3.31", "13", "130"},
+        {"x.y.z", "0", "0"}, {"3", "0", "0"},       {"3.99999999999.5", "0", "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ids);
+        openEditor(Service::status(1, intention()));
+        pickMany(2, {{"宁波/江北", c.ids}});
+        EXPECT_EQ(editor_->valueLabel(2)->text(), "宁波/江北");
+        const size_t start = mark();
+        tapSave();
+        const auto sentSaves = saves(start);
+        ASSERT_EQ(sentSaves.size(), 1u);
+        EXPECT_EQ(sentSaves[0].field("district_cn"), "宁波/江北");
+        EXPECT_EQ(sentSaves[0].field("district_id"), c.district);
+        EXPECT_EQ(sentSaves[0].field("sdistrict"), c.sdistrict);
+        EXPECT_EQ(sentSaves[0].field("subsite_id"), "3");
+    }
+}
+
+}  // namespace
+}  // namespace resumetest

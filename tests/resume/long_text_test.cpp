@@ -1,0 +1,239 @@
+// The self-evaluation editor and the entries' long-text editor: the hint, Return, loading once,
+// saving (empty text too), "保存" before the load or during a save, saves without a result, and the
+// editor's title, hint, preset text and report.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/Form.h"
+#include "resume/AchievementViewController.h"
+#include "resume/ResumeScreens.h"
+#include "resume/SelfEvaluationViewController.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/TextView.h"
+
+namespace resumetest {
+namespace {
+
+class SelfEvaluationTest : public ResumeScreenTest {
+  protected:
+    // Pushed first, then given its resume, as the overview does.
+    std::shared_ptr<SelfEvaluationViewController> openEditor(const std::string& stored) {
+        service.on("edit_resume_specialty", "get",
+                   Service::status(1, {{"id", 7}, {"uid", 3}, {"specialty", stored}}));
+        auto editor = ui::make<SelfEvaluationViewController>();
+        stack_->pushAndDisplayViewController(editor);
+        editor->setPid(7);
+        advance(0.5);
+        return editor;
+    }
+    std::vector<RecordedRequest> saves(size_t from) const {
+        std::vector<RecordedRequest> found;
+        for (const auto& r : sent(from, "edit_resume_specialty")) {
+            if (r.act == "save") found.push_back(r);
+        }
+        return found;
+    }
+    void tapSave() { ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get())); }
+    bool hintShows(const SelfEvaluationViewController& editor) const {
+        return editor.area()->hint() && !editor.area()->hint()->isHidden();
+    }
+};
+
+TEST_F(SelfEvaluationTest, HintShowsExactlyWhileEmptyAndReturnIsNotInserted) {
+    auto editor = openEditor("");
+    EXPECT_EQ(stack_->navBar()->titleLabel().text(), "自我评价");
+    EXPECT_TRUE(hintShows(*editor));
+    ASSERT_TRUE(tap(editor->area()->textView().get()));
+    type("好");
+    EXPECT_FALSE(hintShows(*editor));
+    pressReturn();
+    EXPECT_EQ(editor->area()->text(), "好");
+    EXPECT_FALSE(editor->area()->textView()->isFirstResponder());
+    ASSERT_TRUE(tap(editor->area()->textView().get()));
+    device->pressBackspace();
+    settle();
+    EXPECT_EQ(editor->area()->text(), "");
+    EXPECT_TRUE(hintShows(*editor));
+}
+
+TEST_F(SelfEvaluationTest, StoredTextComesBackIntactAndAnEmptyTextIsSavedToo) {
+    struct Case {
+        std::string stored;
+        bool clear;
+        std::string saved;
+    };
+    for (const Case& c : std::vector<Case>{{"a&&b=c%", false, "a&&b=c%"}, {"x", true, ""}, {"", false, ""}}) {
+        SCOPED_TRACE(c.stored);
+        service.on("edit_resume_specialty", "save", Service::status(1));
+        const size_t start = mark();
+        auto editor = openEditor(c.stored);
+        EXPECT_EQ(editor->area()->text(), c.stored);
+        EXPECT_EQ(hintShows(*editor), c.stored.empty());
+        if (c.clear) {
+            ASSERT_TRUE(tap(editor->area()->textView().get()));
+            device->pressBackspace();
+            settle();
+        }
+        tapSave();
+        const auto sentSaves = saves(start);
+        ASSERT_EQ(sentSaves.size(), 1u);
+        EXPECT_EQ(sentSaves[0].field("pid"), "7");
+        // The text goes escaped for the wire, every character kept.
+        EXPECT_EQ(sentSaves[0].field("specialty"), Form::encodeValue(c.saved));
+        EXPECT_EQ(top(), root.get());
+    }
+}
+
+TEST_F(SelfEvaluationTest, SaveWaitsForTheLoadAndRunsOnceAtATime) {
+    service.on("edit_resume_specialty", "get", Service::status(1, {{"id", 7}, {"specialty", "原来的评价"}}));
+    service.on("edit_resume_specialty", "save", Service::status(1));
+    auto editor = ui::make<SelfEvaluationViewController>();
+    stack_->pushAndDisplayViewController(editor);
+    editor->setPid(7);
+    size_t start = mark();
+    editor->saveInfo();  // the load has not answered
+    advance(0.5);
+    EXPECT_TRUE(saves(start).empty());
+    EXPECT_EQ(editor->area()->text(), "原来的评价");
+    // A second setPid loads nothing more.
+    start = mark();
+    editor->setPid(8);
+    advance(0.5);
+    EXPECT_TRUE(sent(start, "edit_resume_specialty").empty());
+    start = mark();
+    editor->saveInfo();
+    editor->saveInfo();
+    advance(0.5);
+    EXPECT_EQ(saves(start).size(), 1u);
+    EXPECT_EQ(top(), root.get());
+}
+
+TEST_F(SelfEvaluationTest, SaveWithoutAResultKeepsTheScreenAndTheText) {
+    struct Case {
+        const char* name;
+        testsupport::Reply reply;
+        bool online;
+        std::vector<std::string> alerts;
+    };
+    const std::vector<Case> cases = {
+        {"refused", Service::status(0, nullptr, "保存出错"), true, {"保存出错", "资料保存失败!"}},
+        {"no reply", Service::noReply(), true, {"网络请求超时，请稍后重试!", "资料保存失败!"}},
+        {"offline", Service::status(1), false, {"当前网络不可用，请检查网络连接！"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        network->set(true);
+        auto editor = openEditor("旧");
+        service.on("edit_resume_specialty", "save", c.reply);
+        ASSERT_TRUE(tap(editor->area()->textView().get()));
+        type("新");
+        network->set(c.online);
+        const size_t start = mark();
+        tapSave();
+        EXPECT_EQ(saves(start).size(), c.online ? 1u : 0u);
+        for (const std::string& message : c.alerts) {
+            EXPECT_EQ(alertMessage(), message);
+            if (alert()) answerAlert("确定");
+        }
+        EXPECT_EQ(alertMessage(), "");
+        EXPECT_EQ(top(), editor.get());
+        EXPECT_EQ(editor->area()->text(), "旧新");
+        stack_->dismissViewController();
+        advance(0.5);
+    }
+}
+
+struct Scans : AchievementDelegate {
+    void achievementScanf(const std::string& text) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
+
+class EntryTextEditorTest : public ResumeScreenTest {
+  protected:
+    std::shared_ptr<AchievementViewController> pushEditor() {
+        auto editor = ui::make<AchievementViewController>();
+        editor->setDelegate(scans);
+        stack_->pushAndDisplayViewController(editor);
+        settle();
+        return editor;
+    }
+    std::string barTitle() const { return stack_->navBar()->titleLabel().text(); }
+    std::shared_ptr<Scans> scans = std::make_shared<Scans>();
+};
+
+TEST_F(EntryTextEditorTest, TitleHintAndContentInTheCallersOrder) {
+    struct Case {
+        const char* name;
+        bool training;
+        const char* content;  // null: none given
+        std::string bar, hint;
+        bool hintAfterClearing;
+    };
+    const std::vector<Case> cases = {
+        {"work", false, nullptr, "职责介绍", AchievementViewController::kDefaultHint, true},
+        {"training", true, nullptr, "培训描述", "请对你的培训内容做一个简短的描述", true},
+        {"work, written", false, "带领团队", "职责介绍", "", false},
+        {"training, written", true, "急救课程", "培训描述", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto editor = pushEditor();
+        if (c.training) editor->setTitle("培训描述", "请对你的培训内容做一个简短的描述");
+        if (c.content) editor->setContent(c.content);
+        settle();
+        EXPECT_EQ(barTitle(), c.bar);
+        EXPECT_EQ(editor->area()->text(), c.content ? c.content : "");
+        if (c.hint.empty()) {
+            EXPECT_EQ(editor->area()->hint(), nullptr);
+        } else {
+            ASSERT_NE(editor->area()->hint(), nullptr);
+            EXPECT_EQ(editor->area()->hint()->text(), c.hint);
+            EXPECT_FALSE(editor->area()->hint()->isHidden());
+        }
+        // Emptied, the text shows the hint again only when no text was handed over.
+        editor->area()->setText("");
+        EXPECT_EQ(editor->area()->hint() != nullptr && !editor->area()->hint()->isHidden(),
+                  c.hintAfterClearing);
+        stack_->dismissViewController();
+        advance(0.5);
+    }
+    // Content handed over before the view is built.
+    auto early = ui::make<AchievementViewController>();
+    early->setContent("先写好的");
+    stack_->pushAndDisplayViewController(early);
+    settle();
+    EXPECT_EQ(early->area()->text(), "先写好的");
+    EXPECT_EQ(early->area()->hint(), nullptr);
+}
+
+TEST_F(EntryTextEditorTest, SaveReportsTheTextAndBackDiscardsIt) {
+    auto editor = pushEditor();
+    editor->setContent("a&&b=c%");
+    ASSERT_TRUE(tap(editor->area()->textView().get()));
+    type("!");
+    pressReturn();
+    EXPECT_EQ(editor->area()->text(), "a&&b=c%!");
+    ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
+    advance(0.5);
+    EXPECT_EQ(scans->texts, std::vector<std::string>{"a&&b=c%!"});
+    EXPECT_EQ(top(), root.get());
+
+    // Empty text is reported as it is; back reports nothing.
+    auto empty = pushEditor();
+    ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
+    advance(0.5);
+    auto discarded = pushEditor();
+    ASSERT_TRUE(tap(discarded->area()->textView().get()));
+    type("不要了");
+    stack_->returnButtonClicked();
+    advance(0.5);
+    EXPECT_EQ(scans->texts, (std::vector<std::string>{"a&&b=c%!", ""}));
+    EXPECT_EQ(top(), root.get());
+}
+
+}  // namespace
+}  // namespace resumetest

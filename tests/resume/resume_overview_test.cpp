@@ -1,0 +1,250 @@
+// The resume overview: the section rows and the screens they open, the completeness bar, the title
+// edited in place, the photo, and what a failed load leaves.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/ScreenEntries.h"
+#include "frame/ScreenStub.h"
+#include "resume/ChangeResumeViewController.h"
+#include "resume/InfoViewController.h"
+#include "resume/IntentionCenterViewController.h"
+#include "resume/ResumeScreens.h"
+#include "resume/SelfEvaluationViewController.h"
+#include "resume/VideoPlayViewController.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/TextField.h"
+
+namespace resumetest {
+namespace {
+
+base::Json overview(bool filled, int percent = 40, const std::string& title = "我的简历一",
+                    const std::string& video = "http://video.test/v.mp4") {
+    const int flag = filled ? 1 : 0;
+    return {{"id", 9},
+            {"uid", 3},
+            {"title", title},
+            {"refreshtime", "2026-03-01"},
+            {"complete_percent", percent},
+            {"photo", 0},
+            {"photo_img", ""},
+            {"info", flag},
+            {"hope", flag},
+            {"specialty", flag},
+            {"education", flag},
+            {"work", flag},
+            {"training", flag},
+            {"skill", flag},
+            {"video", flag},
+            {"video_url", video}};
+}
+
+class OverviewTest : public ResumeScreenTest {
+  protected:
+    void SetUp() override {
+        ResumeScreenTest::SetUp();
+        InitData::setPid(7);
+    }
+    std::shared_ptr<ChangeResumeViewController> openOverview(const base::Json& record) {
+        service.on("edit_resume", Service::status(1, record));
+        return open(ui::make<ChangeResumeViewController>());
+    }
+    // The stand-in's calls, or the id a resume editor of this folder was given.
+    std::string handedOver() const {
+        if (auto* info = dynamic_cast<InfoViewController*>(top()))
+            return "pid " + std::to_string(info->pid());
+        if (auto* hope = dynamic_cast<IntentionCenterViewController*>(top()))
+            return "pid " + std::to_string(hope->pid());
+        if (auto* self = dynamic_cast<SelfEvaluationViewController*>(top()))
+            return "pid " + std::to_string(self->pid());
+        if (auto* review = dynamic_cast<VideoPlayViewController*>(top()))
+            return "url " + review->videoFileURL();
+        std::string calls;
+        if (auto* stub = dynamic_cast<ScreenStub*>(top())) {
+            for (const auto& c : stub->calls()) {
+                if (c.rfind("viewCan", 0) != 0) calls += (calls.empty() ? "" : "; ") + c;
+            }
+        }
+        return calls;
+    }
+};
+
+TEST_F(OverviewTest, RowsOpenTheirEditorsByFlag) {
+    struct Case {
+        bool filled;
+        std::string video;
+        int tag;
+        const char* screen;
+        std::string handed;
+    };
+    const std::vector<Case> cases = {
+        {false, "0", 200, "InfoViewController", "pid 9"},
+        {false, "0", 201, "IntentionCenterViewController", "pid 9"},
+        {false, "0", 202, "SelfEvaluationViewController", "pid 9"},
+        {false, "0", 203, "AddLeisureSkillViewController", ""},
+        {false, "0", 204, "WordViewController", ""},
+        {false, "0", 205, "VideoRecoderViewController", ""},
+        {false, "0", 206, "EducationViewController", ""},
+        {false, "0", 207, "TrainViewController", ""},
+        {true, "x", 200, "InfoViewController", "pid 9"},
+        {true, "x", 201, "IntentionCenterViewController", "pid 9"},
+        {true, "x", 202, "SelfEvaluationViewController", "pid 9"},
+        {true, "x", 203, "EducationArrayViewController", "setPid 9 3"},
+        {true, "x", 204, "EducationArrayViewController", "setPid 9 4"},
+        {true, "http://video.test/v.mp4", 205, "VideoPlayViewController", "url http://video.test/v.mp4"},
+        {true, "0", 205, "VideoRecoderViewController", ""},
+        {true, "", 205, "VideoRecoderViewController", ""},
+        {true, "x", 206, "EducationArrayViewController", "setPid 9 6"},
+        {true, "x", 207, "EducationArrayViewController", "setPid 9 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tag) + (c.filled ? " filled " : " empty ") + c.video);
+        const size_t start = mark();
+        auto screen = openOverview(overview(c.filled, 40, "我的简历一", c.video));
+        ASSERT_EQ(sent(start, "edit_resume").size(), 1u);
+        EXPECT_EQ(sent(start, "edit_resume")[0].field("pid"), "7");
+        EXPECT_EQ(dynamic_cast<ui::Label*>(text(c.filled ? "完整" : "不完整", screen->row(c.tag))) != nullptr,
+                  true);
+        ASSERT_TRUE(tap(screen->row(c.tag)));
+        ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), c.screen)) << dump();
+        EXPECT_EQ(handedOver(), c.handed);
+        stack_->dismissViewController();
+        advance(0.5);
+        EXPECT_EQ(top(), screen.get());
+        stack_->dismissViewController();
+        advance(0.5);
+    }
+}
+
+TEST_F(OverviewTest, CompletenessBarFillsByPercent) {
+    struct Case {
+        int percent;
+        double width;
+        std::string label;
+    };
+    for (const Case& c :
+         std::vector<Case>{{0, 0, "0%"}, {50, 40, "50%"}, {100, 80, "100%"}, {130, 80, "130%"}}) {
+        SCOPED_TRACE(c.percent);
+        auto screen = openOverview(overview(false, c.percent));
+        ASSERT_NE(screen->fill(), nullptr);
+        EXPECT_DOUBLE_EQ(screen->fill()->frame().width(), c.width);
+        EXPECT_TRUE(shows(c.label, screen->view().get()));
+        stack_->dismissViewController();
+        advance(0.5);
+    }
+}
+
+TEST_F(OverviewTest, TitleIsSavedWhenEditingEndsAndComesBackWhenRefused) {
+    struct Case {
+        const char* name;
+        std::string typed;
+        bool returnKey;
+        testsupport::Reply reply;
+        std::string sentTitle;
+        std::string shown;
+        std::string alert;
+    };
+    const std::vector<Case> cases = {
+        {"two taps", "", false, Service::status(1), "我的简历一", "我的简历一", ""},
+        {"return", "二", true, Service::status(1), "我的简历一二", "我的简历一二", ""},
+        {"refused", "二", false, Service::status(0, nullptr, "标题已存在"), "我的简历一二", "我的简历一",
+         "标题已存在"},
+        {"no reply", "二", true, Service::noReply(), "我的简历一二", "我的简历一",
+         "网络请求超时，请稍后重试!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = openOverview(overview(true));
+        service.on("edit_resume_title", c.reply);
+        ASSERT_TRUE(tap(screen->editBut()));
+        EXPECT_TRUE(screen->resumeNameField()->isUserInteractionEnabled());
+        if (!c.typed.empty()) {
+            ASSERT_TRUE(tap(screen->resumeNameField()));
+            type(c.typed);
+        }
+        const size_t start = mark();
+        if (c.returnKey) {
+            pressReturn();
+        } else {
+            ASSERT_TRUE(tap(screen->editBut()));
+        }
+        const auto titles = sent(start, "edit_resume_title");
+        ASSERT_EQ(titles.size(), 1u);
+        EXPECT_EQ(titles[0].act, "save");
+        EXPECT_EQ(titles[0].field("pid"), "9");
+        EXPECT_EQ(titles[0].field("title"), c.sentTitle);
+        EXPECT_EQ(alertMessage(), c.alert);
+        if (alert()) answerAlert("确定");
+        EXPECT_EQ(screen->resumeNameField()->text(), c.shown);
+        EXPECT_EQ(screen->resCom()->title, c.shown);
+        EXPECT_FALSE(screen->resumeNameField()->isUserInteractionEnabled());
+        stack_->dismissViewController();
+        advance(0.5);
+    }
+}
+
+TEST_F(OverviewTest, WithoutARecordATapLoadsAgainAndAFailedReloadKeepsTheRecord) {
+    service.on("edit_resume", Service::status(0, nullptr, "简历不存在"));
+    auto screen = open(ui::make<ChangeResumeViewController>());
+    EXPECT_EQ(alertMessage(), "简历不存在");
+    answerAlert("确定");
+    EXPECT_FALSE(shows("完整", screen->view().get()));
+    // A row or the pencil: nothing opens, nothing is saved for resume 0; the record is asked again.
+    for (bool pencil : {false, true}) {
+        const size_t start = mark();
+        ASSERT_TRUE(tap(pencil ? static_cast<ui::View*>(screen->editBut()) : screen->row(200)));
+        advance(0.5);
+        if (alert()) answerAlert("确定");
+        EXPECT_EQ(top(), screen.get());
+        EXPECT_EQ(sent(start, "edit_resume").size(), 1u);
+        EXPECT_TRUE(sent(start, "edit_resume_title").empty());
+    }
+    // Now it comes; a row opens its editor; coming back while the service fails keeps the record.
+    service.on("edit_resume", Service::status(1, overview(true)));
+    ASSERT_TRUE(tap(screen->row(200)));
+    advance(0.5);
+    ASSERT_TRUE(tap(screen->row(200)));
+    ASSERT_NE(dynamic_cast<InfoViewController*>(top()), nullptr);
+    service.on("edit_resume", Service::noReply());
+    stack_->dismissViewController();
+    advance(0.5);
+    if (alert()) answerAlert("确定");
+    EXPECT_EQ(screen->resumeNameField()->text(), "我的简历一");
+    EXPECT_TRUE(shows("完整", screen->row(201)));
+    ASSERT_TRUE(tap(screen->row(201)));
+    auto* hope = dynamic_cast<IntentionCenterViewController*>(top());
+    ASSERT_NE(hope, nullptr);
+    EXPECT_EQ(hope->pid(), 9);
+}
+
+TEST_F(OverviewTest, PreviewAndPhoto) {
+    auto screen = openOverview(overview(true));
+    ASSERT_EQ(stack_->getRightBtn().size(), 1u);
+    ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
+    auto* preview = dynamic_cast<frame::ResumeShowEntry*>(top());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(top()->title(), "我的简历一");
+    stack_->dismissViewController();
+    advance(0.5);
+
+    // A cut photo goes up for the current resume; the button shown then takes it.
+    service.on("avatar_photo", Service::status(1));
+    const size_t start = mark();
+    const gfx::Image image = gfx::Image::named("go.png");
+    screen->getCutImage(image);
+    advance(0.5);
+    const auto uploads = sent(start, "avatar_photo");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].field("pid"), "7");
+    EXPECT_TRUE(static_cast<bool>(screen->imgBut()->image(ui::StateNormal)));
+    // A missing image sends nothing.
+    const size_t none = mark();
+    screen->getCutImage(gfx::Image());
+    advance(0.5);
+    EXPECT_TRUE(sent(none, "avatar_photo").empty());
+}
+
+}  // namespace
+}  // namespace resumetest
