@@ -32,6 +32,7 @@
 #include "browse/SubsiteViewController.h"
 #include "employer/CompanyCenterViewController.h"
 #include "employer/CompanyScreenStubs.h"
+#include "employer/ManageViewController.h"
 #include "employer/PublishViewController.h"
 #include "resume/ChangeResumeViewController.h"
 #include "resume/CreateResume2ViewController.h"
@@ -92,7 +93,9 @@ void registerScreens() {
     add<CompanyCenterViewController>("CompanyCenterViewController");
     add<PublishViewController>("PublishViewController");
     add<EditCompanyViewControllerStub>("EditCompanyViewController");
-    add<ManageViewControllerStub>("ManageViewController");
+    add<ManageViewController>("ManageViewController");
+    add<EditJobViewControllerStub>("EditJobViewController");
+    add<MapSearchViewControllerStub>("MapSearchViewController");
     add<SearchResumeViewControllerStub>("SearchResumeViewController");
     // The frame's own screens.
     add<GuideViewController>("GuideViewController");

@@ -11,6 +11,13 @@ class CompanyProfileEntry {
     virtual void setEditable(bool editable) = 0;
 };
 
+// What the job editing form takes from the screen that opens it: the job to edit, before the push.
+class JobEditEntry {
+  public:
+    virtual ~JobEditEntry() = default;
+    virtual void setJid(int jid) = 0;
+};
+
 // Stand-ins of the employer screens opened by name, until they are built.
 
 class EditCompanyViewControllerStub : public ScreenStub, public CompanyProfileEntry {
@@ -19,9 +26,15 @@ class EditCompanyViewControllerStub : public ScreenStub, public CompanyProfileEn
     void setEditable(bool editable) override { record(std::string("setEditable ") + (editable ? "1" : "0")); }
 };
 
-class ManageViewControllerStub : public ScreenStub {
+class EditJobViewControllerStub : public ScreenStub, public JobEditEntry {
   public:
-    ManageViewControllerStub() : ScreenStub("职位管理") {}
+    EditJobViewControllerStub() : ScreenStub("编辑职位") {}
+    void setJid(int jid) override { record("setJid " + std::to_string(jid)); }
+};
+
+class MapSearchViewControllerStub : public ScreenStub {
+  public:
+    MapSearchViewControllerStub() : ScreenStub("地图搜索") {}
 };
 
 class SearchResumeViewControllerStub : public ScreenStub {
