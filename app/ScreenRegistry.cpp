@@ -32,6 +32,7 @@
 #include "browse/SubsiteViewController.h"
 #include "employer/CompanyCenterViewController.h"
 #include "employer/CompanyScreenStubs.h"
+#include "employer/EditCompanyViewController.h"
 #include "employer/ManageViewController.h"
 #include "employer/PublishViewController.h"
 #include "resume/ChangeResumeViewController.h"
@@ -92,7 +93,7 @@ void registerScreens() {
     add<Preview2ViewController>("Preview2ViewController");
     add<CompanyCenterViewController>("CompanyCenterViewController");
     add<PublishViewController>("PublishViewController");
-    add<EditCompanyViewControllerStub>("EditCompanyViewController");
+    add<EditCompanyViewController>("EditCompanyViewController");
     add<ManageViewController>("ManageViewController");
     add<EditJobViewControllerStub>("EditJobViewController");
     add<MapSearchViewControllerStub>("MapSearchViewController");
