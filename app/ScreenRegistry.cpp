@@ -35,6 +35,7 @@
 #include "employer/EditCompanyViewController.h"
 #include "employer/ManageViewController.h"
 #include "employer/PublishViewController.h"
+#include "employer/SearchResumeViewController.h"
 #include "resume/ChangeResumeViewController.h"
 #include "resume/CreateResume2ViewController.h"
 #include "resume/CreateResumeViewController.h"
@@ -97,7 +98,7 @@ void registerScreens() {
     add<ManageViewController>("ManageViewController");
     add<EditJobViewControllerStub>("EditJobViewController");
     add<MapSearchViewControllerStub>("MapSearchViewController");
-    add<SearchResumeViewControllerStub>("SearchResumeViewController");
+    add<SearchResumeViewController>("SearchResumeViewController");
     // The frame's own screens.
     add<GuideViewController>("GuideViewController");
 }
