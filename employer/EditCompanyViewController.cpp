@@ -17,6 +17,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
+#include "ui/TabBarController.h"
 #include "ui/TextField.h"
 
 namespace {
@@ -168,7 +169,13 @@ void EditCompanyViewController::loaded(const Loaded& result) {
 void EditCompanyViewController::drawView(const std::optional<T_Company>& profile) {
     built_ = true;
     const double width = InitData::Width();
-    const double v = (InitData::Height() - 60 - 9) / kRows;
+    // The rows share the screen's height; a tab bar shown over the bottom of the screen is left out, so
+    // that no row lies under it (the form may sit at the bottom of a tab's stack after a login).
+    double bottom = InitData::Height();
+    auto* stack = dynamic_cast<CustomNavigationController*>(myNavigationController().get());
+    ui::TabBarController* tabs = stack ? stack->tabBarController() : tabBarController();
+    if (tabs && !tabs->isTabBarHidden()) bottom -= tabs->tabBar().frame().height();
+    const double v = (bottom - 60 - 9) / kRows;
     const ui::TextStyle captionStyle{gfx::Font::system(13), gfx::Color::rgb(102, 102, 102)};
     container_->addSubview(ui::makeLabel(ui::Rect(20, 0, 100, 30), "基本信息", captionStyle));
 
