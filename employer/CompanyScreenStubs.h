@@ -20,24 +20,13 @@ class JobEditEntry {
 
 // Stand-ins of the employer screens opened by name, until they are built.
 
-class EditCompanyViewControllerStub : public ScreenStub, public CompanyProfileEntry {
-  public:
-    EditCompanyViewControllerStub() : ScreenStub("编辑企业资料") {}
-    void setEditable(bool editable) override { record(std::string("setEditable ") + (editable ? "1" : "0")); }
-};
-
 class EditJobViewControllerStub : public ScreenStub, public JobEditEntry {
   public:
-    EditJobViewControllerStub() : ScreenStub("编辑职位") {}
+    EditJobViewControllerStub() : ScreenStub("修改职位") {}
     void setJid(int jid) override { record("setJid " + std::to_string(jid)); }
 };
 
 class MapSearchViewControllerStub : public ScreenStub {
   public:
     MapSearchViewControllerStub() : ScreenStub("地图搜索") {}
-};
-
-class SearchResumeViewControllerStub : public ScreenStub {
-  public:
-    SearchResumeViewControllerStub() : ScreenStub("搜索简历") {}
 };
