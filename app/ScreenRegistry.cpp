@@ -42,8 +42,11 @@
 #include "browse/SubsiteViewController.h"
 #include "employer/CompanyCenterViewController.h"
 #include "employer/CompanyScreenStubs.h"
+#include "employer/EditCompanyViewController.h"
+#include "employer/ManageViewController.h"
 #include "employer/Preview2ViewController.h"
 #include "employer/PublishViewController.h"
+#include "employer/SearchResumeViewController.h"
 #include "frame/ScreenStub.h"
 #include "resume/AchievementViewController.h"
 #include "resume/CaptureViewsController.h"
@@ -136,9 +139,11 @@ void registerScreens() {
     add<Preview2ViewController>("Preview2ViewController");
     add<CompanyCenterViewController>("CompanyCenterViewController");
     add<PublishViewController>("PublishViewController");
-    add<EditCompanyViewControllerStub>("EditCompanyViewController");
-    add<ManageViewControllerStub>("ManageViewController");
-    add<SearchResumeViewControllerStub>("SearchResumeViewController");
+    add<EditCompanyViewController>("EditCompanyViewController");
+    add<ManageViewController>("ManageViewController");
+    add<EditJobViewControllerStub>("EditJobViewController");
+    add<MapSearchViewControllerStub>("MapSearchViewController");
+    add<SearchResumeViewController>("SearchResumeViewController");
     // The frame's own screens.
     add<GuideViewController>("GuideViewController");
 }

@@ -11,20 +11,22 @@ class CompanyProfileEntry {
     virtual void setEditable(bool editable) = 0;
 };
 
+// What the job editing form takes from the screen that opens it: the job to edit, before the push.
+class JobEditEntry {
+  public:
+    virtual ~JobEditEntry() = default;
+    virtual void setJid(int jid) = 0;
+};
+
 // Stand-ins of the employer screens opened by name, until they are built.
 
-class EditCompanyViewControllerStub : public ScreenStub, public CompanyProfileEntry {
+class EditJobViewControllerStub : public ScreenStub, public JobEditEntry {
   public:
-    EditCompanyViewControllerStub() : ScreenStub("编辑企业资料") {}
-    void setEditable(bool editable) override { record(std::string("setEditable ") + (editable ? "1" : "0")); }
+    EditJobViewControllerStub() : ScreenStub("修改职位") {}
+    void setJid(int jid) override { record("setJid " + std::to_string(jid)); }
 };
 
-class ManageViewControllerStub : public ScreenStub {
+class MapSearchViewControllerStub : public ScreenStub {
   public:
-    ManageViewControllerStub() : ScreenStub("职位管理") {}
-};
-
-class SearchResumeViewControllerStub : public ScreenStub {
-  public:
-    SearchResumeViewControllerStub() : ScreenStub("搜索简历") {}
+    MapSearchViewControllerStub() : ScreenStub("地图搜索") {}
 };

@@ -19,8 +19,9 @@ class ITF_Company : public Request {
     // ---- Company account and profile
     // The profile: without a company "get" reads it; with one its fields are sent with "add" (ID
     // below 1, the first profile) or "save", and an empty record tells success. Status 0: alert.
-    std::optional<T_Company> companyProfileByUser(const T_User& user,
-                                                  const std::optional<T_Company>& company);
+    // `outcome`, when given, tells a refusal from a missing reply.
+    std::optional<T_Company> companyProfileByUser(const T_User& user, const std::optional<T_Company>& company,
+                                                  Outcome* outcome = nullptr);
     // The company centre's summary and counters. Status 0: alert; no data object: none.
     std::optional<T_CompanyCenter> getCompanyCenterInfoByUser(const T_User& user);
     // The company's mobile verification: neither argument "get" (the current state in `mobile` and

@@ -41,12 +41,14 @@ std::optional<T_Company> ITF_Company::getCompany(const base::Json& company) {
 }
 
 std::optional<T_Company> ITF_Company::companyProfileByUser(const T_User& user,
-                                                           const std::optional<T_Company>& company) {
+                                                           const std::optional<T_Company>& company,
+                                                           Outcome* outcome) {
     Form form("profile");
     form.addUser(user);
     if (company) addProfileFields(form, *company);
     form.add("act", !company ? "get" : company->ID < 1 ? "add" : "save");
     auto reply = post(form);
+    if (outcome) *outcome = Outcome::of(reply, Test::StatusNotZero);
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
     if (company) return T_Company{};
     return getCompany(reply.data());

@@ -13,6 +13,7 @@
 #include "base/Json.h"
 #include "browse/FindResumeViewController.h"
 #include "employer/CompanyCenterViewController.h"
+#include "employer/EditCompanyViewController.h"
 #include "employer/PublishViewController.h"
 #include "gfx/Image.h"
 #include "ui/Button.h"
@@ -197,9 +198,9 @@ TEST_F(CompanyCentreTest, EditButtonLetsTheNameBeChangedUnlessAudited) {
         answerAlerts();
         ASSERT_TRUE(tap(centre->editBut().get()));
         ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), "EditCompanyViewController"));
-        const auto calls = topCalls();
-        ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.back(), c.call);
+        auto* form = dynamic_cast<EditCompanyViewController*>(top());
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(std::string("setEditable ") + (form->editable() ? "1" : "0"), c.call);
     }
 }
 

@@ -10,12 +10,17 @@
 
 #include "account/CentreFixture.h"
 #include "account/LoginViewController.h"
+#include "browse/FindResumeViewController.h"
 #include "employer/CompanyCenterViewController.h"
+#include "employer/EditCompanyViewController.h"
+#include "employer/ManageViewController.h"
 #include "employer/PublishViewController.h"
+#include "employer/SearchResumeViewController.h"
 #include "frame/EduViewController.h"
 #include "frame/IntruduceViewController.h"
 #include "frame/MutableMenuViewController.h"
 #include "frame/MutableSubsiteViewController.h"
+#include "net/ITF_Apply.h"
 #include "net/ITF_Company.h"
 #include "service/Service.h"
 #include "ui/Label.h"
@@ -179,6 +184,136 @@ TEST_F(CompanyStandInTest, SeededCompanyLogsInPublishesAJobAndLogsOut) {
     EXPECT_FALSE(InitData::getUser());
     EXPECT_NE(dynamic_cast<LoginViewController*>(top()), nullptr);
     EXPECT_EQ(stack().controllers().size(), 1u);
+}
+
+TEST_F(CompanyStandInTest, NewCompanyFillsItsProfileAndLandsOnTheCentre) {
+    ASSERT_TRUE(ITF_Apply().emailRegisterByType(1, "new_firm", "hr@newfirm.example", "secret1", "secret1"));
+    InitData::setUser(std::nullopt);
+    openStack(ui::make<LoginViewController>());
+    typeInto("请输入用户名/邮箱/手机号", "new_firm");
+    typeInto("请输入密码", "secret1");
+    ASSERT_TRUE(tap(text("登录", top()->view().get())));
+    advance(0.5);
+    ASSERT_EQ(alertMessage(), "");
+    auto* form = dynamic_cast<EditCompanyViewController*>(top());
+    ASSERT_NE(form, nullptr) << dump();
+    ASSERT_TRUE(form->built());
+    const std::vector<std::pair<int, std::string>> typed = {
+        {EditCompanyViewController::Name, "新企业名称"},
+        {EditCompanyViewController::Address, "滨江路8号"},
+        {EditCompanyViewController::Contact, "周女士"},
+        {EditCompanyViewController::Telephone, "0571-86660000"},
+        {EditCompanyViewController::Email, "hr@newfirm.example"},
+    };
+    for (const auto& [row, value] : typed) {
+        advance(0.5);  // the keyboard of the row before has gone
+        typeInto(EditCompanyViewController::placeholder(row), value);
+    }
+    for (int row : {EditCompanyViewController::Nature, EditCompanyViewController::Trade,
+                    EditCompanyViewController::Scale}) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(tap(form->rowView(row)));
+        advance(0.5);
+        auto* list = dynamic_cast<EduViewController*>(top());
+        ASSERT_NE(list, nullptr);
+        ASSERT_FALSE(list->options().empty());
+        ASSERT_TRUE(tap(tagged(EduViewController::kRowTagBase, list->view().get())));
+        ASSERT_TRUE(tapRightButton());
+        advance(0.5);
+        ASSERT_EQ(top(), form);
+    }
+    ASSERT_TRUE(tap(form->rowView(EditCompanyViewController::District)));
+    advance(0.5);
+    auto* districts = dynamic_cast<MutableMenuViewController*>(top());
+    ASSERT_NE(districts, nullptr);
+    ASSERT_FALSE(districts->rows().empty());
+    const int site = districts->rows()[0].c_id;
+    tapCell(*districts->mainTableView(), 0);
+    size_t child = 0;
+    for (size_t r = 0; r < districts->rows().size() && !child; ++r) {
+        if (districts->rows()[r].c_parentid == site) child = r;
+    }
+    ASSERT_GT(child, 0u);
+    tapCell(*districts->mainTableView(), child);
+    ASSERT_TRUE(tapRightButton());
+    advance(0.5);
+    ASSERT_EQ(top(), form);
+    ASSERT_TRUE(form->company());
+    EXPECT_EQ(form->company()->district, site);
+    ASSERT_TRUE(tap(form->rowView(EditCompanyViewController::Contents)));
+    auto* editor = dynamic_cast<IntruduceViewController*>(top());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(tap(editor->mainText().get()));
+    type("专业的物流服务公司");
+    ASSERT_TRUE(tapRightButton());
+    advance(0.5);
+    ASSERT_EQ(top(), form);
+
+    ASSERT_TRUE(tapRightButton());
+    advance(0.5);
+    EXPECT_EQ(alertMessage(), "");
+    auto* centre = dynamic_cast<CompanyCenterViewController*>(top());
+    ASSERT_NE(centre, nullptr) << dump();
+    EXPECT_EQ(stack().controllers().size(), 1u);
+    EXPECT_TRUE(InitData::getUser()->profile);
+    EXPECT_EQ(centre->nameField()->text(), "新企业名称");
+    const auto saved = ITF_Company().companyProfileByUser(*InitData::getUser(), std::nullopt);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->contents, "专业的物流服务公司");
+    EXPECT_EQ(saved->email, "hr@newfirm.example");
+}
+
+TEST_F(CompanyStandInTest, SeededCompanyManagesItsJobsAndSearchesResumes) {
+    openStack(ui::make<LoginViewController>());
+    typeInto("请输入用户名/邮箱/手机号", "demo_company");
+    typeInto("请输入密码", "demo123");
+    ASSERT_TRUE(tap(text("登录", top()->view().get())));
+    advance(0.5);
+    auto* centre = dynamic_cast<CompanyCenterViewController*>(top());
+    ASSERT_NE(centre, nullptr) << dump();
+    const T_User member = *InitData::getUser();
+
+    // "管理职位": the company's jobs, paged; one deleted is gone from the service.
+    const auto before = ITF_Company().jobListByUser(member, 0, 100);
+    ASSERT_TRUE(before);
+    ASSERT_FALSE(before->empty());
+    ASSERT_TRUE(tap(centre->menuButton(CompanyCenterViewController::ManageMenu).get()));
+    advance(0.5);
+    auto* list = dynamic_cast<ManageViewController*>(top());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->jobs().size(), std::min<size_t>(before->size(), 8));
+    const int gone = list->jobs()[0].ID;
+    ASSERT_TRUE(tap(list->mainTableView()->cellForRow(ui::IndexPath{0, 0}).get()));
+    advance(0.5);
+    auto* actions =
+        dynamic_cast<ManageTableViewCell*>(list->mainTableView()->cellForRow(ui::IndexPath{0, 1}).get());
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(tap(actions->actionButton(ManageViewController::Delete)));
+    advance(0.5);
+    EXPECT_EQ(alertMessage(), "");
+    for (const T_AddJob& job : list->jobs()) EXPECT_NE(job.ID, gone);
+    const auto after = ITF_Company().jobListByUser(member, 0, 100);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->size(), before->size() - 1);
+    for (const T_AddJob& job : *after) EXPECT_NE(job.ID, gone);
+    stack().returnButtonClicked();
+    advance(0.5);
+    ASSERT_EQ(top(), centre);
+
+    // "搜索简历": a seeded resume is found.
+    ASSERT_TRUE(tap(centre->menuButton(CompanyCenterViewController::SearchMenu).get()));
+    advance(0.5);
+    auto* search = dynamic_cast<SearchResumeViewController*>(top());
+    ASSERT_NE(search, nullptr);
+    search->searchTextField()->setText("Java");
+    ASSERT_TRUE(tap(text("搜索", search->view().get())));
+    advance(0.5);
+    EXPECT_EQ(alertMessage(), "");
+    auto* found = dynamic_cast<FindResumeViewController*>(top());
+    ASSERT_NE(found, nullptr);
+    bool seeded = false;
+    for (const T_ApplyJob& row : found->rows()) seeded |= row.fullname == "张伟";
+    EXPECT_TRUE(seeded) << found->rows().size();
 }
 
 }  // namespace
