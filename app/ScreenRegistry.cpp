@@ -28,6 +28,7 @@
 #include "browse/JobListViewController.h"
 #include "browse/LeisureSkillViewController.h"
 #include "browse/MapBigViewController.h"
+#include "browse/MapSearchViewController.h"
 #include "browse/MicroResumeViewController.h"
 #include "browse/MicroZhaoPinViewController.h"
 #include "browse/NewsDetailViewController.h"
@@ -90,6 +91,7 @@ void registerScreens() {
     add<RecruitmentViewController>("RecruitmentViewController");
     add<RecruitmentDetailViewController>("RecruitmentDetailViewController");
     add<MapBigViewController>("MapBigViewController");
+    add<MapSearchViewController>("MapSearchViewController");
     add<DistrictCenterViewController>("DistrictCenterViewController");
     add<MicroZhaoPinViewController>("MicroZhaoPinViewController");
     add<PublicJobViewController>("PublicJobViewController");
@@ -142,7 +144,6 @@ void registerScreens() {
     add<EditCompanyViewController>("EditCompanyViewController");
     add<ManageViewController>("ManageViewController");
     add<EditJobViewControllerStub>("EditJobViewController");
-    add<MapSearchViewControllerStub>("MapSearchViewController");
     add<SearchResumeViewController>("SearchResumeViewController");
     // The frame's own screens.
     add<GuideViewController>("GuideViewController");
