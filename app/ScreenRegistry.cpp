@@ -17,6 +17,7 @@
 #include "account/RegisterViewController.h"
 #include "account/SetPwdViewController.h"
 #include "account/ShieldingViewController.h"
+#include "account/SkinViewController.h"
 #include "account/UserCenterViewController.h"
 #include "app/GuideViewController.h"
 #include "browse/ChoiceIndustryViewController.h"
@@ -109,6 +110,7 @@ void registerScreens() {
     add<QuickLoginViewController>("QuickLoginViewController");
     add<SetPwdViewController>("SetPwdViewController");
     add<MoreCenterViewController>("MoreCenterViewController");
+    add<SkinViewController>("SkinViewController");
     add<AboutUsViewController>("AboutUsViewController");
     add<UserCenterViewController>("UserCenterViewController");
     add<ChangePasswordViewController>("ChangePasswordViewController");
