@@ -34,6 +34,7 @@
 #include "browse/MicroZhaoPinViewController.h"
 #include "browse/NewsDetailViewController.h"
 #include "browse/NewsViewController.h"
+#include "browse/OtherJobViewController.h"
 #include "browse/PublicJobViewController.h"
 #include "browse/PublicResumeViewController.h"
 #include "browse/RecruitmentDetailViewController.h"
@@ -93,6 +94,7 @@ void registerScreens() {
     add<RecruitmentDetailViewController>("RecruitmentDetailViewController");
     add<MapBigViewController>("MapBigViewController");
     add<MapSearchViewController>("MapSearchViewController");
+    add<OtherJobViewController>("OtherJobViewController");
     add<DistrictCenterViewController>("DistrictCenterViewController");
     add<MicroZhaoPinViewController>("MicroZhaoPinViewController");
     add<PublicJobViewController>("PublicJobViewController");
