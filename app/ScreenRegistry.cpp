@@ -17,6 +17,7 @@
 #include "account/RegisterViewController.h"
 #include "account/SetPwdViewController.h"
 #include "account/ShieldingViewController.h"
+#include "account/SkinViewController.h"
 #include "account/UserCenterViewController.h"
 #include "app/GuideViewController.h"
 #include "browse/ChoiceIndustryViewController.h"
@@ -28,10 +29,12 @@
 #include "browse/JobListViewController.h"
 #include "browse/LeisureSkillViewController.h"
 #include "browse/MapBigViewController.h"
+#include "browse/MapSearchViewController.h"
 #include "browse/MicroResumeViewController.h"
 #include "browse/MicroZhaoPinViewController.h"
 #include "browse/NewsDetailViewController.h"
 #include "browse/NewsViewController.h"
+#include "browse/OtherJobViewController.h"
 #include "browse/PublicJobViewController.h"
 #include "browse/PublicResumeViewController.h"
 #include "browse/RecruitmentDetailViewController.h"
@@ -90,6 +93,8 @@ void registerScreens() {
     add<RecruitmentViewController>("RecruitmentViewController");
     add<RecruitmentDetailViewController>("RecruitmentDetailViewController");
     add<MapBigViewController>("MapBigViewController");
+    add<MapSearchViewController>("MapSearchViewController");
+    add<OtherJobViewController>("OtherJobViewController");
     add<DistrictCenterViewController>("DistrictCenterViewController");
     add<MicroZhaoPinViewController>("MicroZhaoPinViewController");
     add<PublicJobViewController>("PublicJobViewController");
@@ -107,6 +112,7 @@ void registerScreens() {
     add<QuickLoginViewController>("QuickLoginViewController");
     add<SetPwdViewController>("SetPwdViewController");
     add<MoreCenterViewController>("MoreCenterViewController");
+    add<SkinViewController>("SkinViewController");
     add<AboutUsViewController>("AboutUsViewController");
     add<UserCenterViewController>("UserCenterViewController");
     add<ChangePasswordViewController>("ChangePasswordViewController");
@@ -142,7 +148,6 @@ void registerScreens() {
     add<EditCompanyViewController>("EditCompanyViewController");
     add<ManageViewController>("ManageViewController");
     add<EditJobViewControllerStub>("EditJobViewController");
-    add<MapSearchViewControllerStub>("MapSearchViewController");
     add<SearchResumeViewController>("SearchResumeViewController");
     // The frame's own screens.
     add<GuideViewController>("GuideViewController");

@@ -25,8 +25,3 @@ class EditJobViewControllerStub : public ScreenStub, public JobEditEntry {
     EditJobViewControllerStub() : ScreenStub("修改职位") {}
     void setJid(int jid) override { record("setJid " + std::to_string(jid)); }
 };
-
-class MapSearchViewControllerStub : public ScreenStub {
-  public:
-    MapSearchViewControllerStub() : ScreenStub("地图搜索") {}
-};

@@ -1,0 +1,149 @@
+#include "browse/OtherJobViewController.h"
+
+#include <cstdio>
+
+#include "browse/JobDetailViewController.h"
+#include "browse/OtherJobViewCell.h"
+#include "core/InitData.h"
+#include "frame/ScreenLoad.h"
+#include "net/ITF_Company.h"
+#include "ui/ActivityIndicator.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/Label.h"
+#include "ui/Make.h"
+
+void OtherJobViewController::setCompanyID(int companyID) {
+    companyID_ = companyID;
+    loadingMore_ = false;
+}
+
+void OtherJobViewController::viewDidLoad() {
+    view()->setBackgroundColor(gfx::Color::white());
+    // Until the first page has come, a tap asks for it again; then the rows take the taps.
+    retryTap_ = std::make_shared<ui::TapGestureRecognizer>([weak = ui::weak(this)](ui::GestureRecognizer&) {
+        if (auto self = weak.lock(); self && !self->loaded_) self->firstLoad();
+    });
+    view()->addGestureRecognizer(retryTap_);
+}
+
+void OtherJobViewController::viewCanBeSee() {
+    if (!loaded_) {
+        firstLoad();
+        return;
+    }
+    InitData::setPid(JID_);
+}
+
+void OtherJobViewController::firstLoad() {
+    if (firstLoading_ || loaded_) return;
+    firstLoading_ = true;
+    JID_ = InitData::getPid();
+    frame::load(
+        this,
+        [id = companyID_, jid = JID_] { return ITF_Company().companyJobListByID(id, jid, 0, kPageSize); },
+        [](OtherJobViewController& s, Page page) {
+            s.firstLoading_ = false;
+            // No reply or refused: nothing is shown, and the next appearance or a tap asks again.
+            if (!page) return;
+            s.loaded_ = true;
+            if (s.retryTap_) s.view()->removeGestureRecognizer(s.retryTap_.get());
+            s.retryTap_.reset();
+            s.dataSource_ = std::move(*page);
+            s.noMore_ = s.dataSource_.size() != size_t(kPageSize);
+            s.drawView();
+        });
+}
+
+void OtherJobViewController::drawView() {
+    const double width = InitData::Width();
+    const int total = dataSource_.empty() ? 0 : int(dataSource_.front().demo);
+    char text[64];
+    std::snprintf(text, sizeof text, "共有%d个职位正在招聘", total);
+    countLabel_ = ui::makeLabel(ui::Rect(20, 0, width - 40, 30), text,
+                                {gfx::Font::system(14), gfx::Color::rgb(56, 118, 173)},
+                                {.background = gfx::Color::white()});
+    view()->addSubview(countLabel_);
+    view()->addSubview(
+        ui::makeBox(ui::Rect(0, 30, width, 1), {.background = gfx::Color::rgb(201, 201, 201)}));
+    mainTableView_ = ui::make<ui::TableView>(ui::Rect(0, 31, width, InitData::AllHeight() - 31));
+    mainTableView_->setDataSource(ui::weak(this));
+    mainTableView_->setDelegate(ui::weak(this));
+    view()->addSubview(mainTableView_);
+}
+
+int OtherJobViewController::numberOfRows(ui::TableView&, int) {
+    return int(dataSource_.size());
+}
+
+ui::TableViewCellPtr OtherJobViewController::cellForRow(ui::TableView& table,
+                                                        const ui::IndexPath& indexPath) {
+    auto cell = ui::dequeue<OtherJobViewCell>(table, OtherJobViewCell::kReuseIdentifier);
+    if (indexPath.row < 0 || size_t(indexPath.row) >= dataSource_.size()) return cell;
+    const T_AddJob& job = dataSource_[size_t(indexPath.row)];
+    cell->lab_companyLable()->setText(job.companyname);
+    cell->lab_jobName()->setText(job.jobs_name);
+    cell->lab_date()->setText(job.refreshtime);
+    cell->lab_eduAndLocal()->setText(job.district_cn + "|" + job.education_cn + "|" + job.experience_cn);
+    return cell;
+}
+
+std::optional<double> OtherJobViewController::heightForRow(ui::TableView&, const ui::IndexPath&) {
+    return kRowHeight;
+}
+
+void OtherJobViewController::didSelectRow(ui::TableView&, const ui::IndexPath& indexPath) {
+    if (indexPath.row < 0 || size_t(indexPath.row) >= dataSource_.size()) return;
+    auto stack = myNavigationController();
+    if (!stack) return;
+    InitData::setPid(dataSource_[size_t(indexPath.row)].ID);
+    stack->pushAndDisplayViewController(ui::make<JobDetailViewController>());
+}
+
+void OtherJobViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool) {
+    if (loadingMore_ || noMore_) return;
+    if (scrollView.contentOffset().y > scrollView.contentSize().height - scrollView.bounds().height())
+        loadDataBegin();
+}
+
+void OtherJobViewController::loadDataBegin() {
+    if (loadingMore_ || noMore_ || !mainTableView_) return;
+    loadingMore_ = true;
+    // The spinner turns only in a footer already there.
+    if (const auto& footer = mainTableView_->tableFooterView()) {
+        auto spinner = ui::make<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
+        spinner->setFrame(ui::Rect((mainTableView_->bounds().width() - 20) / 2, 10, 20, 20));
+        spinner->startAnimating();
+        footer->insertSubview(spinner, 0);
+    }
+    frame::load(
+        this, frame::Overlay::None,
+        [id = companyID_, jid = InitData::getPid(), start = int(dataSource_.size())] {
+            return ITF_Company().companyJobListByID(id, jid, start, kPageSize);
+        },
+        [](OtherJobViewController& s, Page page) {
+            // A failed page ends nothing: the next drag asks again.
+            if (page) {
+                s.noMore_ = page->size() != size_t(kPageSize);
+                s.dataSource_.insert(s.dataSource_.end(), page->begin(), page->end());
+                s.mainTableView_->reloadData();
+            }
+            s.loadDataEnd();
+        });
+}
+
+void OtherJobViewController::loadDataEnd() {
+    loadingMore_ = false;
+    createTableFooter();
+}
+
+void OtherJobViewController::createTableFooter() {
+    if (!mainTableView_) return;
+    mainTableView_->setTableFooterView(nullptr);
+    if (noMore_) return;
+    const double width = mainTableView_->bounds().width();
+    auto footer = ui::makeBox(ui::Rect(0, 0, width, 40), {});
+    footer->addSubview(
+        ui::makeLabel(ui::Rect((width - 116) / 2, 0, 116, 40), "上拉显示更多数据",
+                      {gfx::Font::named("Helvetica Neue", 14), gfx::Color::black(), gfx::TextAlign::Center}));
+    mainTableView_->setTableFooterView(footer);
+}

@@ -1,0 +1,109 @@
+// The colour choice: what a tap stores and which row is ticked, then and on reopening.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "account/SkinViewController.h"
+#include "base/Paths.h"
+#include "base/Settings.h"
+#include "frame/CustomNavigationController.h"
+#include "frame/NavigationBarView.h"
+#include "frame/ScreenStub.h"
+#include "gfx/Image.h"
+#include "support/ScreenFixture.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Make.h"
+
+namespace {
+
+class SkinChoiceTest : public testsupport::ScreenFixture {
+  protected:
+    std::shared_ptr<SkinViewController> openSkin() {
+        if (!stack_) {
+            stack_ = ui::make<CustomNavigationController>(ui::make<ScreenStub>());
+            host(stack_);
+        }
+        auto skin = ui::make<SkinViewController>();
+        stack_->pushAndDisplayViewController(skin);
+        settle();
+        return skin;
+    }
+    void close() {
+        stack_->dismissViewController();
+        settle();
+    }
+    // The rows ticked, as their indices.
+    static std::vector<int> ticked(const SkinViewController& skin) {
+        std::vector<int> out;
+        for (int k = 0; k < 3; ++k) {
+            const gfx::Image image = skin.mark(k)->image();
+            if (image == gfx::Image::named(SkinViewController::kTicked))
+                out.push_back(k);
+            else
+                EXPECT_EQ(image, gfx::Image::named(SkinViewController::kUnticked)) << k;
+        }
+        return out;
+    }
+    std::shared_ptr<CustomNavigationController> stack_;
+};
+
+TEST_F(SkinChoiceTest, RowsTheirTextsAndTheStoredMark) {
+    const char* const kTexts[3] = {"红色", "蓝色", "白色"};
+    struct Case {
+        std::optional<std::string> stored;
+        std::vector<int> ticked;
+    };
+    const Case cases[] = {{"black", {}}, {std::nullopt, {}}, {"red", {0}}, {"blue", {1}}, {"white", {2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.value_or("(none)"));
+        if (c.stored)
+            base::settings().set(SkinViewController::kKey, *c.stored);
+        else
+            base::settings().remove(SkinViewController::kKey);
+        auto skin = openSkin();
+        EXPECT_EQ(stack_->navBar()->titleLabel().text(), "更换皮肤");
+        EXPECT_EQ(skin->view()->backgroundColor(), gfx::Color::rgb(235, 235, 235));
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_NE(skin->row(k), nullptr);
+            EXPECT_EQ(skin->row(k)->tag(), k + 1);
+            EXPECT_NE(text(kTexts[k], skin->row(k)), nullptr) << kTexts[k];
+            EXPECT_EQ(skin->row(k)->frame().y(), 1 + 41 * k);
+            EXPECT_EQ(skin->row(k)->frame().height(), 40);
+        }
+        EXPECT_EQ(ticked(*skin), c.ticked);
+        close();
+    }
+}
+
+TEST_F(SkinChoiceTest, ATapStoresItsColourAndTicksOnlyItsRowForGood) {
+    base::settings().set(SkinViewController::kKey, "black");
+    const gfx::Color accent = gfx::Color::rgb(247, 54, 61);
+    struct Case {
+        std::vector<int> taps;
+        std::string stored;
+        int row;
+    };
+    const Case cases[] = {{{1}, "blue", 1}, {{0}, "red", 0}, {{2, 0, 1}, "blue", 1}, {{1, 2}, "white", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        auto skin = openSkin();
+        for (int k : c.taps) ASSERT_TRUE(tap(skin->row(k)));
+        EXPECT_EQ(base::settings().getString(SkinViewController::kKey), c.stored);
+        EXPECT_EQ(ticked(*skin), std::vector<int>{c.row});
+        EXPECT_EQ(stack_->navBar()->backgroundColor(), accent);
+        close();
+        // Reopened, and as a restart reads the stored file.
+        auto again = openSkin();
+        EXPECT_EQ(ticked(*again), std::vector<int>{c.row});
+        close();
+        EXPECT_EQ(
+            base::Settings(base::paths::preferences() / "settings.json").getString(SkinViewController::kKey),
+            c.stored);
+    }
+}
+
+}  // namespace
