@@ -53,6 +53,7 @@
 #include "resume/ChangeResumeViewController.h"
 #include "resume/CreateResume2ViewController.h"
 #include "resume/CreateResumeViewController.h"
+#include "resume/EducationArrayViewController.h"
 #include "resume/InfoViewController.h"
 #include "resume/IntentionCenterViewController.h"
 #include "resume/Preview1ViewController.h"
@@ -130,7 +131,7 @@ void registerScreens() {
     add<IntentionCenterViewController>("IntentionCenterViewController");
     add<SelfEvaluationViewController>("SelfEvaluationViewController");
     add<AchievementViewController>("AchievementViewController");
-    add<EducationArrayViewControllerStub>("EducationArrayViewController");
+    add<EducationArrayViewController>("EducationArrayViewController");
     add<AddLeisureSkillViewControllerStub>("AddLeisureSkillViewController");
     add<WordViewControllerStub>("WordViewController");
     add<EducationViewControllerStub>("EducationViewController");
