@@ -54,6 +54,7 @@
 #include "resume/CreateResume2ViewController.h"
 #include "resume/CreateResumeViewController.h"
 #include "resume/EducationArrayViewController.h"
+#include "resume/EducationViewController.h"
 #include "resume/InfoViewController.h"
 #include "resume/IntentionCenterViewController.h"
 #include "resume/Preview1ViewController.h"
@@ -134,7 +135,7 @@ void registerScreens() {
     add<EducationArrayViewController>("EducationArrayViewController");
     add<AddLeisureSkillViewControllerStub>("AddLeisureSkillViewController");
     add<WordViewControllerStub>("WordViewController");
-    add<EducationViewControllerStub>("EducationViewController");
+    add<EducationViewController>("EducationViewController");
     add<TrainViewControllerStub>("TrainViewController");
     // The company workspace.
     add<Preview2ViewController>("Preview2ViewController");

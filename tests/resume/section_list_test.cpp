@@ -10,9 +10,11 @@
 #include "frame/ScreenStub.h"
 #include "host/HeadlessHost.h"
 #include "resume/EducationArrayViewController.h"
+#include "resume/EducationViewController.h"
 #include "resume/ResumeScreens.h"
 #include "ui/Button.h"
 #include "ui/TableView.h"
+#include "ui/TextField.h"
 
 namespace resumetest {
 namespace {
@@ -226,7 +228,10 @@ TEST_F(SectionListTest, AddAndRowTapOpenTheFormWithItsEntry) {
                                    : s.type == 4 ? "setWork"
                                    : s.type == 6 ? "setEducation"
                                                  : "setTrain";
-        EXPECT_EQ(stubCalls(), std::vector<std::string>{setter + " 12"});
+        if (auto* form = dynamic_cast<EducationViewController*>(top()))
+            EXPECT_EQ(form->schoolField()->text(), "条目2");
+        else
+            EXPECT_EQ(stubCalls(), std::vector<std::string>{setter + " 12"});
         while (top() != root.get()) {
             stack_->dismissViewController();
             advance(0.5);
