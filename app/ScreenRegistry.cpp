@@ -63,6 +63,7 @@
 #include "resume/SelfEvaluationViewController.h"
 #include "resume/VideoPlayViewController.h"
 #include "resume/VideoRecoderViewController.h"
+#include "resume/WordViewController.h"
 #include "ui/ClassRegistry.h"
 
 namespace {
@@ -134,7 +135,7 @@ void registerScreens() {
     add<AchievementViewController>("AchievementViewController");
     add<EducationArrayViewController>("EducationArrayViewController");
     add<AddLeisureSkillViewControllerStub>("AddLeisureSkillViewController");
-    add<WordViewControllerStub>("WordViewController");
+    add<WordViewController>("WordViewController");
     add<EducationViewController>("EducationViewController");
     add<TrainViewControllerStub>("TrainViewController");
     // The company workspace.
