@@ -61,6 +61,7 @@
 #include "resume/ResumeCenterViewController.h"
 #include "resume/ResumeSectionStubs.h"
 #include "resume/SelfEvaluationViewController.h"
+#include "resume/TrainViewController.h"
 #include "resume/VideoPlayViewController.h"
 #include "resume/VideoRecoderViewController.h"
 #include "resume/WordViewController.h"
@@ -137,7 +138,7 @@ void registerScreens() {
     add<AddLeisureSkillViewControllerStub>("AddLeisureSkillViewController");
     add<WordViewController>("WordViewController");
     add<EducationViewController>("EducationViewController");
-    add<TrainViewControllerStub>("TrainViewController");
+    add<TrainViewController>("TrainViewController");
     // The company workspace.
     add<Preview2ViewController>("Preview2ViewController");
     add<CompanyCenterViewController>("CompanyCenterViewController");

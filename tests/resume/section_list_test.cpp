@@ -12,6 +12,7 @@
 #include "resume/EducationArrayViewController.h"
 #include "resume/EducationViewController.h"
 #include "resume/ResumeScreens.h"
+#include "resume/TrainViewController.h"
 #include "resume/WordViewController.h"
 #include "ui/Button.h"
 #include "ui/TableView.h"
@@ -233,6 +234,8 @@ TEST_F(SectionListTest, AddAndRowTapOpenTheFormWithItsEntry) {
             EXPECT_EQ(form->schoolField()->text(), "条目2");
         else if (auto* work = dynamic_cast<WordViewController*>(top()))
             EXPECT_EQ(work->schoolField()->text(), "条目2");
+        else if (auto* train = dynamic_cast<TrainViewController*>(top()))
+            EXPECT_EQ(train->schoolField()->text(), "条目2");
         else
             EXPECT_EQ(stubCalls(), std::vector<std::string>{setter + " 12"});
         while (top() != root.get()) {
