@@ -56,14 +56,18 @@
 #include "resume/ChangeResumeViewController.h"
 #include "resume/CreateResume2ViewController.h"
 #include "resume/CreateResumeViewController.h"
+#include "resume/EducationArrayViewController.h"
+#include "resume/EducationViewController.h"
 #include "resume/InfoViewController.h"
 #include "resume/IntentionCenterViewController.h"
 #include "resume/Preview1ViewController.h"
 #include "resume/ResumeCenterViewController.h"
 #include "resume/ResumeSectionStubs.h"
 #include "resume/SelfEvaluationViewController.h"
+#include "resume/TrainViewController.h"
 #include "resume/VideoPlayViewController.h"
 #include "resume/VideoRecoderViewController.h"
+#include "resume/WordViewController.h"
 #include "ui/ClassRegistry.h"
 
 namespace {
@@ -136,11 +140,11 @@ void registerScreens() {
     add<IntentionCenterViewController>("IntentionCenterViewController");
     add<SelfEvaluationViewController>("SelfEvaluationViewController");
     add<AchievementViewController>("AchievementViewController");
-    add<EducationArrayViewControllerStub>("EducationArrayViewController");
+    add<EducationArrayViewController>("EducationArrayViewController");
     add<AddLeisureSkillViewControllerStub>("AddLeisureSkillViewController");
-    add<WordViewControllerStub>("WordViewController");
-    add<EducationViewControllerStub>("EducationViewController");
-    add<TrainViewControllerStub>("TrainViewController");
+    add<WordViewController>("WordViewController");
+    add<EducationViewController>("EducationViewController");
+    add<TrainViewController>("TrainViewController");
     // The company workspace.
     add<Preview2ViewController>("Preview2ViewController");
     add<CompanyCenterViewController>("CompanyCenterViewController");

@@ -8,6 +8,7 @@
 #include "frame/ScreenEntries.h"
 #include "frame/ScreenStub.h"
 #include "resume/ChangeResumeViewController.h"
+#include "resume/EducationArrayViewController.h"
 #include "resume/InfoViewController.h"
 #include "resume/IntentionCenterViewController.h"
 #include "resume/ResumeScreens.h"
@@ -59,6 +60,8 @@ class OverviewTest : public ResumeScreenTest {
             return "pid " + std::to_string(hope->pid());
         if (auto* self = dynamic_cast<SelfEvaluationViewController*>(top()))
             return "pid " + std::to_string(self->pid());
+        if (auto* list = dynamic_cast<EducationArrayViewController*>(top()))
+            return "setPid " + std::to_string(list->pid()) + " " + std::to_string(list->type());
         if (auto* review = dynamic_cast<VideoPlayViewController*>(top()))
             return "url " + review->videoFileURL();
         std::string calls;
@@ -99,6 +102,11 @@ TEST_F(OverviewTest, RowsOpenTheirEditorsByFlag) {
         {true, "x", 206, "EducationArrayViewController", "setPid 9 6"},
         {true, "x", 207, "EducationArrayViewController", "setPid 9 7"},
     };
+    // A filled section lists one entry.
+    const base::Json entry = base::Json::array({{{"id", 1}, {"skill_name", "a"}, {"starttime", "2010-9"}}});
+    for (const char* section :
+         {"edit_resume_skill", "edit_resume_work", "edit_resume_education", "edit_resume_training"})
+        service.on(section, "get", Service::status(1, entry));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.tag) + (c.filled ? " filled " : " empty ") + c.video);
         const size_t start = mark();

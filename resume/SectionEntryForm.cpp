@@ -1,0 +1,112 @@
+#include "resume/SectionEntryForm.h"
+
+#include "base/Clock.h"
+#include "base/OwnedTimer.h"
+#include "core/InitData.h"
+#include "frame/ScreenLoad.h"
+#include "ui/Button.h"
+#include "ui/DatePicker.h"
+#include "ui/Label.h"
+#include "ui/Make.h"
+
+void SectionEntryForm::viewDidLoad() {
+    view()->setBackgroundColor(gfx::Color::rgb(235, 235, 235));
+}
+
+void SectionEntryForm::viewCanBeSee() {
+    drawView();
+    auto stack = myNavigationController();
+    if (!stack) return;
+    stack->setBarTitle(barTitle_);
+    auto button =
+        ui::makeButton(ui::Rect(0, 0, 40, 40), "保存", {gfx::Font::system(14), gfx::Color::white()});
+    button->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this), &SectionEntryForm::save);
+    stack->setRightBtn({button});
+}
+
+void SectionEntryForm::viewCannotBeSee() {
+    if (auto stack = myNavigationController()) stack->setRightBtn({});
+}
+
+void SectionEntryForm::drawView() {
+    if (rows_) return;
+    const double W = InitData::Width();
+    const double H = InitData::Height();
+    content_ = ui::makeBox(ui::Rect(0, 0, W, H), {});
+    view()->addSubview(content_);
+    frame::FormStyle style;
+    style.top = 0;
+    style.rowHeight = H * 0.5 / 5;
+    rows_ = std::make_unique<frame::FormRows>(*content_, style);
+    rows_->setReturnKey(frame::ReturnKey::Close);
+    auto self = ui::shared(this);
+    startDate_ =
+        &rows_->addChoice("开始时间", "请选择开始时间",
+                          base::whileAlive(self, [](SectionEntryForm& s) { s.openDatePicker(true); }));
+    endDate_ =
+        &rows_->addChoice("结束时间", "请选择结束时间",
+                          base::whileAlive(self, [](SectionEntryForm& s) { s.openDatePicker(false); }));
+    addRows(*rows_);
+    showEntry();
+    avoider_ = std::make_unique<frame::KeyboardAvoider>(content_, view(), H);
+}
+
+void SectionEntryForm::showPeriod(const std::string& start, const std::string& end) {
+    if (!start.empty()) rows_->choose(*startDate_, start, 0);
+    rows_->choose(*endDate_, end.empty() ? kUntilNow : end, 0);
+}
+
+std::string SectionEntryForm::starttime() const {
+    return startDate_ ? startDate_->text() : std::string();
+}
+std::string SectionEntryForm::endtime() const {
+    return endDate_ ? endDate_->text() : std::string();
+}
+int SectionEntryForm::todate() const {
+    return endtime() == kUntilNow ? 1 : 0;
+}
+
+void SectionEntryForm::openDatePicker(bool start) {
+    view()->endEditing(true);
+    if (datePicker_) return;
+    pickingStart_ = start;
+    const double W = InitData::Width();
+    dateCover_ = ui::make<ui::Control>(ui::Rect(0, 0, W, InitData::Height()));
+    dateCover_->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this), &SectionEntryForm::spaceClicked);
+    view()->addSubview(dateCover_);
+    datePicker_ = ui::make<ui::DatePicker>(ui::Rect(0, 100, W, 100));
+    datePicker_->setBackgroundColor(gfx::Color::white());
+    datePicker_->setDate(base::now());
+    view()->addSubview(datePicker_);
+}
+
+void SectionEntryForm::spaceClicked() {
+    if (datePicker_ && rows_) {
+        const auto day = InitData::stringFromUserDate(static_cast<int64_t>(datePicker_->date()));
+        rows_->choose(pickingStart_ ? *startDate_ : *endDate_, day, 0);
+        datePicker_->removeFromSuperview();
+    }
+    if (dateCover_) dateCover_->removeFromSuperview();
+    datePicker_.reset();
+    dateCover_.reset();
+}
+
+void SectionEntryForm::save() {
+    // Nothing to save before the form is drawn, nor while a save runs.
+    if (!rows_ || saving_) return;
+    view()->endEditing(true);
+    if (datePicker_) spaceClicked();
+    if (!rows_->check() || !checkMore()) return;
+    saving_ = true;
+    frame::load(this, request(), [](SectionEntryForm& s, Outcome outcome) {
+        if (outcome) {
+            // Taken: the form is done and takes no further save.
+            if (auto stack = s.myNavigationController()) stack->dismissViewController();
+            return;
+        }
+        s.saving_ = false;
+        // Refused: say so and keep every entry; no reply: the transport has alerted.
+        if (outcome.kind == Outcome::Refused)
+            InitData::netAlert(outcome.message.empty() ? "保存失败" : outcome.message);
+    });
+}
