@@ -249,26 +249,12 @@ void CreateResumeViewController::MutableMenuSelectedThis(int id, const std::stri
 }
 
 void CreateResumeViewController::openDatePicker() {
-    const double W = InitData::Width();
-    dateCover_ = ui::make<ui::Control>(view()->bounds());
-    dateCover_->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
-                          &CreateResumeViewController::spaceClicked);
-    view()->addSubview(dateCover_);
-    datePicker_ = ui::make<ui::DatePicker>(ui::Rect(0, 100, W, 216));
-    datePicker_->setBackgroundColor(gfx::Color::white());
-    datePicker_->setDate(base::now());
-    view()->addSubview(datePicker_);
+    datePicker_.open(*view(), view()->bounds(), ui::Rect(0, 100, InitData::Width(), 216), base::now(),
+                     ui::shared(this), &CreateResumeViewController::spaceClicked);
 }
 
 void CreateResumeViewController::spaceClicked() {
-    if (datePicker_) {
-        const auto day = InitData::stringFromUserDate(static_cast<int64_t>(datePicker_->date()));
-        rows_->choose(*static_cast<ui::Label*>(array_[2]), day, 0);
-        datePicker_->removeFromSuperview();
-    }
-    if (dateCover_) dateCover_->removeFromSuperview();
-    datePicker_.reset();
-    dateCover_.reset();
+    if (const auto day = datePicker_.close()) rows_->choose(*static_cast<ui::Label*>(array_[2]), *day, 0);
 }
 
 void CreateResumeViewController::nextClicked() {

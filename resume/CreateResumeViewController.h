@@ -11,6 +11,7 @@
 #include "frame/SuperViewController.h"
 #include "records/T_Resume.h"
 #include "records/T_category.h"
+#include "resume/CoveredDatePicker.h"
 
 namespace ui {
 class Button;
@@ -45,7 +46,7 @@ class CreateResumeViewController : public SuperViewController,
     ui::View* rowControl(int row) const;
     ui::Button* menBut() const { return menBut_.get(); }
     ui::Button* womenBut() const { return womenBut_.get(); }
-    ui::DatePicker* datePicker() const { return datePicker_.get(); }
+    ui::DatePicker* datePicker() const { return datePicker_.picker(); }
     const std::optional<T_Resume>& resume() const { return resume_; }
     // The container of the rows (it moves up while the keyboard would cover a field).
     const std::shared_ptr<ui::View>& mainContent() const { return mainContent_; }
@@ -59,8 +60,7 @@ class CreateResumeViewController : public SuperViewController,
 
     std::shared_ptr<ui::View> mainContent_;
     std::shared_ptr<ui::Button> menBut_, womenBut_;
-    std::shared_ptr<ui::DatePicker> datePicker_;
-    std::shared_ptr<ui::Control> dateCover_;
+    CoveredDatePicker datePicker_;
     std::unique_ptr<frame::FormRows> rows_, contact_;
     std::unique_ptr<frame::KeyboardAvoider> avoider_;
     std::array<ui::View*, 9> array_{};

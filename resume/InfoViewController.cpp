@@ -227,13 +227,6 @@ void InfoViewController::MutableMenuSelectedThis(int id, const std::string& name
 }
 
 void InfoViewController::openDatePicker() {
-    const double W = InitData::Width();
-    dateCover_ = ui::make<ui::Control>(view()->bounds());
-    dateCover_->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
-                          &InfoViewController::spaceClicked);
-    view()->addSubview(dateCover_);
-    datePicker_ = ui::make<ui::DatePicker>(ui::Rect(0, 110, W, 216));
-    datePicker_->setBackgroundColor(gfx::Color::white());
     // The shown date, a year alone taken as its first of January; anything unreadable starts today.
     double start = base::now();
     if (rows_ && !rows_->isEmpty(*array_[2])) {
@@ -242,19 +235,12 @@ void InfoViewController::openDatePicker() {
         if (const auto seconds = InitData::dateFromUserDateString(shown))
             start = static_cast<double>(*seconds);
     }
-    datePicker_->setDate(start);
-    view()->addSubview(datePicker_);
+    datePicker_.open(*view(), view()->bounds(), ui::Rect(0, 110, InitData::Width(), 216), start,
+                     ui::shared(this), &InfoViewController::spaceClicked);
 }
 
 void InfoViewController::spaceClicked() {
-    if (datePicker_) {
-        const auto day = InitData::stringFromUserDate(static_cast<int64_t>(datePicker_->date()));
-        rows_->choose(*static_cast<ui::Label*>(array_[2]), day, 0);
-        datePicker_->removeFromSuperview();
-    }
-    if (dateCover_) dateCover_->removeFromSuperview();
-    datePicker_.reset();
-    dateCover_.reset();
+    if (const auto day = datePicker_.close()) rows_->choose(*static_cast<ui::Label*>(array_[2]), *day, 0);
 }
 
 void InfoViewController::save() {
@@ -266,7 +252,7 @@ void InfoViewController::save() {
         return;
     }
     if (!rows_->check() || !contact_->check()) return;
-    if (datePicker_) spaceClicked();
+    if (datePicker_.isOpen()) spaceClicked();
     const auto text = [this](int row) { return static_cast<ui::TextField*>(array_[row])->text(); };
     const auto label = [this](int row) { return static_cast<ui::Label*>(array_[row]); };
     T_Resume record;

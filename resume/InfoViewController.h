@@ -11,6 +11,7 @@
 #include "frame/SuperViewController.h"
 #include "records/T_Resume.h"
 #include "records/T_category.h"
+#include "resume/CoveredDatePicker.h"
 
 namespace ui {
 class Button;
@@ -44,7 +45,7 @@ class InfoViewController : public SuperViewController, public EduDelegate, publi
     ui::View* rowControl(int row) const { return row >= 0 && row < 9 ? array_[row] : nullptr; }
     ui::Button* menBut() const { return menBut_.get(); }
     ui::Button* womenBut() const { return womenBut_.get(); }
-    ui::DatePicker* datePicker() const { return datePicker_.get(); }
+    ui::DatePicker* datePicker() const { return datePicker_.picker(); }
     const std::shared_ptr<ui::View>& mainContent() const { return mainContent_; }
 
   private:
@@ -62,8 +63,7 @@ class InfoViewController : public SuperViewController, public EduDelegate, publi
     std::array<int, 9> oldInfoID_{};
     std::shared_ptr<ui::View> mainContent_;
     std::shared_ptr<ui::Button> menBut_, womenBut_;
-    std::shared_ptr<ui::DatePicker> datePicker_;
-    std::shared_ptr<ui::Control> dateCover_;
+    CoveredDatePicker datePicker_;
     std::unique_ptr<frame::FormRows> rows_, contact_;
     std::unique_ptr<frame::KeyboardAvoider> avoider_;
     std::array<ui::View*, 9> array_{};

@@ -68,34 +68,23 @@ int SectionEntryForm::todate() const {
 
 void SectionEntryForm::openDatePicker(bool start) {
     view()->endEditing(true);
-    if (datePicker_) return;
+    if (datePicker_.isOpen()) return;
     pickingStart_ = start;
     const double W = InitData::Width();
-    dateCover_ = ui::make<ui::Control>(ui::Rect(0, 0, W, InitData::Height()));
-    dateCover_->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this), &SectionEntryForm::spaceClicked);
-    view()->addSubview(dateCover_);
-    datePicker_ = ui::make<ui::DatePicker>(ui::Rect(0, 100, W, 100));
-    datePicker_->setBackgroundColor(gfx::Color::white());
-    datePicker_->setDate(base::now());
-    view()->addSubview(datePicker_);
+    datePicker_.open(*view(), ui::Rect(0, 0, W, InitData::Height()), ui::Rect(0, 100, W, 100), base::now(),
+                     ui::shared(this), &SectionEntryForm::spaceClicked);
 }
 
 void SectionEntryForm::spaceClicked() {
-    if (datePicker_ && rows_) {
-        const auto day = InitData::stringFromUserDate(static_cast<int64_t>(datePicker_->date()));
-        rows_->choose(pickingStart_ ? *startDate_ : *endDate_, day, 0);
-        datePicker_->removeFromSuperview();
-    }
-    if (dateCover_) dateCover_->removeFromSuperview();
-    datePicker_.reset();
-    dateCover_.reset();
+    const auto day = datePicker_.close();
+    if (day && rows_) rows_->choose(pickingStart_ ? *startDate_ : *endDate_, *day, 0);
 }
 
 void SectionEntryForm::save() {
     // Nothing to save before the form is drawn, nor while a save runs.
     if (!rows_ || saving_) return;
     view()->endEditing(true);
-    if (datePicker_) spaceClicked();
+    if (datePicker_.isOpen()) spaceClicked();
     if (!rows_->check() || !checkMore()) return;
     saving_ = true;
     frame::load(this, request(), [](SectionEntryForm& s, Outcome outcome) {

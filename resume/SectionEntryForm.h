@@ -6,6 +6,7 @@
 #include "frame/FormRows.h"
 #include "frame/SuperViewController.h"
 #include "net/Outcome.h"
+#include "resume/CoveredDatePicker.h"
 
 namespace ui {
 class Control;
@@ -34,7 +35,7 @@ class SectionEntryForm : public SuperViewController {
 
     ui::Label* startDate() const { return startDate_; }
     ui::Label* endDate() const { return endDate_; }
-    ui::DatePicker* datePicker() const { return datePicker_.get(); }
+    ui::DatePicker* datePicker() const { return datePicker_.picker(); }
     bool isSaving() const { return saving_; }
 
   protected:
@@ -67,6 +68,5 @@ class SectionEntryForm : public SuperViewController {
     std::unique_ptr<frame::KeyboardAvoider> avoider_;
     ui::Label* startDate_ = nullptr;
     ui::Label* endDate_ = nullptr;
-    std::shared_ptr<ui::DatePicker> datePicker_;
-    std::shared_ptr<ui::Control> dateCover_;
+    CoveredDatePicker datePicker_;
 };
