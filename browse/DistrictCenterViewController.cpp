@@ -11,7 +11,6 @@
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/ITF_Other.h"
-#include "ui/ActivityIndicator.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -116,6 +115,7 @@ void DistrictCenterViewController::makeTable() {
     table_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
     table_->setDataSource(ui::shared(this));
     table_->setDelegate(ui::shared(this));
+    paging_.attach(table_);
     // Under the publish button when that is already there.
     if (fabu_ && fabu_->superview()) {
         view()->insertSubviewBelow(table_, fabu_.get());
@@ -129,7 +129,7 @@ void DistrictCenterViewController::makeTable() {
 void DistrictCenterViewController::firstLoad() {
     query_ = Query{JobPosts, textField_->text(), currentSiteId()};
     const uint64_t generation = ++generation_;
-    loadingMore_ = false;
+    paging_.restart();
     frame::load(
         this, [query = query_] { return fetch(query, 0); },
         [generation](DistrictCenterViewController& s, Page page) {
@@ -143,17 +143,14 @@ void DistrictCenterViewController::firstLoad() {
 void DistrictCenterViewController::reloadData() {
     query_ = Query{selected_, textField_->text(), currentSiteId()};
     const uint64_t generation = ++generation_;
-    loadingMore_ = false;
+    paging_.restart();
     rows_.clear();
-    if (table_) {
-        table_->setTableFooterView(nullptr);
-        table_->reloadData();
-    }
+    if (table_) table_->reloadData();
     frame::load(
         this, [query = query_] { return fetch(query, 0); },
         [generation](DistrictCenterViewController& s, Page page) {
             if (generation != s.generation_) return;
-            s.last_ = !page || page->size() != size_t(kPageSize);
+            s.paging_.setNoMore(!page || page->size() != size_t(kPageSize));
             s.rows_ = page.value_or(std::vector<T_Simple>{});
             s.makeTable();
             s.table_->reloadData();
@@ -235,47 +232,19 @@ void DistrictCenterViewController::didSelectRow(ui::TableView& table, const ui::
 }
 
 void DistrictCenterViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool) {
-    if (loadingMore_ || last_) return;
-    if (scrollView.contentOffset().y > scrollView.contentSize().height - scrollView.bounds().height()) {
-        loadDataBegin();
-    }
+    if (paging_.dragEnded(scrollView)) loadDataBegin();
 }
 
 void DistrictCenterViewController::loadDataBegin() {
-    if (loadingMore_ || last_ || !table_) return;
-    loadingMore_ = true;
-    auto footer = ui::makeBox(ui::Rect(0, 0, table_->bounds().width(), 40), {});
-    auto spinner = ui::make<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
-    spinner->setFrame(ui::Rect((table_->bounds().width() - 20) / 2, 10, 20, 20));
-    spinner->startAnimating();
-    footer->addSubview(spinner);
-    table_->setTableFooterView(footer);
+    if (!paging_.begin()) return;
     const uint64_t generation = generation_;
     frame::load(
         this, frame::Overlay::None,
         [query = query_, start = int(rows_.size())] { return fetch(query, start); },
         [generation](DistrictCenterViewController& s, Page page) {
             if (generation != s.generation_) return;  // a page of an earlier list
-            s.last_ = !page || page->size() != size_t(kPageSize);
             if (page) s.rows_.insert(s.rows_.end(), page->begin(), page->end());
             s.table_->reloadData();
-            s.loadDataEnd();
+            s.paging_.end(!page || page->size() != size_t(kPageSize));
         });
-}
-
-void DistrictCenterViewController::loadDataEnd() {
-    loadingMore_ = false;
-    createTableFooter();
-}
-
-void DistrictCenterViewController::createTableFooter() {
-    if (!table_) return;
-    table_->setTableFooterView(nullptr);
-    if (last_) return;
-    const double width = table_->bounds().width();
-    auto footer = ui::makeBox(ui::Rect(0, 0, width, 40), {});
-    footer->addSubview(
-        ui::makeLabel(ui::Rect((width - 116) / 2, 0, 116, 40), "上拉显示更多数据",
-                      {gfx::Font::named("Helvetica Neue", 14), gfx::Color::black(), gfx::TextAlign::Center}));
-    table_->setTableFooterView(footer);
 }

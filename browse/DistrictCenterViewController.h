@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "browse/DragEndFooter.h"
 #include "frame/SuperViewController.h"
 #include "records/T_Simple.h"
 #include "ui/TableView.h"
@@ -49,8 +50,8 @@ class DistrictCenterViewController : public SuperViewController,
 
     int selectedTab() const { return selected_; }
     const std::vector<T_Simple>& rows() const { return rows_; }
-    bool last() const { return last_; }
-    bool loadingMore() const { return loadingMore_; }
+    bool last() const { return paging_.noMore(); }
+    bool loadingMore() const { return paging_.loading(); }
     const std::shared_ptr<ui::TableView>& table() const { return table_; }
     const std::shared_ptr<ui::TextField>& keyField() const { return textField_; }
     const std::shared_ptr<ui::Button>& publishButton() const { return fabu_; }
@@ -70,8 +71,6 @@ class DistrictCenterViewController : public SuperViewController,
     void firstLoad();
     void reloadData();
     void loadDataBegin();
-    void loadDataEnd();
-    void createTableFooter();
     void makeTable();
 
     int selected_ = JobPosts;
@@ -81,6 +80,5 @@ class DistrictCenterViewController : public SuperViewController,
     std::vector<T_Simple> rows_;
     Query query_;
     uint64_t generation_ = 0;
-    bool loadingMore_ = false;
-    bool last_ = false;
+    DragEndFooter paging_;  // `last`: the latest page was not whole
 };

@@ -7,14 +7,12 @@
 #include "core/InitData.h"
 #include "frame/ScreenLoad.h"
 #include "net/ITF_Company.h"
-#include "ui/ActivityIndicator.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
 
 void OtherJobViewController::setCompanyID(int companyID) {
     companyID_ = companyID;
-    loadingMore_ = false;
 }
 
 void OtherJobViewController::viewDidLoad() {
@@ -49,7 +47,7 @@ void OtherJobViewController::firstLoad() {
             if (s.retryTap_) s.view()->removeGestureRecognizer(s.retryTap_.get());
             s.retryTap_.reset();
             s.dataSource_ = std::move(*page);
-            s.noMore_ = s.dataSource_.size() != size_t(kPageSize);
+            s.paging_.setNoMore(s.dataSource_.size() != size_t(kPageSize));
             s.drawView();
         });
 }
@@ -69,6 +67,7 @@ void OtherJobViewController::drawView() {
     mainTableView_->setDataSource(ui::weak(this));
     mainTableView_->setDelegate(ui::weak(this));
     view()->addSubview(mainTableView_);
+    paging_.attach(mainTableView_);
 }
 
 int OtherJobViewController::numberOfRows(ui::TableView&, int) {
@@ -100,50 +99,26 @@ void OtherJobViewController::didSelectRow(ui::TableView&, const ui::IndexPath& i
 }
 
 void OtherJobViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool) {
-    if (loadingMore_ || noMore_) return;
-    if (scrollView.contentOffset().y > scrollView.contentSize().height - scrollView.bounds().height())
-        loadDataBegin();
+    if (paging_.dragEnded(scrollView)) loadDataBegin();
 }
 
+// Every page before this one was whole, so the rows held make whole pages: their number is the index
+// of the next page.
 void OtherJobViewController::loadDataBegin() {
-    if (loadingMore_ || noMore_ || !mainTableView_) return;
-    loadingMore_ = true;
-    // The spinner turns only in a footer already there.
-    if (const auto& footer = mainTableView_->tableFooterView()) {
-        auto spinner = ui::make<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
-        spinner->setFrame(ui::Rect((mainTableView_->bounds().width() - 20) / 2, 10, 20, 20));
-        spinner->startAnimating();
-        footer->insertSubview(spinner, 0);
-    }
+    if (!paging_.begin()) return;
     frame::load(
         this, frame::Overlay::None,
-        [id = companyID_, jid = InitData::getPid(), start = int(dataSource_.size())] {
-            return ITF_Company().companyJobListByID(id, jid, start, kPageSize);
+        [id = companyID_, jid = InitData::getPid(), page = int(dataSource_.size()) / kPageSize] {
+            return ITF_Company().companyJobListByID(id, jid, page, kPageSize);
         },
         [](OtherJobViewController& s, Page page) {
             // A failed page ends nothing: the next drag asks again.
-            if (page) {
-                s.noMore_ = page->size() != size_t(kPageSize);
-                s.dataSource_.insert(s.dataSource_.end(), page->begin(), page->end());
-                s.mainTableView_->reloadData();
+            if (!page) {
+                s.paging_.end(false);
+                return;
             }
-            s.loadDataEnd();
+            s.dataSource_.insert(s.dataSource_.end(), page->begin(), page->end());
+            s.mainTableView_->reloadData();
+            s.paging_.end(page->size() != size_t(kPageSize));
         });
-}
-
-void OtherJobViewController::loadDataEnd() {
-    loadingMore_ = false;
-    createTableFooter();
-}
-
-void OtherJobViewController::createTableFooter() {
-    if (!mainTableView_) return;
-    mainTableView_->setTableFooterView(nullptr);
-    if (noMore_) return;
-    const double width = mainTableView_->bounds().width();
-    auto footer = ui::makeBox(ui::Rect(0, 0, width, 40), {});
-    footer->addSubview(
-        ui::makeLabel(ui::Rect((width - 116) / 2, 0, 116, 40), "上拉显示更多数据",
-                      {gfx::Font::named("Helvetica Neue", 14), gfx::Color::black(), gfx::TextAlign::Center}));
-    mainTableView_->setTableFooterView(footer);
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "browse/DragEndFooter.h"
 #include "frame/SuperViewController.h"
 #include "records/T_AddJob.h"
 #include "ui/TableView.h"
@@ -13,8 +14,9 @@ class Label;
 }  // namespace ui
 
 // The jobs of one company, 8 a page, under "共有%d个职位正在招聘"; a drag past the end of the list loads
-// the next page, a row opens the job's company page. The opener gives the company with setCompanyID
-// and the current id (InitData::setPid) before the push; both are read on the first appearance.
+// the next page (asked by its index: 0, 1, 2...), a row opens the job's company page. The opener gives
+// the company with setCompanyID and the current id (InitData::setPid) before the push; both are read on
+// the first appearance.
 class OtherJobViewController : public SuperViewController,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate {
@@ -37,8 +39,8 @@ class OtherJobViewController : public SuperViewController,
     int companyID() const { return companyID_; }
     int JID() const { return JID_; }
     const std::vector<T_AddJob>& dataSource() const { return dataSource_; }
-    bool noMore() const { return noMore_; }
-    bool loadingMore() const { return loadingMore_; }
+    bool noMore() const { return paging_.noMore(); }
+    bool loadingMore() const { return paging_.loading(); }
     const std::shared_ptr<ui::TableView>& mainTableView() const { return mainTableView_; }
     ui::Label* countLabel() const { return countLabel_.get(); }
 
@@ -47,8 +49,6 @@ class OtherJobViewController : public SuperViewController,
     void firstLoad();
     void drawView();
     void loadDataBegin();
-    void loadDataEnd();
-    void createTableFooter();
 
     int companyID_ = 0;
     int JID_ = 0;
@@ -58,6 +58,5 @@ class OtherJobViewController : public SuperViewController,
     std::shared_ptr<ui::GestureRecognizer> retryTap_;
     bool loaded_ = false;        // the first page has come
     bool firstLoading_ = false;  // the first page is under way
-    bool noMore_ = false;
-    bool loadingMore_ = false;
+    DragEndFooter paging_;
 };

@@ -135,7 +135,7 @@ TEST_F(OtherJobsTest, TheFirstPageShowsTheCountOrIsAskedAgainAfterAFailure) {
     }
 }
 
-TEST_F(OtherJobsTest, DragsPageToTheEndAndAFailedPageIsRetried) {
+TEST_F(OtherJobsTest, DragsAskTheNextPageIndexUntilAShortPageAndRetryAFailedPage) {
     service.sequence("companyjobs_list", "",
                      {jobsPage(1, 8, 19), jobsPage(9, 8, 19), Service::noReply(), jobsPage(17, 3, 19)});
     const size_t from = mark();
@@ -151,10 +151,10 @@ TEST_F(OtherJobsTest, DragsPageToTheEndAndAFailedPageIsRetried) {
         bool noMore;
     };
     const Step steps[] = {
-        {{"0", "8"}, 16, "上拉显示更多数据", false},
-        {{"0", "8", "16"}, 16, "上拉显示更多数据", false},  // failed: nothing ends
-        {{"0", "8", "16", "16"}, 19, "none", true},
-        {{"0", "8", "16", "16"}, 19, "none", true},  // the end: nothing more is asked
+        {{"0", "1"}, 16, "上拉显示更多数据", false},
+        {{"0", "1", "2"}, 16, "上拉显示更多数据", false},  // failed: nothing ends
+        {{"0", "1", "2", "2"}, 19, "none", true},
+        {{"0", "1", "2", "2"}, 19, "none", true},  // the end: nothing more is asked
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.rows);
@@ -185,7 +185,7 @@ TEST_F(OtherJobsTest, ASlowPageTakesNoSecondDragAndShowsTheSpinnerInTheFooter) {
     EXPECT_EQ(footerState(*list), "spinner");
     dragEnd(*list);
     settle();
-    EXPECT_EQ(starts(from), (std::vector<std::string>{"0", "8", "16"}));
+    EXPECT_EQ(starts(from), (std::vector<std::string>{"0", "1", "2"}));
     EXPECT_EQ(list->mainTableView()->numberOfRows(0), 24);
     EXPECT_FALSE(list->loadingMore());
 }
