@@ -1,0 +1,109 @@
+// The other jobs of a company against the stand-in service with its seeded data: the company posts
+// jobs until it has more than a page of them, and drags page the list to its end.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "JobPageFixture.h"
+#include "StandInService.h"
+#include "browse/OtherJobViewController.h"
+#include "core/InitData.h"
+#include "net/ITF_Company.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+
+namespace {
+
+using namespace jobstest;
+
+class OtherJobsStandInTest : public JobPageFixture {
+  protected:
+    void SetUp() override {
+        JobPageFixture::SetUp();
+        standIn = std::make_unique<browsetest::StandInService>(data.path() / "stand-in");
+    }
+    void TearDown() override {
+        JobPageFixture::TearDown();
+        standIn.reset();
+    }
+    // Publishes `count` jobs as the seeded company.
+    static void publish(int count) {
+        auto employer = ITF_Company().loginByUsername("demo_company", "demo123", std::nullopt, std::nullopt);
+        ASSERT_TRUE(employer);
+        employer->userpwd = "demo123";
+        for (int i = 0; i < count; ++i) {
+            T_AddJob job;
+            job.add_mode = 1;
+            job.jobs_name = "新岗位" + std::to_string(i);
+            job.nature = 1;
+            job.topclass = 2;
+            job.category = 21;
+            job.subclass = 215;
+            job.amount = 1;
+            job.district = 104;
+            job.district_cn = "北京/海淀区";
+            job.subsite_id = 4;
+            job.wage = 7;
+            job.education = 5;
+            job.experience = 4;
+            job.contents = "岗位说明";
+            job.contact = "李女士";
+            job.telephone = "010-62345678";
+            job.email = "hr@kelvaro.example";
+            ASSERT_GT(ITF_Company().companyAddJobsByUser(*employer, job), 0);
+        }
+    }
+    // The company's open jobs in the service's order, in one request.
+    static std::vector<int> openJobs(int company) {
+        std::vector<int> ids;
+        if (auto rows = ITF_Company().companyJobListByID(company, 0, 0, 50))
+            for (const auto& r : *rows) ids.push_back(r.ID);
+        return ids;
+    }
+
+    std::unique_ptr<browsetest::StandInService> standIn;
+};
+
+TEST_F(OtherJobsStandInTest, ACompanyWithMoreThanAPageOfJobsPagesToItsEnd) {
+    constexpr int kCompany = 1;  // the seeded company, with one page of open jobs at most
+    const size_t seeded = openJobs(kCompany).size();
+    ASSERT_GT(seeded, 0u);
+    ASSERT_LE(seeded, size_t(OtherJobViewController::kPageSize));
+    publish(OtherJobViewController::kPageSize + 2);
+    const std::vector<int> expected = openJobs(kCompany);
+    ASSERT_EQ(expected.size(), seeded + OtherJobViewController::kPageSize + 2);
+
+    ensureStack();
+    InitData::setPid(expected.front());
+    auto list = ui::make<OtherJobViewController>();
+    list->setCompanyID(kCompany);
+    list->setTitle("北京凯瓦罗科技有限公司");
+    stack->pushAndDisplayViewController(list);
+    settle();
+    EXPECT_EQ(alertMessage(), "");
+    ASSERT_NE(list->countLabel(), nullptr);
+    EXPECT_EQ(list->countLabel()->text(), "共有" + std::to_string(expected.size()) + "个职位正在招聘");
+    ui::TableView& table = *list->mainTableView();
+    for (int drag = 0; drag < 10 && !list->noMore(); ++drag) {
+        table.layoutIfNeeded();
+        table.setContentOffset(table.maxContentOffset());
+        settle();
+        pullUp(table, 200);
+        settle();
+        advance(1);
+    }
+    EXPECT_TRUE(list->noMore());
+    EXPECT_EQ(alertMessage(), "");
+    std::vector<int> shown;
+    for (const T_AddJob& job : list->dataSource()) shown.push_back(job.ID);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(std::set<int>(shown.begin(), shown.end()).size(), shown.size());
+    EXPECT_EQ(table.numberOfRows(0), int(expected.size()));
+    EXPECT_EQ(table.tableFooterView(), nullptr);
+}
+
+}  // namespace
