@@ -18,7 +18,7 @@ const gfx::Color kDarkGrey = gfx::Color::rgb(53, 53, 53);
 
 }  // namespace
 
-// ---- the layout file (RESOURCES.md §5)
+// ---- the layout: the views and rules of the form's layout file, built in code
 
 void AddLeisureSkillViewController::loadLayout() {
     using ui::LayoutAttribute;

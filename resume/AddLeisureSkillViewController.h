@@ -17,9 +17,9 @@ class LayoutConstraint;
 }  // namespace ui
 
 // "闲余技能": adds one spare-time skill (a name and a free description) to the current resume, or edits
-// the one handed over by setSkill (before or after the push). The view is the code-built layout of
-// RESOURCES.md §5 "AddLeisureSkillViewController", reached through its outlets: a white card holding
-// the name field and the description, and "保存" under it. The form sets no bar buttons.
+// the one handed over by setSkill (before or after the push). The view is built in code as its layout
+// file would describe it and reached through the file's outlets: a white card holding the name field
+// and the description, and "保存" under it, placed by layout constraints. No bar buttons.
 //
 // While the description is edited the card grows to 230 and the view moves up (y = −81 × AllHeight /
 // 568), then out of the keyboard's way by the bottom of "保存"; ending the edit brings back 200 and
