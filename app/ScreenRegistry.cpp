@@ -52,6 +52,7 @@
 #include "employer/SearchResumeViewController.h"
 #include "frame/ScreenStub.h"
 #include "resume/AchievementViewController.h"
+#include "resume/AddLeisureSkillViewController.h"
 #include "resume/CaptureViewsController.h"
 #include "resume/ChangeResumeViewController.h"
 #include "resume/CreateResume2ViewController.h"
@@ -62,7 +63,6 @@
 #include "resume/IntentionCenterViewController.h"
 #include "resume/Preview1ViewController.h"
 #include "resume/ResumeCenterViewController.h"
-#include "resume/ResumeSectionStubs.h"
 #include "resume/SelfEvaluationViewController.h"
 #include "resume/TrainViewController.h"
 #include "resume/VideoPlayViewController.h"
@@ -141,7 +141,7 @@ void registerScreens() {
     add<SelfEvaluationViewController>("SelfEvaluationViewController");
     add<AchievementViewController>("AchievementViewController");
     add<EducationArrayViewController>("EducationArrayViewController");
-    add<AddLeisureSkillViewControllerStub>("AddLeisureSkillViewController");
+    add<AddLeisureSkillViewController>("AddLeisureSkillViewController");
     add<WordViewController>("WordViewController");
     add<EducationViewController>("EducationViewController");
     add<TrainViewController>("TrainViewController");

@@ -1,6 +1,8 @@
 // The seeded person completes a resume on the stand-in service: the job intention saved with a new
 // district and the self-evaluation written, then the overview shows both sections filled and a
-// higher completeness.
+// higher completeness; an education entry and a work entry with its duties saved from the overview's
+// empty rows, the work entry listed, edited and deleted, an end before the start refused by the
+// service with the form keeping the entry; a spare-time skill saved, listed and deleted.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,15 +11,26 @@
 #include <string>
 
 #include "browse/ChoiceIndustryViewController.h"
+#include "frame/EduViewController.h"
+#include "host/HeadlessHost.h"
 #include "net/ITF_Other.h"
 #include "net/T_Interface.h"
+#include "resume/AchievementViewController.h"
+#include "resume/AddLeisureSkillViewController.h"
 #include "resume/ChangeResumeViewController.h"
+#include "resume/EducationArrayViewController.h"
+#include "resume/EducationViewController.h"
+#include "resume/HintedTextArea.h"
 #include "resume/IntentionCenterViewController.h"
 #include "resume/ResumeScreens.h"
 #include "resume/SelfEvaluationViewController.h"
+#include "resume/WordViewController.h"
 #include "service/Service.h"
 #include "ui/Button.h"
+#include "ui/DatePicker.h"
 #include "ui/Label.h"
+#include "ui/Screen.h"
+#include "ui/TextField.h"
 #include "ui/TextView.h"
 
 namespace resumetest {
@@ -53,6 +66,38 @@ class SectionsStandInTest : public ResumeScreenTest {
             if (shows(s, overview.row(tag))) return s;
         }
         return "";
+    }
+
+    // The form's date row: the picker opened, the day chosen, the picker closed.
+    template <class Form>
+    void pickDate(Form& form, ui::Label* row, const ui::DatePicker::Day& day) {
+        ASSERT_TRUE(tap(row));
+        ASSERT_NE(form.datePicker(), nullptr);
+        chooseDate(*form.datePicker(), day);
+        form.spaceClicked();
+    }
+    void typeInto(ui::View* input, const std::string& text) {
+        ASSERT_TRUE(tap(input));
+        type(text);
+        pressReturn();
+        settle();
+    }
+    void tapRightButton() {
+        ASSERT_FALSE(stack_->getRightBtn().empty());
+        ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
+        advance(0.5);
+    }
+    void holdOn(const ui::View& view, double seconds) {
+        ui::Point centre;
+        ASSERT_TRUE(host::HeadlessHost::visibleCenter(view, centre));
+        device->touchDown(centre);
+        advance(seconds);
+        device->touchUp(centre);
+        settle();
+    }
+    template <class T>
+    T* topAs() {
+        return dynamic_cast<T*>(top());
     }
 
     std::atomic<int64_t> serviceClock{1760000000};
@@ -122,6 +167,197 @@ TEST_F(SectionsStandInTest, IntentionAndSelfEvaluationFilledShowOnTheOverview) {
     const auto text = T_Interface().PersonalSpecialtyByUsername("demo_person", "demo123", 2, std::nullopt);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->specialty, "a&&b=c% 认真负责");
+}
+
+TEST_F(SectionsStandInTest, EducationAndWorkEntriesAreSavedListedEditedAndDeleted) {
+    // The person's second resume has no entries yet.
+    InitData::setPid(2);
+    auto overview = open(ui::make<ChangeResumeViewController>());
+    ASSERT_TRUE(overview->resCom());
+    EXPECT_EQ(status(*overview, 206), "不完整");
+    EXPECT_EQ(status(*overview, 204), "不完整");
+
+    // Education, from the empty row.
+    ASSERT_TRUE(tap(overview->row(206)));
+    advance(0.5);
+    auto* edu = topAs<EducationViewController>();
+    ASSERT_NE(edu, nullptr);
+    pickDate(*edu, edu->startDate(), {2010, 9, 1});
+    pickDate(*edu, edu->endDate(), {2014, 7, 1});
+    typeInto(edu->schoolField(), "北京交通大学");
+    ASSERT_TRUE(tap(edu->eduLabel()));
+    advance(0.5);
+    ASSERT_NE(topAs<EduViewController>(), nullptr);
+    ASSERT_TRUE(tap(text("本科", top()->view().get())));
+    tapRightButton();
+    ASSERT_EQ(top(), edu);
+    typeInto(edu->professional(), "通信工程");
+    tapRightButton();
+    EXPECT_EQ(alertMessage(), "");
+    ASSERT_EQ(top(), overview.get());
+    EXPECT_EQ(status(*overview, 206), "完整");
+    const auto schools = T_Interface().resumeEducationByUsername("demo_person", "demo123", 2, std::nullopt);
+    ASSERT_TRUE(schools.outcome);
+    ASSERT_EQ(schools.entries.size(), 1u);
+    EXPECT_EQ(schools.entries[0].school, "北京交通大学");
+    EXPECT_EQ(schools.entries[0].speciality, "通信工程");
+    EXPECT_EQ(schools.entries[0].education_cn, "本科");
+    EXPECT_EQ(schools.entries[0].starttime, "2010-9");
+    EXPECT_EQ(schools.entries[0].endtime, "2014-7");
+
+    // Work with its duties, from the empty row; the end first picked before the start.
+    ASSERT_TRUE(tap(overview->row(204)));
+    advance(0.5);
+    auto* work = topAs<WordViewController>();
+    ASSERT_NE(work, nullptr);
+    pickDate(*work, work->startDate(), {2016, 7, 1});
+    pickDate(*work, work->endDate(), {2015, 1, 1});
+    typeInto(work->schoolField(), "北京华兴科技有限公司");
+    ASSERT_TRUE(tap(work->funcLabel()));
+    advance(0.5);
+    work->MutableMenuSelectedThis(12, "软件工程师");
+    stack_->dismissViewController();
+    advance(0.5);
+    ASSERT_EQ(top(), work);
+    ASSERT_TRUE(tap(work->eduLabel()));
+    advance(0.5);
+    auto* duties = topAs<AchievementViewController>();
+    ASSERT_NE(duties, nullptr);
+    typeInto(duties->area()->textView().get(), "负责支付接口的开发");
+    tapRightButton();
+    ASSERT_EQ(top(), work);
+    EXPECT_EQ(work->eduLabel()->text(), "已输入9字");
+    tapRightButton();
+    EXPECT_EQ(alertMessage(), "结束时间不能早于开始时间");
+    answerAlert("确定");
+    // Refused: the form and every entry stay.
+    ASSERT_EQ(top(), work);
+    EXPECT_EQ(work->startDate()->text(), "2016-07-01");
+    EXPECT_EQ(work->endDate()->text(), "2015-01-01");
+    EXPECT_EQ(work->schoolField()->text(), "北京华兴科技有限公司");
+    EXPECT_EQ(work->funcLabel()->text(), "软件工程师");
+    ASSERT_TRUE(work->data());
+    EXPECT_EQ(work->data()->achievements, "负责支付接口的开发");
+    EXPECT_TRUE(
+        T_Interface().resumeWorkByUsername("demo_person", "demo123", 2, std::nullopt).entries.empty());
+    pickDate(*work, work->endDate(), {2019, 6, 30});
+    tapRightButton();
+    EXPECT_EQ(alertMessage(), "");
+    ASSERT_EQ(top(), overview.get());
+    EXPECT_EQ(status(*overview, 204), "完整");
+    auto jobs = T_Interface().resumeWorkByUsername("demo_person", "demo123", 2, std::nullopt);
+    ASSERT_EQ(jobs.entries.size(), 1u);
+    EXPECT_EQ(jobs.entries[0].companyName, "北京华兴科技有限公司");
+    EXPECT_EQ(jobs.entries[0].jobs, "软件工程师");
+    EXPECT_EQ(jobs.entries[0].achievements, "负责支付接口的开发");
+    EXPECT_EQ(jobs.entries[0].starttime, "2016-7");
+    EXPECT_EQ(jobs.entries[0].endtime, "2019-6");
+    const int workId = jobs.entries[0].ID;
+
+    // Listed.
+    ASSERT_TRUE(tap(overview->row(204)));
+    advance(0.5);
+    auto* list = topAs<EducationArrayViewController>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->array());
+    ASSERT_EQ(list->array()->size(), 1u);
+    EXPECT_TRUE(shows("北京华兴科技有限公司", list->view().get()));
+    EXPECT_TRUE(shows("2016-7到2019-6", list->view().get()));
+
+    // Edited: the company's new name, by the entry's id.
+    ASSERT_TRUE(tap("北京华兴科技有限公司"));
+    advance(0.5);
+    work = topAs<WordViewController>();
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->schoolField()->text(), "北京华兴科技有限公司");
+    ASSERT_TRUE(tap(work->schoolField()));
+    for (int i = 0; i < 6; ++i) ui::Screen::main().deleteBackward();
+    type("集团");
+    pressReturn();
+    settle();
+    EXPECT_EQ(work->schoolField()->text(), "北京华兴集团");
+    tapRightButton();
+    EXPECT_EQ(alertMessage(), "");
+    ASSERT_EQ(top(), list);
+    EXPECT_TRUE(shows("北京华兴集团", list->view().get()));
+    jobs = T_Interface().resumeWorkByUsername("demo_person", "demo123", 2, std::nullopt);
+    ASSERT_EQ(jobs.entries.size(), 1u);
+    EXPECT_EQ(jobs.entries[0].ID, workId);
+    EXPECT_EQ(jobs.entries[0].companyName, "北京华兴集团");
+    EXPECT_EQ(jobs.entries[0].achievements, "负责支付接口的开发");
+
+    // Deleted after a long press and the confirmation.
+    ui::View* row = text("北京华兴集团", list->view().get());
+    ASSERT_NE(row, nullptr);
+    holdOn(*row, 1.5);
+    ASSERT_NE(list->confirmation(), nullptr);
+    ASSERT_TRUE(tap("确认"));
+    advance(0.5);
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_TRUE(list->array()->empty());
+    EXPECT_FALSE(shows("北京华兴集团", list->view().get()));
+    EXPECT_TRUE(
+        T_Interface().resumeWorkByUsername("demo_person", "demo123", 2, std::nullopt).entries.empty());
+    // The education entry is untouched.
+    EXPECT_EQ(
+        T_Interface().resumeEducationByUsername("demo_person", "demo123", 2, std::nullopt).entries.size(),
+        1u);
+}
+
+TEST_F(SectionsStandInTest, SpareTimeSkillIsSavedListedAndDeleted) {
+    InitData::setPid(2);
+    auto overview = open(ui::make<ChangeResumeViewController>());
+    ASSERT_TRUE(overview->resCom());
+    EXPECT_EQ(status(*overview, 203), "不完整");
+
+    ASSERT_TRUE(tap(overview->row(203)));
+    advance(0.5);
+    auto* form = topAs<AddLeisureSkillViewController>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(stack_->getRightBtn().empty());
+    typeInto(form->textField_skillName.get(), "摄影");
+    // The untouched hint goes as an empty description, which the service refuses; the form stays.
+    ASSERT_TRUE(tap(form->btn_addSkill.get()));
+    advance(0.5);
+    EXPECT_EQ(alertMessage(), "请填写技能描述");
+    answerAlert("确定");
+    ASSERT_EQ(top(), form);
+    EXPECT_EQ(form->textField_skillName->text(), "摄影");
+    ASSERT_TRUE(tap(form->textView_skilldesc.get()));
+    type("周末可拍婚礼和活动");
+    form->view()->endEditing(true);
+    advance(1);
+    ASSERT_TRUE(tap(form->btn_addSkill.get()));
+    advance(0.5);
+    EXPECT_EQ(alertMessage(), "");
+    ASSERT_EQ(top(), overview.get());
+    EXPECT_EQ(status(*overview, 203), "完整");
+    const auto skills =
+        T_Interface().resumeUserLeisureSkillByUsername("demo_person", "demo123", 2, std::nullopt);
+    ASSERT_TRUE(skills.outcome);
+    ASSERT_EQ(skills.entries.size(), 1u);
+    EXPECT_EQ(skills.entries[0].skill_name, "摄影");
+    EXPECT_EQ(skills.entries[0].skill_desc, "周末可拍婚礼和活动");
+
+    // Listed, then deleted.
+    ASSERT_TRUE(tap(overview->row(203)));
+    advance(0.5);
+    auto* list = topAs<EducationArrayViewController>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->array());
+    ASSERT_EQ(list->array()->size(), 1u);
+    EXPECT_TRUE(shows("摄影", list->view().get()));
+    EXPECT_TRUE(shows("周末可拍婚礼和活动", list->view().get()));
+    holdOn(*text("摄影", list->view().get()), 1.5);
+    ASSERT_NE(list->confirmation(), nullptr);
+    EXPECT_TRUE(shows("确定要删除该条闲余技能吗？"));
+    ASSERT_TRUE(tap("确认"));
+    advance(0.5);
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_TRUE(list->array()->empty());
+    EXPECT_TRUE(T_Interface()
+                    .resumeUserLeisureSkillByUsername("demo_person", "demo123", 2, std::nullopt)
+                    .entries.empty());
 }
 
 }  // namespace

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "frame/CustomAlertView.h"
-#include "frame/ScreenStub.h"
 #include "host/HeadlessHost.h"
+#include "resume/AddLeisureSkillViewController.h"
 #include "resume/EducationArrayViewController.h"
 #include "resume/EducationViewController.h"
 #include "resume/ResumeScreens.h"
 #include "resume/TrainViewController.h"
 #include "resume/WordViewController.h"
+#include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
@@ -81,14 +82,6 @@ class SectionListTest : public ResumeScreenTest {
     void expectAlert(const std::string& expected) {
         if (expected != kNoReply) EXPECT_EQ(alertMessage(), expected);
         if (!alertMessage().empty()) answerAlert("确定");
-    }
-    std::vector<std::string> stubCalls() const {
-        std::vector<std::string> calls;
-        if (auto* stub = dynamic_cast<ScreenStub*>(top())) {
-            for (const auto& c : stub->calls())
-                if (c.rfind("viewCan", 0) != 0) calls.push_back(c);
-        }
-        return calls;
     }
 };
 
@@ -213,6 +206,12 @@ TEST_F(SectionListTest, AddAndRowTapOpenTheFormWithItsEntry) {
         advance(0.5);
         EXPECT_EQ(ui::ClassRegistry::isKindOf(*top(), skill.form), c.form);
         EXPECT_EQ(alertMessage(), c.form ? "" : "闲余技能不能超过五条");
+        if (!c.form) {
+            ASSERT_NE(alert(), nullptr);
+            EXPECT_EQ(alert()->title(), "提醒");
+        }
+        // The bar keeps no "添加" under the form or the refusal.
+        EXPECT_TRUE(stack_->getRightBtn().empty());
         if (!c.form) answerAlert("确定");
         while (top() != root.get()) {
             stack_->dismissViewController();
@@ -226,18 +225,19 @@ TEST_F(SectionListTest, AddAndRowTapOpenTheFormWithItsEntry) {
         ASSERT_TRUE(tap("条目2"));
         advance(0.5);
         ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), s.form)) << alertMessage() << dump();
-        const std::string setter = s.type == 3   ? "setSkill"
-                                   : s.type == 4 ? "setWork"
-                                   : s.type == 6 ? "setEducation"
-                                                 : "setTrain";
-        if (auto* form = dynamic_cast<EducationViewController*>(top()))
+        if (auto* form = dynamic_cast<EducationViewController*>(top())) {
             EXPECT_EQ(form->schoolField()->text(), "条目2");
-        else if (auto* work = dynamic_cast<WordViewController*>(top()))
+        } else if (auto* work = dynamic_cast<WordViewController*>(top())) {
             EXPECT_EQ(work->schoolField()->text(), "条目2");
-        else if (auto* train = dynamic_cast<TrainViewController*>(top()))
+        } else if (auto* train = dynamic_cast<TrainViewController*>(top())) {
             EXPECT_EQ(train->schoolField()->text(), "条目2");
-        else
-            EXPECT_EQ(stubCalls(), std::vector<std::string>{setter + " 12"});
+        } else {
+            auto* skill = dynamic_cast<AddLeisureSkillViewController*>(top());
+            ASSERT_NE(skill, nullptr);
+            EXPECT_EQ(skill->editedSkill().ID, 12);
+            EXPECT_EQ(skill->textField_skillName->text(), "条目2");
+            EXPECT_EQ(skill->textView_skilldesc->text(), "描述2");
+        }
         while (top() != root.get()) {
             stack_->dismissViewController();
             advance(0.5);
