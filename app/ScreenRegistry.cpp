@@ -30,13 +30,11 @@
 #include "browse/LeisureSkillViewController.h"
 #include "browse/MapBigViewController.h"
 #include "browse/MapSearchViewController.h"
-#include "browse/MicroResumeViewController.h"
 #include "browse/MicroZhaoPinViewController.h"
 #include "browse/NewsDetailViewController.h"
 #include "browse/NewsViewController.h"
 #include "browse/OtherJobViewController.h"
 #include "browse/PublicJobViewController.h"
-#include "browse/PublicResumeViewController.h"
 #include "browse/RecruitmentDetailViewController.h"
 #include "browse/RecruitmentViewController.h"
 #include "browse/RootViewController.h"
@@ -57,11 +55,14 @@
 #include "resume/ChangeResumeViewController.h"
 #include "resume/CreateResume2ViewController.h"
 #include "resume/CreateResumeViewController.h"
+#include "resume/EditResumeViewController.h"
 #include "resume/EducationArrayViewController.h"
 #include "resume/EducationViewController.h"
 #include "resume/InfoViewController.h"
 #include "resume/IntentionCenterViewController.h"
+#include "resume/MicroResumeViewController.h"
 #include "resume/Preview1ViewController.h"
+#include "resume/PublicResumeViewController.h"
 #include "resume/ResumeCenterViewController.h"
 #include "resume/SelfEvaluationViewController.h"
 #include "resume/TrainViewController.h"
@@ -102,8 +103,6 @@ void registerScreens() {
     add<DistrictCenterViewController>("DistrictCenterViewController");
     add<MicroZhaoPinViewController>("MicroZhaoPinViewController");
     add<PublicJobViewController>("PublicJobViewController");
-    add<MicroResumeViewController>("MicroResumeViewController");
-    add<PublicResumeViewController>("PublicResumeViewController");
     add<JobListViewController>("JobListViewController");
     // Accounts, member centre and settings.
     add<LoginViewController>("LoginViewController");
@@ -145,6 +144,10 @@ void registerScreens() {
     add<WordViewController>("WordViewController");
     add<EducationViewController>("EducationViewController");
     add<TrainViewController>("TrainViewController");
+    // Micro resumes, opened from the micro-circle by name.
+    add<MicroResumeViewController>("MicroResumeViewController");
+    add<PublicResumeViewController>("PublicResumeViewController");
+    add<EditResumeViewController>("EditResumeViewController");
     // The company workspace.
     add<Preview2ViewController>("Preview2ViewController");
     add<CompanyCenterViewController>("CompanyCenterViewController");

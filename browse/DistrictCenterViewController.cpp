@@ -2,16 +2,16 @@
 
 #include <utility>
 
-#include "browse/MicroResumeViewController.h"
 #include "browse/MicroZhaoPinViewController.h"
 #include "browse/PublicJobViewController.h"
-#include "browse/PublicResumeViewController.h"
 #include "core/InitData.h"
 #include "frame/CollectionTableViewCell.h"
+#include "frame/ScreenEntries.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/ITF_Other.h"
 #include "ui/Button.h"
+#include "ui/ClassRegistry.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
@@ -182,8 +182,9 @@ void DistrictCenterViewController::fabuButClicked() {
     if (!stack) return;
     if (fabu_->tag() == kPublishPost) {
         stack->pushAndDisplayViewController(ui::make<PublicJobViewController>());
-    } else {
-        stack->pushAndDisplayViewController(ui::make<PublicResumeViewController>());
+    } else if (auto form = ui::ClassRegistry::make("PublicResumeViewController")) {
+        // The micro resume form lives with the resume screens: made by its name.
+        stack->pushAndDisplayViewController(form);
     }
 }
 
@@ -221,8 +222,11 @@ void DistrictCenterViewController::didSelectRow(ui::TableView& table, const ui::
     if (!stack) return;
     const int id = rows_[size_t(indexPath.row)].ID;
     if (query_.tab == Resumes) {
-        auto page = ui::make<MicroResumeViewController>();
-        page->setMID(id);
+        // The micro resume page lives with the resume screens: made by its name, given the id.
+        auto page = ui::ClassRegistry::make("MicroResumeViewController");
+        auto* entry = dynamic_cast<frame::MicroResumeEntry*>(page.get());
+        if (!entry) return;
+        entry->setMID(id);
         stack->pushAndDisplayViewController(page);
     } else {
         auto page = ui::make<MicroZhaoPinViewController>();

@@ -44,7 +44,8 @@ struct MicroForm::Choosers : public subsiteDelegate,
                              public ui::TextFieldDelegate {
     explicit Choosers(MicroForm& form) : form(form) {}
     MicroForm& form;
-    std::vector<T_category> periods;
+    Chooser list = Chooser::Validity;  // the list chooser open now
+    std::vector<T_category> entries;
 
     void subsiteSelectedThisIdString(const std::string& idPath, const std::string& titlePath) override {
         auto district = MicroDistrict::parse(idPath, titlePath);
@@ -53,10 +54,11 @@ struct MicroForm::Choosers : public subsiteDelegate,
         if (form.onDistrict) form.onDistrict(*district);
     }
     void selectIndex(int index) override {
-        if (index < 0 || size_t(index) >= periods.size()) return;
-        const T_category period = periods[size_t(index)];
-        form.chosen(Chooser::Validity, period.c_name);
-        if (form.onValidity) form.onValidity(period);
+        if (index < 0 || size_t(index) >= entries.size()) return;
+        const T_category entry = entries[size_t(index)];
+        form.chosen(list, entry.c_name, entry.c_id);
+        const auto& told = list == Chooser::Experience ? form.onExperience : form.onValidity;
+        if (told) told(entry);
     }
     void IntruduceGetContent(const std::string& text, int64_t length) override {
         form.chosen(Chooser::LongText, "已输入" + std::to_string(length) + "字");
@@ -68,21 +70,24 @@ struct MicroForm::Choosers : public subsiteDelegate,
     }
 };
 
-MicroForm::MicroForm(SuperViewController& screen, const std::shared_ptr<ui::View>& content)
-    : screen_(screen), content_(content), answers_(std::make_shared<Choosers>(*this)) {
+MicroForm::MicroForm(SuperViewController& screen, const std::shared_ptr<ui::View>& content, int rowsHigh)
+    : screen_(screen),
+      content_(content),
+      rowHeight_(rowHeight(rowsHigh)),
+      answers_(std::make_shared<Choosers>(*this)) {
     content->setBackgroundColor(gfx::Color::white());
 }
 
 MicroForm::~MicroForm() = default;
 
-double MicroForm::rowHeight() {
-    return (InitData::Height() - 16) / 11;
+double MicroForm::rowHeight(int rowsHigh) {
+    return (InitData::Height() - 16) / rowsHigh;
 }
 
 std::shared_ptr<ui::View> MicroForm::addRow(const std::string& title) {
     auto content = content_.lock();
     const double width = content->bounds().width();
-    const double height = rowHeight();
+    const double height = rowHeight_;
     if (!rows_.empty()) {
         // The rule between two rows.
         content->addSubview(ui::makeBox(ui::Rect(15, nextY_ - 0.5, width - 30, 1), {.background = kGrey}));
@@ -119,7 +124,7 @@ ui::TextField& MicroForm::addText(const std::string& title, const std::string& p
         });
         row->addSubview(clear);
     }
-    rows_.push_back({row, field, nullptr, placeholder});
+    rows_.push_back({row, field, nullptr, placeholder, {}});
     return *field;
 }
 
@@ -140,8 +145,36 @@ ui::Label& MicroForm::addChooser(Chooser kind, const std::string& title, const s
             if (auto c = weak.lock()) c->form.open(kind);
         }));
     choosers_.emplace_back(kind, rows_.size());
-    rows_.push_back({row, nullptr, value, placeholder});
+    rows_.push_back({row, nullptr, value, placeholder, {}});
     return *value;
+}
+
+ui::Label& MicroForm::addValue(const std::string& title, const std::string& placeholder,
+                               const std::string& shown, std::function<void()> onTap) {
+    auto row = addRow(title);
+    const double width = row->bounds().width();
+    const double height = row->bounds().height();
+    auto value = ui::makeLabel(ui::Rect(width - 40 - kInputWidth, 0, kInputWidth, height), shown,
+                               {gfx::Font::system(13), gfx::Color::rgb(73, 73, 73), gfx::TextAlign::Right});
+    row->addSubview(value);
+    if (onTap) {
+        row->addSubview(
+            ui::makeImageView(ui::Rect(width - 30, (height - 25) / 2, 20, 25), gfx::Image::named("go.png")));
+        row->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+            [onTap = std::move(onTap)](ui::GestureRecognizer&) { onTap(); }));
+    }
+    rows_.push_back({row, nullptr, value, placeholder, {}});
+    return *value;
+}
+
+ui::View& MicroForm::addSlot(const std::string& title) {
+    auto row = addRow(title);
+    rows_.push_back({row, nullptr, nullptr, {}, {}});
+    return *row;
+}
+
+void MicroForm::require(size_t row, std::function<bool(const std::string&)> holds) {
+    if (row < rows_.size()) rows_[row].holds = std::move(holds);
 }
 
 void MicroForm::addBand() {
@@ -174,24 +207,10 @@ void MicroForm::open(Chooser kind) {
             picker->setName("选择地区");  // ...and, now on the stack, the bar's title
             break;
         }
-        case Chooser::Validity: {
-            std::weak_ptr<Choosers> weak = answers_;
-            frame::load(
-                &screen_, [] { return ITF_Other().classify("simple", 0); },
-                [weak](SuperViewController& screen, std::optional<std::vector<T_category>> periods) {
-                    auto c = weak.lock();
-                    auto stack = screen.myNavigationController();
-                    if (!c || !stack) return;
-                    c->periods = periods.value_or(std::vector<T_category>{});
-                    std::vector<std::string> names;
-                    for (const auto& p : c->periods) names.push_back(p.c_name);
-                    auto picker = ui::make<EduViewController>();
-                    picker->setViewWithNSArray(names);
-                    picker->setDelegate(c);
-                    stack->pushAndDisplayViewController(picker);
-                });
+        case Chooser::Validity:
+        case Chooser::Experience:
+            openList(kind);
             break;
-        }
         case Chooser::LongText: {
             auto editor = ui::make<IntruduceViewController>();
             editor->setDelegate(answers_);
@@ -204,16 +223,46 @@ void MicroForm::open(Chooser kind) {
     }
 }
 
-void MicroForm::chosen(Chooser kind, const std::string& shown) {
+// The list of a code table ("simple" periods, "QS_experience"), loaded under the overlay, then
+// offered in a single-choice list.
+void MicroForm::openList(Chooser kind) {
+    std::weak_ptr<Choosers> weak = answers_;
+    frame::load(
+        &screen_,
+        [table = std::string(kind == Chooser::Experience ? "QS_experience" : "simple")] {
+            return ITF_Other().classify(table, 0);
+        },
+        [weak, kind](SuperViewController& screen, std::optional<std::vector<T_category>> entries) {
+            auto c = weak.lock();
+            auto stack = screen.myNavigationController();
+            if (!c || !stack) return;
+            c->list = kind;
+            c->entries = entries.value_or(std::vector<T_category>{});
+            std::vector<std::string> names;
+            for (const auto& e : c->entries) names.push_back(e.c_name);
+            auto picker = ui::make<EduViewController>();
+            picker->setViewWithNSArray(names);
+            picker->setDelegate(c);
+            stack->pushAndDisplayViewController(picker);
+        });
+}
+
+void MicroForm::chosen(Chooser kind, const std::string& shown, std::optional<int> code) {
     for (const auto& [k, row] : choosers_) {
-        if (k == kind) rows_[row].value->setText(shown);
+        if (k != kind) continue;
+        rows_[row].value->setText(shown);
+        if (code) rows_[row].value->setTag(*code);
     }
 }
 
 bool MicroForm::check() const {
     for (const Row& row : rows_) {
+        if (!row.field && !row.value) continue;  // a slot: its screen checks it
         const std::string shown = row.field ? row.field->text() : row.value->text();
-        if (shown.empty() || shown == row.placeholder) {
+        // A chosen value may be empty (a loaded value that was missing); a typed one may not.
+        const bool fails =
+            shown == row.placeholder || (row.field && shown.empty()) || (row.holds && !row.holds(shown));
+        if (fails) {
             InitData::netAlert(row.placeholder);
             return false;
         }
@@ -223,7 +272,8 @@ bool MicroForm::check() const {
 
 std::string MicroForm::text(size_t row) const {
     if (row >= rows_.size()) return {};
-    return rows_[row].field ? rows_[row].field->text() : rows_[row].value->text();
+    if (rows_[row].field) return rows_[row].field->text();
+    return rows_[row].value ? rows_[row].value->text() : std::string();
 }
 
 std::vector<std::shared_ptr<ui::View>> MicroForm::rowViews() const {

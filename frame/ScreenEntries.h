@@ -73,4 +73,11 @@ class ResumeSectionEntry {
     virtual void setPid(int pid, int type) = 0;
 };
 
+// A micro resume's page: the notice to show; set before the push.
+class MicroResumeEntry {
+  public:
+    virtual ~MicroResumeEntry() = default;
+    virtual void setMID(int mid) = 0;
+};
+
 }  // namespace frame

@@ -141,22 +141,9 @@ void CreateResumeViewController::drawMainContent() {
 
     // The sex buttons, in the sex row.
     const auto rowViews = rows_->rowViews();
-    const auto sexButton = [&](int tag, double x, const char* caption, const char* image,
-                               const char* selected) {
-        auto button = ui::Button::custom(ui::Rect(x, 0, 60, rowHeight));
-        button->setTag(tag);
-        button->setImage(gfx::Image::named(image));
-        button->setImage(gfx::Image::named(selected), ui::StateSelected);
-        button->setTitle(caption);
-        button->setTitleColor(gfx::Color::rgb(153, 153, 153));
-        button->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
-                          &CreateResumeViewController::sexSelected);
-        rowViews[1]->addSubview(button);
-        return button;
-    };
-    menBut_ = sexButton(kMenTag, W - 40 - 130, "男", "menUnselect.png", "menSelected.png");
-    womenBut_ = sexButton(kWomenTag, W - 40 - 60, "女", "womenUnselect.png", "womenSelected");
-    array_[1] = menBut_.get();
+    sex_.add(*rowViews[1], ui::Rect(W - 40 - 130, 0, 60, rowHeight), kMenTag,
+             ui::Rect(W - 40 - 60, 0, 60, rowHeight), kWomenTag);
+    array_[1] = sex_.menBut();
 
     // The required-field mark on every row, the arrow on the rows that open a chooser.
     std::vector<std::shared_ptr<ui::View>> all = rowViews;
@@ -180,8 +167,8 @@ void CreateResumeViewController::drawMainContent() {
     if (resume_) {
         const T_Resume& r = *resume_;
         if (!r.fullname.empty()) static_cast<ui::TextField*>(array_[0])->setText(r.fullname);
-        if (r.sex_cn == "男") menBut_->setSelected(true);
-        if (r.sex_cn == "女") womenBut_->setSelected(true);
+        if (r.sex_cn == "男") sex_.select(1);
+        if (r.sex_cn == "女") sex_.select(2);
         const std::pair<const std::string*, int> values[5] = {{&r.birthdate, 0},
                                                               {&r.experience_cn, r.experience},
                                                               {&r.residence_cn, r.residence},
@@ -201,11 +188,6 @@ void CreateResumeViewController::drawMainContent() {
 
 ui::View* CreateResumeViewController::rowControl(int row) const {
     return row >= 0 && row < 9 ? array_[row] : nullptr;
-}
-
-void CreateResumeViewController::sexSelected(ui::Control& button) {
-    menBut_->setSelected(button.tag() == kMenTag);
-    womenBut_->setSelected(button.tag() == kWomenTag);
 }
 
 void CreateResumeViewController::selectSubMenu(int row) {
@@ -260,7 +242,7 @@ void CreateResumeViewController::spaceClicked() {
 void CreateResumeViewController::nextClicked() {
     if (!rows_) return;
     view()->endEditing(true);
-    if (!menBut_->isSelected() && !womenBut_->isSelected()) {
+    if (!sex_.chosen()) {
         InitData::netAlert("请选择性别");
         return;
     }
@@ -277,9 +259,8 @@ void CreateResumeViewController::nextClicked() {
     }
     T_Resume record = resume_.value_or(T_Resume{});
     record.fullname = text(0);
-    const bool men = menBut_->isSelected();
-    record.sex = men ? 1 : 2;
-    record.sex_cn = men ? "男" : "女";
+    record.sex = sex_.sex();
+    record.sex_cn = sex_.sexCn();
     record.birthdate = label(2)->text();
     record.experience = label(3)->tag();
     record.experience_cn = label(3)->text();

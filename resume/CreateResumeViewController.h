@@ -12,6 +12,7 @@
 #include "records/T_Resume.h"
 #include "records/T_category.h"
 #include "resume/CoveredDatePicker.h"
+#include "resume/SexPair.h"
 
 namespace ui {
 class Button;
@@ -44,8 +45,8 @@ class CreateResumeViewController : public SuperViewController,
     // ---- what the screen holds
     // The text field of rows 0, 7 and 8, the men button for row 1, the value label of rows 2 to 6.
     ui::View* rowControl(int row) const;
-    ui::Button* menBut() const { return menBut_.get(); }
-    ui::Button* womenBut() const { return womenBut_.get(); }
+    ui::Button* menBut() const { return sex_.menBut(); }
+    ui::Button* womenBut() const { return sex_.womenBut(); }
     ui::DatePicker* datePicker() const { return datePicker_.picker(); }
     const std::optional<T_Resume>& resume() const { return resume_; }
     // The container of the rows (it moves up while the keyboard would cover a field).
@@ -54,12 +55,11 @@ class CreateResumeViewController : public SuperViewController,
   private:
     void drawView();
     void drawMainContent();
-    void sexSelected(ui::Control& button);
     void openDatePicker();
     void selectSubMenu(int row);
 
     std::shared_ptr<ui::View> mainContent_;
-    std::shared_ptr<ui::Button> menBut_, womenBut_;
+    SexPair sex_;
     CoveredDatePicker datePicker_;
     std::unique_ptr<frame::FormRows> rows_, contact_;
     std::unique_ptr<frame::KeyboardAvoider> avoider_;

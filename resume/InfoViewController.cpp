@@ -144,27 +144,14 @@ void InfoViewController::drawView() {
     contact_->setReturnKey(frame::ReturnKey::Close);
 
     const auto rowViews = rows_->rowViews();
-    const auto sexButton = [&](int tag, double x, const char* caption, const char* image,
-                               const char* selected) {
-        auto button = ui::Button::custom(ui::Rect(x, (rowHeight - 40) / 2, 55, 40));
-        button->setTag(tag);
-        button->setImage(gfx::Image::named(image));
-        button->setImage(gfx::Image::named(selected), ui::StateSelected);
-        button->setTitle(caption);
-        button->setTitleColor(gfx::Color::rgb(153, 153, 153));
-        button->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
-                          &InfoViewController::sexSelected);
-        rowViews[1]->addSubview(button);
-        return button;
-    };
-    menBut_ = sexButton(kMenTag, W - 106, "男", "menUnselect.png", "menSelected.png");
-    womenBut_ = sexButton(kWomenTag, W - 55, "女", "womenUnselect.png", "womenSelected");
-    array_[1] = menBut_.get();
+    sex_.add(*rowViews[1], ui::Rect(W - 106, (rowHeight - 40) / 2, 55, 40), kMenTag,
+             ui::Rect(W - 55, (rowHeight - 40) / 2, 55, 40), kWomenTag);
+    array_[1] = sex_.menBut();
     // Prefill of the sex: "男" the men button, any other text the women button, none without a text.
     if (oldInfo_[1] == "男") {
-        menBut_->setSelected(true);
+        sex_.select(1);
     } else if (!oldInfo_[1].empty()) {
-        womenBut_->setSelected(true);
+        sex_.select(2);
     }
 
     std::vector<std::shared_ptr<ui::View>> all = rowViews;
@@ -179,11 +166,6 @@ void InfoViewController::drawView() {
     }
     // The avoider's tokens end its keyboard observation when the screen goes.
     avoider_ = std::make_unique<frame::KeyboardAvoider>(mainContent_, view(), H);
-}
-
-void InfoViewController::sexSelected(ui::Control& button) {
-    menBut_->setSelected(button.tag() == kMenTag);
-    womenBut_->setSelected(button.tag() == kWomenTag);
 }
 
 void InfoViewController::selectSubMenu(int row) {
@@ -247,7 +229,7 @@ void InfoViewController::save() {
     // Nothing to save before the form is drawn, nor while a save runs.
     if (!rows_ || saving_) return;
     view()->endEditing(true);
-    if (!menBut_->isSelected() && !womenBut_->isSelected()) {
+    if (!sex_.chosen()) {
         InitData::netAlert("请选择性别");
         return;
     }
@@ -257,9 +239,8 @@ void InfoViewController::save() {
     const auto label = [this](int row) { return static_cast<ui::Label*>(array_[row]); };
     T_Resume record;
     record.fullname = text(0);
-    const bool men = menBut_->isSelected();
-    record.sex = men ? 1 : 2;
-    record.sex_cn = men ? "男" : "女";
+    record.sex = sex_.sex();
+    record.sex_cn = sex_.sexCn();
     record.birthdate = label(2)->text();
     record.education = label(3)->tag();
     record.education_cn = label(3)->text();

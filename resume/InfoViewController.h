@@ -12,6 +12,7 @@
 #include "records/T_Resume.h"
 #include "records/T_category.h"
 #include "resume/CoveredDatePicker.h"
+#include "resume/SexPair.h"
 
 namespace ui {
 class Button;
@@ -43,8 +44,8 @@ class InfoViewController : public SuperViewController, public EduDelegate, publi
     // The text field of rows 0, 7 and 8, the men button for row 1, the value label of rows 2 to 6;
     // null before the form is drawn.
     ui::View* rowControl(int row) const { return row >= 0 && row < 9 ? array_[row] : nullptr; }
-    ui::Button* menBut() const { return menBut_.get(); }
-    ui::Button* womenBut() const { return womenBut_.get(); }
+    ui::Button* menBut() const { return sex_.menBut(); }
+    ui::Button* womenBut() const { return sex_.womenBut(); }
     ui::DatePicker* datePicker() const { return datePicker_.picker(); }
     const std::shared_ptr<ui::View>& mainContent() const { return mainContent_; }
 
@@ -52,7 +53,6 @@ class InfoViewController : public SuperViewController, public EduDelegate, publi
     void getInfo();
     void addInfo(const std::optional<T_Resume>& record);
     void drawView();
-    void sexSelected(ui::Control& button);
     void selectSubMenu(int row);
     void openDatePicker();
 
@@ -62,7 +62,7 @@ class InfoViewController : public SuperViewController, public EduDelegate, publi
     std::array<std::string, 9> oldInfo_;
     std::array<int, 9> oldInfoID_{};
     std::shared_ptr<ui::View> mainContent_;
-    std::shared_ptr<ui::Button> menBut_, womenBut_;
+    SexPair sex_;
     CoveredDatePicker datePicker_;
     std::unique_ptr<frame::FormRows> rows_, contact_;
     std::unique_ptr<frame::KeyboardAvoider> avoider_;

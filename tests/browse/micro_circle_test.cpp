@@ -7,10 +7,10 @@
 
 #include "BrowseFixture.h"
 #include "browse/DistrictCenterViewController.h"
-#include "browse/MicroResumeViewController.h"
 #include "browse/MicroZhaoPinViewController.h"
 #include "browse/PublicJobViewController.h"
-#include "browse/PublicResumeViewController.h"
+#include "frame/ScreenEntries.h"
+#include "ui/ClassRegistry.h"
 #include "ui/Keyboard.h"
 #include "ui/TableView.h"
 
@@ -44,8 +44,29 @@ Service resumes(int count, int firstId = 500) {
     return Service::status(1, rows);
 }
 
+// Stand for the micro resume screens, which the centre makes by their names: note the id given.
+class MicroResumeRecorder : public ScreenStub, public frame::MicroResumeEntry {
+  public:
+    void setMID(int id) override { mid_ = id; }
+    int mid() const { return mid_; }
+
+  private:
+    int mid_ = 0;
+};
+class PublicResumeRecorder : public ScreenStub {};
+
 class MicroCircleTest : public BrowseFixture {
   protected:
+    void SetUp() override {
+        BrowseFixture::SetUp();
+        ui::ClassRegistry::clear();
+        ui::ClassRegistry::add<MicroResumeRecorder>("MicroResumeViewController");
+        ui::ClassRegistry::add<PublicResumeRecorder>("PublicResumeViewController");
+    }
+    void TearDown() override {
+        BrowseFixture::TearDown();
+        ui::ClassRegistry::clear();
+    }
     std::shared_ptr<DistrictCenterViewController> openCentre() {
         centre = open(ui::make<DistrictCenterViewController>());
         return centre;
@@ -223,14 +244,14 @@ TEST_F(MicroCircleTest, RowsShowTheirKindAndOpenTheirPage) {
     EXPECT_TRUE(shows("张三 (男 0岁 无经验)"));
     EXPECT_TRUE(shows("司机"));
     ASSERT_TRUE(tapRow("张三 (男 0岁 无经验)"));
-    auto* resume = dynamic_cast<MicroResumeViewController*>(top());
+    auto* resume = dynamic_cast<MicroResumeRecorder*>(top());
     ASSERT_NE(resume, nullptr);
     EXPECT_EQ(resume->mid(), 77);
     stack_->dismissViewController();
     settle();
     EXPECT_EQ(barTitle(), "微商圈");
     ASSERT_TRUE(tap("发布微简历"));
-    EXPECT_NE(dynamic_cast<PublicResumeViewController*>(top()), nullptr);
+    EXPECT_NE(dynamic_cast<PublicResumeRecorder*>(top()), nullptr);
     stack_->dismissViewController();
     settle();
     ASSERT_TRUE(tap(centre->tab(DistrictCenterViewController::JobPosts)));

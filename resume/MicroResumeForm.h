@@ -1,0 +1,85 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "browse/MicroForm.h"
+#include "frame/SuperViewController.h"
+#include "records/T_Resume.h"
+#include "resume/CoveredDatePicker.h"
+#include "resume/SexPair.h"
+
+namespace ui {
+class Button;
+class DatePicker;
+}  // namespace ui
+
+// What the two micro resume forms share ("发布微简历", "编辑微简历"): the rows on
+// the micro form piece of the micro job post form, the sex pair in its row (men tag 1001, women 1002),
+// the covered date picker for the birth date, and "保存" at the bar's right while the form is on top.
+//
+// Rows 0 to 5 are the same in both: name, sex, birth date, work experience ("QS_experience"), the job
+// looked for, the district (the branch-site tree). The birth date counts as chosen only as a
+// "yyyy-MM-dd" day: anything else (a loaded age) is alerted "请选择出生日期" by the walk.
+//
+// "保存" closes the keyboard and the picker, then alerts "请选择性别" when no sex is chosen, then walks
+// the rows, and sends the record. One save at a time; a result closes the form once, while it is the
+// top of its stack (saved while covered, it closes when it is back on top); no result leaves every
+// value for another try. Before the form is drawn "保存" sends nothing (the editing form loads again).
+class MicroResumeForm : public SuperViewController {
+  public:
+    static constexpr int kMenTag = 1001;
+    static constexpr int kWomenTag = 1002;
+
+    void viewCanBeSee() override;
+    void viewCannotBeSee() override;
+
+    void save();
+    // A tap on the cover around the open date picker: its day goes into the birth-date row.
+    void spaceClicked();
+
+    // ---- what the form holds
+    // Null until the rows are drawn.
+    MicroForm* form() const { return form_.get(); }
+    const T_Resume& resume() const { return resume_; }
+    ui::Button* menBut() const { return sex_.menBut(); }
+    ui::Button* womenBut() const { return sex_.womenBut(); }
+    ui::DatePicker* datePicker() const { return datePicker_.picker(); }
+    // The rows' container (it moves up while the keyboard would cover a field); null until drawn.
+    const std::shared_ptr<ui::View>& content() const { return content_; }
+    bool saving() const { return saving_; }
+
+  protected:
+    explicit MicroResumeForm(std::string title) : title_(std::move(title)) {}
+
+    // Makes the container and the form of `rowsHigh` rows a page, and draws rows 0 to 5, showing the
+    // values of `loaded` when given (a missing value empty) and the placeholders otherwise.
+    void drawCommonRows(int rowsHigh, const T_Resume* loaded);
+
+    // Each time the form comes to the top, before its bar is set.
+    virtual void appeared() {}
+    // "保存" before the form is drawn.
+    virtual void notDrawn() {}
+    // Where the birth-date picker starts (seconds); now by default.
+    virtual double birthPickerStart() const;
+    // The record to send, from `resume_` and the rows; the id it goes with (0 publishes).
+    virtual T_Resume collect() const = 0;
+    virtual int saveId() const = 0;
+
+    // The record the choosers write into: the loaded notice when editing.
+    T_Resume resume_;
+    std::unique_ptr<MicroForm> form_;
+    std::shared_ptr<ui::View> content_;
+    SexPair sex_;
+
+  private:
+    void openDatePicker();
+    void saved();
+    void close();
+    bool isTop() const;
+
+    std::string title_;
+    CoveredDatePicker datePicker_;
+    bool saving_ = false;
+    bool closeWhenShown_ = false;  // saved: it closes as soon as it is on top
+    bool closed_ = false;
+};

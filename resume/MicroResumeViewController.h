@@ -1,0 +1,51 @@
+#pragma once
+#include <memory>
+#include <optional>
+
+#include "frame/ScreenEntries.h"
+#include "frame/SuperViewController.h"
+#include "records/T_Resume.h"
+
+namespace ui {
+class Button;
+class Control;
+class Label;
+}  // namespace ui
+
+// "微简历": one micro resume, read-only: name and refresh date, sex, age and experience,
+// the job and the district looked for, the self description in full, and the contact with a button
+// that dials the number shown. Opened by the micro-circle with the notice's id (`setMID`, before the
+// push). It loads, under the overlay, each time it comes to the top until a notice has been shown;
+// then never again (back from the editing form it shows what it showed). A failed load leaves the
+// screen blank, and a tap on it loads again. "编辑" opens the editing form on the notice.
+class MicroResumeViewController : public SuperViewController, public frame::MicroResumeEntry {
+  public:
+    static constexpr int kPhoneTag = 1800;
+
+    void viewDidLoad() override;
+    void viewCanBeSee() override;
+    void viewCannotBeSee() override;
+
+    void setMID(int mid) override { mid_ = mid; }
+    int mid() const { return mid_; }
+    const std::optional<T_Resume>& resume() const { return resume_; }
+
+    // "编辑": the editing form on this notice, pushed.
+    void editResume();
+    // The call button: "tel://" and the text of its sibling tagged 1800.
+    void call(ui::Control& button);
+
+    // The page the sections are drawn on (blank until a notice has been shown).
+    const std::shared_ptr<ui::View>& content() const { return content_; }
+    ui::Button* callButton() const { return call_.get(); }
+
+  private:
+    void load();
+    void drawView();
+
+    int mid_ = 0;
+    bool loading_ = false;
+    std::optional<T_Resume> resume_;  // set once a notice has been shown
+    std::shared_ptr<ui::View> content_;
+    std::shared_ptr<ui::Button> call_;
+};
