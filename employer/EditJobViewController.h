@@ -18,8 +18,6 @@ class Button;
 // chosen); the job coming back closes the form.
 class EditJobViewController : public JobFormViewController, public JobEditEntry {
   public:
-    static constexpr int kFormRows = JobRows::kCount + 1;
-
     EditJobViewController();
     ~EditJobViewController() override;
 
