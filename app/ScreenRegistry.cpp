@@ -44,6 +44,7 @@
 #include "employer/CompanyCenterViewController.h"
 #include "employer/CompanyScreenStubs.h"
 #include "employer/EditCompanyViewController.h"
+#include "employer/EditJobViewController.h"
 #include "employer/ManageViewController.h"
 #include "employer/Preview2ViewController.h"
 #include "employer/PublishViewController.h"
@@ -154,7 +155,7 @@ void registerScreens() {
     add<PublishViewController>("PublishViewController");
     add<EditCompanyViewController>("EditCompanyViewController");
     add<ManageViewController>("ManageViewController");
-    add<EditJobViewControllerStub>("EditJobViewController");
+    add<EditJobViewController>("EditJobViewController");
     add<SearchResumeViewController>("SearchResumeViewController");
     // The frame's own screens.
     add<GuideViewController>("GuideViewController");

@@ -1,7 +1,4 @@
 #pragma once
-#include <string>
-
-#include "frame/ScreenStub.h"
 
 // What the company's profile form takes from the screen that opens it: whether the company name may
 // still be changed (given right after the push).
@@ -16,12 +13,4 @@ class JobEditEntry {
   public:
     virtual ~JobEditEntry() = default;
     virtual void setJid(int jid) = 0;
-};
-
-// Stand-ins of the employer screens opened by name, until they are built.
-
-class EditJobViewControllerStub : public ScreenStub, public JobEditEntry {
-  public:
-    EditJobViewControllerStub() : ScreenStub("修改职位") {}
-    void setJid(int jid) override { record("setJid " + std::to_string(jid)); }
 };

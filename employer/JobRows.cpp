@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/Text.h"
 #include "core/InitData.h"
 #include "gfx/Image.h"
 #include "ui/Button.h"
@@ -67,24 +68,39 @@ const char* JobRows::placeholder(int row) {
     return kRows[row].placeholder;
 }
 
-JobRows::JobRows(ui::View& container, std::function<void(int row)> onChoose) {
+JobRows::JobRows(ui::View& container, std::function<void(int row)> onChoose, bool validityRow) {
     const double width = InitData::Width();
     double y = 0;
     auto shared = std::make_shared<std::function<void(int)>>(std::move(onChoose));
-    for (int i = 0; i < kCount; ++i) {
-        if (i == Education || i == Contents || i == Contact) {
+    const ui::Rect valueFrame(width - 40 - 130, 0, 130, kRowHeight);
+    const ui::Rect markFrame(width - 40, 10, 20, 20);
+    const ui::TextStyle valueStyle{gfx::Font::system(13), kValueGrey, gfx::TextAlign::Right};
+    // A row with its separator, mark and title; a band before the education, description and contact
+    // rows, a thin line before the others.
+    auto addRow = [&](int index, const char* title, bool band) {
+        if (band) {
             container.addSubview(ui::makeBox(ui::Rect(0, y, width, 5), {.background = kSeparator}));
             y += 5;
         } else {
             container.addSubview(ui::makeBox(ui::Rect(15, y - 1, width - 30, 1), {.background = kSeparator}));
         }
         auto row = ui::makeBox(ui::Rect(0, y, width, kRowHeight), {.background = gfx::Color::white()});
-        row->setTag(i + 1);
+        row->setTag(index + 1);
         row->addSubview(ui::makeImageView(ui::Rect(20, 15, 10, 10), gfx::Image::named("asterisk.png")));
-        row->addSubview(ui::makeLabel(ui::Rect(30, 0, 100, kRowHeight), kRows[i].title,
-                                      {gfx::Font::system(14), kTitleGrey}));
-        const ui::Rect valueFrame(width - 40 - 130, 0, 130, kRowHeight);
-        const ui::Rect markFrame(width - 40, 10, 20, 20);
+        row->addSubview(
+            ui::makeLabel(ui::Rect(30, 0, 100, kRowHeight), title, {gfx::Font::system(14), kTitleGrey}));
+        container.addSubview(row);
+        y += kRowHeight;
+        return row;
+    };
+    for (int i = 0; i < kCount; ++i) {
+        if (validityRow && i == Wage) {
+            // Read-only: no arrow, no tap.
+            auto row = addRow(kValidityIndex, "有效时间", false);
+            validity_ = ui::makeLabel(valueFrame, "请输入有效天数", valueStyle);
+            row->addSubview(validity_);
+        }
+        auto row = addRow(formIndex(i), kRows[i].title, i == Education || i == Contents || i == Contact);
         if (isTextRow(i)) {
             auto field =
                 ui::makeTextField(valueFrame, kRows[i].placeholder,
@@ -102,20 +118,28 @@ JobRows::JobRows(ui::View& container, std::function<void(int row)> onChoose) {
             row->addSubview(clearBut);
             values_[i] = field;
         } else {
-            auto label = ui::makeLabel(valueFrame, kRows[i].placeholder,
-                                       {gfx::Font::system(13), kValueGrey, gfx::TextAlign::Right});
+            auto label = ui::makeLabel(valueFrame, kRows[i].placeholder, valueStyle);
             row->addSubview(label);
             row->addSubview(ui::makeImageView(markFrame, gfx::Image::named("go.png")));
             row->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
                 [shared, i](ui::GestureRecognizer&) { (*shared)(i); }));
             values_[i] = label;
         }
-        container.addSubview(row);
         rows_[i] = row;
-        y += kRowHeight;
     }
     bottom_ = y;
     if (auto* scroll = dynamic_cast<ui::ScrollView*>(&container)) scroll->setContentSize({width, y});
+}
+
+int JobRows::formIndex(int row) const {
+    return validity_ && row >= Wage ? row + 1 : row;
+}
+
+std::optional<int> JobRows::rowAt(int index) const {
+    if (validity_ && index == kValidityIndex) return std::nullopt;
+    const int row = validity_ && index > kValidityIndex ? index - 1 : index;
+    if (row < 0 || row >= kCount) return std::nullopt;
+    return row;
 }
 
 ui::View& JobRows::valueView(int row) const {
@@ -159,6 +183,32 @@ void JobRows::chooseDistrict(const std::string& idPath, const std::string& nameP
 void JobRows::setContents(const std::string& text, long length) {
     job_.contents = text;
     value(Contents).setText("已输入" + std::to_string(length) + "字");
+}
+
+void JobRows::load(const T_AddJob& job) {
+    job_ = job;
+    field(Name).setText(job.jobs_name);
+    field(Amount).setText(job.amount < 0 ? std::string() : std::to_string(job.amount));
+    field(Contact).setText(job.contact);
+    field(Telephone).setText(job.telephone);
+    field(Email).setText(job.email);
+    const struct {
+        int row;
+        const std::string& text;
+        int32_t code;
+    } coded[] = {
+        {Nature, job.nature_cn, job.nature},          {Category, job.category_cn, job.category},
+        {District, job.district_cn, job.district},    {Wage, job.wage_cn, job.wage},
+        {Education, job.education_cn, job.education}, {Experience, job.experience_cn, job.experience},
+    };
+    for (const auto& c : coded) {
+        value(c.row).setText(c.text);
+        value(c.row).setTag(c.code);
+    }
+    value(Contents).setText(job.contents.empty()
+                                ? std::string()
+                                : "已输入" + std::to_string(base::text::utf16Length(job.contents)) + "字");
+    value(Contents).setTag(0);
 }
 
 void JobRows::clear(int row) {

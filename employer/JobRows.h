@@ -2,6 +2,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "records/T_AddJob.h"
@@ -18,7 +19,8 @@ class TextField;
 // its placeholder until a value is chosen (the chosen code then sits in the label's tag) and open
 // their chooser when tapped. The category, district and description choices go straight into the
 // job being built. Every row is required; a row's placeholder is also what is alerted when it is
-// missing. Main thread.
+// missing. The editing form shows a loaded job in them, with a read-only validity row between the
+// district and the wage rows. Main thread.
 class JobRows {
   public:
     static constexpr int kCount = 12;
@@ -37,10 +39,13 @@ class JobRows {
         Email
     };
     static constexpr double kRowHeight = 40;
+    // Where the validity row sits in a form that has it.
+    static constexpr int kValidityIndex = 5;
 
     // Builds the rows in `container` from y 0 and sets its content height when it scrolls.
-    // `onChoose` gets the row index of a tapped chooser row.
-    JobRows(ui::View& container, std::function<void(int row)> onChoose);
+    // `onChoose` gets the row index of a tapped chooser row. With `validityRow`, the read-only
+    // "有效时间" row sits at form index 5 and the rows from the wage on come one lower.
+    JobRows(ui::View& container, std::function<void(int row)> onChoose, bool validityRow = false);
     JobRows(const JobRows&) = delete;
     JobRows& operator=(const JobRows&) = delete;
 
@@ -56,6 +61,18 @@ class JobRows {
     std::string text(int row) const;
     const std::shared_ptr<ui::View>& rowView(int row) const { return rows_[row]; }
     double bottom() const { return bottom_; }
+    // The validity row's value label; none in a form without it.
+    ui::Label* validity() const { return validity_.get(); }
+    // A row's place in the form (its view's tag less one), and the row at a place of the form (none
+    // for the validity row or outside the form).
+    int formIndex(int row) const;
+    std::optional<int> rowAt(int formIndex) const;
+
+    // Shows a loaded job: its texts in the rows (an empty text shows as empty, also in a chooser
+    // row), its codes in the chooser rows' tags (nature, category, district, wage, education,
+    // experience), a negative head count as empty, the description as its length. The job becomes
+    // the one the choosers change and collect() starts from.
+    void load(const T_AddJob& job);
 
     // A single-choice result for a coded row (nature, wage, education, experience).
     void chooseCode(int row, const std::string& name, int code);
@@ -82,6 +99,7 @@ class JobRows {
   private:
     std::array<std::shared_ptr<ui::View>, kCount> rows_;
     std::array<std::shared_ptr<ui::View>, kCount> values_;
+    std::shared_ptr<ui::Label> validity_;
     T_AddJob job_;
     double bottom_ = 0;
 };

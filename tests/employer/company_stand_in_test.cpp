@@ -13,6 +13,7 @@
 #include "browse/FindResumeViewController.h"
 #include "employer/CompanyCenterViewController.h"
 #include "employer/EditCompanyViewController.h"
+#include "employer/EditJobViewController.h"
 #include "employer/ManageViewController.h"
 #include "employer/PublishViewController.h"
 #include "employer/SearchResumeViewController.h"
@@ -314,6 +315,79 @@ TEST_F(CompanyStandInTest, SeededCompanyManagesItsJobsAndSearchesResumes) {
     bool seeded = false;
     for (const T_ApplyJob& row : found->rows()) seeded |= row.fullname == "张伟";
     EXPECT_TRUE(seeded) << found->rows().size();
+}
+
+TEST_F(CompanyStandInTest, SeededCompanyEditsAJobsWageAndKeepsItsDeadline) {
+    openStack(ui::make<LoginViewController>());
+    typeInto("请输入用户名/邮箱/手机号", "demo_company");
+    typeInto("请输入密码", "demo123");
+    ASSERT_TRUE(tap(text("登录", top()->view().get())));
+    advance(0.5);
+    auto* centre = dynamic_cast<CompanyCenterViewController*>(top());
+    ASSERT_NE(centre, nullptr) << dump();
+    const T_User member = *InitData::getUser();
+
+    ASSERT_TRUE(tap(centre->menuButton(CompanyCenterViewController::ManageMenu).get()));
+    advance(0.5);
+    auto* list = dynamic_cast<ManageViewController*>(top());
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(list->jobs().empty());
+    const int jid = list->jobs()[0].ID;
+    const auto before = ITF_Company().editJobsByUser(member, jid, std::nullopt);
+    ASSERT_TRUE(before);
+    ASSERT_FALSE(before->olddeadline.empty());
+
+    // "编辑" on the first job: the form shows it.
+    ASSERT_TRUE(tap(list->mainTableView()->cellForRow(ui::IndexPath{0, 0}).get()));
+    advance(0.5);
+    auto* actions =
+        dynamic_cast<ManageTableViewCell*>(list->mainTableView()->cellForRow(ui::IndexPath{0, 1}).get());
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(tap(actions->actionButton(ManageViewController::Edit)));
+    advance(0.5);
+    EXPECT_EQ(alertMessage(), "");
+    auto* form = dynamic_cast<EditJobViewController*>(top());
+    ASSERT_NE(form, nullptr) << dump();
+    ASSERT_TRUE(form->hasRows());
+    EXPECT_EQ(form->rows().text(JobRows::Name), before->jobs_name);
+    EXPECT_EQ(form->rows().text(JobRows::Wage), before->wage_cn);
+    const auto deadline = InitData::dateFromNum(base::Json(before->olddeadline));
+    ASSERT_TRUE(deadline);
+    EXPECT_EQ(form->rows().validity()->text(), InitData::stringFromDate(*deadline));
+
+    // Another wage from the service's list.
+    ASSERT_TRUE(tap(form->rows().rowView(JobRows::Wage).get()));
+    advance(0.5);
+    auto* wages = dynamic_cast<EduViewController*>(top());
+    ASSERT_NE(wages, nullptr);
+    int other = -1;
+    for (size_t i = 0; i < wages->options().size() && other < 0; ++i) {
+        if (wages->options()[i] != before->wage_cn) other = static_cast<int>(i);
+    }
+    ASSERT_GE(other, 0);
+    const std::string wage = wages->options()[static_cast<size_t>(other)];
+    ASSERT_TRUE(tap(tagged(EduViewController::kRowTagBase + other, wages->view().get())));
+    ASSERT_TRUE(tapRightButton());
+    advance(0.5);
+    ASSERT_EQ(top(), form);
+    EXPECT_EQ(form->rows().text(JobRows::Wage), wage);
+
+    ASSERT_TRUE(tapRightButton());
+    advance(0.5);
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_EQ(top(), list);  // closed, back on the job list
+
+    // The service has the new wage, the deadline and everything else as they were.
+    const auto after = ITF_Company().editJobsByUser(member, jid, std::nullopt);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->wage_cn, wage);
+    EXPECT_NE(after->wage, before->wage);
+    EXPECT_EQ(after->olddeadline, before->olddeadline);
+    EXPECT_EQ(after->days, before->days);
+    T_AddJob unchanged = *after;
+    unchanged.wage = before->wage;
+    unchanged.wage_cn = before->wage_cn;
+    EXPECT_EQ(unchanged, *before);
 }
 
 }  // namespace

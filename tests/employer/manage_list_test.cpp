@@ -9,6 +9,7 @@
 #include "account/ColloctionViewController.h"
 #include "base/Json.h"
 #include "employer/CompanyScreenStubs.h"
+#include "employer/EditJobViewController.h"
 #include "employer/ManageViewController.h"
 #include "employer/PublishViewController.h"
 #include "ui/Button.h"
@@ -226,13 +227,14 @@ TEST_F(ManageListTest, EachActionWorksOnTheOpenJob) {
     const std::vector<Case> cases = {
         {ManageViewController::View, "", "JobDetailViewController", ""},
         {ManageViewController::Refresh, "refresh_job", "", "刷新成功"},
-        {ManageViewController::Edit, "", "EditJobViewController", ""},
+        {ManageViewController::Edit, "edit_jobs", "EditJobViewController", ""},
         {ManageViewController::Applications, "", "ColloctionViewController", ""},
         {ManageViewController::Delete, "delete_jobs", "", ""},
     };
     service.on("jobs_list", page(1, 3));
     service.on("refresh_job", Service::status(1, Json({{"ok", 1}}), "刷新成功"));
     service.on("delete_jobs", Service::status(1, Json({{"ok", 1}})));
+    service.on("edit_jobs", Service::status(1, Json({{"id", 2}, {"jobs_name", "职位2"}})));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         InitData::setPid(0);
@@ -272,7 +274,9 @@ TEST_F(ManageListTest, EachActionWorksOnTheOpenJob) {
                 EXPECT_EQ(shownRows(*list), (std::vector<std::string>{"职位1", "职位3", "+"}));
                 break;
             case ManageViewController::Edit:
-                EXPECT_EQ(topCalls(), (std::vector<std::string>{"setJid 2", "viewCanBeSee"}));
+                // The form was given the job before it loaded it.
+                EXPECT_EQ(dynamic_cast<EditJobViewController*>(top())->jid(), 2);
+                EXPECT_EQ(sent(from, "edit_jobs")[0].act, "editjobs");
                 break;
             case ManageViewController::Applications: {
                 auto* apps = dynamic_cast<ColloctionViewController*>(top());

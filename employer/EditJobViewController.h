@@ -1,0 +1,61 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "employer/CompanyScreenStubs.h"
+#include "employer/JobFormViewController.h"
+#include "records/T_AddJob.h"
+
+namespace ui {
+class Button;
+}
+
+// "修改职位": the company's form for one of its published jobs. Loads the job until its rows stand,
+// shows it in the job rows with the read-only validity row (the deadline) at 5, lets the choosers
+// change it, checks the rows as publishing does and "保存" sends the loaded job with the rows written
+// into it (its id, publishing mode, deadline and branch site as loaded, unless a district was
+// chosen); the job coming back closes the form.
+class EditJobViewController : public JobFormViewController, public JobEditEntry {
+  public:
+    EditJobViewController();
+    ~EditJobViewController() override;
+
+    // The job to edit. Before the push.
+    void setJid(int jid) override { jid_ = jid; }
+    int jid() const { return jid_; }
+
+    void viewDidLoad() override;
+    void viewCanBeSee() override;
+    void viewCannotBeSee() override;
+
+    // A tap on form row `row` (0 to 12; 5, the validity, opens nothing).
+    void selectedThis(int row);
+    // The "保存" button.
+    void save();
+
+    // The deadline as the validity row shows it: the local "yyyyMMddHHmmss" of the loaded seconds,
+    // else "请输入有效天数".
+    static std::string deadlineText(const T_AddJob& job);
+
+    const std::shared_ptr<ui::Button>& saveBut() const { return saveBut_; }
+    bool loading() const { return loading_; }
+    bool saving() const { return saving_; }
+    // The job as loaded; none before a load.
+    const std::optional<T_AddJob>& job() const { return job_; }
+
+  private:
+    void getInfo();
+    void addInfo(const T_AddJob& job);
+    void saved(const std::optional<T_AddJob>& job);
+    bool isTop() const;
+    void leave();
+
+    int jid_ = 0;
+    std::optional<T_AddJob> job_;
+    bool loading_ = false;
+    bool saving_ = false;
+    bool leaveWhenShown_ = false;  // saved while covered: it leaves once back on top
+    bool left_ = false;
+    std::shared_ptr<ui::Button> saveBut_;
+};
