@@ -9,7 +9,7 @@
 #include "browse/FindResumeViewController.h"
 #include "core/DealCacheController.h"
 #include "core/InitData.h"
-#include "employer/CompanyScreenStubs.h"
+#include "employer/CompanyScreenEntries.h"
 #include "employer/PublishViewController.h"
 #include "frame/CustomNavigationController.h"
 #include "frame/ScreenLoad.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "employer/CompanyScreenStubs.h"
+#include "employer/CompanyScreenEntries.h"
 #include "frame/EduViewController.h"
 #include "frame/IntruduceViewController.h"
 #include "frame/MutableMenuViewController.h"

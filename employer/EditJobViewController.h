@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "employer/CompanyScreenStubs.h"
+#include "employer/CompanyScreenEntries.h"
 #include "employer/JobFormViewController.h"
 #include "records/T_AddJob.h"
 

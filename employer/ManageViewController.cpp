@@ -7,7 +7,7 @@
 #include "account/ColloctionViewController.h"
 #include "base/Queue.h"
 #include "core/InitData.h"
-#include "employer/CompanyScreenStubs.h"
+#include "employer/CompanyScreenEntries.h"
 #include "employer/PublishViewController.h"
 #include "frame/CustomNavigationController.h"
 #include "frame/ScreenLoad.h"

@@ -8,7 +8,7 @@
 #include "account/CentreFixture.h"
 #include "account/ColloctionViewController.h"
 #include "base/Json.h"
-#include "employer/CompanyScreenStubs.h"
+#include "employer/CompanyScreenEntries.h"
 #include "employer/EditJobViewController.h"
 #include "employer/ManageViewController.h"
 #include "employer/PublishViewController.h"
