@@ -1,0 +1,286 @@
+#include "StoryFixture.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <optional>
+#include <typeinfo>
+
+#include "app/ScreenRegistry.h"
+#include "base/Http.h"
+#include "base/Settings.h"
+#include "core/InitData.h"
+#include "core/ServiceConfig.h"
+#include "frame/EduViewController.h"
+#include "support/StandInResets.h"
+#include "support/TempFolder.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/ClassRegistry.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/ScrollView.h"
+#include "ui/TextField.h"
+#include "ui/Window.h"
+
+namespace stories {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+service::Config standInConfig(const fs::path& folder, std::function<int64_t()> clock) {
+    service::Config config;
+    config.port = 0;
+    config.dataDir = folder;
+    config.seed = true;
+    config.logToStderr = false;
+    // The library's lowest Argon2id cost: the stories log in many times.
+    config.pwhashOps = 1;
+    config.pwhashMem = 8192;
+    config.threads = 4;
+    config.clock = std::move(clock);
+    return config;
+}
+
+// The demo data, seeded once per run at the stories' clock into a folder of its own; every story
+// starts its service on a copy, so that seeding (pictures and videos drawn) is paid once.
+class SeededStore {
+  public:
+    SeededStore() : folder_(testsupport::makeTempFolder("kelvaro-stories-seed")) {
+        service::Service seeding(standInConfig(folder_, [] { return kServiceNow; }));
+    }
+    ~SeededStore() {
+        std::error_code error;
+        fs::remove_all(folder_, error);
+    }
+    void copyTo(const fs::path& target) const {
+        fs::create_directories(target);
+        fs::copy(folder_, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+
+  private:
+    fs::path folder_;
+};
+
+const SeededStore& seededStore() {
+    static const SeededStore store;
+    return store;
+}
+
+}  // namespace
+
+// The names are the classes' own, for failure messages.
+std::string StoryFixture::screenName() const {
+    ui::ViewController* shown = screen();
+    if (!shown) return "(none)";
+    const ui::ViewController& shownScreen = *shown;
+    const char* mangled = typeid(shownScreen).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    return name;
+}
+
+ui::View* StoryFixture::controlBefore(const ui::View& label) {
+    const auto& row = label.superview()->subviews();
+    for (size_t i = 1; i < row.size(); ++i)
+        if (row[i].get() == &label) return row[i - 1].get();
+    return nullptr;
+}
+
+void StoryFixture::SetUp() {
+    ui::ClassRegistry::clear();
+    CustomNavigationController::resetReloginCount();
+    // A stack's top is its last screen.
+    stackTop() = [](ui::ViewController& c) -> ui::ViewController* {
+        if (auto* stack = dynamic_cast<CustomNavigationController*>(&c)) return stack->topViewController();
+        auto* nav = dynamic_cast<ui::NavigationController*>(&c);
+        return nav ? nav->topViewController() : &c;
+    };
+    standInFolder_ = data.path() / "stand-in";
+    seededStore().copyTo(standInFolder_);
+    standIn_ = std::make_unique<service::Service>(
+        standInConfig(standInFolder_, [this] { return serviceClock.load(); }));
+    standIn_->start();
+    InitData::setServiceUrl(standIn_->baseUrl());
+    ServiceConfig::setWeiboUserShowUrl(standIn_->baseUrl() + standIn_->config().weiboPath);
+}
+
+void StoryFixture::TearDown() {
+    quitApp();
+    // Nothing was scripted: every request went to the stand-in service.
+    EXPECT_EQ(service.count(), 0u) << "a request reached the scripted fake service";
+    if (standIn_) standIn_->stop();
+    standIn_.reset();
+    ui::ClassRegistry::clear();
+    CustomNavigationController::resetReloginCount();
+    ServiceConfig::setWeiboUserShowUrl(std::string(ServiceConfig::kDefaultWeiboUserShowUrl));
+}
+
+// ---- the application's life
+
+void StoryFixture::launchApp() {
+    registerScreens();
+    app = std::make_shared<AppDelegate>();
+    ui::Application::shared().launch(app, {});
+    settle();
+    advance(0.5);  // the tab bar's slide
+}
+
+void StoryFixture::launchPastTheGuide() {
+    base::settings().set("welcome", "YES");
+    launchApp();
+}
+
+void StoryFixture::quitApp() {
+    settle();
+    for (const auto& shown : ui::AlertView::visibleAlerts()) shown->dismissWithClickedButtonIndex(0);
+    if (app && app->window()) app->window()->setRootViewController(nullptr);
+    settle();
+    ui::Application::shared().reset();
+    app.reset();
+    settle();
+    InitData::resetProcessState();
+    base::http::clearCookies();
+    testsupport::resetStandIns();
+    CustomNavigationController::resetReloginCount();
+}
+
+// ---- what the person sees
+
+ui::TabBarController* StoryFixture::tabs() const {
+    WelcomeViewController* host = app ? app->welcome() : nullptr;
+    return host ? dynamic_cast<ui::TabBarController*>(host->presentedViewController()) : nullptr;
+}
+
+CustomNavigationController* StoryFixture::stackOfTab(int tab) const {
+    WelcomeViewController* host = app ? app->welcome() : nullptr;
+    return host ? host->stackOfTab(tab) : nullptr;
+}
+
+ui::ViewController* StoryFixture::screen() const {
+    ui::TabBarController* bar = tabs();
+    CustomNavigationController* stack = bar ? stackOfTab(bar->selectedIndex()) : nullptr;
+    return stack ? stack->topViewController() : nullptr;
+}
+
+std::string StoryFixture::barTitle() const {
+    ui::TabBarController* bar = tabs();
+    CustomNavigationController* stack = bar ? stackOfTab(bar->selectedIndex()) : nullptr;
+    return stack && stack->navBar() ? stack->navBar()->titleLabel().text() : std::string();
+}
+
+bool StoryFixture::screenShows(std::string_view text) const {
+    ui::ViewController* shown = screen();
+    return shown && shows(text, shown->view().get());
+}
+
+// ---- acting
+
+void StoryFixture::chooseTab(int tab) {
+    ui::TabBarController* bar = tabs();
+    ASSERT_NE(bar, nullptr) << "no tab bar shows";
+    tap(bar->tabBar().itemButton(size_t(tab)));
+    advance(0.5);
+}
+
+bool StoryFixture::tapOnScreen(std::string_view shownText) {
+    ui::ViewController* shown = screen();
+    if (!shown) {
+        ADD_FAILURE() << "no screen shows";
+        return false;
+    }
+    const bool tapped = tap(text(shownText, shown->view().get()));
+    advance(0.5);  // a slide, a keyboard, a list's insets
+    return tapped;
+}
+
+void StoryFixture::typeInto(std::string_view placeholder, const std::string& typed) {
+    ui::ViewController* shown = screen();
+    ui::TextField* f = shown ? field(placeholder, shown->view().get()) : nullptr;
+    if (!f) return;
+    f->setText("");
+    tap(f);
+    type(typed);
+    pressReturn();
+    advance(0.5);  // the keyboard goes
+}
+
+bool StoryFixture::tapBarButton(size_t index) {
+    ui::TabBarController* bar = tabs();
+    CustomNavigationController* stack = bar ? stackOfTab(bar->selectedIndex()) : nullptr;
+    if (!stack || stack->getRightBtn().size() <= index) {
+        ADD_FAILURE() << "the bar has no button " << index;
+        return false;
+    }
+    const bool tapped = tap(stack->getRightBtn()[index].get());
+    advance(0.5);
+    return tapped;
+}
+
+std::string StoryFixture::barButtonTitle(size_t index) const {
+    ui::TabBarController* bar = tabs();
+    CustomNavigationController* stack = bar ? stackOfTab(bar->selectedIndex()) : nullptr;
+    if (!stack || stack->getRightBtn().size() <= index) return "";
+    return stack->getRightBtn()[index]->currentTitle();
+}
+
+void StoryFixture::goBack() {
+    ui::TabBarController* bar = tabs();
+    CustomNavigationController* stack = bar ? stackOfTab(bar->selectedIndex()) : nullptr;
+    ASSERT_NE(stack, nullptr);
+    ASSERT_TRUE(tap(stack->returnBut().get()));
+    advance(0.5);
+}
+
+void StoryFixture::pullPastEnd(ui::ScrollView& list) {
+    list.setContentOffset(list.maxContentOffset());
+    settle();
+    pullUp(list, 200);
+    advance(1);  // the list springs back, the footer loads
+}
+
+void StoryFixture::logIn(const std::string& username, const std::string& password) {
+    typeInto("请输入用户名/邮箱/手机号", username);
+    typeInto("请输入密码", password);
+    tapOnScreen("登录");
+}
+
+void StoryFixture::chooseTheFirstOption(ui::View* row) {
+    ui::ViewController* form = screen();
+    ASSERT_TRUE(tap(row));
+    advance(0.5);
+    auto* list = screenAs<EduViewController>();
+    ASSERT_NE(list, nullptr) << screenName();
+    ASSERT_FALSE(list->options().empty());
+    ASSERT_TRUE(tap(tagged(EduViewController::kRowTagBase, list->view().get())));
+    ASSERT_TRUE(tapBarButton());
+    ASSERT_EQ(screen(), form);
+}
+
+std::string StoryFixture::answerTheAlert(std::string_view button) {
+    const std::string message = alertMessage();
+    if (alert()) answerAlert(button);
+    advance(0.5);
+    return message;
+}
+
+// ---- the service
+
+std::vector<std::string> StoryFixture::column(const std::string& sql) const {
+    SQLite::Database db(standInFolder_ / "kelvaro.db", SQLite::OPEN_READONLY);
+    SQLite::Statement query(db, sql);
+    std::vector<std::string> out;
+    while (query.executeStep()) out.push_back(query.getColumn(0).getString());
+    return out;
+}
+
+std::string StoryFixture::lastCode(const std::string& mobile) const {
+    return service::Service::lastCode(standInFolder_, mobile).value_or("");
+}
+
+}  // namespace stories

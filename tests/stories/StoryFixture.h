@@ -1,0 +1,135 @@
+#pragma once
+// The application as a person meets it: started by its delegate on a headless phone, talking to the
+// stand-in service (in-process, on a copy of its demo data, on a fixed clock), with nothing scripted:
+// the fake service of the screen fixture must receive nothing at all. A story reads as what the person
+// does (taps on what shows, typing, tab switches, shakes, going back) and what the person then sees.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "app/WelcomeViewController.h"
+#include "frame/CustomNavigationController.h"
+#include "records/T_Subsite.h"
+#include "records/T_category.h"
+#include "service/Service.h"
+#include "support/ScreenFixture.h"
+#include "ui/TabBarController.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
+
+namespace ui {
+class ScrollView;
+}
+
+namespace stories {
+
+// The stand-in service's clock in every story (the demo data is seeded at it).
+inline constexpr int64_t kServiceNow = 1760000000;
+
+class StoryFixture : public testsupport::ScreenFixture {
+  protected:
+    // The tabs, left to right.
+    enum Tab { Home = 0, Jobs = 1, SpareTime = 2, Mine = 3 };
+    void SetUp() override;
+    void TearDown() override;
+
+    // ---- the application's life
+    // Starts the application as the phone does (the delegate's launch), then lets the tab bar slide in.
+    void launchApp();
+    // A phone that has run the application before: the guide was seen.
+    void launchPastTheGuide();
+    // Ends it as the end of the process would: the screens go, and with them everything held in
+    // memory (the session record unless stored, the current id, cookies, the kits' state); the
+    // settings and the documents folder stay.
+    void quitApp();
+    void relaunchApp() {
+        quitApp();
+        launchApp();
+    }
+
+    // ---- what the person sees
+    ui::TabBarController* tabs() const;
+    CustomNavigationController* stackOfTab(int tab) const;
+    // The screen on top of the selected tab's stack.
+    ui::ViewController* screen() const;
+    template <class T>
+    T* screenAs() const {
+        return dynamic_cast<T*>(screen());
+    }
+    // The title in the selected tab's bar.
+    std::string barTitle() const;
+    // Whether the text shows on the current screen (its bar aside).
+    bool screenShows(std::string_view text) const;
+    // The class of the current screen, for failure messages.
+    std::string screenName() const;
+    // The control laid just before a label in its row, over it or beside it (an icon above a
+    // counter, a transparent button over a text).
+    static ui::View* controlBefore(const ui::View& label);
+
+    // ---- acting
+    // Taps the tab's item in the tab bar.
+    void chooseTab(int tab);
+    // Taps the text as the current screen shows it (not the bar's title).
+    bool tapOnScreen(std::string_view text);
+    // Taps the field that shows the placeholder (or text) on the current screen, empties it, types
+    // and presses Return.
+    void typeInto(std::string_view placeholder, const std::string& text);
+    // The bar's right button, by position.
+    bool tapBarButton(size_t index = 0);
+    std::string barButtonTitle(size_t index = 0) const;
+    // The bar's back button; then lets the slide land.
+    void goBack();
+    // Scrolls the list to its end and pulls it up past the end, until `done` or `maxPulls` pulls.
+    template <class Done>
+    void pullUntil(ui::ScrollView& list, Done done, int maxPulls = 60) {
+        for (int pull = 0; pull < maxPulls && !done(); ++pull) pullPastEnd(list);
+    }
+    void pullPastEnd(ui::ScrollView& list);
+    // Types the user name and the password into the login screen on top and taps "登录".
+    void logIn(const std::string& username, const std::string& password);
+    // A single-choice row: its list opens, the first option is ticked and confirmed.
+    void chooseTheFirstOption(ui::View* row);
+    static const std::string& nameOf(const T_category& node) { return node.c_name; }
+    static const std::string& nameOf(const T_Subsite& node) { return node.s_sitename; }
+    // Taps the rows of a tree picker that show these names, one level after the other.
+    template <class Picker>
+    void openInTree(Picker& picker, const std::vector<std::string>& names) {
+        for (const auto& name : names) {
+            const auto& rows = picker.rows();
+            size_t at = 0;
+            while (at < rows.size() && nameOf(rows[at]) != name) ++at;
+            ASSERT_LT(at, rows.size()) << "no row " << name;
+            ui::TableView& table = *picker.mainTableView();
+            table.scrollToRow(ui::IndexPath{0, int(at)}, ui::TableViewScrollPosition::None, false);
+            settle();
+            auto cell = table.cellForRow(ui::IndexPath{0, int(at)});
+            ASSERT_NE(cell, nullptr);
+            ASSERT_TRUE(tap(cell.get()));
+            advance(0.5);
+        }
+    }
+    // Answers the alert on screen with its button; the message it showed ("" when none showed).
+    std::string answerTheAlert(std::string_view button = "确定");
+
+    // ---- the service
+    service::Service& standIn() { return *standIn_; }
+    const std::filesystem::path& standInFolder() const { return standInFolder_; }
+    // One column of a query on the service's store.
+    std::vector<std::string> column(const std::string& sql) const;
+    // The last SMS code the service kept for that number.
+    std::string lastCode(const std::string& mobile) const;
+
+    std::atomic<int64_t> serviceClock{kServiceNow};
+    std::shared_ptr<AppDelegate> app;
+
+  private:
+    std::filesystem::path standInFolder_;
+    std::unique_ptr<service::Service> standIn_;
+};
+
+}  // namespace stories

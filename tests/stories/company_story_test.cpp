@@ -1,0 +1,209 @@
+// Story 4: the demo company logs in and publishes a job; a person applies for it; the company finds
+// the application in its applications list; the person then sees in the application list that the
+// company has looked at it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "StoryFixture.h"
+#include "account/ColloctionViewController.h"
+#include "account/LoginViewController.h"
+#include "account/UserCenterViewController.h"
+#include "browse/DetailJobViewController.h"
+#include "browse/FindResumeViewController.h"
+#include "browse/RootViewController.h"
+#include "browse/SearchViewController.h"
+#include "employer/CompanyCenterViewController.h"
+#include "employer/JobRows.h"
+#include "employer/PublishViewController.h"
+#include "frame/CollectionTableViewCell.h"
+#include "frame/CustomAlertView.h"
+#include "frame/IntruduceViewController.h"
+#include "frame/MutableMenuViewController.h"
+#include "frame/MutableSubsiteViewController.h"
+#include "resume/ResumeCenterViewController.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/TextView.h"
+
+namespace stories {
+namespace {
+
+constexpr const char* kJobName = "嵌入式软件工程师";
+
+class CompanyStory : public StoryFixture {
+  protected:
+    // From the Mine tab's login screen to the member's home.
+    void logInOnTheMineTab(const std::string& username) {
+        chooseTab(Mine);
+        ASSERT_NE(screenAs<LoginViewController>(), nullptr) << screenName();
+        logIn(username, "demo123");
+        ASSERT_EQ(alertMessage(), "");
+    }
+    // The logout row of the member's home; the login screen takes its place.
+    void logOut(int logoutTag) {
+        ASSERT_TRUE(tap(tagged(logoutTag, screen()->view().get())));
+        advance(0.5);
+        ASSERT_NE(screenAs<LoginViewController>(), nullptr) << screenName();
+    }
+    static std::vector<std::string> rowTexts(ui::TableView& table, int row) {
+        auto cell =
+            std::dynamic_pointer_cast<CollectionTableViewCell>(table.cellForRow(ui::IndexPath{0, row}));
+        if (!cell) return {};
+        return {cell->title()->text(), cell->message()->text(), cell->time()->text(), cell->value()->text()};
+    }
+    // From the member centre: the resume centre, the applications sent with the first resume; the
+    // newest row as the person reads it (job, company, date, state); back to the centre.
+    std::vector<std::string> newestApplication(const std::string& resumeTitle) {
+        auto* centre = screenAs<UserCenterViewController>();
+        EXPECT_NE(centre, nullptr) << screenName();
+        if (!centre) return {};
+        tap(tagged(201, centre->view().get()));
+        advance(0.5);
+        auto* resumes = screenAs<ResumeCenterViewController>();
+        EXPECT_NE(resumes, nullptr) << screenName();
+        if (!resumes || resumes->cards().size() < 2) return {};
+        ResumeCenterView& card = *resumes->cards()[1];
+        EXPECT_EQ(card.titleLabel()->text(), resumeTitle);
+        tap(controlBefore(*card.haveApplyLa()));
+        advance(0.5);
+        auto* sent = screenAs<ColloctionViewController>();
+        EXPECT_NE(sent, nullptr) << screenName();
+        std::vector<std::string> shown;
+        if (sent && !sent->list().rows().empty()) shown = rowTexts(*sent->mainTableView(), 0);
+        goBack();
+        goBack();
+        EXPECT_EQ(screen(), centre);
+        return shown;
+    }
+};
+
+TEST_F(CompanyStory, PublishesAJobFindsThePersonsApplicationAndThePersonSeesItViewed) {
+    launchPastTheGuide();
+
+    // ---- The company logs in: its centre, with the service's counters.
+    logInOnTheMineTab("demo_company");
+    auto* centre = screenAs<CompanyCenterViewController>();
+    ASSERT_NE(centre, nullptr) << screenName();
+    EXPECT_EQ(barTitle(), "企业中心");
+    ASSERT_TRUE(centre->companyCenter());
+    EXPECT_EQ(centre->nameField()->text(), "北京凯瓦罗科技有限公司");
+    const std::string applicationsBefore = centre->badges()[0]->text();
+
+    // ---- It publishes a job in 海淀区 of the 北京 site.
+    ASSERT_TRUE(tap(centre->menuButton(CompanyCenterViewController::PublishMenu).get()));
+    advance(0.5);
+    auto* form = screenAs<PublishViewController>();
+    ASSERT_NE(form, nullptr) << screenName();
+    EXPECT_EQ(barTitle(), "发布职位");
+    typeInto("请输入职位名称", kJobName);
+    typeInto("请输入人数", "2");
+    typeInto("请输入联系人", "周女士");
+    typeInto("请输入联系电话", "010-62345678");
+    typeInto("请输入邮箱", "jobs@kelvaro.example");
+    for (int row : {JobRows::Nature, JobRows::Wage, JobRows::Education, JobRows::Experience})
+        chooseTheFirstOption(form->rows().rowView(row).get());
+    ASSERT_TRUE(tap(form->rows().rowView(JobRows::Category).get()));
+    advance(0.5);
+    auto* category = screenAs<MutableMenuViewController>();
+    ASSERT_NE(category, nullptr) << screenName();
+    openInTree(*category, {"技术/IT", "软件开发", "C++开发工程师"});
+    ASSERT_TRUE(tapBarButton());
+    ASSERT_EQ(screen(), form);
+    ASSERT_TRUE(tap(form->rows().rowView(JobRows::District).get()));
+    advance(0.5);
+    auto* district = screenAs<MutableSubsiteViewController>();
+    ASSERT_NE(district, nullptr) << screenName();
+    openInTree(*district, {"北京", "海淀区"});
+    ASSERT_TRUE(tapBarButton());
+    ASSERT_EQ(screen(), form);
+    ASSERT_TRUE(tap(form->rows().rowView(JobRows::Contents).get()));
+    advance(0.5);
+    auto* editor = screenAs<IntruduceViewController>();
+    ASSERT_NE(editor, nullptr) << screenName();
+    ASSERT_TRUE(tap(editor->mainText().get()));
+    type("负责车载设备的嵌入式软件开发");
+    ASSERT_TRUE(tapBarButton());
+    ASSERT_EQ(screen(), form);
+    EXPECT_EQ(barButtonTitle(), "发布");
+    ASSERT_TRUE(tapBarButton());
+    EXPECT_EQ(alertMessage(), "");
+    ASSERT_EQ(screen(), centre) << screenName();
+    const auto published = column(std::string("SELECT id FROM job WHERE jobs_name = '") + kJobName +
+                                  "' AND subsite_id = 4 AND deleted = 0");
+    ASSERT_EQ(published.size(), 1u);
+    logOut(CompanyCenterViewController::Logout);
+
+    // ---- The person logs in, finds the job by its name and applies with the first resume.
+    logInOnTheMineTab("demo_person");
+    ASSERT_NE(screenAs<UserCenterViewController>(), nullptr) << screenName();
+    chooseTab(Home);
+    ASSERT_TRUE(tap(screenAs<RootViewController>()->textField().get()));
+    advance(0.5);
+    ASSERT_NE(screenAs<SearchViewController>(), nullptr) << screenName();
+    typeInto("请输入关键字...", "嵌入式");
+    ASSERT_TRUE(tapOnScreen("搜索"));
+    auto* found = screenAs<FindResumeViewController>();
+    ASSERT_NE(found, nullptr) << screenName();
+    ASSERT_EQ(found->rows().size(), 1u);
+    EXPECT_TRUE(screenShows(kJobName));
+    ASSERT_TRUE(tap(tagged(2000, found->view().get())));
+    advance(0.5);
+    auto* job = screenAs<DetailJobViewController>();
+    ASSERT_NE(job, nullptr) << screenName();
+    EXPECT_EQ(std::to_string(job->jid()), published[0]);
+    EXPECT_TRUE(screenShows("北京凯瓦罗科技有限公司"));
+    const auto titles = column("SELECT title FROM resume WHERE uid = 1 ORDER BY id");
+    ASSERT_FALSE(titles.empty());
+    ASSERT_TRUE(tap(job->applyBut()));
+    ASSERT_NE(testsupport::findIn<CustomAlertView>(), nullptr);
+    ASSERT_TRUE(tap(titles[0]));
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_EQ(job->applyBut()->currentTitle(), "已申请该职位");
+    // Back home, then to the member centre: the application waits to be looked at.
+    goBack();
+    goBack();
+    goBack();
+    ASSERT_NE(screenAs<RootViewController>(), nullptr) << screenName();
+    chooseTab(Mine);
+    ASSERT_NE(screenAs<UserCenterViewController>(), nullptr) << screenName();
+    const auto waiting = newestApplication(titles[0]);
+    ASSERT_EQ(waiting.size(), 4u);
+    EXPECT_EQ(waiting[0], kJobName);
+    EXPECT_EQ(waiting[3], "企业未查看");
+    logOut(UserCenterViewController::kLogoutTag);
+
+    // ---- The company again: one more application, and the person's among them.
+    logInOnTheMineTab("demo_company");
+    centre = screenAs<CompanyCenterViewController>();
+    ASSERT_NE(centre, nullptr) << screenName();
+    EXPECT_EQ(centre->badges()[0]->text(), std::to_string(std::stoi("0" + applicationsBefore) + 1));
+    ASSERT_TRUE(tap(centre->row(CompanyCenterViewController::Applications).get()));
+    advance(0.5);
+    auto* applications = screenAs<FindResumeViewController>();
+    ASSERT_NE(applications, nullptr) << screenName();
+    EXPECT_EQ(applications->type(), int(FindResumeViewController::Applications));
+    ASSERT_FALSE(applications->rows().empty());
+    const T_ApplyJob& newest = applications->rows().front();
+    EXPECT_EQ(newest.jobs_name, kJobName);
+    EXPECT_EQ(newest.fullname, "张伟");
+    // Its row, on top, names the person.
+    const auto row = rowTexts(*applications->mainTableView(), 0);
+    ASSERT_FALSE(row.empty());
+    EXPECT_TRUE(row[0].starts_with("张伟 (")) << row[0];
+    goBack();
+    ASSERT_EQ(screen(), centre);
+    logOut(CompanyCenterViewController::Logout);
+
+    // ---- The person: the application list of that resume says the company has looked.
+    logInOnTheMineTab("demo_person");
+    const auto looked = newestApplication(titles[0]);
+    ASSERT_EQ(looked.size(), 4u);
+    EXPECT_EQ(looked[0], kJobName);
+    EXPECT_EQ(looked[1], "北京凯瓦罗科技有限公司");
+    EXPECT_EQ(looked[3], "企业已查看");
+}
+
+}  // namespace
+}  // namespace stories

@@ -1,0 +1,261 @@
+// Story 3: a new person registers by mobile number (the SMS code read from the service), creates a
+// resume in two steps, finds a job, applies with that resume and keeps the job among the favourites;
+// the member centre's counters and record lists show both; logging out and in again keeps everything.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "StoryFixture.h"
+#include "account/ColloctionViewController.h"
+#include "account/LoginViewController.h"
+#include "account/PhoneRegistViewController.h"
+#include "account/RegisterMainViewController.h"
+#include "account/RegisterViewController.h"
+#include "account/UserCenterViewController.h"
+#include "browse/ChoiceIndustryViewController.h"
+#include "browse/DetailJobViewController.h"
+#include "browse/FindResumeViewController.h"
+#include "core/InitData.h"
+#include "frame/CollectionTableViewCell.h"
+#include "frame/CustomAlertView.h"
+#include "frame/EduViewController.h"
+#include "frame/MutableMenuViewController.h"
+#include "frame/MutableSubsiteViewController.h"
+#include "resume/ChangeResumeViewController.h"
+#include "resume/CreateResume2ViewController.h"
+#include "resume/CreateResumeViewController.h"
+#include "resume/ResumeCenterViewController.h"
+#include "ui/Button.h"
+#include "ui/DatePicker.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+
+namespace stories {
+namespace {
+
+constexpr const char* kMobile = "13711112222";
+constexpr const char* kPassword = "secret123";
+
+class NewPersonStory : public StoryFixture {
+  protected:
+    // The transparent button over the "获取验证码" label.
+    ui::Button* codeButton() {
+        ui::View* label = text("获取验证码", screen()->view().get());
+        if (!label) return nullptr;
+        const auto& row = label->superview()->subviews();
+        for (size_t i = 0; i + 1 < row.size(); ++i)
+            if (row[i].get() == label) return dynamic_cast<ui::Button*>(row[i + 1].get());
+        return nullptr;
+    }
+    // The favourites badge of the member centre ("" when there are none).
+    static std::string favouritesBadge(UserCenterViewController& centre) {
+        return centre.collectLabel()->text();
+    }
+    // The rows of a record list as the person reads them: title, line below, value.
+    static std::vector<std::string> rowTexts(ColloctionViewController& list, int row) {
+        auto cell = std::dynamic_pointer_cast<CollectionTableViewCell>(
+            list.mainTableView()->cellForRow(ui::IndexPath{0, row}));
+        if (!cell) return {};
+        return {cell->title()->text(), cell->message()->text(), cell->value()->text()};
+    }
+};
+
+TEST_F(NewPersonStory, RegistersCreatesAResumeAppliesKeepsTheJobAndFindsItAllAfterLoggingInAgain) {
+    launchPastTheGuide();
+    chooseTab(Mine);
+    ASSERT_NE(screenAs<LoginViewController>(), nullptr) << screenName();
+    EXPECT_EQ(barTitle(), "登录");
+
+    // ---- Registration by mobile number: "免费注册", the person's button, "手机注册".
+    ASSERT_TRUE(tapOnScreen("免费注册"));
+    ASSERT_NE(screenAs<RegisterMainViewController>(), nullptr) << screenName();
+    ASSERT_TRUE(tap(one<ui::Button>(screen()->view().get())));  // the one button: a person registers
+    advance(0.5);
+    ASSERT_NE(screenAs<RegisterViewController>(), nullptr) << screenName();
+    EXPECT_EQ(barButtonTitle(), "手机注册");
+    ASSERT_TRUE(tapBarButton());
+    ASSERT_NE(screenAs<PhoneRegistViewController>(), nullptr) << screenName();
+    EXPECT_EQ(barTitle(), "手机注册");
+    typeInto("请输入手机号", kMobile);
+    ASSERT_TRUE(tap(codeButton()));
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_TRUE(screenShows("已发送(60秒)"));
+    // The code the service texted, read where the service keeps it.
+    const std::string code = lastCode(kMobile);
+    ASSERT_EQ(code.size(), 6u);
+    typeInto("请输入验证码", code);
+    typeInto("请输入6-18位密码", kPassword);
+    ASSERT_TRUE(tapOnScreen("注册"));
+    EXPECT_EQ(alertMessage(), "");
+    ASSERT_TRUE(InitData::getUser());
+    const T_User member = *InitData::getUser();
+    EXPECT_EQ(member.utype, 2);
+    EXPECT_GT(member.ID, 0);
+
+    // ---- The resume, step one: the person's basic data.
+    auto* stepOne = screenAs<CreateResumeViewController>();
+    ASSERT_NE(stepOne, nullptr) << screenName();
+    EXPECT_EQ(barTitle(), "创建简历");
+    typeInto("请输入姓名", "王晓梅");
+    ASSERT_TRUE(tapOnScreen("女"));
+    ASSERT_TRUE(tapOnScreen("请选择出生日期"));
+    chooseDate(*stepOne->datePicker(), {1995, 6, 18});
+    // A tap on the cover below the picker closes it; the row shows the day.
+    device->tap(stepOne->view()->convertPoint({160, 450}, nullptr));
+    settle();
+    EXPECT_EQ(stepOne->datePicker(), nullptr);
+    EXPECT_EQ(static_cast<ui::Label*>(stepOne->rowControl(2))->text(), "1995-06-18");
+    chooseTheFirstOption(stepOne->rowControl(3));  // work experience
+    ASSERT_TRUE(tapOnScreen("请选择现居住地"));
+    auto* residence = screenAs<MutableMenuViewController>();
+    ASSERT_NE(residence, nullptr) << screenName();
+    openInTree(*residence, {"北京", "海淀区"});
+    ASSERT_TRUE(tapBarButton());
+    ASSERT_EQ(screen(), stepOne);
+    EXPECT_EQ(static_cast<ui::Label*>(stepOne->rowControl(4))->text(), "海淀区");
+    chooseTheFirstOption(stepOne->rowControl(5));  // education
+    chooseTheFirstOption(stepOne->rowControl(6));  // major
+    typeInto("请输入联系电话", kMobile);
+    typeInto("请输入联系邮箱", "wangxm@example.cn");
+    ASSERT_TRUE(tapOnScreen("下一步"));
+    EXPECT_EQ(alertMessage(), "");
+
+    // ---- Step two: the job intention.
+    auto* stepTwo = screenAs<CreateResume2ViewController>();
+    ASSERT_NE(stepTwo, nullptr) << screenName();
+    chooseTheFirstOption(stepTwo->valueLabel(0));  // status
+    chooseTheFirstOption(stepTwo->valueLabel(1));  // type of work
+    ASSERT_TRUE(tap(stepTwo->valueLabel(2)));      // district
+    advance(0.5);
+    auto* district = screenAs<MutableSubsiteViewController>();
+    ASSERT_NE(district, nullptr) << screenName();
+    openInTree(*district, {"北京", "朝阳区"});
+    ASSERT_TRUE(tapBarButton());
+    ASSERT_EQ(screen(), stepTwo);
+    ASSERT_TRUE(tap(stepTwo->valueLabel(3)));  // trade
+    advance(0.5);
+    auto* trade = screenAs<ChoiceIndustryViewController>();
+    ASSERT_NE(trade, nullptr) << screenName();
+    ASSERT_FALSE(trade->mutableMenu()->rows().empty());
+    const std::string tradeName = trade->mutableMenu()->rows().front().c_name;
+    openInTree(*trade->mutableMenu(), {tradeName});
+    ASSERT_TRUE(tapBarButton());
+    ASSERT_EQ(screen(), stepTwo);
+    ASSERT_TRUE(tap(stepTwo->valueLabel(4)));  // job function
+    advance(0.5);
+    auto* function = screenAs<ChoiceIndustryViewController>();
+    ASSERT_NE(function, nullptr) << screenName();
+    openInTree(*function->mutableMenu(), {"技术/IT", "软件开发", "C++开发工程师"});
+    ASSERT_TRUE(tapBarButton());
+    ASSERT_EQ(screen(), stepTwo);
+    chooseTheFirstOption(stepTwo->valueLabel(5));  // wage
+    ASSERT_TRUE(tapOnScreen("保存并继续完善"));
+    EXPECT_EQ(alertMessage(), "");
+    ASSERT_NE(screenAs<ChangeResumeViewController>(), nullptr) << screenName();
+    const auto resumes = column("SELECT id FROM resume WHERE uid = " + std::to_string(member.ID));
+    ASSERT_EQ(resumes.size(), 1u);
+    EXPECT_EQ(std::to_string(InitData::getPid()), resumes[0]);
+    // The service names it after the person.
+    const std::string title = "王晓梅的简历";
+    EXPECT_EQ(column("SELECT title FROM resume WHERE id = " + resumes[0]), std::vector<std::string>{title});
+
+    // ---- Back, screen by screen, to the login screen, where the person logs in with the number.
+    // (The registration stored no password, so the login screen cannot log the member in itself.)
+    std::vector<std::string> wayBack;
+    for (int i = 0; i < 6 && !screenAs<LoginViewController>(); ++i) {
+        goBack();
+        wayBack.push_back(screenName());
+    }
+    ASSERT_NE(screenAs<LoginViewController>(), nullptr) << screenName();
+    EXPECT_EQ(wayBack, (std::vector<std::string>{"PhoneRegistViewController", "RegisterViewController",
+                                                 "LoginViewController"}));
+    logIn(kMobile, kPassword);
+    EXPECT_EQ(alertMessage(), "");
+    ASSERT_NE(screenAs<UserCenterViewController>(), nullptr) << screenName();
+    EXPECT_EQ(favouritesBadge(*screenAs<UserCenterViewController>()), "");  // nothing kept yet
+
+    // ---- A job from the jobs tab: applied for with that resume, and kept.
+    chooseTab(Jobs);
+    auto* list = screenAs<FindResumeViewController>();
+    ASSERT_NE(list, nullptr) << screenName();
+    ASSERT_FALSE(list->rows().empty());
+    const T_ApplyJob row = list->rows().front();
+    ASSERT_TRUE(tap(tagged(2000, list->view().get())));
+    advance(0.5);
+    auto* job = screenAs<DetailJobViewController>();
+    ASSERT_NE(job, nullptr) << screenName();
+    ASSERT_TRUE(tap(job->applyBut()));
+    ASSERT_NE(testsupport::findIn<CustomAlertView>(), nullptr);
+    ASSERT_TRUE(tap(title));  // the one resume
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_EQ(job->applyBut()->currentTitle(), "已申请该职位");
+    ASSERT_TRUE(tap(job->collectBut()));
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_TRUE(job->collectBut()->isSelected());
+    goBack();  // the job page covers the tab bar
+    ASSERT_EQ(screen(), list);
+
+    // ---- The Mine tab again: the member centre (a tab switch does not reload it, so its
+    // counters come with its next showing, after the first list below).
+    chooseTab(Mine);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "after the registration" : "logged out and in again");
+        auto* centre = screenAs<UserCenterViewController>();
+        ASSERT_NE(centre, nullptr) << screenName();
+        EXPECT_EQ(barTitle(), "会员中心");
+        // One favourite.
+        ASSERT_TRUE(tap(tagged(202, centre->view().get())));
+        advance(0.5);
+        auto* favourites = screenAs<ColloctionViewController>();
+        ASSERT_NE(favourites, nullptr) << screenName();
+        ASSERT_EQ(favourites->list().rows().size(), 1u);
+        EXPECT_EQ(rowTexts(*favourites, 0).at(0), row.jobs_name);
+        goBack();
+        ASSERT_EQ(screen(), centre);
+        EXPECT_EQ(favouritesBadge(*centre), "1");
+
+        // The resume centre: the one resume, with one application; its list shows the job.
+        ASSERT_TRUE(tap(tagged(201, centre->view().get())));
+        advance(0.5);
+        auto* resumeList = screenAs<ResumeCenterViewController>();
+        ASSERT_NE(resumeList, nullptr) << screenName();
+        ASSERT_EQ(resumeList->resumes().size(), 1u);
+        ResumeCenterView& card = *resumeList->cards()[1];
+        EXPECT_EQ(card.titleLabel()->text(), title);
+        EXPECT_EQ(card.haveApplyLa()->text(), "1");
+        ASSERT_TRUE(tap(controlBefore(*card.haveApplyLa())));  // the icon over the counter
+        advance(0.5);
+        auto* applications = screenAs<ColloctionViewController>();
+        ASSERT_NE(applications, nullptr) << screenName();
+        ASSERT_EQ(applications->list().rows().size(), 1u);
+        const auto shown = rowTexts(*applications, 0);
+        EXPECT_EQ(shown.at(0), row.jobs_name);
+        EXPECT_EQ(shown.at(1), row.companyname);
+        EXPECT_EQ(shown.at(2), "企业未查看");
+        goBack();
+        goBack();
+        ASSERT_EQ(screen(), centre);
+
+        if (round == 0) {
+            // "退出登录": the login screen; the person logs in again.
+            ASSERT_TRUE(tap(tagged(UserCenterViewController::kLogoutTag, centre->view().get())));
+            advance(0.5);
+            ASSERT_NE(screenAs<LoginViewController>(), nullptr) << screenName();
+            EXPECT_FALSE(InitData::getUser());
+            logIn(kMobile, kPassword);
+            EXPECT_EQ(alertMessage(), "");
+        }
+    }
+
+    // ---- The next launch logs the member in at once; the centre counts the one favourite.
+    relaunchApp();
+    chooseTab(Mine);
+    EXPECT_EQ(alertMessage(), "");
+    auto* centre = screenAs<UserCenterViewController>();
+    ASSERT_NE(centre, nullptr) << screenName();
+    EXPECT_EQ(favouritesBadge(*centre), "1");
+}
+
+}  // namespace
+}  // namespace stories
