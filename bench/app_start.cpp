@@ -5,8 +5,8 @@
 // BM_StartToHomeFrame runs the real kelvaro program headless (--screenshot) with the home-ready mark
 // asked for, and times from just before the process is spawned to the mark: the screen drawn with the
 // home page received (pictures and the tab bar's slide-in may still be under way). A first run warms
-// the disk cache and the service and is not counted. Counters: p50_ms and max_ms of the counted runs
-// (target: 150 ms), and the program's resident memory at the mark.
+// the disk cache and the service and is not counted. Counters: p50_ms, p90_ms and max_ms of the
+// counted runs (target: 150 ms), and the program's resident memory at the mark.
 //
 // BM_ResidentAfterEveryTab runs this program again as a child that launches the application the way
 // kelvaro does (headless host, the application delegate), waits for the home page, then chooses each
@@ -220,6 +220,7 @@ void BM_StartToHomeFrame(benchmark::State& state) {
     }
     state.counters["runs"] = double(ms.size());
     state.counters["p50_ms"] = percentile(ms, 0.5);
+    state.counters["p90_ms"] = percentile(ms, 0.9);
     state.counters["max_ms"] = percentile(ms, 1.0);
     state.counters["rss_at_home_mb"] = percentile(residentMb, 0.5);
 }
