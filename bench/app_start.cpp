@@ -5,14 +5,17 @@
 // BM_StartToHomeFrame runs the real kelvaro program headless (--screenshot) with the home-ready mark
 // asked for, and times from just before the process is spawned to the mark: the screen drawn with the
 // home page received (pictures and the tab bar's slide-in may still be under way). A first run warms
-// the disk cache and the service and is not counted. Counters: p50_ms and max_ms of the counted runs
-// (target: 150 ms), and the program's resident memory at the mark.
+// the disk cache and the service and is not counted. Counters: p50_ms, p90_ms and max_ms of the
+// counted runs (target: 150 ms), and the program's resident memory at the mark.
 //
 // BM_ResidentAfterEveryTab runs this program again as a child that launches the application the way
 // kelvaro does (headless host, the application delegate), waits for the home page, then chooses each
 // of the other tabs in turn, letting each settle (its requests answered, its pictures in, a frame
-// drawn), and reports its resident set size. Counters: p50_mb and max_mb (target: 100 MB). The child
-// carries this program's benchmark and test libraries too, so the figure is a slight overestimate.
+// drawn), then goes ten screens deep on the jobs tab (the page of a job of its list, that job's
+// company with its video, the next job, its company, ... each settled and drawn), and reports its
+// resident set size after the tabs and at the end. Counters: tabs_p50_mb, and p50_mb and max_mb at the
+// end (target: 100 MB). The child carries this program's benchmark and test libraries too, so the
+// figure is a slight overestimate.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <signal.h>
@@ -39,11 +42,16 @@
 #include "base/Queue.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
+#include "browse/DetailJobViewController.h"
+#include "browse/FindResumeViewController.h"
+#include "browse/JobDetailViewController.h"
 #include "browse/RootViewController.h"
 #include "core/InitData.h"
+#include "frame/CustomNavigationController.h"
 #include "host/HeadlessHost.h"
 #include "service/Service.h"
 #include "ui/Application.h"
+#include "ui/Make.h"
 #include "ui/TabBarController.h"
 
 extern "C" char** environ;
@@ -55,6 +63,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kStartRuns = 10;
 constexpr int kMemoryRuns = 5;
+constexpr int kDepth = 10;  // screens pushed on the jobs tab for the memory figure
 constexpr const char* kChildFlag = "--memory-child";
 const char* gSelf = nullptr;  // this program's path, for the memory child
 
@@ -211,6 +220,7 @@ void BM_StartToHomeFrame(benchmark::State& state) {
     }
     state.counters["runs"] = double(ms.size());
     state.counters["p50_ms"] = percentile(ms, 0.5);
+    state.counters["p90_ms"] = percentile(ms, 0.9);
     state.counters["max_ms"] = percentile(ms, 1.0);
     state.counters["rss_at_home_mb"] = percentile(residentMb, 0.5);
 }
@@ -218,14 +228,15 @@ BENCHMARK(BM_StartToHomeFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ResidentAfterEveryTab(benchmark::State& state) {
     const std::string url = standIn().service->baseUrl();
-    std::vector<double> mb;
+    std::vector<double> mb, tabsMb;
     for (auto _ : state) {
         for (int run = 0; run < kMemoryRuns; ++run) {
             const fs::path home = returningUserHome();
-            std::optional<std::string> line;
+            std::optional<std::string> tabs, line;
             {
                 Child child({gSelf, kChildFlag, url}, {"XDG_DATA_HOME=" + home.string()});
-                line = child.pid > 0 ? child.lineStartingWith("rss ", 120) : std::nullopt;
+                tabs = child.pid > 0 ? child.lineStartingWith("tabs ", 120) : std::nullopt;
+                line = tabs ? child.lineStartingWith("rss ", 120) : std::nullopt;
             }
             std::error_code ignored;
             fs::remove_all(home, ignored);
@@ -233,10 +244,12 @@ void BM_ResidentAfterEveryTab(benchmark::State& state) {
                 state.SkipWithError("the child did not report its memory");
                 return;
             }
+            tabsMb.push_back(std::strtod(tabs->c_str() + 5, nullptr) / 1024);
             mb.push_back(std::strtod(line->c_str() + 4, nullptr) / 1024);
         }
     }
     state.counters["runs"] = double(mb.size());
+    state.counters["tabs_p50_mb"] = percentile(tabsMb, 0.5);
     state.counters["p50_mb"] = percentile(mb, 0.5);
     state.counters["max_mb"] = percentile(mb, 1.0);
 }
@@ -274,6 +287,32 @@ int memoryChild(const std::string& url) {
         settle(device, 1.0);
         device.render();
     }
+    std::printf("tabs %ld\n", statusKb("self", "VmRSS"));
+    std::fflush(stdout);
+
+    // Ten screens deep on the jobs tab: a job of its list, its company, the next job, ...
+    if (!tabs->tabBar().itemButton(1) || !device.tap(*tabs->tabBar().itemButton(1))) return 1;
+    settle(device, 1.0);
+    CustomNavigationController* stack = delegate->welcome()->stackOfTab(1);
+    auto* list = stack ? dynamic_cast<FindResumeViewController*>(stack->topViewController()) : nullptr;
+    if (!list || list->rows().size() < size_t(kDepth / 2)) return 1;
+    for (int depth = 0; depth < kDepth; ++depth) {
+        if (depth % 2 == 0) {
+            auto page = ui::make<DetailJobViewController>();
+            page->initWithJid(list->rows()[size_t(depth / 2)].jobs_id);
+            stack->pushAndDisplayViewController(page);
+        } else {
+            auto* job = dynamic_cast<DetailJobViewController*>(stack->topViewController());
+            if (!job || !job->job()) return 1;
+            auto page = ui::make<JobDetailViewController>();
+            page->setCompanyId(job->job()->company_id);
+            page->setJid(job->jid());
+            stack->pushAndDisplayViewController(page);
+        }
+        settle(device, 1.0);
+        device.render();
+    }
+    if (stack->controllers().size() != size_t(kDepth + 1)) return 1;
     std::printf("rss %ld\n", statusKb("self", "VmRSS"));
     std::fflush(stdout);
     ui::Application::shared().reset();

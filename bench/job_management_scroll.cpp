@@ -1,4 +1,4 @@
-// The company's job list with 96 jobs paged in from a local fake service as the company would pull
+// The company's job list with 200 jobs paged in from a local fake service as the company would pull
 // them, an action row open near the top, then scrolled from top to bottom at the speed of a fast
 // flick, one frame at a time, drawing the whole screen at scale 2. Reports the frame times over the
 // scroll (p50, p99, worst); a frame at 120 Hz has 8.3 ms.
@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kJobs = 96;
+constexpr int kJobs = 200;
 constexpr double kPointsPerFrame = 8000.0 / 60;
 
 // The screen fixture's headless phone, fake service and manual clock, outside a test.

@@ -1,4 +1,4 @@
-// The favourite-jobs list with a few hundred records, paged in from a local fake service as a member
+// The favourite-jobs list with 200 records, paged in from a local fake service as a member
 // would pull them, then scrolled from top to bottom at the speed of a fast flick, one frame at a time,
 // drawing the whole screen at scale 2. The list makes a new cell for every row it shows. Reports the
 // frame times over the scroll (p50, p99, worst); a frame at 60 Hz has 16.7 ms.
@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kRecords = 400;
+constexpr int kRecords = 200;
 constexpr double kPointsPerFrame = 8000.0 / 60;
 
 // The screen fixture's headless phone, fake service and manual clock, outside a test.

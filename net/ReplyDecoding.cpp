@@ -8,35 +8,38 @@ std::string escapeRawControls(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 16);
     bool inString = false;
+    size_t copied = 0;  // text before this is in `out`
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (!inString) {
-            if (c == '"') inString = true;
-            out += c;
+            inString = c == '"';
             continue;
         }
+        const char* escape = nullptr;
         switch (c) {
             case '\\':
-                out += c;
-                if (i + 1 < text.size()) out += text[++i];
-                break;
+                ++i;  // the escaped character stays as it is
+                continue;
             case '"':
                 inString = false;
-                out += c;
-                break;
+                continue;
             case '\r':
-                out += "\\r";
+                escape = "\\r";
                 break;
             case '\n':
-                out += "\\n";
+                escape = "\\n";
                 break;
             case '\t':
-                out += "\\t";
+                escape = "\\t";
                 break;
             default:
-                out += c;
+                continue;
         }
+        out.append(text.substr(copied, i - copied));
+        out += escape;
+        copied = i + 1;
     }
+    out.append(text.substr(copied));
     return out;
 }
 
@@ -44,7 +47,9 @@ std::variant<base::Json, Failure> decode(std::string_view bytes) {
     if (!base::text::isValidUtf8(bytes)) return Failure::NotUtf8;
     // A NUL byte has no place in JSON text; the parser would take it for the end of the input.
     if (bytes.find('\0') != std::string_view::npos) return Failure::NotJson;
-    auto parsed = base::parseJson(escapeRawControls(bytes));
+    // Most replies hold no raw control character at all: those are parsed as they came, uncopied.
+    const bool raw = bytes.find_first_of("\r\n\t") != std::string_view::npos;
+    auto parsed = raw ? base::parseJson(escapeRawControls(bytes)) : base::parseJson(bytes);
     if (!parsed || !parsed->is_object()) return Failure::NotJson;
     return std::move(*parsed);
 }
