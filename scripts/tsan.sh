@@ -16,9 +16,10 @@ if [[ ${#names[@]} -eq 0 ]]; then
     name=$(basename "$dir"); [[ $name == support ]] || names+=("$name")
   done
 fi
+# The build runs the resource generator, itself built under ThreadSanitizer: same options.
+export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 targets=(); for n in "${names[@]}"; do targets+=("${n}_tests"); done
 cmake --build "$build" --target "${targets[@]}" -j"${KELVARO_JOBS:-4}"
-export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 regex=$(IFS='|'; echo "^(${names[*]})\$")
