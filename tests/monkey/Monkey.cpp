@@ -474,7 +474,7 @@ class Episode : public apptest::AppFixture {
 
     // ---- finding
     std::vector<ui::View*> tappables() const;
-    static bool reachable(const ui::View& view, ui::Point* centre = nullptr);
+    static bool reachable(const ui::View& view, ui::Point* centre = nullptr, bool underKeyboard = false);
     // A reachable back button at the left of the stack's bar, or nullptr.
     static ui::Button* backButton(CustomNavigationController& stack);
     ui::View* firstResponderView() const;
@@ -556,14 +556,18 @@ void Episode::end() {
 
 // ---- finding
 
-bool Episode::reachable(const ui::View& view, ui::Point* centre) {
+bool Episode::reachable(const ui::View& view, ui::Point* centre, bool underKeyboard) {
     if (!view.isVisibleOnScreen()) return false;
     if (auto* control = dynamic_cast<const ui::Control*>(&view); control && !control->isEnabled())
         return false;
     ui::Point point;
     if (!host::HeadlessHost::visibleCenter(view, point)) return false;
     ui::View* touched = testsupport::viewTouchedAt(point);
-    if (!touched || !touched->isDescendantOf(&view)) return false;
+    if (!touched) return false;
+    // The keyboard goes with Return or a tap beside the field: what it covers counts as reachable
+    // where the caller says so.
+    ui::View* keyboard = underKeyboard ? ui::Keyboard::view() : nullptr;
+    if (!touched->isDescendantOf(&view) && !(keyboard && touched->isDescendantOf(keyboard))) return false;
     if (centre) *centre = point;
     return true;
 }
@@ -1018,7 +1022,7 @@ std::string Episode::wayBackProblem() const {
     }
     for (size_t i = 0; i < bar->tabBar().itemCount(); ++i) {
         ui::View* item = bar->tabBar().itemButton(i);
-        if (item && reachable(*item)) return {};
+        if (item && reachable(*item, nullptr, true)) return {};
     }
     CustomNavigationController* stack = stackOfTab(bar->selectedIndex());
     if (stack && backButton(*stack)) return {};

@@ -10,7 +10,7 @@ namespace {
 
 // Steps of each short walk: a few thousand in all, each test within a few minutes under the
 // sanitizers on a loaded machine.
-constexpr int64_t kShortWalkSteps = 1000;
+constexpr int64_t kShortWalkSteps = 1500;
 
 void shortWalk(uint64_t seed) {
     monkey::WalkOptions options;
