@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +15,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>

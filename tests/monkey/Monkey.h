@@ -8,8 +8,21 @@
 // service started in-process on its demo data. The walk is cut into episodes of a fixed number of
 // steps; each episode launches the application afresh (first launch, guest, the demo person or the
 // demo company, chosen by the episode's seed) on a fresh copy of the demo store, so any episode can be
-// run again on its own. After every step the invariants are checked (see Monkey.cpp); the first
-// violation stops the walk and is reported with the seed, the episode, the step and the last actions.
+// run again on its own.
+//
+// A step is one of: a tap on something that takes taps (a control, a row, a field), a tap anywhere, a
+// double tap, a tap followed at once by back, another tab, another tap or the background (after the
+// replies came but before the main thread took them in), typing (Chinese, ASCII, empty, very long,
+// emoji, "&=%", quotes, line breaks) or Return or Backspace, a drag on a list or anywhere, back, a tab,
+// a long press, waiting, a shake, the background and back, the network off for some steps, the
+// service answering status 0 or nothing for some steps.
+//
+// After every step: no crash or sanitizer report (a handler prints where the walk was and its last
+// actions), no exception out of the step, no test failure, no "(null)" or "nil" on screen, no alert
+// with an empty message (but on the screens that show the service's text as it is), the loading
+// overlay down once everything settled (30 s later at the latest), and a way back: a tab, a back
+// button, an alert's button or a screen's own closing button that can be tapped. The first violation
+// stops the walk and is reported with the seed, the episode, the step and the last actions.
 namespace monkey {
 
 struct WalkOptions {
