@@ -188,7 +188,6 @@ class PagedList {
         if (first) {
             rows_ = std::move(*page);
             pages_ = 1;
-            if (footer) footer->resetNoMoreData();
         } else {
             rows_.insert(rows_.end(), std::make_move_iterator(page->begin()),
                          std::make_move_iterator(page->end()));
@@ -198,13 +197,16 @@ class PagedList {
         lastPageWasFull_ = got == pageSize_;
         state_ = rows_.empty() ? ListState::Empty : ListState::Shown;
         core_->showEmpty(state_ == ListState::Empty);
+        // The table shows the new rows before the footer hears of them: a footer that moves the
+        // table's inset lays the rows out, asking for each row it shows by index.
+        if (auto table = core_->table.lock()) table->reloadData();
         if (footer) {
+            if (first) footer->resetNoMoreData();
             if (endOfData_)
                 footer->endRefreshingWithNoMoreData();
             else
                 footer->endRefreshing();
         }
-        if (auto table = core_->table.lock()) table->reloadData();
         changed();
     }
 

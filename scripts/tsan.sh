@@ -22,5 +22,6 @@ targets=(); for n in "${names[@]}"; do targets+=("${n}_tests"); done
 cmake --build "$build" --target "${targets[@]}" -j"${KELVARO_JOBS:-4}"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-regex=$(IFS='|'; echo "^(${names[*]})\$")
+# A program may run as several tests ("monkey" as monkey_seed1, ...).
+regex=$(IFS='|'; echo "^(${names[*]})(_seed[0-9]+)?\$")
 (cd "$build" && ctest --output-on-failure -j"${KELVARO_JOBS:-4}" --timeout 1800 -R "$regex")

@@ -77,6 +77,18 @@ base::Json replyJson(int status, const base::Json& data, const std::string& erro
     return reply;
 }
 
+// A fault's reply: its body, or for "no reply" (no body) the headers of a body that never comes (the
+// connection closes), which the client takes as no reply at all.
+void sendFaultAnswer(const Service::Answer& answer, httplib::Response& response) {
+    if (answer.body.empty()) {
+        response.set_header("Connection", "close");
+        response.set_content_provider(64, "application/json; charset=utf-8",
+                                      [](size_t, size_t, httplib::DataSink&) { return false; });
+        return;
+    }
+    response.set_content(answer.body, "application/json; charset=utf-8");
+}
+
 }  // namespace
 
 // ---- Passwords
@@ -346,6 +358,10 @@ void Service::route() {
         } else {
             fields = parseFormBody(body);
         }
+        if (auto faulty = faultAnswer()) {
+            sendFaultAnswer(*faulty, response);
+            return;
+        }
         Answer answered;
         if (over) {
             answered = refusedAsTooLarge(*this, fields, static_cast<bool>(boundary));
@@ -361,6 +377,10 @@ void Service::route() {
         const std::string* mact = fields.find("mact");
         if (mact && *mact == "news_show") {
             newsPage(*this, fields, response);
+            return;
+        }
+        if (auto faulty = faultAnswer()) {
+            sendFaultAnswer(*faulty, response);
             return;
         }
         Answer answered = answer(std::move(fields), {}, cookieValue(request, "KVSID"));
@@ -385,6 +405,29 @@ void Service::route() {
             log_->line(request.method + " " + request.path + " http=" + std::to_string(response.status));
         }
     });
+}
+
+void Service::setFault(Fault fault, std::string message) {
+    std::lock_guard lock(faultMutex_);
+    faultMessage_ = std::move(message);
+    fault_.store(fault);
+}
+
+std::optional<Service::Answer> Service::faultAnswer() {
+    if (fault_.load() == Fault::None) return std::nullopt;
+    Fault fault;
+    std::string message;
+    {
+        std::lock_guard lock(faultMutex_);
+        fault = fault_.load();
+        message = faultMessage_;
+    }
+    if (fault == Fault::None) return std::nullopt;
+    Answer answer;
+    if (fault == Fault::StatusZero)
+        answer.body = base::dumpJson(replyJson(0, nullptr, message, std::nullopt));
+    log_->line(fault == Fault::StatusZero ? "fault: status 0" : "fault: no reply");
+    return answer;
 }
 
 std::optional<std::string> Service::lastCode(const fs::path& dataDir, const std::string& address) {

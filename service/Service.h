@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -90,12 +91,24 @@ class Service {
     };
     Answer answer(Fields fields, std::vector<FilePart> files, const std::string& sessionId);
 
+    // ---- test tooling: a fault in how the script answers, switched from any thread (the monkey run
+    // uses it). The file addresses and the Weibo lookup answer as usual throughout.
+    enum class Fault {
+        None,        // answers as usual
+        StatusZero,  // every script request answered {"status":0,"data":null,"errormsg":<message>}
+        NoReply,     // every script request's connection closed with the reply's headers only
+    };
+    void setFault(Fault fault, std::string message = {});
+    Fault fault() const { return fault_.load(); }
+
     // The code most recently sent to a mobile number or address, from the store in `dataDir`.
     static std::optional<std::string> lastCode(const std::filesystem::path& dataDir,
                                                const std::string& address);
 
   private:
     void route();
+    // The reply a fault puts in place of the script's (none: no fault).
+    std::optional<Answer> faultAnswer();
     Config config_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Passwords> passwords_;
@@ -104,6 +117,9 @@ class Service {
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
+    std::atomic<Fault> fault_{Fault::None};
+    std::mutex faultMutex_;
+    std::string faultMessage_;  // under faultMutex_
 };
 
 }  // namespace service

@@ -103,6 +103,43 @@ TEST_F(SampleListTest, FailedNextPageKeepsTheRowsAndAskesForTheSamePageAgain) {
     EXPECT_EQ(screen->list().rows().size(), 20u);
 }
 
+// A refresh view that looks at the table whenever the list tells it something, as the real pull
+// views do: they move the table's inset, which lays its rows out and asks for the rows it shows by
+// index. The table must show the list's rows by then.
+class TableWatchingRefreshView : public frame::ListRefreshView {
+  public:
+    explicit TableWatchingRefreshView(SampleListScreen& screen) : screen_(screen) {}
+    void endRefreshing() override { look("end"); }
+    void endRefreshingWithNoMoreData() override { look("no more data"); }
+    void resetNoMoreData() override { look("reset"); }
+    std::vector<std::string> mismatches;
+
+  private:
+    void look(const char* told) {
+        const int shown = screen_.table()->numberOfRows(0);
+        const size_t rows = screen_.list().rows().size();
+        if (size_t(shown) != rows)
+            mismatches.push_back(std::string(told) + ": the table shows " + std::to_string(shown) + " of " +
+                                 std::to_string(rows) + " rows");
+    }
+    SampleListScreen& screen_;
+};
+
+// Found by the monkey (a jobs list reloaded to fewer rows while its footer said "no more data": the
+// footer's inset change laid out rows that were gone).
+TEST_F(SampleListTest, RefreshViewsAreToldOnceTheTableShowsTheNewRows) {
+    service.sequence("sample_list", "", {titles(1, 10), titles(11, 2), titles(100, 3)});
+    auto screen = show(ui::make<SampleListScreen>());
+    auto watcher = std::make_shared<TableWatchingRefreshView>(*screen);
+    screen->list().attach(screen->table(), watcher, watcher);
+    pullForMore(*screen);  // 12 rows, the end of the data
+    ASSERT_TRUE(screen->list().endOfData());
+    pullToReload(*screen);  // fewer rows than the table showed
+    EXPECT_EQ(screen->list().rows().size(), 3u);
+    EXPECT_EQ(screen->table()->numberOfRows(0), 3);
+    EXPECT_TRUE(watcher->mismatches.empty()) << testing::PrintToString(watcher->mismatches);
+}
+
 TEST_F(SampleListTest, EmptyFirstPageShowsOnePictureOverTheTableUntilRowsCome) {
     service.on("sample_list", titles(1, 0));
     auto screen = show(ui::make<SampleListScreen>());
