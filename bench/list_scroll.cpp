@@ -185,17 +185,17 @@ int rowsOf(ui::TableView& table) {
     return rows;
 }
 
-void scrollList(benchmark::State& state, const List& spec) {
+void scrollList(benchmark::State& state, const List& list) {
     Phone phone;
     ui::ClassRegistry::clear();
     registerScreens();
     ITF_Other::resetCompanyListThrottle();
     base::Json rows = base::Json::array();
-    for (int i = 1; i <= kRows; ++i) rows.push_back(spec.row(i));
-    phone.service.on(spec.mact, spec.act, testsupport::Reply::status(1, rows));
-    if (spec.utype == 1)
+    for (int i = 1; i <= kRows; ++i) rows.push_back(list.row(i));
+    phone.service.on(list.mact, list.act, testsupport::Reply::status(1, rows));
+    if (list.utype == 1)
         InitData::setUser(T_User{.ID = 2, .username = "acme", .userpwd = "pw", .utype = 1, .profile = true});
-    if (spec.utype == 2) InitData::setUser(T_User{.ID = 1, .username = "anna", .userpwd = "pw", .utype = 2});
+    if (list.utype == 2) InitData::setUser(T_User{.ID = 1, .username = "anna", .userpwd = "pw", .utype = 2});
 
     auto stack = ui::make<CustomNavigationController>(ui::make<ScreenStub>("首页"));
     auto tabs = ui::make<ui::TabBarController>();
@@ -203,7 +203,7 @@ void scrollList(benchmark::State& state, const List& spec) {
     auto window = ui::make<ui::Window>();
     window->makeKeyAndVisible();
     window->setRootViewController(tabs);
-    auto screen = spec.screen();
+    auto screen = list.screen();
     stack->pushAndDisplayViewController(screen);
     phone.settle();
     phone.advance(1);
@@ -249,9 +249,9 @@ void scrollList(benchmark::State& state, const List& spec) {
 }
 
 const bool registered = [] {
-    for (const List& spec : lists()) {
-        benchmark::RegisterBenchmark((std::string("BM_ListScroll/") + spec.name).c_str(),
-                                     [&spec](benchmark::State& state) { scrollList(state, spec); })
+    for (const List& list : lists()) {
+        benchmark::RegisterBenchmark((std::string("BM_ListScroll/") + list.name).c_str(),
+                                     [&list](benchmark::State& state) { scrollList(state, list); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     }
