@@ -53,7 +53,7 @@ void MicroResumeForm::drawCommonRows(int rowsHigh, const T_Resume* loaded) {
 
     form_->addText("姓    名", "请输入姓名", first(&T_Resume::fullname));
 
-    // The labels "姓    名" and "姓    别" as the Part writes them.
+    // The sex row's label is spaced as the name row's, and reads "姓    别" as the form has always shown it.
     ui::View& sexRow = form_->addSlot("姓    别");
     const double width = sexRow.bounds().width();
     const double top = (sexRow.bounds().height() - 20) / 2;
