@@ -66,16 +66,5 @@ double EditResumeViewController::birthPickerStart() const {
 }
 
 T_Resume EditResumeViewController::collect() const {
-    T_Resume record = resume_;
-    record.fullname = form_->text(0);
-    record.sex = sex_.sex();
-    record.sex_cn = sex_.sexCn();
-    record.birthdate = form_->text(2);
-    record.experience = form_->value(3)->tag();
-    record.experience_cn = form_->text(3);
-    record.intention_jobs = form_->text(4);
-    record.tpl = base::text::intValue(form_->text(7));
-    record.telephone = form_->text(9);
-    record.email = form_->text(10);
-    return record;
+    return collectRows(7, 9, 10);
 }

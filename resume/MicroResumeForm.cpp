@@ -150,3 +150,18 @@ bool MicroResumeForm::isTop() const {
     auto* stack = dynamic_cast<CustomNavigationController*>(myNavigationController().get());
     return stack && stack->topViewController() == this;
 }
+
+T_Resume MicroResumeForm::collectRows(size_t validityRow, size_t phoneRow, size_t emailRow) const {
+    T_Resume record = resume_;
+    record.fullname = form_->text(0);
+    record.sex = sex_.sex();
+    record.sex_cn = sex_.sexCn();
+    record.birthdate = form_->text(kBirthRow);
+    record.experience = form_->value(3)->tag();
+    record.experience_cn = form_->text(3);
+    record.intention_jobs = form_->text(4);
+    record.tpl = base::text::intValue(form_->text(validityRow));
+    record.telephone = form_->text(phoneRow);
+    record.email = form_->text(emailRow);
+    return record;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -64,6 +65,9 @@ class MicroResumeForm : public SuperViewController {
     // The record to send, from `resume_` and the rows; the id it goes with (0 publishes).
     virtual T_Resume collect() const = 0;
     virtual int saveId() const = 0;
+    // The rows both forms share, read into `resume_`'s copy; the validity, phone and e-mail rows are
+    // where each form has them.
+    T_Resume collectRows(size_t validityRow, size_t phoneRow, size_t emailRow) const;
 
     // The record the choosers write into: the loaded notice when editing.
     T_Resume resume_;

@@ -17,16 +17,5 @@ void PublicResumeViewController::viewDidLoad() {
 }
 
 T_Resume PublicResumeViewController::collect() const {
-    T_Resume record = resume_;
-    record.fullname = form_->text(0);
-    record.sex = sex_.sex();
-    record.sex_cn = sex_.sexCn();
-    record.birthdate = form_->text(2);
-    record.experience = form_->value(3)->tag();
-    record.experience_cn = form_->text(3);
-    record.intention_jobs = form_->text(4);
-    record.tpl = base::text::intValue(form_->text(6));
-    record.telephone = form_->text(8);
-    record.email = form_->text(9);
-    return record;
+    return collectRows(6, 8, 9);
 }
