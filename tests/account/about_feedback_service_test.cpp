@@ -16,6 +16,7 @@
 #include "frame/ScreenStub.h"
 #include "service/Service.h"
 #include "support/ScreenFixture.h"
+#include "support/StandInConfig.h"
 #include "support/TempFolder.h"
 #include "ui/Keyboard.h"
 #include "ui/Make.h"
@@ -27,13 +28,7 @@ namespace fs = std::filesystem;
 class StandInServiceTest : public testsupport::ScreenFixture {
   protected:
     StandInServiceTest() : folder_(testsupport::makeTempFolder("kelvaro-service")) {
-        service::Config config;
-        config.port = 0;
-        config.dataDir = folder_;
-        config.logToStderr = false;
-        config.pwhashOps = 1;
-        config.pwhashMem = 8192;
-        config.threads = 4;
+        service::Config config = testsupport::standInConfig(folder_);
         service_ = std::make_unique<service::Service>(config);
         service_->start();
         InitData::setServiceUrl(service_->baseUrl());

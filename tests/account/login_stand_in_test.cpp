@@ -11,6 +11,7 @@
 #include "account/RegisterViewController.h"
 #include "net/ITF_Apply.h"
 #include "service/Service.h"
+#include "support/StandInConfig.h"
 #include "support/TempFolder.h"
 #include "ui/Button.h"
 
@@ -23,14 +24,8 @@ class StandInTest : public AccountFixture {
     void SetUp() override {
         AccountFixture::SetUp();
         std::filesystem::create_directories(folder());
-        service::Config config;
-        config.port = 0;
-        config.dataDir = folder();
+        service::Config config = testsupport::standInConfig(folder());
         config.seed = false;
-        config.logToStderr = false;
-        config.pwhashOps = 1;
-        config.pwhashMem = 8192;
-        config.threads = 4;
         config.clock = [this] { return serviceClock.load(); };
         standIn = std::make_unique<service::Service>(config);
         standIn->start();

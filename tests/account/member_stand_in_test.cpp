@@ -12,6 +12,7 @@
 #include "account/MessageViewController.h"
 #include "account/UserCenterViewController.h"
 #include "service/Service.h"
+#include "support/StandInConfig.h"
 #include "ui/Label.h"
 
 namespace centretest {
@@ -22,14 +23,7 @@ class MemberStandInTest : public CentreFixture {
     void SetUp() override {
         CentreFixture::SetUp();
         std::filesystem::create_directories(folder());
-        service::Config config;
-        config.port = 0;
-        config.dataDir = folder();
-        config.seed = true;
-        config.logToStderr = false;
-        config.pwhashOps = 1;
-        config.pwhashMem = 8192;
-        config.threads = 4;
+        service::Config config = testsupport::standInConfig(folder());
         config.clock = [this] { return serviceClock.load(); };
         standIn = std::make_unique<service::Service>(config);
         standIn->start();

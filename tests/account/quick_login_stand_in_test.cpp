@@ -12,6 +12,7 @@
 #include "account/LoginViewController.h"
 #include "account/QuickLoginViewController.h"
 #include "service/Service.h"
+#include "support/StandInConfig.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 
@@ -24,14 +25,7 @@ class QuickLoginStandInTest : public AccountFixture {
         AccountFixture::SetUp();
         ui::ClassRegistry::add<QuickLoginViewController>("QuickLoginViewController");
         std::filesystem::create_directories(folder());
-        service::Config config;
-        config.port = 0;
-        config.dataDir = folder();
-        config.seed = true;
-        config.logToStderr = false;
-        config.pwhashOps = 1;
-        config.pwhashMem = 8192;
-        config.threads = 4;
+        service::Config config = testsupport::standInConfig(folder());
         config.clock = [this] { return serviceClock.load(); };
         standIn = std::make_unique<service::Service>(config);
         standIn->start();

@@ -22,6 +22,7 @@
 #include "core/InitData.h"
 #include "frame/Carousel.h"
 #include "service/Service.h"
+#include "support/StandInConfig.h"
 #include "support/TempFolder.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -71,13 +72,7 @@ class StandInLaunchTest : public apptest::AppFixture {
     void SetUp() override {
         AppFixture::SetUp();
         folder_ = testsupport::makeTempFolder("kelvaro-launch");
-        service::Config config;
-        config.port = 0;
-        config.dataDir = folder_;
-        config.logToStderr = false;
-        config.pwhashOps = 1;
-        config.pwhashMem = 8192;
-        config.threads = 4;
+        service::Config config = testsupport::standInConfig(folder_);
         standIn_ = std::make_unique<service::Service>(config);
         standIn_->start();
         InitData::setServiceUrl(standIn_->baseUrl());

@@ -6,6 +6,7 @@
 
 #include "core/InitData.h"
 #include "service/Service.h"
+#include "support/StandInConfig.h"
 
 namespace browsetest {
 
@@ -15,14 +16,7 @@ class StandInService {
   public:
     explicit StandInService(const std::filesystem::path& folder) {
         std::filesystem::create_directories(folder);
-        service::Config config;
-        config.port = 0;
-        config.dataDir = folder;
-        config.seed = true;
-        config.logToStderr = false;
-        config.pwhashOps = 1;
-        config.pwhashMem = 8192;
-        config.threads = 4;
+        service::Config config = testsupport::standInConfig(folder);
         config.clock = [this] { return clock.load(); };
         service = std::make_unique<service::Service>(config);
         service->start();

@@ -13,6 +13,7 @@
 #include "frame/Carousel.h"
 #include "resume/Preview1ViewController.h"
 #include "service/Service.h"
+#include "support/StandInConfig.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -22,13 +23,7 @@ namespace fs = std::filesystem;
 class HomeServiceTest : public hometest::HomeFixture {
   protected:
     HomeServiceTest() : folder_(testsupport::makeTempFolder("kelvaro-home")) {
-        service::Config config;
-        config.port = 0;
-        config.dataDir = folder_;
-        config.logToStderr = false;
-        config.pwhashOps = 1;
-        config.pwhashMem = 8192;
-        config.threads = 4;
+        service::Config config = testsupport::standInConfig(folder_);
         standIn_ = std::make_unique<service::Service>(config);
         standIn_->start();
         InitData::setServiceUrl(standIn_->baseUrl());

@@ -16,6 +16,7 @@
 #include "net/ITF_Company.h"
 #include "net/T_Interface.h"
 #include "service/Service.h"
+#include "support/StandInConfig.h"
 #include "ui/Button.h"
 #include "ui/TableView.h"
 
@@ -28,14 +29,7 @@ class JobPagesStandInTest : public JobPageFixture {
     void SetUp() override {
         JobPageFixture::SetUp();
         std::filesystem::create_directories(data.path() / "stand-in");
-        service::Config config;
-        config.port = 0;
-        config.dataDir = data.path() / "stand-in";
-        config.seed = true;
-        config.logToStderr = false;
-        config.pwhashOps = 1;
-        config.pwhashMem = 8192;
-        config.threads = 4;
+        service::Config config = testsupport::standInConfig(data.path() / "stand-in");
         standIn = std::make_unique<service::Service>(config);
         standIn->start();
         InitData::setServiceUrl(standIn->baseUrl());

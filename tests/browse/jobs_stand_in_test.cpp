@@ -14,6 +14,7 @@
 #include "net/ITF_Company.h"
 #include "net/ITF_Other.h"
 #include "service/Service.h"
+#include "support/StandInConfig.h"
 #include "ui/Button.h"
 
 namespace {
@@ -25,14 +26,7 @@ class JobsStandInTest : public JobsFixture {
     void SetUp() override {
         JobsFixture::SetUp();
         std::filesystem::create_directories(data.path() / "stand-in");
-        service::Config config;
-        config.port = 0;
-        config.dataDir = data.path() / "stand-in";
-        config.seed = true;
-        config.logToStderr = false;
-        config.pwhashOps = 1;
-        config.pwhashMem = 8192;
-        config.threads = 4;
+        service::Config config = testsupport::standInConfig(data.path() / "stand-in");
         standIn = std::make_unique<service::Service>(config);
         standIn->start();
         InitData::setServiceUrl(standIn->baseUrl());

@@ -18,6 +18,7 @@
 #include "core/InitData.h"
 #include "net/ITF_Other.h"
 #include "service/Service.h"
+#include "support/StandInConfig.h"
 #include "ui/Button.h"
 
 namespace {
@@ -29,14 +30,7 @@ class SpareStandInTest : public SpareFixture {
     void SetUp() override {
         SpareFixture::SetUp();
         std::filesystem::create_directories(data.path() / "stand-in");
-        service::Config config;
-        config.port = 0;
-        config.dataDir = data.path() / "stand-in";
-        config.seed = true;
-        config.logToStderr = false;
-        config.pwhashOps = 1;
-        config.pwhashMem = 8192;
-        config.threads = 4;
+        service::Config config = testsupport::standInConfig(data.path() / "stand-in");
         standIn = std::make_unique<service::Service>(config);
         standIn->start();
         InitData::setServiceUrl(standIn->baseUrl());

@@ -24,6 +24,7 @@
 #include "net/ITF_Apply.h"
 #include "net/ITF_Company.h"
 #include "service/Service.h"
+#include "support/StandInConfig.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
@@ -37,14 +38,7 @@ class CompanyStandInTest : public CentreFixture {
         CentreFixture::SetUp();
         InitData::setUser(std::nullopt);
         std::filesystem::create_directories(folder());
-        service::Config config;
-        config.port = 0;
-        config.dataDir = folder();
-        config.seed = true;
-        config.logToStderr = false;
-        config.pwhashOps = 1;
-        config.pwhashMem = 8192;
-        config.threads = 4;
+        service::Config config = testsupport::standInConfig(folder());
         config.clock = [this] { return serviceClock.load(); };
         standIn = std::make_unique<service::Service>(config);
         standIn->start();

@@ -17,6 +17,7 @@
 #include "frame/VideoPlayerView.h"
 #include "resume/ResumePreviewFixture.h"
 #include "service/Service.h"
+#include "support/StandInConfig.h"
 #include "ui/TableView.h"
 
 namespace previewtest {
@@ -27,14 +28,7 @@ class ResumeStandInTest : public PreviewFixture {
     void SetUp() override {
         PreviewFixture::SetUp();
         std::filesystem::create_directories(folder());
-        service::Config config;
-        config.port = 0;
-        config.dataDir = folder();
-        config.seed = true;
-        config.logToStderr = false;
-        config.pwhashOps = 1;
-        config.pwhashMem = 8192;
-        config.threads = 4;
+        service::Config config = testsupport::standInConfig(folder());
         config.clock = [this] { return serviceClock.load(); };
         standIn = std::make_unique<service::Service>(config);
         standIn->start();

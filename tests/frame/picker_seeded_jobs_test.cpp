@@ -15,6 +15,7 @@
 #include "frame/SuperViewController.h"
 #include "service/Service.h"
 #include "support/ScreenFixture.h"
+#include "support/StandInConfig.h"
 #include "ui/Button.h"
 #include "ui/Make.h"
 
@@ -45,13 +46,7 @@ class SeededJobsPickerTest : public ScreenFixture {
         std::string pattern = (fs::temp_directory_path() / "kelvaro-picker-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
         folder_ = pattern;
-        service::Config config;
-        config.port = 0;
-        config.dataDir = folder_;
-        config.logToStderr = false;
-        config.pwhashOps = 1;
-        config.pwhashMem = 8192;
-        config.threads = 2;
+        service::Config config = testsupport::standInConfig(folder_, 2);
         config.clock = [this] { return clock_.load(); };
         stand_in_ = std::make_unique<service::Service>(config);
         stand_in_->start();

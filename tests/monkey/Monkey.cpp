@@ -30,6 +30,7 @@
 #include "frame/CustomAlertView.h"
 #include "frame/CustomNavigationController.h"
 #include "service/Service.h"
+#include "support/StandInConfig.h"
 #include "support/TempFolder.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
@@ -380,13 +381,7 @@ constexpr int64_t kServiceTime = 1760000000;
 struct SeededStore {
     fs::path folder = testsupport::makeTempFolder("kelvaro-monkey-seed");
     SeededStore() {
-        service::Config config;
-        config.port = 0;
-        config.dataDir = folder;
-        config.seed = true;
-        config.logToStderr = false;
-        config.pwhashOps = 1;
-        config.pwhashMem = 8192;
+        service::Config config = testsupport::standInConfig(folder);
         config.clock = [] { return kServiceTime; };
         service::Service seeded(config);
     }
@@ -504,14 +499,7 @@ void Episode::begin() {
     SetUp();
     serviceFolder_ = data.path() / "stand-in";
     copySeededStore(serviceFolder_);
-    service::Config config;
-    config.port = 0;
-    config.dataDir = serviceFolder_;
-    config.seed = true;
-    config.logToStderr = false;
-    config.pwhashOps = 1;
-    config.pwhashMem = 8192;
-    config.threads = 4;
+    service::Config config = testsupport::standInConfig(serviceFolder_);
     config.clock = [] { return kServiceTime; };
     standIn_ = std::make_unique<service::Service>(config);
     standIn_->start();

@@ -26,6 +26,7 @@
 #include "resume/SelfEvaluationViewController.h"
 #include "resume/WordViewController.h"
 #include "service/Service.h"
+#include "support/StandInConfig.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/Label.h"
@@ -41,14 +42,7 @@ class SectionsStandInTest : public ResumeScreenTest {
     void SetUp() override {
         ResumeScreenTest::SetUp();
         std::filesystem::create_directories(data.path() / "stand-in");
-        service::Config config;
-        config.port = 0;
-        config.dataDir = data.path() / "stand-in";
-        config.seed = true;
-        config.logToStderr = false;
-        config.pwhashOps = 1;
-        config.pwhashMem = 8192;
-        config.threads = 4;
+        service::Config config = testsupport::standInConfig(data.path() / "stand-in");
         config.clock = [this] { return serviceClock.load(); };
         standIn = std::make_unique<service::Service>(config);
         standIn->start();

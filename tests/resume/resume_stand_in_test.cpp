@@ -17,6 +17,7 @@
 #include "resume/ResumeCenterViewController.h"
 #include "resume/ResumeScreens.h"
 #include "service/Service.h"
+#include "support/StandInConfig.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/Label.h"
@@ -30,13 +31,7 @@ class ResumeStandInTest : public ResumeScreenTest {
     void SetUp() override {
         ResumeScreenTest::SetUp();
         std::filesystem::create_directories(data.path() / "stand-in");
-        service::Config config;
-        config.port = 0;
-        config.dataDir = data.path() / "stand-in";
-        config.logToStderr = false;
-        config.pwhashOps = 1;
-        config.pwhashMem = 8192;
-        config.threads = 4;
+        service::Config config = testsupport::standInConfig(data.path() / "stand-in");
         config.clock = [this] { return serviceClock.load(); };
         standIn = std::make_unique<service::Service>(config);
         standIn->start();

@@ -20,6 +20,7 @@
 #include "resume/VideoRecoderView.h"
 #include "resume/VideoRecoderViewController.h"
 #include "service/Service.h"
+#include "support/StandInConfig.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
@@ -33,14 +34,7 @@ class VideoRoadStandInTest : public VideoScreenFixture {
   protected:
     void SetUp() override {
         fs::create_directories(folder());
-        service::Config config;
-        config.port = 0;
-        config.dataDir = folder();
-        config.seed = true;
-        config.logToStderr = false;
-        config.pwhashOps = 1;
-        config.pwhashMem = 8192;
-        config.threads = 4;
+        service::Config config = testsupport::standInConfig(folder());
         config.clock = [this] { return serviceClock.load(); };
         sessionTtl = config.sessionTtl;
         standIn = std::make_unique<service::Service>(config);

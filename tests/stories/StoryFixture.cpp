@@ -13,6 +13,7 @@
 #include "core/InitData.h"
 #include "core/ServiceConfig.h"
 #include "frame/EduViewController.h"
+#include "support/StandInConfig.h"
 #include "support/StandInResets.h"
 #include "support/TempFolder.h"
 #include "ui/AlertView.h"
@@ -32,15 +33,7 @@ namespace fs = std::filesystem;
 namespace {
 
 service::Config standInConfig(const fs::path& folder, std::function<int64_t()> clock) {
-    service::Config config;
-    config.port = 0;
-    config.dataDir = folder;
-    config.seed = true;
-    config.logToStderr = false;
-    // The library's lowest Argon2id cost: the stories log in many times.
-    config.pwhashOps = 1;
-    config.pwhashMem = 8192;
-    config.threads = 4;
+    service::Config config = testsupport::standInConfig(folder);
     config.clock = std::move(clock);
     return config;
 }

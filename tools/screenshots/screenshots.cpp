@@ -53,6 +53,7 @@
 #include "resume/ResumeCenterViewController.h"
 #include "service/Service.h"
 #include "support/ScreenFixture.h"
+#include "support/StandInConfig.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
@@ -88,14 +89,7 @@ class Screenshots : public testsupport::ScreenFixture {
         registerScreens();
 
         fs::create_directories(data.path() / "stand-in");
-        service::Config config;
-        config.port = 0;
-        config.dataDir = data.path() / "stand-in";
-        config.seed = true;
-        config.logToStderr = false;
-        config.pwhashOps = 1;
-        config.pwhashMem = 8192;
-        config.threads = 4;
+        service::Config config = testsupport::standInConfig(data.path() / "stand-in");
         config.clock = [] { return kNow; };
         standIn_ = std::make_unique<service::Service>(config);
         standIn_->start();
