@@ -110,13 +110,7 @@ void EditCompanyViewController::viewDidLoad() {
 void EditCompanyViewController::viewCanBeSee() {
     auto stack = myNavigationController();
     if (!stack) return;
-    if (leaveWhenShown_) {
-        // Saved while covered: it leaves now that it is back on top, once the stack has settled.
-        base::mainQueue().async([weak = ui::weak(this)] {
-            if (auto self = weak.lock(); self && self->isTop()) self->leave();
-        });
-        return;
-    }
+    if (leave_.shown(*this)) return;  // saved while covered: it leaves now that it is back on top
     stack->setBarTitle("编辑企业资料");
     saveBut_ = ui::makeButton(ui::Rect(0, 0, 40, 40), "保存", {gfx::Font::system(14), gfx::Color::white()});
     saveBut_->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this), &EditCompanyViewController::save);
@@ -320,7 +314,7 @@ void EditCompanyViewController::IntruduceGetContent(const std::string& text, int
 }
 
 void EditCompanyViewController::save() {
-    if (!built_ || saving_ || leaveWhenShown_ || left_) return;  // one save at a time, none once saved
+    if (!built_ || saving_ || leave_.requested()) return;  // one save at a time, none once saved
     view()->endEditing(true);
     const bool existing = company_ && company_->ID > 0;
     for (int i = 0; i < kRows; ++i) {
@@ -368,25 +362,12 @@ void EditCompanyViewController::saved(bool done, bool existing) {
     saving_ = false;
     if (saveBut_) saveBut_->setEnabled(true);
     if (!done) return;  // the request has alerted; every entry stays
-    existingSaved_ = existing;
-    leaveWhenShown_ = true;
-    if (isTop()) leave();
-}
-
-bool EditCompanyViewController::isTop() const {
-    auto* stack = dynamic_cast<CustomNavigationController*>(myNavigationController().get());
-    return stack && stack->topViewController() == this;
-}
-
-void EditCompanyViewController::leave() {
-    auto stack = myNavigationController();
-    if (!stack || !leaveWhenShown_) return;
-    leaveWhenShown_ = false;
-    left_ = true;
-    auto keep = ui::shared(this);  // the stack lets go of this screen below
-    if (existingSaved_) {
-        stack->dismissViewController();
-    } else {
-        stack->popAndPushViewController(ui::make<CompanyCenterViewController>());
-    }
+    // A change closes the form; the first profile replaces it by the company centre.
+    leave_.request(*this, [existing](SuperViewControllerDelegate& stack) {
+        if (existing) {
+            stack.dismissViewController();
+        } else {
+            stack.popAndPushViewController(ui::make<CompanyCenterViewController>());
+        }
+    });
 }

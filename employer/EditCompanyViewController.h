@@ -9,6 +9,7 @@
 #include "employer/CompanyScreenEntries.h"
 #include "frame/EduViewController.h"
 #include "frame/IntruduceViewController.h"
+#include "frame/LeaveOnTop.h"
 #include "frame/MutableMenuViewController.h"
 #include "frame/SuperViewController.h"
 #include "records/T_Company.h"
@@ -83,17 +84,13 @@ class EditCompanyViewController : public SuperViewController,
     void drawView(const std::optional<T_Company>& profile);
     std::string text(int row) const;
     void saved(bool done, bool existing);
-    void leave();
-    bool isTop() const;
 
     std::optional<T_Company> company_;
     bool editable_ = true;
     bool built_ = false;
     bool loading_ = false;
     bool saving_ = false;
-    bool leaveWhenShown_ = false;
-    bool left_ = false;
-    bool existingSaved_ = false;
+    frame::LeaveOnTop leave_;
     int selected_ = -1;
     std::vector<T_category> subMenuArray_;
     std::shared_ptr<ui::View> container_;

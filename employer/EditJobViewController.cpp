@@ -26,13 +26,7 @@ void EditJobViewController::viewDidLoad() {
 void EditJobViewController::viewCanBeSee() {
     auto stack = myNavigationController();
     if (!stack) return;
-    if (leaveWhenShown_) {
-        // Saved while covered: it leaves now that it is back on top, once the stack has settled.
-        base::mainQueue().async([weak = ui::weak(this)] {
-            if (auto self = weak.lock(); self && self->isTop()) self->leave();
-        });
-        return;
-    }
+    if (leave_.shown(*this)) return;  // saved while covered: it leaves now that it is back on top
     stack->setBarTitle("修改职位");
     saveBut_ = ui::makeButton(ui::Rect(0, 0, 40, 40), "保存", {gfx::Font::system(14), gfx::Color::white()});
     saveBut_->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this), &EditJobViewController::save);
@@ -81,7 +75,7 @@ void EditJobViewController::save() {
         getInfo();  // nothing loaded yet: nothing to send, the load starts again
         return;
     }
-    if (saving_ || leaveWhenShown_ || left_) return;  // one save at a time, none once saved
+    if (saving_ || leave_.requested()) return;  // one save at a time, none once saved
     view()->endEditing(true);
     if (!rows().check()) return;
     const T_AddJob job = rows().collect();
@@ -97,20 +91,5 @@ void EditJobViewController::saved(const std::optional<T_AddJob>& job) {
     saving_ = false;
     if (saveBut_) saveBut_->setEnabled(true);
     if (!job) return;  // the request has alerted; every row stays
-    leaveWhenShown_ = true;
-    if (isTop()) leave();
-}
-
-bool EditJobViewController::isTop() const {
-    auto* stack = dynamic_cast<CustomNavigationController*>(myNavigationController().get());
-    return stack && stack->topViewController() == this;
-}
-
-void EditJobViewController::leave() {
-    auto stack = myNavigationController();
-    if (!stack || !leaveWhenShown_) return;
-    leaveWhenShown_ = false;
-    left_ = true;
-    auto keep = ui::shared(this);  // the stack lets go of this screen below
-    stack->dismissViewController();
+    leave_.request(*this, [](SuperViewControllerDelegate& stack) { stack.dismissViewController(); });
 }

@@ -5,6 +5,7 @@
 
 #include "employer/CompanyScreenEntries.h"
 #include "employer/JobFormViewController.h"
+#include "frame/LeaveOnTop.h"
 #include "records/T_AddJob.h"
 
 namespace ui {
@@ -48,14 +49,11 @@ class EditJobViewController : public JobFormViewController, public JobEditEntry 
     void getInfo();
     void addInfo(const T_AddJob& job);
     void saved(const std::optional<T_AddJob>& job);
-    bool isTop() const;
-    void leave();
 
     int jid_ = 0;
     std::optional<T_AddJob> job_;
     bool loading_ = false;
     bool saving_ = false;
-    bool leaveWhenShown_ = false;  // saved while covered: it leaves once back on top
-    bool left_ = false;
+    frame::LeaveOnTop leave_;
     std::shared_ptr<ui::Button> saveBut_;
 };

@@ -24,12 +24,7 @@ constexpr size_t kBirthRow = 2;
 
 void MicroResumeForm::viewCanBeSee() {
     appeared();
-    if (closeWhenShown_) {
-        // Saved while covered: it closes now that it is back on top, once the stack has settled.
-        base::mainQueue().async([weak = ui::weak(this)] {
-            if (auto self = weak.lock(); self && self->isTop()) self->close();
-        });
-    }
+    leave_.shown(*this);  // saved while covered: it closes now that it is back on top
     auto stack = myNavigationController();
     if (!stack) return;
     stack->setBarTitle(title_);
@@ -115,7 +110,7 @@ void MicroResumeForm::save() {
         notDrawn();  // nothing to send
         return;
     }
-    if (saving_ || closeWhenShown_ || closed_) return;  // one save at a time, none once saved
+    if (saving_ || leave_.requested()) return;  // one save at a time, none once saved
     view()->endEditing(true);
     if (datePicker_.isOpen()) spaceClicked();
     if (!sex_.chosen()) {
@@ -134,21 +129,7 @@ void MicroResumeForm::save() {
 }
 
 void MicroResumeForm::saved() {
-    closeWhenShown_ = true;
-    if (isTop()) close();
-}
-
-void MicroResumeForm::close() {
-    auto stack = myNavigationController();
-    if (!stack || !closeWhenShown_ || closed_) return;
-    closeWhenShown_ = false;
-    closed_ = true;
-    stack->dismissViewController();
-}
-
-bool MicroResumeForm::isTop() const {
-    auto* stack = dynamic_cast<CustomNavigationController*>(myNavigationController().get());
-    return stack && stack->topViewController() == this;
+    leave_.request(*this, [](SuperViewControllerDelegate& stack) { stack.dismissViewController(); });
 }
 
 T_Resume MicroResumeForm::collectRows(size_t validityRow, size_t phoneRow, size_t emailRow) const {

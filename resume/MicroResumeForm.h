@@ -4,6 +4,7 @@
 #include <string>
 
 #include "browse/MicroForm.h"
+#include "frame/LeaveOnTop.h"
 #include "frame/SuperViewController.h"
 #include "records/T_Resume.h"
 #include "resume/CoveredDatePicker.h"
@@ -78,12 +79,9 @@ class MicroResumeForm : public SuperViewController {
   private:
     void openDatePicker();
     void saved();
-    void close();
-    bool isTop() const;
 
     std::string title_;
     CoveredDatePicker datePicker_;
     bool saving_ = false;
-    bool closeWhenShown_ = false;  // saved: it closes as soon as it is on top
-    bool closed_ = false;
+    frame::LeaveOnTop leave_;
 };
