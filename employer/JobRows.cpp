@@ -39,17 +39,6 @@ std::optional<int32_t> wholeNumber(std::string_view text) {
     return value;
 }
 
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = text.find(separator, start);
-        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return parts;
-        start = at + 1;
-    }
-}
-
 // A code of an id path; a part that is no number counts as 0.
 int32_t code(const std::string& part) {
     return wholeNumber(part).value_or(0);
@@ -163,7 +152,7 @@ void JobRows::chooseCode(int row, const std::string& name, int code) {
 }
 
 void JobRows::chooseCategory(const std::string& idPath, const std::string& name) {
-    const auto parts = split(idPath, '.');
+    const auto parts = base::text::split(idPath, ".");
     job_.topclass = parts.size() > 0 ? code(parts[0]) : 0;
     job_.category = parts.size() > 1 ? code(parts[1]) : 0;
     job_.subclass = parts.size() > 2 ? code(parts[2]) : 0;
@@ -172,7 +161,7 @@ void JobRows::chooseCategory(const std::string& idPath, const std::string& name)
 }
 
 void JobRows::chooseDistrict(const std::string& idPath, const std::string& namePath) {
-    const auto parts = split(idPath, '.');
+    const auto parts = base::text::split(idPath, ".");
     job_.subsite_id = code(parts[0]);
     if (parts.size() >= 2) job_.district = code(parts[1]);
     if (parts.size() >= 3) job_.sdistrict = code(parts[2]);

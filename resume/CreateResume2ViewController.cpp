@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "base/OwnedTimer.h"
+#include "base/Text.h"
 #include "core/InitData.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
@@ -39,21 +40,6 @@ int leadingInt(const std::string& text) {
         value = value * 10 + (c - '0');
     }
     return value;
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : text) {
-        if (c == separator) {
-            parts.push_back(part);
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    parts.push_back(part);
-    return parts;
 }
 
 }  // namespace
@@ -158,7 +144,7 @@ void CreateResume2ViewController::subsiteSelectedThisIdString(const std::string&
                                                               const std::string& titlePath) {
     if (titlePath.empty()) return;
     if (!resume_) resume_ = T_Resume{};
-    const auto parts = split(idPath, '.');
+    const auto parts = base::text::split(idPath, ".");
     resume_->subsite_id = leadingInt(parts[0]);
     if (parts.size() >= 2) resume_->district = leadingInt(parts[1]);
     if (parts.size() >= 3) resume_->sdistrict = leadingInt(parts[2]);

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "base/OwnedTimer.h"
+#include "base/Text.h"
 #include "core/InitData.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
@@ -43,21 +44,6 @@ int codeOf(const std::string& part) {
         value = value * 10 + (c - '0');
     }
     return value;
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : text) {
-        if (c == separator) {
-            parts.push_back(part);
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    parts.push_back(part);
-    return parts;
 }
 
 }  // namespace
@@ -201,7 +187,7 @@ void IntentionCenterViewController::mutableChoiceByContent(const std::optional<s
         r.district_cn = names;
         r.districtIdString = idList;
         // The codes sent follow the first district chosen: its path is site.district[.sdistrict].
-        const auto parts = split(split(idList, ',')[0], '.');
+        const auto parts = base::text::split(base::text::split(idList, ",")[0], ".");
         r.district = parts.size() > 1 ? codeOf(parts[1]) : 0;
         r.sdistrict = parts.size() > 2 ? codeOf(parts[2]) : 0;
     } else if (selected_ == 3) {
