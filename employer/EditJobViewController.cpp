@@ -1,9 +1,7 @@
 #include "employer/EditJobViewController.h"
 
 #include "base/Json.h"
-#include "base/Queue.h"
 #include "core/InitData.h"
-#include "frame/CustomNavigationController.h"
 #include "frame/ScreenLoad.h"
 #include "net/ITF_Company.h"
 #include "ui/Button.h"

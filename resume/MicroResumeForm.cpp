@@ -4,10 +4,8 @@
 
 #include "base/Clock.h"
 #include "base/OwnedTimer.h"
-#include "base/Queue.h"
 #include "base/Text.h"
 #include "core/InitData.h"
-#include "frame/CustomNavigationController.h"
 #include "frame/ScreenLoad.h"
 #include "net/ITF_Other.h"
 #include "ui/Button.h"
