@@ -195,7 +195,9 @@ TEST_F(SecurityTest, UploadsNeedALiveSessionOfTheirMember) {
 
 TEST_F(SecurityTest, UploadedFilesGetNamesOfTheServicesOwn) {
     const std::string jar = login("demo_person", "demo123").cookies.at(0);
-    for (const char* name : {"../../x", "/etc/passwd", "..\\..\\x.png", "a/../../b.png"}) {
+    // The escaping names are the test's own: a file or folder "x" may well stand beside the store.
+    for (const char* name :
+         {"../../kelvaro-escaped", "/etc/passwd", "..\\..\\kelvaro-escaped.png", "a/../../b.png"}) {
         SCOPED_TRACE(name);
         auto raw = avatar("demo_person", "demo123", jar, name, servicetest::jpegBytes(300));
         ASSERT_EQ(raw.json["status"], 1) << raw.body;
@@ -205,8 +207,8 @@ TEST_F(SecurityTest, UploadedFilesGetNamesOfTheServicesOwn) {
         EXPECT_EQ(url.substr(url.size() - 4), ".jpg");
         advance(1);
     }
-    EXPECT_FALSE(std::filesystem::exists(serviceData.path().parent_path() / "x"));
-    EXPECT_FALSE(std::filesystem::exists(serviceData.path() / "x"));
+    EXPECT_FALSE(std::filesystem::exists(serviceData.path().parent_path() / "kelvaro-escaped"));
+    EXPECT_FALSE(std::filesystem::exists(serviceData.path() / "kelvaro-escaped"));
     EXPECT_EQ(uploadedFiles(), 4u);
     // Two uploads within one second get names of their own; the earlier file stays.
     const std::string first = avatar("demo_person", "demo123", jar).json["data"]["photo_img"];
