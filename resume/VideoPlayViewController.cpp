@@ -65,7 +65,11 @@ void VideoPlayViewController::setUpBar() {
     if (!stack) return;
     stack->setReturnBtnHidden(true);
     stack->setBarTitle("上传视频");
-    auto backButton = ui::makeImageButton(ui::Rect(10, 0, 35, 30), gfx::Image::named("btn_back"));
+    // The screen's own back button looks and sits like every other screen's back arrow: the same
+    // picture, centred on the bar.
+    const double barHeight = InitData::NavBarHight();
+    auto backButton =
+        ui::makeImageButton(ui::Rect(0, (barHeight - 40) / 2, 40, 40), gfx::Image::named("btn_back"));
     backButton->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this), &VideoPlayViewController::back);
     stack->setLeftBtn(backButton);
 }

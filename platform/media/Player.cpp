@@ -867,12 +867,29 @@ void PlayerLayer::setVideoGravity(gfx::ContentMode gravity) {
     setNeedsDisplay();
 }
 
+void PlayerLayer::setPictureInsets(const gfx::EdgeInsets& insets) {
+    insets_ = insets;
+    setNeedsDisplay();
+}
+
+ui::Rect PlayerLayer::pictureRect() const {
+    const ui::Rect area = bounds().inset(insets_);
+    if (!player_ || player_->currentFrame().empty()) {
+        const auto item = player_ ? player_->currentItem() : nullptr;
+        const gfx::Size size = item ? item->presentationSize() : gfx::Size();
+        if (size.width <= 0 || size.height <= 0) return area;
+        return gfx::contentRect(gravity_, size, area).intersection(area);
+    }
+    return gfx::contentRect(gravity_, player_->currentFrame().size(), area).intersection(area);
+}
+
 void PlayerLayer::draw(gfx::Painter& painter, const ui::Rect& rect) {
     View::draw(painter, rect);
     if (!player_ || player_->currentFrame().empty()) return;
     painter.save();
-    painter.clip(bounds());
-    painter.drawImage(player_->currentFrame(), bounds(), gravity_);
+    const ui::Rect area = bounds().inset(insets_);
+    painter.clip(area);
+    painter.drawImage(player_->currentFrame(), area, gravity_);
     painter.restore();
 }
 

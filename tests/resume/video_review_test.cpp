@@ -51,7 +51,16 @@ TEST_F(ReviewTest, BuiltOnTheStackWithItsOwnBackButton) {
     EXPECT_EQ(barTitle(), "上传视频");
     EXPECT_TRUE(stack().returnBut()->isHidden());
     ASSERT_NE(backButton(), nullptr);
-    EXPECT_EQ(backButton()->frame(), ui::Rect(10, 0, 35, 30));
+    // The arrow every other screen shows, where they show it.
+    EXPECT_EQ(backButton()->frame(), stack().returnBut()->frame());
+    const gfx::Image mine = backButton()->image(ui::StateNormal);
+    const gfx::Image theirs = stack().returnBut()->image(ui::StateNormal);
+    ASSERT_EQ(mine.size(), theirs.size());
+    for (double y = 0.5; y < mine.size().height; y += 1) {
+        for (double x = 0.5; x < mine.size().width; x += 1) {
+            ASSERT_EQ(mine.pixel({x, y}), theirs.pixel({x, y})) << x << ", " << y;
+        }
+    }
     ASSERT_NE(review->playerView(), nullptr);
     EXPECT_EQ(review->playerView()->frame(), review->view()->frame());
     EXPECT_TRUE(shows("上传", review->view().get()));

@@ -460,8 +460,9 @@ const std::vector<Picture>& catalogue() {
          [](Ctx& c) { glyph::tick(c.cr(), box(c.centre(), 20, 15), p::white, 2.5); }},
         {"cancelBtn.png", {40, 40}, kBar,
          [](Ctx& c) { glyph::cross(c.cr(), square(c.centre(), 16), p::white, 2.5); }},
-        {"btn_back.png", {35, 30}, kBar,
-         [](Ctx& c) { glyph::chevron(c.cr(), {10, 7, 9, 16}, Dir::Left, p::white, 2.5); }},
+        // The same arrow as the stack's own back button: screens that set their own look alike.
+        {"btn_back.png", {40, 40}, kBar,
+         [](Ctx& c) { centredChevron(c, Dir::Left, 10, 18, p::white, 2.5); }},
         {"side_menu.png", {20, 20}, kBar,
          [](Ctx& c) {
              for (double y : {5.0, 10.0, 15.0}) polyline(c.cr(), {{3, y}, {17, y}});
