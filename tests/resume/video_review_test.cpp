@@ -15,6 +15,7 @@
 #include "resume/CaptureViewsController.h"
 #include "resume/VideoPlayViewController.h"
 #include "resume/VideoRecoderView.h"
+#include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Make.h"
 
@@ -65,7 +66,16 @@ TEST_F(ReviewTest, BuiltOnTheStackWithItsOwnBackButton) {
     EXPECT_EQ(review->playerView()->frame(), review->view()->frame());
     EXPECT_TRUE(shows("上传", review->view().get()));
 
+    // The take was never uploaded: back asks before it is left behind.
     ASSERT_TRUE(tap(backButton()));
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->title(), "提醒");
+    EXPECT_EQ(alertMessage(), "放弃这个视频真的好么?");
+    ASSERT_TRUE(answerAlert("取消"));
+    EXPECT_EQ(top(), review.get()) << "kept";
+    EXPECT_NE(review->playerView()->player()->currentItem(), nullptr);
+    ASSERT_TRUE(tap(backButton()));
+    ASSERT_TRUE(answerAlert("放弃"));
     EXPECT_TRUE(hostIsTop());
     EXPECT_EQ(depth(), 2u);
     EXPECT_EQ(review->playerView()->player()->currentItem(), nullptr) << "playback stopped";

@@ -436,6 +436,15 @@ void shootButton(Ctx& c) {
     stroke(c.cr(), p::white, 5);
 }
 
+// The record button while a take is being written: the same ring around a red stop square.
+void stopButton(Ctx& c) {
+    const Point m = c.centre();
+    roundedRect(c.cr(), {m.x - 14, m.y - 14, 28, 28}, 5);
+    fill(c.cr(), p::red);
+    circle(c.cr(), m, 33.5);
+    stroke(c.cr(), p::white, 5);
+}
+
 }  // namespace
 
 const std::vector<Picture>& catalogue() {
@@ -620,6 +629,7 @@ const std::vector<Picture>& catalogue() {
         {"btn_play.png", {50, 50}, kPlayer, [](Ctx& c) { videoButton(c, false); }},
         {"btn_pause.png", {50, 50}, kPlayer, [](Ctx& c) { videoButton(c, true); }},
         {"video_longvideo_btn_shoot.png", {80, 80}, kCamera, shootButton},
+        {"video_longvideo_btn_stop.png", {80, 80}, kCamera, stopButton},
         {"touch_focus_not.png", {90, 90}, kCamera, focusFrame},
         {"record_close_normal.png", {50, 50}, kCamera, [](Ctx& c) { recordClose(c, Look::Normal); }},
         {"record_close_highlighted.png", {50, 50}, kCamera, [](Ctx& c) { recordClose(c, Look::Highlighted); }},
