@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "service/Files.h"
+#include "service/Lengths.h"
 #include "service/Pages.h"
 #include "service/Rows.h"
 #include "service/Seed.h"
@@ -263,6 +264,7 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, cons
             for (const auto& value : operation->acts) known = known || value == act;
             if (!known) refuse("未知的操作类型：" + act);
         }
+        if (auto overlong = overlongField(mact, fields)) refuse(*overlong);
         std::lock_guard lock(store_->mutex());
         SQLite::Transaction transaction(store_->db());
         Call call(*this, store_->db(), std::move(fields), std::move(files), sessionId);
