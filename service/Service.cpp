@@ -1,10 +1,16 @@
 #include "service/Service.h"
 
+#include <fcntl.h>
 #include <httplib.h>
+#include <sqlite3.h>
 #include <sodium.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <stdexcept>
 
@@ -90,7 +96,54 @@ void sendFaultAnswer(const Service::Answer& answer, httplib::Response& response)
     response.set_content(answer.body, "application/json; charset=utf-8");
 }
 
+// A plain account of why the data folder cannot take writes, from the error of a write.
+std::string unwritable(const fs::path& dir, int error) {
+    if (error == ENOSPC || error == EDQUOT) {
+        return "the disk holding the data folder " + dir.string() +
+               " is full: free some space and start again";
+    }
+    if (error == EROFS || error == EACCES || error == EPERM) {
+        return "the data folder " + dir.string() + " is not writable (" + std::strerror(error) +
+               "): give this user write access or choose another folder with --data";
+    }
+    return "cannot write in the data folder " + dir.string() + ": " + std::strerror(error);
+}
+
+// Writes, syncs and removes a small file in each folder the service writes to; throws StartupError
+// saying plainly what stands in the way.
+void checkWritable(const fs::path& dataDir) {
+    std::error_code made;
+    fs::create_directories(dataDir / "files", made);
+    if (made) throw StartupError(unwritable(dataDir, made.value()));
+    for (const fs::path& dir : {dataDir, dataDir / "files"}) {
+        const fs::path probe = dir / (".write-check-" + std::to_string(::getpid()));
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) throw StartupError(unwritable(dir, errno));
+        const std::string block(64 * 1024, 'k');
+        int error = 0;
+        if (::write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size()) || ::fsync(fd) != 0)
+            error = errno != 0 ? errno : ENOSPC;
+        ::close(fd);
+        ::unlink(probe.c_str());
+        if (error != 0) throw StartupError(unwritable(dir, error));
+    }
+}
+
+// True when the store's file system has (almost) no room left.
+bool diskFull(const fs::path& dir) {
+    struct statvfs fsStats {};
+    if (::statvfs(dir.c_str(), &fsStats) != 0) return false;
+    return static_cast<unsigned long long>(fsStats.f_bavail) * fsStats.f_frsize < 1024 * 1024;
+}
+
 }  // namespace
+
+bool isDiskFull(const std::exception& error, const fs::path& dataDir) {
+    const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&error);
+    if (!sqlite) return false;
+    const int code = sqlite->getErrorCode() & 0xff;
+    return code == SQLITE_FULL || (code == SQLITE_IOERR && diskFull(dataDir));
+}
 
 // ---- Passwords
 
@@ -171,13 +224,19 @@ void Log::line(const std::string& text) {
 Service::Service(Config config) : config_(std::move(config)) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
     if (config_.dataDir.empty()) config_.dataDir = Config::defaultDataDir();
-    fs::create_directories(config_.dataDir / "files");
-    log_ = std::make_unique<Log>(config_.dataDir / "service.log", config_.logToStderr);
-    passwords_ = std::make_unique<Passwords>(readOrMakeSecret(config_.dataDir / "secret.key"),
-                                             config_.pwhashOps, config_.pwhashMem);
-    store_ = std::make_unique<Store>(config_.dataDir / "kelvaro.db");
-    registerOperations(registry_);
-    if (config_.seed && store_->empty()) seedStore(*this, config_.now());
+    checkWritable(config_.dataDir);
+    try {
+        log_ = std::make_unique<Log>(config_.dataDir / "service.log", config_.logToStderr);
+        passwords_ = std::make_unique<Passwords>(readOrMakeSecret(config_.dataDir / "secret.key"),
+                                                 config_.pwhashOps, config_.pwhashMem);
+        store_ = std::make_unique<Store>(config_.dataDir / "kelvaro.db");
+        registerOperations(registry_);
+        if (config_.seed && store_->empty()) seedStore(*this, config_.now());
+    } catch (const std::exception& error) {
+        if (isDiskFull(error, config_.dataDir) || diskFull(config_.dataDir))
+            throw StartupError(unwritable(config_.dataDir, ENOSPC));
+        throw;
+    }
 }
 
 Service::~Service() {
@@ -289,7 +348,8 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, cons
     } catch (const std::exception& error) {
         status = 0;
         data = nullptr;
-        errormsg = "服务器内部错误，请稍后再试";
+        errormsg = isDiskFull(error, config_.dataDir) ? "服务器存储空间已满，请稍后再试"
+                                                      : "服务器内部错误，请稍后再试";
         total.reset();
         result.setCookies.clear();
         log_->line("error in " + mact + ": " + error.what());

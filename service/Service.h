@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -20,6 +21,15 @@ class Server;
 }
 
 namespace service {
+
+// The service cannot start on its data folder (not writable, disk full): the message says why.
+class StartupError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// True when a store error comes from a full disk.
+bool isDiskFull(const std::exception& error, const std::filesystem::path& dataDir);
 
 // Password hashes (Argon2id), the cache that spares a repeated check the deliberately slow hash, and
 // the members' access keys.

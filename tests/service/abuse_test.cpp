@@ -1,8 +1,15 @@
 // What an attacker on the loopback tries and must not get: overlong texts, a data folder that cannot
 // be written, contact data of others, guessed codes, logins by public ids, secrets read from the store,
 // and a service held up by slow or wrong-password clients.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "MemberFixture.h"
@@ -108,6 +115,81 @@ TEST_F(AbuseTest, EveryStoredTextHasALengthLimit) {
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{"企业名称不能超过50个字"});
     EXPECT_EQ(count("SELECT COUNT(*) FROM simple_job"), posts);
     EXPECT_LE(count("SELECT MAX(LENGTH(comname)) FROM simple_job"), 50 * 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The program's exit status and what it wrote, run by the shell (`command` is shell text).
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+ProgramRun runShell(const std::string& command) {
+    ProgramRun run;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string program() {
+    return KELVARO_SERVICE_PROGRAM;
+}
+
+// Keeps new entries out of a folder, as a read-only mount does: the immutable flag for root (who
+// writes through any mode), the mode for others.
+bool makeReadOnly(const std::filesystem::path& dir, bool readOnly) {
+    if (::geteuid() != 0) {
+        std::filesystem::permissions(
+            dir, readOnly ? std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec
+                          : std::filesystem::perms::owner_all);
+        return true;
+    }
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = readOnly ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+TEST(ServiceStartUp, AReadOnlyDataFolderStopsTheStartWithAPlainMessage) {
+    servicetest::TempFolder folder("kelvaro-service-readonly");
+    const auto data = folder.path() / "data";
+    std::filesystem::copy(servicetest::seededTemplate(), data, std::filesystem::copy_options::recursive);
+    if (!makeReadOnly(data, true)) GTEST_SKIP() << "this file system keeps no folder from writes";
+    const ProgramRun run = runShell("timeout 30 " + program() + " --port 0 --data " + data.string());
+    makeReadOnly(data, false);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("the data folder " + data.string() + " is not writable"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("listening"), std::string::npos) << run.output;
+}
+
+TEST(ServiceStartUp, AFullDiskIsNamedAsSuch) {
+    if (runShell("unshare -m true").status != 0) GTEST_SKIP() << "no private mounts here";
+    servicetest::TempFolder folder("kelvaro-service-full");
+    const auto data = folder.path() / "data";
+    std::filesystem::create_directories(data);
+    // A small file system of its own, filled to the last byte, in a mount namespace of the run.
+    const ProgramRun run = runShell("unshare -m sh -c 'mount -t tmpfs -o size=4m tmpfs " + data.string() +
+                                    " && (dd if=/dev/zero of=" + data.string() +
+                                    "/filler bs=64k >/dev/null 2>&1; true) && exec timeout 30 " + program() +
+                                    " --port 0 --data " + data.string() + "'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("the disk holding the data folder " + data.string() + " is full"),
+              std::string::npos)
+        << run.output;
 }
 
 }  // namespace
