@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -115,6 +116,71 @@ TEST_F(AbuseTest, EveryStoredTextHasALengthLimit) {
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{"企业名称不能超过50个字"});
     EXPECT_EQ(count("SELECT COUNT(*) FROM simple_job"), posts);
     EXPECT_LE(count("SELECT MAX(LENGTH(comname)) FROM simple_job"), 50 * 3);
+}
+
+TEST_F(AbuseTest, ContactDataReachesOnlyTheOwnerAndTheCompaniesItWasGivenTo) {
+    struct Contact {
+        int64_t resume;
+        std::string telephone, email;
+    };
+    std::vector<Contact> contacts;
+    {
+        std::lock_guard lock(service->store().mutex());
+        SQLite::Statement q(service->store().db(),
+                            "SELECT id, telephone, email FROM resume WHERE display = 1 ORDER BY id");
+        while (q.executeStep())
+            contacts.push_back(
+                {q.getColumn(0).getInt64(), q.getColumn(1).getString(), q.getColumn(2).getString()});
+    }
+    ASSERT_GT(contacts.size(), 10u);
+    // What the viewer's replies may show of which resume.
+    auto leaks = [&](const std::string& body, const std::vector<int64_t>& entitled) {
+        std::vector<int64_t> found;
+        for (const Contact& c : contacts) {
+            if (std::find(entitled.begin(), entitled.end(), c.resume) != entitled.end()) continue;
+            if (body.find(c.telephone) != std::string::npos || body.find(c.email) != std::string::npos)
+                found.push_back(c.resume);
+        }
+        return found;
+    };
+    auto replies = [&](const std::string& cookie) {
+        std::string all;
+        for (const Contact& c : contacts)
+            all += form({{"mact", "show_resume"}, {"phonekey", "520831"}, {"pid", std::to_string(c.resume)}},
+                        cookie)
+                       .body;
+        for (const char* mact : {"resumevideo", "resumeskill"})
+            all += form({{"mact", mact}, {"phonekey", "520831"}, {"start", "0"}, {"row", "50"}}, cookie).body;
+        all += form({{"mact", "index"}, {"phonekey", "520831"}, {"subsite_id", "4"}}, cookie).body;
+        return all;
+    };
+    auto cookieOf = [&](const std::string& username) {
+        const Raw in =
+            guest("login", {{"act", "username_login"}, {"username", username}, {"password", "demo123"}});
+        EXPECT_EQ(in.json["status"], 1) << in.body;
+        return in.cookies.empty() ? std::string() : in.cookies.front();
+    };
+
+    EXPECT_EQ(leaks(replies(""), {}), std::vector<int64_t>{}) << "a guest";
+    // A company given no resume (no application, no download).
+    EXPECT_EQ(leaks(replies(cookieOf("hr05")), {}), std::vector<int64_t>{}) << "a company given nothing";
+    // The owner sees its own; a company the ones applied to it or downloaded by it.
+    const int64_t own = count("SELECT MIN(id) FROM resume WHERE uid = 1 AND display = 1");
+    const std::string ownerBody =
+        form({{"mact", "show_resume"}, {"phonekey", "520831"}, {"pid", std::to_string(own)}},
+             cookieOf("demo_person"))
+            .body;
+    EXPECT_NE(ownerBody.find("13800138001"), std::string::npos);
+    std::vector<int64_t> given;
+    {
+        std::lock_guard lock(service->store().mutex());
+        SQLite::Statement q(service->store().db(),
+                            "SELECT resume_id FROM resume_download WHERE company_id = 1 UNION "
+                            "SELECT a.resume_id FROM application a JOIN job j ON j.id = a.jobs_id "
+                            "WHERE j.company_id = 1");
+        while (q.executeStep()) given.push_back(q.getColumn(0).getInt64());
+    }
+    EXPECT_EQ(leaks(replies(cookieOf("demo_company")), given), std::vector<int64_t>{}) << "the demo company";
 }
 
 }  // namespace
