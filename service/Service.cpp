@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <httplib.h>
-#include <sqlite3.h>
 #include <sodium.h>
+#include <sqlite3.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -75,6 +75,10 @@ std::string cookieValue(const httplib::Request& request, std::string_view name) 
         }
     }
     return {};
+}
+
+Caller callerOf(const httplib::Request& request) {
+    return {cookieValue(request, "KVSID"), cookieValue(request, "KVRESET"), request.remote_addr};
 }
 
 base::Json replyJson(int status, const base::Json& data, const std::string& errormsg,
@@ -198,6 +202,14 @@ std::string Passwords::accessKey(int64_t uid, const std::string& hash) const {
     return "k1." + hex(mac, sizeof mac);
 }
 
+std::string Passwords::keyedDigest(std::string_view text) const {
+    unsigned char out[32];
+    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                       reinterpret_cast<const unsigned char*>(secret_.data()),
+                       std::min<size_t>(secret_.size(), crypto_generichash_KEYBYTES_MAX));
+    return hex(out, sizeof out);
+}
+
 bool Passwords::isAccessKey(int64_t uid, const std::string& hash, std::string_view given) const {
     const std::string key = accessKey(uid, hash);
     return given.size() == key.size() && sodium_memcmp(given.data(), key.data(), key.size()) == 0;
@@ -285,7 +297,7 @@ void Service::stop() {
     server_.reset();
 }
 
-Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, const std::string& sessionId) {
+Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Caller caller) {
     const auto started = std::chrono::steady_clock::now();
     std::string request;
     if (config_.verbose) {
@@ -325,15 +337,25 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, cons
         }
         if (auto overlong = overlongField(mact, fields)) refuse(*overlong);
         std::lock_guard lock(store_->mutex());
-        SQLite::Transaction transaction(store_->db());
-        Call call(*this, store_->db(), std::move(fields), std::move(files), sessionId);
+        std::optional<SQLite::Transaction> transaction(std::in_place, store_->db());
+        Call call(*this, store_->db(), std::move(fields), std::move(files), std::move(caller));
+        // What must stand whatever the answer: written once the request's own writes are settled.
+        auto keepLasting = [&] {
+            if (call.lasting.empty()) return;
+            SQLite::Transaction lasting(store_->db());
+            for (const auto& write : call.lasting) write(store_->db());
+            lasting.commit();
+        };
         try {
             operation->handler(call);
         } catch (const Refusal&) {
             // Sessions renewed or cookies set before the refusal are dropped with the transaction.
+            transaction.reset();
+            keepLasting();
             throw;
         }
-        transaction.commit();
+        transaction->commit();
+        keepLasting();
         status = 1;
         data = std::move(call.data);
         errormsg = std::move(call.message);
@@ -428,7 +450,7 @@ void Service::route() {
         if (over) {
             answered = refusedAsTooLarge(*this, fields, static_cast<bool>(boundary));
         } else {
-            answered = answer(std::move(fields), std::move(files), cookieValue(request, "KVSID"));
+            answered = answer(std::move(fields), std::move(files), callerOf(request));
         }
         for (const auto& cookie : answered.setCookies) response.headers.emplace("Set-Cookie", cookie);
         response.set_content(answered.body, "application/json; charset=utf-8");
@@ -445,7 +467,7 @@ void Service::route() {
             sendFaultAnswer(*faulty, response);
             return;
         }
-        Answer answered = answer(std::move(fields), {}, cookieValue(request, "KVSID"));
+        Answer answered = answer(std::move(fields), {}, callerOf(request));
         for (const auto& cookie : answered.setCookies) response.headers.emplace("Set-Cookie", cookie);
         response.set_content(answered.body, "application/json; charset=utf-8");
     });

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "MemberFixture.h"
@@ -181,6 +182,135 @@ TEST_F(AbuseTest, ContactDataReachesOnlyTheOwnerAndTheCompaniesItWasGivenTo) {
         while (q.executeStep()) given.push_back(q.getColumn(0).getInt64());
     }
     EXPECT_EQ(leaks(replies(cookieOf("demo_company")), given), std::vector<int64_t>{}) << "the demo company";
+}
+
+TEST_F(AbuseTest, ACodeIsVoidAfterFiveWrongTries) {
+    const T_User person = servicetest::memberOf("demo_person");
+    struct Road {
+        std::string name;
+        std::function<Raw()> send;
+        std::function<Raw(const std::string& code, const std::string& cookie)> check;
+        std::string address, success;
+    };
+    const std::vector<Road> roads = {
+        {"login",
+         [&] {
+             return guest("login", {{"act", "send_code"}, {"mobile", "13800138001"}});
+         },
+         [&](const std::string& code, const std::string&) {
+             return guest("login", {{"act", "phone_login"}, {"mobile", "13800138001"}, {"verifycode", code}});
+         },
+         "13800138001", ""},
+        {"registration",
+         [&] {
+             return guest("reg", {{"act", "send_code"}, {"utype", "2"}, {"mobile", "13500000071"}});
+         },
+         [&](const std::string& code, const std::string&) {
+             return guest("reg", {{"utype", "2"},
+                                  {"act", "phone_reg"},
+                                  {"verifycode", code},
+                                  {"mobile", "13500000071"},
+                                  {"password", "secret1"}});
+         },
+         "13500000071", "注册成功"},
+        {"password reset",
+         [&] {
+             return guest("setpwd", {{"act", "phone"}, {"pact", "send_code"}, {"mobile", "13800138001"}});
+         },
+         [&](const std::string& code, const std::string& cookie) {
+             return form({{"mact", "setpwd"},
+                          {"phonekey", "520831"},
+                          {"act", "phone"},
+                          {"pact", "verify_code"},
+                          {"verifycode", code}},
+                         cookie);
+         },
+         "13800138001", "验证成功"},
+        {"mobile verification",
+         [&] {
+             return as("verify", person, {{"act", "send_code"}, {"mobile", "13500000072"}});
+         },
+         [&](const std::string& code, const std::string&) {
+             return as("verify", person, {{"act", "verify_code"}, {"verifycode", code}});
+         },
+         "13500000072", "手机认证成功"},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        advance(3600);
+        Raw sent = road.send();
+        ASSERT_EQ(sent.json["status"], 1) << sent.body;
+        std::string cookie = sent.cookies.empty() ? "" : sent.cookies.front();
+        std::string code = lastCode(road.address);
+        const std::string wrong = code == "000000" ? "000001" : "000000";
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(road.check(wrong, cookie).json["errormsg"], "验证码错误或已过期");
+        const Raw late = road.check(code, cookie);
+        EXPECT_EQ(late.json["status"], 0) << late.body;
+        EXPECT_EQ(late.json["errormsg"], "验证码错误次数过多，请重新获取验证码");
+        // A new code works.
+        advance(61);
+        sent = road.send();
+        ASSERT_EQ(sent.json["status"], 1) << sent.body;
+        cookie = sent.cookies.empty() ? "" : sent.cookies.front();
+        code = lastCode(road.address);
+        const Raw right = road.check(code, cookie);
+        EXPECT_EQ(right.json["status"], 1) << right.body;
+        EXPECT_EQ(right.json["errormsg"], road.success);
+    }
+}
+
+TEST_F(AbuseTest, AResetCodeCountsOnlyOnTheDeviceThatAskedForIt) {
+    const Raw asked =
+        guest("setpwd", {{"act", "email"}, {"pact", "send_code"}, {"email", "hr@kelvaro.example"}});
+    ASSERT_EQ(asked.json["status"], 1) << asked.body;
+    ASSERT_EQ(asked.cookies.size(), 1u);
+    const std::string code = lastCode("hr@kelvaro.example");
+    // Another device, with no reset or a reset of its own address, cannot use it.
+    advance(61);
+    const Raw own =
+        guest("setpwd", {{"act", "email"}, {"pact", "send_code"}, {"email", "zhangwei@example.com"}});
+    ASSERT_EQ(own.json["status"], 1) << own.body;
+    for (const std::string& cookie : {std::string(), own.cookies.front()}) {
+        const Raw guessed = form({{"mact", "setpwd"},
+                                  {"phonekey", "520831"},
+                                  {"act", "email"},
+                                  {"pact", "verify_code"},
+                                  {"verifycode", code}},
+                                 cookie);
+        EXPECT_EQ(guessed.json["errormsg"], "验证码错误或已过期");
+    }
+    const Raw set = guest("setpwd", {{"act", "email"},
+                                     {"pact", "set_password"},
+                                     {"password", "taken1"},
+                                     {"password_two", "taken1"},
+                                     {"email", "hr@kelvaro.example"}});
+    EXPECT_EQ(set.json["errormsg"], "请先获取并验证验证码");
+    // The device that asked can.
+    const Raw verified = form({{"mact", "setpwd"},
+                               {"phonekey", "520831"},
+                               {"act", "email"},
+                               {"pact", "verify_code"},
+                               {"verifycode", code}},
+                              asked.cookies.front());
+    EXPECT_EQ(verified.json["errormsg"], "验证成功");
+}
+
+TEST_F(AbuseTest, CodesAreLimitedPerAddressAndPerClient) {
+    auto send = [&](const std::string& mobile) {
+        return guest("reg", {{"act", "send_code"}, {"utype", "2"}, {"mobile", mobile}}).json["errormsg"];
+    };
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(send("13500000081"), "验证码已发送");
+        advance(61);
+    }
+    EXPECT_EQ(send("13500000081"), "验证码发送次数过多，请一小时后再试");
+    advance(3600);
+    EXPECT_EQ(send("13500000081"), "验证码已发送");
+    // One client, many numbers: 30 in an hour.
+    advance(3600);
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(send("135000002" + std::to_string(10 + i)), "验证码已发送");
+    EXPECT_EQ(send("13500000299"), "验证码发送次数过多，请一小时后再试");
 }
 
 }  // namespace
