@@ -149,6 +149,14 @@ CREATE INDEX interview_resume ON interview(resume_id);
 CREATE INDEX interview_company ON interview(company_id);
 CREATE INDEX shield_pid ON shield(pid);
 )SQL",
+        // 3: codes count their wrong tries, remember the client that asked for them and, for a password
+        // reset, the digest of the cookie that holds it.
+        R"SQL(
+ALTER TABLE code ADD COLUMN tries INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE code ADD COLUMN client TEXT NOT NULL DEFAULT '';
+ALTER TABLE code ADD COLUMN holder TEXT NOT NULL DEFAULT '';
+CREATE INDEX code_client ON code(client, sent);
+)SQL",
     };
     return steps;
 }
