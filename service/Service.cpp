@@ -176,7 +176,10 @@ Service::Service(Config config) : config_(std::move(config)) {
                                              config_.pwhashOps, config_.pwhashMem);
     store_ = std::make_unique<Store>(config_.dataDir / "kelvaro.db");
     registerOperations(registry_);
-    if (config_.seed && store_->empty()) seedStore(*this, config_.now());
+    if (config_.seed && store_->empty()) {
+        seedStore(*this, config_.now());
+        scaleDemo(*this, config_.seedScale);
+    }
 }
 
 Service::~Service() {
@@ -186,6 +189,7 @@ Service::~Service() {
 void Service::reseed() {
     store_->clear();
     seedStore(*this, config_.now());
+    scaleDemo(*this, config_.seedScale);
 }
 
 std::string Service::baseUrl() const {
