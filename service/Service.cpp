@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -174,7 +175,9 @@ Service::Service(Config config) : config_(std::move(config)) {
     log_ = std::make_unique<Log>(config_.dataDir / "service.log", config_.logToStderr);
     passwords_ = std::make_unique<Passwords>(readOrMakeSecret(config_.dataDir / "secret.key"),
                                              config_.pwhashOps, config_.pwhashMem);
-    store_ = std::make_unique<Store>(config_.dataDir / "kelvaro.db");
+    // Reads run side by side on a few connections; more than the cores would only wait for them.
+    const int readers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
+    store_ = std::make_unique<Store>(config_.dataDir / "kelvaro.db", readers);
     registerOperations(registry_);
     if (config_.seed && store_->empty()) {
         seedStore(*this, config_.now());
@@ -227,6 +230,7 @@ void Service::stop() {
     if (server_) server_->stop();
     if (thread_.joinable()) thread_.join();
     server_.reset();
+    store_->flushCounts();
 }
 
 Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, const std::string& sessionId) {
@@ -267,21 +271,21 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, cons
             for (const auto& value : operation->acts) known = known || value == act;
             if (!known) refuse("未知的操作类型：" + act);
         }
-        std::lock_guard lock(store_->mutex());
-        SQLite::Transaction transaction(store_->db());
-        Call call(*this, store_->db(), std::move(fields), std::move(files), sessionId);
-        try {
+        // A refusal rolls the transaction back: sessions renewed or cookies set before it are dropped.
+        auto run = [&](SQLite::Database& db) {
+            Call call(*this, db, std::move(fields), std::move(files), sessionId);
             operation->handler(call);
-        } catch (const Refusal&) {
-            // Sessions renewed or cookies set before the refusal are dropped with the transaction.
-            throw;
+            data = std::move(call.data);
+            errormsg = std::move(call.message);
+            total = call.total;
+            result.setCookies = std::move(call.setCookies);
+        };
+        if (operation->reads) {
+            store_->read(run);
+        } else {
+            store_->write(run);
         }
-        transaction.commit();
         status = 1;
-        data = std::move(call.data);
-        errormsg = std::move(call.message);
-        total = call.total;
-        result.setCookies = std::move(call.setCookies);
     } catch (const Refusal& refusal) {
         status = refusal.status;
         data = nullptr;
