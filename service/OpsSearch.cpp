@@ -55,7 +55,7 @@ void jobs(Call& call) {
     addCode(call, where, "education", "QS_education", "j.education", true);
     addKey(where, key, {"j.jobs_name", "j.companyname", "j.category_cn", "j.contents"});
     where.add(" ORDER BY j.refreshtime DESC, j.id DESC LIMIT ? OFFSET ?", {page.rows, page.offset});
-    SQLite::Statement rows(call.db, where.sql);
+    Query rows(call.db, where.sql);
     where.bindTo(rows);
     call.data = base::Json::array();
     while (rows.executeStep()) {
@@ -76,14 +76,14 @@ void jobs(Call& call) {
 std::string requestingCompany(Call& call) {
     const auto uid = sessionUid(call);
     if (!uid) return {};
-    SQLite::Statement query(call.db, "SELECT companyname FROM company WHERE uid = ?");
+    Query query(call.db, "SELECT companyname FROM company WHERE uid = ?");
     query.bind(1, *uid);
     return query.executeStep() ? query.getColumn(0).getString() : std::string();
 }
 
 bool shields(Call& call, int64_t resumeId, const std::string& company) {
     if (company.empty()) return false;
-    SQLite::Statement query(call.db, "SELECT COUNT(*) FROM shield WHERE pid = ? AND instr(?, keyword) > 0");
+    Query query(call.db, "SELECT COUNT(*) FROM shield WHERE pid = ? AND instr(?, keyword) > 0");
     query.bind(1, resumeId);
     query.bind(2, company);
     query.executeStep();
@@ -129,7 +129,7 @@ void resumes(Call& call) {
             {*skill});
     }
     where.sql += " ORDER BY r.video <> '' DESC, r.refreshtime DESC, r.id DESC";
-    SQLite::Statement rows(call.db, where.sql);
+    Query rows(call.db, where.sql);
     where.bindTo(rows);
     const std::string company = requestingCompany(call);
     const std::string jobcategory = call.str("jobcategory");
@@ -167,7 +167,7 @@ void skills(Call& call) {
     if (const int64_t site = call.id("subsite_id"); site > 0) where.add(" AND s.subsite_id = ?", {site});
     addKey(where, key, {"s.skill_name", "s.skill_desc"});
     where.sql += " ORDER BY r.refreshtime DESC, s.id DESC";
-    SQLite::Statement rows(call.db, where.sql);
+    Query rows(call.db, where.sql);
     where.bindTo(rows);
     const std::string company = requestingCompany(call);
     call.data = base::Json::array();
@@ -216,7 +216,7 @@ void companies(Call& call) {
     }
     addKey(where, key, {"c.companyname", "c.contents"});
     where.add(" ORDER BY refreshed DESC, c.id DESC LIMIT ? OFFSET ?", {page.rows, page.offset});
-    SQLite::Statement rows(call.db, where.sql);
+    Query rows(call.db, where.sql);
     where.bindTo(rows);
     call.data = base::Json::array();
     while (rows.executeStep()) {
@@ -236,8 +236,7 @@ void companies(Call& call) {
 }
 
 void hotwords(Call& call) {
-    SQLite::Statement rows(call.db,
-                           "SELECT w_id, w_word, w_hot FROM hotword ORDER BY w_hot DESC, w_id LIMIT 10");
+    Query rows(call.db, "SELECT w_id, w_word, w_hot FROM hotword ORDER BY w_hot DESC, w_id LIMIT 10");
     call.data = base::Json::array();
     while (rows.executeStep()) {
         call.data.push_back({{"w_id", rows.getColumn(0).getInt64()},
@@ -249,11 +248,11 @@ void hotwords(Call& call) {
 }  // namespace
 
 void registerSearchOps(Registry& registry) {
-    registry.add("jobs", {{}, jobs});
-    registry.add("resumevideo", {{}, resumes});
-    registry.add("resumeskill", {{}, skills});
-    registry.add("company_list", {{}, companies});
-    registry.add("hotword", {{}, hotwords});
+    registry.addReading("jobs", {{}, jobs});
+    registry.addReading("resumevideo", {{}, resumes});
+    registry.addReading("resumeskill", {{}, skills});
+    registry.addReading("company_list", {{}, companies});
+    registry.addReading("hotword", {{}, hotwords});
 }
 
 }  // namespace service

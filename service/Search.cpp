@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "service/Service.h"
 #include "service/Wire.h"
 
 namespace service {
@@ -121,11 +122,7 @@ void countSearch(Call& call, const std::optional<std::string>& key) {
     if (!key) return;
     const size_t length = characters(*key);
     if (length < 2 || length > 10) return;
-    SQLite::Statement upsert(call.db,
-                             "INSERT INTO hotword (w_word, w_hot) VALUES (?, 1) "
-                             "ON CONFLICT(w_word) DO UPDATE SET w_hot = w_hot + 1");
-    upsert.bind(1, *key);
-    upsert.exec();
+    call.service.store().countSearch(*key);
 }
 
 Page pageOf(const Call& call, bool byPageIndex) {
@@ -156,7 +153,7 @@ int64_t ageAt(const std::string& birthdate, int64_t now) {
 
 std::optional<int64_t> sessionUid(Call& call) {
     if (call.sessionId.empty()) return std::nullopt;
-    SQLite::Statement query(call.db, "SELECT uid FROM session WHERE id = ? AND ended = 0 AND last_used > ?");
+    Query query(call.db, "SELECT uid FROM session WHERE id = ? AND ended = 0 AND last_used > ?");
     query.bind(1, call.sessionId);
     query.bind(2, call.now - call.config.sessionTtl);
     if (!query.executeStep()) return std::nullopt;

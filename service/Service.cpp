@@ -7,6 +7,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -241,9 +242,14 @@ Service::Service(Config config) : config_(std::move(config)) {
         log_ = std::make_unique<Log>(config_.dataDir / "service.log", config_.logToStderr);
         passwords_ = std::make_unique<Passwords>(readOrMakeSecret(config_.dataDir / "secret.key"),
                                                  config_.pwhashOps, config_.pwhashMem);
-        store_ = std::make_unique<Store>(config_.dataDir / "kelvaro.db");
+        // Reads run side by side on a few connections; more than the cores would only wait for them.
+        const int readers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
+        store_ = std::make_unique<Store>(config_.dataDir / "kelvaro.db", readers);
         registerOperations(registry_);
-        if (config_.seed && store_->empty()) seedStore(*this, config_.now());
+        if (config_.seed && store_->empty()) {
+            seedStore(*this, config_.now());
+            scaleDemo(*this, config_.seedScale);
+        }
     } catch (const std::exception& error) {
         if (isDiskFull(error, config_.dataDir) || diskFull(config_.dataDir))
             throw StartupError(unwritable(config_.dataDir, ENOSPC));
@@ -258,6 +264,7 @@ Service::~Service() {
 void Service::reseed() {
     store_->clear();
     seedStore(*this, config_.now());
+    scaleDemo(*this, config_.seedScale);
 }
 
 std::string Service::baseUrl() const {
@@ -295,6 +302,7 @@ void Service::stop() {
     if (server_) server_->stop();
     if (thread_.joinable()) thread_.join();
     server_.reset();
+    store_->flushCounts();
 }
 
 Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Caller caller) {
@@ -336,31 +344,42 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
             if (!known) refuse("未知的操作类型：" + act);
         }
         if (auto overlong = overlongField(mact, fields)) refuse(*overlong);
-        std::lock_guard lock(store_->mutex());
-        std::optional<SQLite::Transaction> transaction(std::in_place, store_->db());
-        Call call(*this, store_->db(), std::move(fields), std::move(files), std::move(caller));
-        // What must stand whatever the answer: written once the request's own writes are settled.
+        // What must stand whatever the answer (tries counted on a refused code, say): written once
+        // the request's own writes are settled, on the write connection.
+        std::vector<std::function<void(SQLite::Database&)>> lasting;
         auto keepLasting = [&] {
-            if (call.lasting.empty()) return;
-            SQLite::Transaction lasting(store_->db());
-            for (const auto& write : call.lasting) write(store_->db());
-            lasting.commit();
+            if (lasting.empty()) return;
+            store_->write([&](SQLite::Database& db) {
+                for (const auto& write : lasting) write(db);
+            });
+        };
+        // A refusal rolls the transaction back: sessions renewed or cookies set before it are dropped.
+        auto run = [&](SQLite::Database& db) {
+            Call call(*this, db, std::move(fields), std::move(files), std::move(caller));
+            try {
+                operation->handler(call);
+            } catch (const Refusal&) {
+                lasting = std::move(call.lasting);
+                throw;
+            }
+            lasting = std::move(call.lasting);
+            data = std::move(call.data);
+            errormsg = std::move(call.message);
+            total = call.total;
+            result.setCookies = std::move(call.setCookies);
         };
         try {
-            operation->handler(call);
+            if (operation->reads) {
+                store_->read(run);
+            } else {
+                store_->write(run);
+            }
         } catch (const Refusal&) {
-            // Sessions renewed or cookies set before the refusal are dropped with the transaction.
-            transaction.reset();
             keepLasting();
             throw;
         }
-        transaction->commit();
         keepLasting();
         status = 1;
-        data = std::move(call.data);
-        errormsg = std::move(call.message);
-        total = call.total;
-        result.setCookies = std::move(call.setCookies);
     } catch (const Refusal& refusal) {
         status = refusal.status;
         data = nullptr;
