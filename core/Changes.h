@@ -10,4 +10,7 @@ inline constexpr const char* kApplicationRemarked = "ApplicationRemarked";
 // A micro resume was saved (user info "id": the notice's id, an int; 0 for a new one).
 inline constexpr const char* kMicroResumeSaved = "MicroResumeSaved";
 
+// A micro job post was saved (user info "id": the post's id, an int; 0 for a new one).
+inline constexpr const char* kMicroJobSaved = "MicroJobSaved";
+
 }  // namespace changes
