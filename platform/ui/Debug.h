@@ -30,7 +30,8 @@ void expectKept(const std::weak_ptr<T>& delegate, const View& holder, const char
 // Text that is cut without a word: "" when the whole of a label's text shows, or when an ellipsis
 // marks what is left out. Otherwise why it is cut: lines dropped at the bottom of the label by a
 // break mode that does not truncate, or text drawn past the edge of a view above the label that
-// clips its subviews (for a scroll view: past its content, which no scrolling brings into view).
+// clips its subviews (for a scroll view: past the width of its content, which no scrolling brings
+// into view).
 // Glyphs are taken at their font size, so a line box a little taller than a tight label is not cut.
 std::string cutText(const Label& label);
 
