@@ -65,9 +65,10 @@ std::string cutText(const Label& label) {
         if (!above->clipsToBounds()) continue;
         Rect shown = above->bounds();
         if (auto* scroll = dynamic_cast<const ScrollView*>(above)) {
-            const Size content = scroll->contentSize();
-            shown =
-                Rect(0, 0, std::max(content.width, shown.width()), std::max(content.height, shown.height()));
+            // Across: the content's width. Along the scrolling, views may lie past the content on
+            // purpose (a pull-to-refresh header or footer): only the width is checked.
+            const double width = std::max(scroll->contentSize().width, shown.width());
+            shown = Rect(0, glyphs.minY(), width, glyphs.height());
         }
         if (glyphs.minX() < shown.minX() - kSlack || glyphs.maxX() > shown.maxX() + kSlack ||
             glyphs.minY() < shown.minY() - kSlack || glyphs.maxY() > shown.maxY() + kSlack) {

@@ -59,6 +59,12 @@ std::string describe(const std::vector<CutLabel>& cut) {
     return out.str();
 }
 
+bool wholeTextShows(const ui::Label& label) {
+    gfx::TextLayout layout = label.layout(label.bounds().width());
+    layout.height = label.bounds().height();
+    return !layout.metrics().truncated;
+}
+
 double textWidth(const ui::Label& label) {
     gfx::TextLayout layout = label.layout(0);
     layout.maxLines = 1;

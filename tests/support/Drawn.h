@@ -34,6 +34,8 @@ std::vector<CutLabel> cutLabels(const ui::View* root = nullptr);
 // One line per cut label, for a failure message.
 std::string describe(const std::vector<CutLabel>& cut);
 
+// Whether the whole of the label's text shows in its frame (no line dropped, no ellipsis).
+bool wholeTextShows(const ui::Label& label);
 // The width the label's text takes on one line (before any truncation), and its frame in window
 // coordinates.
 double textWidth(const ui::Label& label);
