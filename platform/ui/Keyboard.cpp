@@ -241,7 +241,7 @@ class KeyboardView final : public View {
     }
 
     std::vector<Key> letterRows() const { return rows({"qwertyuiop", "asdfghjkl", "zxcvbnm"}, true); }
-    std::vector<Key> signRows() const { return rows({"1234567890", "-/:;()@&\"", ".,?!'"}, false); }
+    std::vector<Key> signRows() const { return rows({"1234567890", "-/:;()_@&\"", ".,?!'"}, false); }
 
     // Four rows of three: the digits, "完成" (ends editing) at the bottom left and Backspace at the
     // bottom right.
