@@ -161,8 +161,9 @@ void reg(Call& call) {
         call.message = "注册成功";
         return;
     }
-    const std::string code = sendCode(call, "reg", "phone", mobile);
-    call.data = {{"mobile_rand", code}, {"send_time", minuteText(call.now)}, {"verify_mobile", mobile}};
+    // The code goes to the phone only: whoever asks for it proves the number by typing it.
+    sendCode(call, "reg", "phone", mobile);
+    call.data = {{"send_time", minuteText(call.now)}, {"verify_mobile", mobile}};
     call.message = "验证码已发送";
 }
 

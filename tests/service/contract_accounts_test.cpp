@@ -96,9 +96,9 @@ TEST_F(AccountContract, RegistrationsByEmailAndByMobile) {
 
     auto sent = ITF_Apply().sendCodeByType(1, "13500000001");
     ASSERT_TRUE(sent);
-    EXPECT_EQ(sent->rand, lastCode("13500000001"));
+    EXPECT_EQ(sent->rand, "");  // the code goes to the phone only
     EXPECT_EQ(sent->mobile, "13500000001");
-    auto byMobile = ITF_Apply().phoneRegisterByType(1, sent->rand, "13500000001", "secret2");
+    auto byMobile = ITF_Apply().phoneRegisterByType(1, lastCode("13500000001"), "13500000001", "secret2");
     ASSERT_TRUE(byMobile);
     EXPECT_EQ(byMobile->username, "13500000001");
     EXPECT_EQ(byMobile->utype, 1);
