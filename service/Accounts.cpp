@@ -57,10 +57,10 @@ bool isUserName(std::string_view text) {
 namespace {
 
 std::optional<Member> memberWhere(SQLite::Database& db, const char* where, const std::string& value) {
-    SQLite::Statement query(db,
-                            std::string("SELECT uid, username, password, utype, IFNULL(email, ''), "
-                                        "IFNULL(mobile, ''), mobile_audit, photo, logo FROM member WHERE ") +
-                                where);
+    SQLite::Statement query(
+        db, std::string("SELECT uid, username, password, utype, IFNULL(email, ''), "
+                        "IFNULL(mobile, ''), mobile_audit, photo, logo, key_gen FROM member WHERE ") +
+                where);
     query.bind(1, value);
     if (!query.executeStep()) return std::nullopt;
     Member m;
@@ -73,6 +73,7 @@ std::optional<Member> memberWhere(SQLite::Database& db, const char* where, const
     m.mobileAudit = query.getColumn(6).getInt();
     m.photo = query.getColumn(7).getString();
     m.logo = query.getColumn(8).getString();
+    m.keyGen = query.getColumn(9).getInt64();
     return m;
 }
 
@@ -102,7 +103,7 @@ base::Json memberObject(Call& call, const Member& m) {
     base::Json member;
     member["uid"] = m.uid;
     member["username"] = m.username;
-    member["userpwd"] = call.service.passwords().accessKey(m.uid, m.password);
+    member["userpwd"] = call.service.passwords().accessKey(m);
     member["utype"] = m.utype;
     if (m.utype == 1) {
         const int64_t profile = count(call.db, "SELECT COUNT(*) FROM company WHERE uid = ?", m.uid);

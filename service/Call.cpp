@@ -83,7 +83,7 @@ namespace {
 std::optional<Member> memberByName(SQLite::Database& db, const std::string& username) {
     SQLite::Statement query(db,
                             "SELECT uid, username, password, utype, IFNULL(email, ''), IFNULL(mobile, ''), "
-                            "mobile_audit, photo, logo FROM member WHERE username = ?");
+                            "mobile_audit, photo, logo, key_gen FROM member WHERE username = ?");
     query.bind(1, username);
     if (!query.executeStep()) return std::nullopt;
     Member m;
@@ -96,6 +96,7 @@ std::optional<Member> memberByName(SQLite::Database& db, const std::string& user
     m.mobileAudit = query.getColumn(6).getInt();
     m.photo = query.getColumn(7).getString();
     m.logo = query.getColumn(8).getString();
+    m.keyGen = query.getColumn(9).getInt64();
     return m;
 }
 
@@ -122,7 +123,7 @@ static bool liveSession(Call& call, int64_t uid) {
 }
 
 static bool passwordHolds(Call& call, const Member& member, const std::string& given) {
-    return call.service.passwords().isAccessKey(member.uid, member.password, given) ||
+    return call.service.passwords().isAccessKey(member, given) ||
            call.service.passwords().verify(member.uid, member.password, given);
 }
 

@@ -42,6 +42,7 @@ struct Member {
     std::string email, mobile;
     int mobileAudit = 0;
     std::string photo, logo;  // relative file paths
+    int64_t keyGen = 0;       // renewed at logout: access keys of earlier generations are refused
 };
 
 // One request being answered: its fields, its session, the store inside the request's transaction,

@@ -190,9 +190,10 @@ bool Passwords::verify(int64_t uid, const std::string& hash, std::string_view pa
     return true;
 }
 
-std::string Passwords::accessKey(int64_t uid, const std::string& hash) const {
+std::string Passwords::accessKey(const Member& member) const {
     unsigned char mac[crypto_auth_hmacsha256_BYTES];
-    const std::string message = std::to_string(uid) + ':' + hash;
+    std::string message = std::to_string(member.uid) + ':' + member.password;
+    if (member.keyGen != 0) message += ':' + std::to_string(member.keyGen);
     crypto_auth_hmacsha256_state state;
     crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(secret_.data()),
                                 secret_.size());
@@ -210,8 +211,8 @@ std::string Passwords::keyedDigest(std::string_view text) const {
     return hex(out, sizeof out);
 }
 
-bool Passwords::isAccessKey(int64_t uid, const std::string& hash, std::string_view given) const {
-    const std::string key = accessKey(uid, hash);
+bool Passwords::isAccessKey(const Member& member, std::string_view given) const {
+    const std::string key = accessKey(member);
     return given.size() == key.size() && sodium_memcmp(given.data(), key.data(), key.size()) == 0;
 }
 

@@ -157,6 +157,10 @@ ALTER TABLE code ADD COLUMN client TEXT NOT NULL DEFAULT '';
 ALTER TABLE code ADD COLUMN holder TEXT NOT NULL DEFAULT '';
 CREATE INDEX code_client ON code(client, sent);
 )SQL",
+        // 4: a member's access keys are renewed (the old ones refused) when the member logs out.
+        R"SQL(
+ALTER TABLE member ADD COLUMN key_gen INTEGER NOT NULL DEFAULT 0;
+)SQL",
     };
     return steps;
 }
