@@ -149,6 +149,15 @@ void setPassword(Call& call, int64_t uid, const std::string& password) {
     update.exec();
 }
 
+namespace {
+
+// The store keeps a code only as a keyed digest bound to its address.
+std::string codeDigest(Call& call, const std::string& address, const std::string& code) {
+    return call.service.passwords().keyedDigest("code\n" + address + "\n" + code);
+}
+
+}  // namespace
+
 std::string sendCode(Call& call, const std::string& purpose, const std::string& channel,
                      const std::string& address, int64_t uid, const std::string& holder) {
     SQLite::Statement last(call.db, "SELECT MAX(sent) FROM code WHERE address = ?");
@@ -184,7 +193,7 @@ std::string sendCode(Call& call, const std::string& purpose, const std::string& 
     insert.bind(2, channel);
     insert.bind(3, address);
     insert.bind(4, uid);
-    insert.bind(5, code);
+    insert.bind(5, codeDigest(call, address, code));
     insert.bind(6, call.now);
     insert.bind(7, call.client);
     insert.bind(8, holder);
@@ -195,7 +204,10 @@ std::string sendCode(Call& call, const std::string& purpose, const std::string& 
 
 void checkCode(Call& call, const PendingCode& pending, const std::string& given) {
     if (pending.tries >= call.config.codeTries) refuse("验证码错误次数过多，请重新获取验证码");
-    if (pending.code == given) return;
+    const std::string digest = codeDigest(call, pending.address, given);
+    if (digest.size() == pending.code.size() &&
+        sodium_memcmp(digest.data(), pending.code.data(), digest.size()) == 0)
+        return;
     const int64_t id = pending.id;
     call.lasting.push_back([id](SQLite::Database& db) {
         SQLite::Statement tried(db, "UPDATE code SET tries = tries + 1 WHERE id = ?");

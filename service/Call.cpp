@@ -54,6 +54,7 @@ Call::Call(Service& service, SQLite::Database& db, Fields fields, std::vector<Fi
       fields(std::move(fields)),
       files(std::move(files)),
       sessionId(std::move(caller.sessionId)),
+      sessionKey(sessionId.empty() ? std::string() : service.passwords().keyedDigest(sessionId)),
       resetId(std::move(caller.resetId)),
       client(std::move(caller.address)) {}
 
@@ -111,13 +112,13 @@ void checkKind(const Member& member, Who who) {
 static bool liveSession(Call& call, int64_t uid) {
     if (call.sessionId.empty()) return false;
     SQLite::Statement query(call.db, "SELECT uid, last_used, ended FROM session WHERE id = ?");
-    query.bind(1, call.sessionId);
+    query.bind(1, call.sessionKey);
     if (!query.executeStep()) return false;
     if (query.getColumn(0).getInt64() != uid || query.getColumn(2).getInt() != 0) return false;
     if (call.now - query.getColumn(1).getInt64() >= call.config.sessionTtl) return false;
     SQLite::Statement renew(call.db, "UPDATE session SET last_used = ? WHERE id = ?");
     renew.bind(1, call.now);
-    renew.bind(2, call.sessionId);
+    renew.bind(2, call.sessionKey);
     renew.exec();
     return true;
 }
@@ -169,7 +170,7 @@ std::string randomHex(size_t bytes) {
 void Call::openSession(int64_t uid) {
     const std::string id = randomHex(16);
     SQLite::Statement insert(db, "INSERT INTO session (id, uid, created, last_used) VALUES (?, ?, ?, ?)");
-    insert.bind(1, id);
+    insert.bind(1, service.passwords().keyedDigest(id));
     insert.bind(2, uid);
     insert.bind(3, now);
     insert.bind(4, now);

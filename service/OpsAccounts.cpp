@@ -123,11 +123,11 @@ void loginout(Call& call) {
             call.db,
             "UPDATE member SET key_gen = key_gen + 1 WHERE uid = (SELECT uid FROM session "
             "WHERE id = ? AND ended = 0 AND last_used > ?)");
-        renew.bind(1, call.sessionId);
+        renew.bind(1, call.sessionKey);
         renew.bind(2, call.now - call.config.sessionTtl);
         renew.exec();
         SQLite::Statement end(call.db, "UPDATE session SET ended = 1 WHERE id = ?");
-        end.bind(1, call.sessionId);
+        end.bind(1, call.sessionKey);
         end.exec();
     }
     call.setCookies.push_back("KVSID=; Path=/; Max-Age=0");

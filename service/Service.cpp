@@ -516,14 +516,16 @@ std::optional<Service::Answer> Service::faultAnswer() {
 }
 
 std::optional<std::string> Service::lastCode(const fs::path& dataDir, const std::string& address) {
-    const fs::path file = dataDir / "kelvaro.db";
-    if (!fs::exists(file)) return std::nullopt;
-    SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
-    SQLite::Statement query(db,
-                            "SELECT code FROM code WHERE address = ? ORDER BY sent DESC, id DESC LIMIT 1");
-    query.bind(1, address);
-    if (!query.executeStep()) return std::nullopt;
-    return query.getColumn(0).getString();
+    // The store keeps digests only: the code is read where it was "sent", the log.
+    std::ifstream log(dataDir / "service.log");
+    if (!log) return std::nullopt;
+    const std::string mark = " SMS to " + address + ": ";
+    std::optional<std::string> code;
+    for (std::string line; std::getline(log, line);) {
+        const size_t at = line.find(mark);
+        if (at != std::string::npos) code = line.substr(at + mark.size());
+    }
+    return code;
 }
 
 }  // namespace service

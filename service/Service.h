@@ -115,7 +115,7 @@ class Service {
     void setFault(Fault fault, std::string message = {});
     Fault fault() const { return fault_.load(); }
 
-    // The code most recently sent to a mobile number or address, from the store in `dataDir`.
+    // The code most recently sent to a mobile number or address, from the log in `dataDir`.
     static std::optional<std::string> lastCode(const std::filesystem::path& dataDir,
                                                const std::string& address);
 

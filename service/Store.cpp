@@ -161,6 +161,11 @@ CREATE INDEX code_client ON code(client, sent);
         R"SQL(
 ALTER TABLE member ADD COLUMN key_gen INTEGER NOT NULL DEFAULT 0;
 )SQL",
+        // 5: codes and session ids are kept only as keyed digests: those kept in clear so far go.
+        R"SQL(
+DELETE FROM session;
+UPDATE code SET code = '', used = 1;
+)SQL",
     };
     return steps;
 }

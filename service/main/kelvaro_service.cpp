@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     app.add_flag("--reset", reset, "empty the store and seed the demo data again");
     app.add_flag("--verbose", config.verbose, "log the fields of every request too (passwords masked)");
     app.add_option("--last-code", lastCodeFor,
-                   "print the last SMS code kept for this mobile number and exit");
+                   "print the last SMS code sent to this mobile number (from the log) and exit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -356,6 +356,36 @@ TEST_F(AbuseTest, APublicOutsideIdAloneOpensNoSession) {
     EXPECT_EQ(member.json["errormsg"], "用户名或密码错误，请重新登录");
 }
 
+TEST_F(AbuseTest, TheStoreKeepsNoCodeAndNoSessionIdInClear) {
+    const Raw sent = guest("login", {{"act", "send_code"}, {"mobile", "13800138001"}});
+    ASSERT_EQ(sent.json["status"], 1) << sent.body;
+    const std::string code = lastCode("13800138001");
+    ASSERT_EQ(code.size(), 6u);
+    const Raw in = guest("login", {{"act", "phone_login"}, {"mobile", "13800138001"}, {"verifycode", code}});
+    ASSERT_EQ(in.json["status"], 1) << in.body;
+    ASSERT_EQ(in.cookies.size(), 1u);
+    const std::string session = in.cookies.front().substr(in.cookies.front().find('=') + 1);
+    ASSERT_EQ(session.size(), 32u);
+    // Every text of the two tables, read as the store holds it.
+    std::string stored;
+    {
+        std::lock_guard lock(service->store().mutex());
+        for (const char* sql : {"SELECT id FROM session", "SELECT code || ' ' || holder FROM code"}) {
+            SQLite::Statement q(service->store().db(), sql);
+            while (q.executeStep()) stored += q.getColumn(0).getString() + "\n";
+        }
+    }
+    EXPECT_EQ(stored.find(code), std::string::npos);
+    EXPECT_EQ(stored.find(session), std::string::npos);
+    // The session still serves, and the code was used up.
+    const Raw centre = form({{"mact", "personal_index"}, {"phonekey", "520831"}, {"username", "demo_person"}},
+                            in.cookies.front());
+    EXPECT_EQ(centre.json["status"], 1) << centre.body;
+    const Raw twice =
+        guest("login", {{"act", "phone_login"}, {"mobile", "13800138001"}, {"verifycode", code}});
+    EXPECT_EQ(twice.json["errormsg"], "验证码错误或已过期");
+}
+
 }  // namespace
 
 namespace {
