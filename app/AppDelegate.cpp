@@ -111,6 +111,7 @@ void AppDelegate::didReceiveWeiboResponse(const kits::WeiboResponse& response) {
     base::UserInfo info;
     info["uid"] = (user && !user->userpwd.empty()) ? user->userpwd : userId;
     info["nick"] = user ? user->username : std::string();
+    info["token"] = authorization->accessToken;
     base::NotificationCenter::defaultCenter().post("weibo", nullptr, std::move(info));
 }
 

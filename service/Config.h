@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "base/ProviderToken.h"
+
 namespace service {
 
 // Everything that changes how the service answers. The defaults are those of a person trying the
@@ -32,6 +34,8 @@ struct Config {
     int64_t maxVideoBytes = 30 * 1024 * 1024;
     int64_t maxFormBytes = 1024 * 1024;  // a body that is no upload
     std::string weiboPath = "/2/users/show.json";
+    // The key the outside-login providers sign their access tokens with (base/ProviderToken.h).
+    std::string providerKey = base::kProviderKey;
 
     // Argon2id cost; tests use the library's minimum.
     unsigned long long pwhashOps = 2;        // crypto_pwhash_OPSLIMIT_INTERACTIVE

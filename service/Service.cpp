@@ -191,9 +191,10 @@ bool Passwords::verify(int64_t uid, const std::string& hash, std::string_view pa
     return true;
 }
 
-std::string Passwords::accessKey(int64_t uid, const std::string& hash) const {
+std::string Passwords::accessKey(const Member& member) const {
     unsigned char mac[crypto_auth_hmacsha256_BYTES];
-    const std::string message = std::to_string(uid) + ':' + hash;
+    std::string message = std::to_string(member.uid) + ':' + member.password;
+    if (member.keyGen != 0) message += ':' + std::to_string(member.keyGen);
     crypto_auth_hmacsha256_state state;
     crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(secret_.data()),
                                 secret_.size());
@@ -211,8 +212,8 @@ std::string Passwords::keyedDigest(std::string_view text) const {
     return hex(out, sizeof out);
 }
 
-bool Passwords::isAccessKey(int64_t uid, const std::string& hash, std::string_view given) const {
-    const std::string key = accessKey(uid, hash);
+bool Passwords::isAccessKey(const Member& member, std::string_view given) const {
+    const std::string key = accessKey(member);
     return given.size() == key.size() && sodium_memcmp(given.data(), key.data(), key.size()) == 0;
 }
 
@@ -534,14 +535,16 @@ std::optional<Service::Answer> Service::faultAnswer() {
 }
 
 std::optional<std::string> Service::lastCode(const fs::path& dataDir, const std::string& address) {
-    const fs::path file = dataDir / "kelvaro.db";
-    if (!fs::exists(file)) return std::nullopt;
-    SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
-    SQLite::Statement query(db,
-                            "SELECT code FROM code WHERE address = ? ORDER BY sent DESC, id DESC LIMIT 1");
-    query.bind(1, address);
-    if (!query.executeStep()) return std::nullopt;
-    return query.getColumn(0).getString();
+    // The store keeps digests only: the code is read where it was "sent", the log.
+    std::ifstream log(dataDir / "service.log");
+    if (!log) return std::nullopt;
+    const std::string mark = " SMS to " + address + ": ";
+    std::optional<std::string> code;
+    for (std::string line; std::getline(log, line);) {
+        const size_t at = line.find(mark);
+        if (at != std::string::npos) code = line.substr(at + mark.size());
+    }
+    return code;
 }
 
 }  // namespace service

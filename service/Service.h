@@ -41,9 +41,10 @@ class Passwords {
     // password and the hash, so the next check with the same password costs a digest; a changed hash
     // no longer matches what was remembered.
     bool verify(int64_t uid, const std::string& hash, std::string_view password);
-    // "k1." and a hex HMAC-SHA256 of the member id and its password hash under the service's secret.
-    std::string accessKey(int64_t uid, const std::string& hash) const;
-    bool isAccessKey(int64_t uid, const std::string& hash, std::string_view given) const;
+    // "k1." and a hex HMAC-SHA256 of the member id, its password hash and its key generation under the
+    // service's secret: a new password or a logout renews it.
+    std::string accessKey(const Member& member) const;
+    bool isAccessKey(const Member& member, std::string_view given) const;
     // A hex keyed digest (BLAKE2b under the service's secret) of a secret the store keeps only so:
     // codes, session ids, reset cookies. The same text gives the same digest across restarts.
     std::string keyedDigest(std::string_view text) const;
@@ -114,7 +115,7 @@ class Service {
     void setFault(Fault fault, std::string message = {});
     Fault fault() const { return fault_.load(); }
 
-    // The code most recently sent to a mobile number or address, from the store in `dataDir`.
+    // The code most recently sent to a mobile number or address, from the log in `dataDir`.
     static std::optional<std::string> lastCode(const std::filesystem::path& dataDir,
                                                const std::string& address);
 

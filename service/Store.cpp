@@ -161,6 +161,15 @@ ALTER TABLE code ADD COLUMN client TEXT NOT NULL DEFAULT '';
 ALTER TABLE code ADD COLUMN holder TEXT NOT NULL DEFAULT '';
 CREATE INDEX code_client ON code(client, sent);
 )SQL",
+        // 4: a member's access keys are renewed (the old ones refused) when the member logs out.
+        R"SQL(
+ALTER TABLE member ADD COLUMN key_gen INTEGER NOT NULL DEFAULT 0;
+)SQL",
+        // 5: codes and session ids are kept only as keyed digests: those kept in clear so far go.
+        R"SQL(
+DELETE FROM session;
+UPDATE code SET code = '', used = 1;
+)SQL",
     };
     return steps;
 }

@@ -160,7 +160,10 @@ TEST_F(HandBackTest, WeiboAuthorisationBecomesTheWeiboNotification) {
             ASSERT_NE(n.get<std::string>("nick"), nullptr);
             EXPECT_EQ(*n.get<std::string>("uid"), c.uid);
             EXPECT_EQ(*n.get<std::string>("nick"), c.nick);
-            EXPECT_EQ(n.userInfo.size(), 2u);
+            // The token the Weibo kit handed over goes with them: it proves the id to the service.
+            ASSERT_NE(n.get<std::string>("token"), nullptr);
+            EXPECT_EQ(*n.get<std::string>("token"), c.outcome.accessToken);
+            EXPECT_EQ(n.userInfo.size(), 3u);
         }
         EXPECT_EQ(alertMessage(), c.alert);
         if (!c.alert.empty()) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "MemberFixture.h"
+#include "kits/WeiboSDK.h"
 #include "net/ITF_Other.h"
 
 using servicetest::Fields;
@@ -311,6 +312,78 @@ TEST_F(AbuseTest, CodesAreLimitedPerAddressAndPerClient) {
     advance(3600);
     for (int i = 0; i < 30; ++i) EXPECT_EQ(send("135000002" + std::to_string(10 + i)), "验证码已发送");
     EXPECT_EQ(send("13500000299"), "验证码发送次数过多，请一小时后再试");
+}
+
+TEST_F(AbuseTest, APublicOutsideIdAloneOpensNoSession) {
+    // The Weibo uid of demo_person is public; alone it is no login.
+    for (const Fields& fields : std::vector<Fields>{
+             {{"act", "username_login"}, {"agency_id", "2709531023"}},
+             {{"act", "username_login"}, {"agency_id", "2709531023"}, {"userpwd", "k1.forged"}},
+         }) {
+        const Raw in = guest("login", fields);
+        EXPECT_EQ(in.json["status"], 0) << in.body;
+        EXPECT_EQ(in.json["errormsg"], "第三方登录已失效，请重新授权");
+        EXPECT_TRUE(in.cookies.empty());
+    }
+    for (const std::string& token :
+         {std::string(), std::string("pt1.forged"), kits::WeiboSDK::tokenFor("1")}) {
+        const Raw plain =
+            guest("sina_login", {{"act", "sina"}, {"agency_id", "2709531023"}, {"access_token", token}});
+        EXPECT_EQ(plain.json["errormsg"], "第三方授权无效，请重新授权") << token;
+        EXPECT_TRUE(plain.cookies.empty());
+    }
+    // The provider's token opens a session and hands over the access key, which proves the id at the
+    // next login until the member logs out.
+    const Raw plain = guest("sina_login", {{"act", "sina"},
+                                           {"agency_id", "2709531023"},
+                                           {"access_token", kits::WeiboSDK::tokenFor("2709531023")}});
+    ASSERT_EQ(plain.json["status"], 1) << plain.body;
+    EXPECT_EQ(plain.json["data"]["username"], "demo_person");
+    const std::string key = plain.json["data"]["userpwd"];
+    ASSERT_EQ(plain.cookies.size(), 1u);
+    const Raw again =
+        guest("login", {{"act", "username_login"}, {"agency_id", "2709531023"}, {"userpwd", key}});
+    ASSERT_EQ(again.json["status"], 1) << again.body;
+    ASSERT_EQ(again.cookies.size(), 1u);
+    const Raw out =
+        form({{"mact", "loginout"}, {"phonekey", "520831"}, {"username", "demo_person"}, {"userpwd", key}},
+             again.cookies.front());
+    EXPECT_EQ(out.json["status"], 1);
+    const Raw stale =
+        guest("login", {{"act", "username_login"}, {"agency_id", "2709531023"}, {"userpwd", key}});
+    EXPECT_EQ(stale.json["errormsg"], "第三方登录已失效，请重新授权");
+    const Raw member = as("personal_index", T_User{.username = "demo_person", .userpwd = key}, {});
+    EXPECT_EQ(member.json["errormsg"], "用户名或密码错误，请重新登录");
+}
+
+TEST_F(AbuseTest, TheStoreKeepsNoCodeAndNoSessionIdInClear) {
+    const Raw sent = guest("login", {{"act", "send_code"}, {"mobile", "13800138001"}});
+    ASSERT_EQ(sent.json["status"], 1) << sent.body;
+    const std::string code = lastCode("13800138001");
+    ASSERT_EQ(code.size(), 6u);
+    const Raw in = guest("login", {{"act", "phone_login"}, {"mobile", "13800138001"}, {"verifycode", code}});
+    ASSERT_EQ(in.json["status"], 1) << in.body;
+    ASSERT_EQ(in.cookies.size(), 1u);
+    const std::string session = in.cookies.front().substr(in.cookies.front().find('=') + 1);
+    ASSERT_EQ(session.size(), 32u);
+    // Every text of the two tables, read as the store holds it.
+    std::string stored;
+    {
+        std::lock_guard lock(service->store().mutex());
+        for (const char* sql : {"SELECT id FROM session", "SELECT code || ' ' || holder FROM code"}) {
+            SQLite::Statement q(service->store().db(), sql);
+            while (q.executeStep()) stored += q.getColumn(0).getString() + "\n";
+        }
+    }
+    EXPECT_EQ(stored.find(code), std::string::npos);
+    EXPECT_EQ(stored.find(session), std::string::npos);
+    // The session still serves, and the code was used up.
+    const Raw centre = form({{"mact", "personal_index"}, {"phonekey", "520831"}, {"username", "demo_person"}},
+                            in.cookies.front());
+    EXPECT_EQ(centre.json["status"], 1) << centre.body;
+    const Raw twice =
+        guest("login", {{"act", "phone_login"}, {"mobile", "13800138001"}, {"verifycode", code}});
+    EXPECT_EQ(twice.json["errormsg"], "验证码错误或已过期");
 }
 
 }  // namespace
