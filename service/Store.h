@@ -23,6 +23,8 @@ class Connection {
     Connection& operator=(const Connection&) = delete;
 
     SQLite::Database db;
+    // Hears the text of each statement taken on this connection (the store's, see watchStatements()).
+    const std::function<void(const std::string&)>* watcher = nullptr;
 
     // A kept statement of `sql`, or a new one when none is free.
     std::unique_ptr<SQLite::Statement> take(const std::string& sql);
@@ -93,6 +95,10 @@ class Store {
     // Writes the gathered counts now.
     void flushCounts();
 
+    // Test tooling: `watcher` hears the text of every statement the operations run (set it while no
+    // request is being answered).
+    void watchStatements(std::function<void(const std::string&)> watcher);
+
     // The schema version the migrations lead to.
     static int schemaVersion();
     // True when the store holds no member and no code table row yet (a new store).
@@ -104,6 +110,7 @@ class Store {
     void migrate();
     // Writes the gathered counts; the caller holds mutex_.
     void writeCounts();
+    std::function<void(const std::string&)> watcher_;
     std::unique_ptr<Connection> write_;
     std::mutex mutex_;
 
