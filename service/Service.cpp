@@ -152,18 +152,61 @@ bool Passwords::isAccessKey(int64_t uid, const std::string& hash, std::string_vi
 
 // ---- Log
 
-Log::Log(const fs::path& file, bool toStderr) : file_(file, std::ios::app), toStderr_(toStderr) {}
+Log::Log(const fs::path& file, bool toStderr, bool eachLine)
+    : file_(file, std::ios::app), toStderr_(toStderr), eachLine_(eachLine) {
+    if (eachLine_) return;
+    writer_ = std::thread([this] {
+        std::unique_lock lock(mutex_);
+        while (!closing_) {
+            wake_.wait_for(lock, std::chrono::milliseconds(100));
+            if (pending_.empty()) continue;
+            lock.unlock();
+            flush();
+            lock.lock();
+        }
+    });
+}
+
+Log::~Log() {
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    wake_.notify_all();
+    if (writer_.joinable()) writer_.join();
+    flush();
+}
 
 void Log::line(const std::string& text) {
     const auto now = std::chrono::system_clock::now();
     const std::string stamp =
         minuteText(std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count(), true);
-    std::lock_guard lock(mutex_);
+    {
+        std::lock_guard lock(mutex_);
+        pending_ += stamp;
+        pending_ += ' ';
+        pending_ += text;
+        pending_ += '\n';
+    }
+    if (eachLine_) flush();
+}
+
+void Log::flush() {
+    std::lock_guard writing(writeMutex_);
+    std::string lines;
+    {
+        std::lock_guard lock(mutex_);
+        lines.swap(pending_);
+    }
+    if (lines.empty()) return;
     if (file_) {
-        file_ << stamp << ' ' << text << '\n';
+        file_ << lines;
         file_.flush();
     }
-    if (toStderr_) std::cerr << stamp << ' ' << text << std::endl;
+    if (toStderr_) {
+        std::cerr << lines;
+        std::cerr.flush();
+    }
 }
 
 // ---- Service
@@ -172,7 +215,7 @@ Service::Service(Config config) : config_(std::move(config)) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
     if (config_.dataDir.empty()) config_.dataDir = Config::defaultDataDir();
     fs::create_directories(config_.dataDir / "files");
-    log_ = std::make_unique<Log>(config_.dataDir / "service.log", config_.logToStderr);
+    log_ = std::make_unique<Log>(config_.dataDir / "service.log", config_.logToStderr, config_.verbose);
     passwords_ = std::make_unique<Passwords>(readOrMakeSecret(config_.dataDir / "secret.key"),
                                              config_.pwhashOps, config_.pwhashMem);
     // Reads run side by side on a few connections; more than the cores would only wait for them.
@@ -231,6 +274,7 @@ void Service::stop() {
     if (thread_.joinable()) thread_.join();
     server_.reset();
     store_->flushCounts();
+    log_->flush();
 }
 
 Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, const std::string& sessionId) {

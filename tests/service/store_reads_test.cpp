@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 #include "ServiceFixture.h"
@@ -68,6 +70,14 @@ TEST_F(StoreReads, ViewsAndSearchesReachTheStoreWhenTheServiceStops) {
     EXPECT_EQ(stored("SELECT click FROM job WHERE id = 3"), views + 3);
     EXPECT_EQ(stored("SELECT click FROM news WHERE id = 1"), news + 1);
     EXPECT_EQ(stored("SELECT IFNULL(SUM(w_hot), 0) FROM hotword WHERE w_word = '量子计算'"), 3);
+}
+
+TEST_F(StoreReads, LogLinesAreWrittenWhenTheServiceStops) {
+    ASSERT_EQ(ask({{"mact", "hotword"}})["status"], 1);
+    service->stop();
+    std::ifstream log(serviceData.path() / "service.log");
+    const std::string text{std::istreambuf_iterator<char>(log), {}};
+    EXPECT_NE(text.find("op=hotword act=- status=1"), std::string::npos) << text;
 }
 
 }  // namespace
