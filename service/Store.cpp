@@ -193,6 +193,10 @@ CREATE TRIGGER company_refresh_job_delete AFTER DELETE ON job BEGIN
     FROM job j WHERE j.company_id = c.id AND j.deleted = 0), 0)) FROM company c WHERE c.id = OLD.company_id;
 END;
 )SQL",
+        // 4: open jobs of a branch site newest first (a search by site reads only that site's jobs).
+        R"SQL(
+CREATE INDEX job_site_recent ON job(deleted, subsite_id, refreshtime DESC, id DESC);
+)SQL",
     };
     return steps;
 }
@@ -283,8 +287,20 @@ Query::~Query() {
 
 // ---- Store
 
+namespace {
+
+// SQLite keeps memory statistics under one process-wide lock unless told not to before it starts;
+// reads on several connections would wait for each other there.
+bool noMemoryStatistics() {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);  // refused (and harmless) once SQLite has started
+    return true;
+}
+
+}  // namespace
+
 Store::Store(const std::filesystem::path& file, int readers)
-    : write_(std::make_unique<Connection>(
+    : started_(noMemoryStatistics()),
+      write_(std::make_unique<Connection>(
           file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX)) {
     auto& db = write_->db;
     db.exec("PRAGMA journal_mode=WAL");

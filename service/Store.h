@@ -110,6 +110,7 @@ class Store {
     void migrate();
     // Writes the gathered counts; the caller holds mutex_.
     void writeCounts();
+    bool started_;  // SQLite configured before the first connection
     std::function<void(const std::string&)> watcher_;
     std::unique_ptr<Connection> write_;
     std::mutex mutex_;
