@@ -15,6 +15,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
+#include "ui/ScrollView.h"
 
 namespace {
 
@@ -66,7 +67,11 @@ void MicroZhaoPinViewController::drawView() {
     call_.reset();
     phone_.reset();
     const double width = InitData::Width();
-    content_ = ui::makeBox(ui::Rect(0, 0, width, InitData::Height()), {.background = gfx::Color::white()});
+    // The page scrolls when the requirements run long, as the job and company pages do.
+    auto scroll = ui::make<ui::ScrollView>(ui::Rect(0, 0, width, InitData::Height()));
+    scroll->setBackgroundColor(gfx::Color::white());
+    scroll->setShowsHorizontalScrollIndicator(false);
+    content_ = scroll;
     view()->addSubview(content_);
     if (!job_) {
         content_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(base::whileAlive(
@@ -122,6 +127,7 @@ void MicroZhaoPinViewController::drawView() {
                          &MicroZhaoPinViewController::call);
         into.addSubview(call_);
     }
+    scroll->setContentSize({width, height + 30});
 }
 
 void MicroZhaoPinViewController::editZhaopin() {

@@ -28,6 +28,7 @@ class MicroZhaoPinViewController : public SuperViewController {
     // Dials the number shown beside the button (nothing without one).
     void call();
 
+    // The page's scrolling content.
     const std::shared_ptr<ui::View>& content() const { return content_; }
     ui::Button* callButton() const { return call_.get(); }
 

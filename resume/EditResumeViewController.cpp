@@ -56,7 +56,7 @@ void EditResumeViewController::drawView() {
 }
 
 // 1 January of the year the row names: its own year for a day, else the text read as a year; the
-// picker's default (now) for anything else (the age the service answers).
+// picker's default (now) for anything else.
 double EditResumeViewController::birthPickerStart() const {
     const std::string shown = form_ ? form_->text(2) : std::string();
     if (shown == "请选择出生日期") return base::now();

@@ -54,7 +54,10 @@ void MicroResumeForm::drawCommonRows(int rowsHigh, const T_Resume* loaded) {
              kWomenTag);
     if (loaded) sex_.select(loaded->sex == 1 ? 1 : 2);
 
-    form_->addValue("出生日期", "请选择出生日期", loaded ? loaded->birthdate : "请选择出生日期",
+    // Only a day shows as loaded (the service may answer an age): anything else asks for a day, as
+    // the walk does.
+    const bool loadedDay = loaded && InitData::dateFromUserDateString(loaded->birthdate).has_value();
+    form_->addValue("出生日期", "请选择出生日期", loadedDay ? loaded->birthdate : "请选择出生日期",
                     base::whileAlive(ui::shared(this), [](MicroResumeForm& s) { s.openDatePicker(); }));
     form_->require(kBirthRow, [](const std::string& shown) {
         return InitData::dateFromUserDateString(shown).has_value();

@@ -149,12 +149,26 @@ void setPassword(Call& call, int64_t uid, const std::string& password) {
 }
 
 std::string sendCode(Call& call, const std::string& purpose, const std::string& channel,
-                     const std::string& address, int64_t uid) {
+                     const std::string& address, int64_t uid, const std::string& holder) {
     SQLite::Statement last(call.db, "SELECT MAX(sent) FROM code WHERE address = ?");
     last.bind(1, address);
     if (last.executeStep() && !last.getColumn(0).isNull() &&
         call.now - last.getColumn(0).getInt64() < call.config.smsResend) {
         refuse("验证码发送过于频繁，请稍后再试");
+    }
+    SQLite::Statement toAddress(call.db, "SELECT COUNT(*) FROM code WHERE address = ? AND sent > ?");
+    toAddress.bind(1, address);
+    toAddress.bind(2, call.now - 3600);
+    toAddress.executeStep();
+    if (toAddress.getColumn(0).getInt64() >= call.config.smsPerAddressHour)
+        refuse("验证码发送次数过多，请一小时后再试");
+    if (!call.client.empty()) {
+        SQLite::Statement fromClient(call.db, "SELECT COUNT(*) FROM code WHERE client = ? AND sent > ?");
+        fromClient.bind(1, call.client);
+        fromClient.bind(2, call.now - 3600);
+        fromClient.executeStep();
+        if (fromClient.getColumn(0).getInt64() >= call.config.smsPerClientHour)
+            refuse("验证码发送次数过多，请一小时后再试");
     }
     std::string code = call.config.smsCode;
     if (code.empty()) {
@@ -162,35 +176,61 @@ std::string sendCode(Call& call, const std::string& purpose, const std::string& 
         std::snprintf(digits, sizeof digits, "%06u", static_cast<unsigned>(randombytes_uniform(1000000)));
         code = digits;
     }
-    SQLite::Statement insert(
-        call.db, "INSERT INTO code (purpose, channel, address, uid, code, sent) VALUES (?, ?, ?, ?, ?, ?)");
+    SQLite::Statement insert(call.db,
+                             "INSERT INTO code (purpose, channel, address, uid, code, sent, client, holder) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     insert.bind(1, purpose);
     insert.bind(2, channel);
     insert.bind(3, address);
     insert.bind(4, uid);
     insert.bind(5, code);
     insert.bind(6, call.now);
+    insert.bind(7, call.client);
+    insert.bind(8, holder);
     insert.exec();
     call.service.log().line("SMS to " + address + ": " + code);
     return code;
 }
 
-bool useCode(Call& call, const std::string& purpose, const std::string& address, const std::string& code) {
-    SQLite::Statement last(call.db,
-                           "SELECT id, code, sent, used FROM code WHERE purpose = ? AND address = ? "
-                           "ORDER BY sent DESC, id DESC LIMIT 1");
+void checkCode(Call& call, const PendingCode& pending, const std::string& given) {
+    if (pending.tries >= call.config.codeTries) refuse("验证码错误次数过多，请重新获取验证码");
+    if (pending.code == given) return;
+    const int64_t id = pending.id;
+    call.lasting.push_back([id](SQLite::Database& db) {
+        SQLite::Statement tried(db, "UPDATE code SET tries = tries + 1 WHERE id = ?");
+        tried.bind(1, id);
+        tried.exec();
+    });
+    refuse("验证码错误或已过期");
+}
+
+std::optional<PendingCode> pendingCode(Call& call, const std::string& where,
+                                       const std::vector<std::string>& values) {
+    SQLite::Statement last(call.db, "SELECT id, code, tries, address FROM code WHERE " + where +
+                                        " AND used = 0 AND sent > ? ORDER BY sent DESC, id DESC LIMIT 1");
+    int i = 1;
+    for (const auto& value : values) last.bind(i++, value);
+    last.bind(i, call.now - call.config.smsTtl);
+    if (!last.executeStep()) return std::nullopt;
+    return PendingCode{last.getColumn(0).getInt64(), last.getColumn(1).getString(),
+                       last.getColumn(2).getInt64(), last.getColumn(3).getString()};
+}
+
+void useCode(Call& call, const std::string& purpose, const std::string& address, const std::string& code) {
+    // Only the last code sent counts: an earlier one is replaced by it.
+    SQLite::Statement last(
+        call.db,
+        "SELECT id FROM code WHERE purpose = ? AND address = ? ORDER BY sent DESC, id DESC "
+        "LIMIT 1");
     last.bind(1, purpose);
     last.bind(2, address);
-    if (!last.executeStep()) return false;
-    const int64_t id = last.getColumn(0).getInt64();
-    if (last.getColumn(3).getInt() != 0 || call.now - last.getColumn(2).getInt64() >= call.config.smsTtl ||
-        last.getColumn(1).getString() != code) {
-        return false;
-    }
+    if (!last.executeStep()) refuse("验证码错误或已过期");
+    const auto pending = pendingCode(call, "id = ?", {std::to_string(last.getColumn(0).getInt64())});
+    if (!pending) refuse("验证码错误或已过期");
+    checkCode(call, *pending, code);
     SQLite::Statement use(call.db, "UPDATE code SET used = 1 WHERE id = ?");
-    use.bind(1, id);
+    use.bind(1, pending->id);
     use.exec();
-    return true;
 }
 
 }  // namespace service

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Json.h"
 #include "service/Call.h"
@@ -28,11 +29,27 @@ int64_t createMember(Call& call, const std::string& username, const std::string&
                      const std::string& email, const std::string& mobile, int mobileAudit);
 void setPassword(Call& call, int64_t uid, const std::string& password);
 
-// Makes, keeps and logs a new code for an address (refused when the last one went out too recently).
+// Makes, keeps and logs a new code for an address. Refused when the last one went out too recently,
+// or when the address, or the client asking, had too many codes in the last hour. `holder` is the
+// digest of the cookie a password reset is bound to.
 std::string sendCode(Call& call, const std::string& purpose, const std::string& channel,
-                     const std::string& address, int64_t uid = 0);
-// True (and the code used up) when `code` is the last unexpired, unused code of that purpose sent to
-// the address.
-bool useCode(Call& call, const std::string& purpose, const std::string& address, const std::string& code);
+                     const std::string& address, int64_t uid = 0, const std::string& holder = "");
+
+// A code sent and not used yet, within its lifetime.
+struct PendingCode {
+    int64_t id = 0;
+    std::string code;
+    int64_t tries = 0;  // wrong tries so far
+    std::string address;
+};
+// The newest pending code of the rows that `where` (SQL with ? for `values`) selects.
+std::optional<PendingCode> pendingCode(Call& call, const std::string& where,
+                                       const std::vector<std::string>& values);
+// Refuses unless `given` is the pending code and it has not had too many wrong tries; a wrong try is
+// counted even though the request is refused, and the code is void after the last one allowed.
+void checkCode(Call& call, const PendingCode& pending, const std::string& given);
+// Uses up the last code of that purpose sent to the address when `code` is it (refused otherwise, as
+// checkCode refuses; "验证码错误或已过期" when there is none or it expired).
+void useCode(Call& call, const std::string& purpose, const std::string& address, const std::string& code);
 
 }  // namespace service

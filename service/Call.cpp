@@ -46,15 +46,16 @@ double leadingReal(std::string_view text) {
     return std::isfinite(value) ? value : 0;
 }
 
-Call::Call(Service& service, SQLite::Database& db, Fields fields, std::vector<FilePart> files,
-           std::string sessionId)
+Call::Call(Service& service, SQLite::Database& db, Fields fields, std::vector<FilePart> files, Caller caller)
     : service(service),
       db(db),
       config(service.config()),
       now(service.config().now()),
       fields(std::move(fields)),
       files(std::move(files)),
-      sessionId(std::move(sessionId)) {}
+      sessionId(std::move(caller.sessionId)),
+      resetId(std::move(caller.resetId)),
+      client(std::move(caller.address)) {}
 
 std::optional<std::string> Call::text(std::string_view name) const {
     const std::string* value = fields.find(name);
@@ -152,15 +153,20 @@ Member Call::authenticateUpload(Who who) {
     return *member;
 }
 
-void Call::openSession(int64_t uid) {
-    unsigned char bytes[16];
-    randombytes_buf(bytes, sizeof bytes);
+std::string randomHex(size_t bytes) {
+    std::vector<unsigned char> random(bytes);
+    randombytes_buf(random.data(), random.size());
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string id;
-    for (unsigned char b : bytes) {
-        id += kHex[b >> 4];
-        id += kHex[b & 15];
+    std::string out;
+    for (unsigned char b : random) {
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
     }
+    return out;
+}
+
+void Call::openSession(int64_t uid) {
+    const std::string id = randomHex(16);
     SQLite::Statement insert(db, "INSERT INTO session (id, uid, created, last_used) VALUES (?, ?, ?, ?)");
     insert.bind(1, id);
     insert.bind(2, uid);

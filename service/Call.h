@@ -2,6 +2,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,13 @@
 namespace service {
 
 class Service;
+
+// Who sent a request, as far as the service can tell: its cookies and the client's address.
+struct Caller {
+    std::string sessionId;  // the KVSID cookie ("" none)
+    std::string resetId;    // the KVRESET cookie of a password reset in progress ("" none)
+    std::string address;    // the client's IP address ("" when not over HTTP)
+};
 
 // A refusal: the request's transaction is rolled back and the reply carries `status` and `message`.
 struct Refusal {
@@ -41,8 +49,7 @@ struct Member {
 // rule) and either fill `data` (and `message`) or call refuse().
 class Call {
   public:
-    Call(Service& service, SQLite::Database& db, Fields fields, std::vector<FilePart> files,
-         std::string sessionId);
+    Call(Service& service, SQLite::Database& db, Fields fields, std::vector<FilePart> files, Caller caller);
 
     Service& service;
     SQLite::Database& db;
@@ -51,12 +58,18 @@ class Call {
     const Fields fields;
     const std::vector<FilePart> files;
     const std::string sessionId;  // the KVSID cookie the request carried ("" none)
+    const std::string resetId;    // the KVRESET cookie the request carried ("" none)
+    const std::string client;     // the client's IP address ("" unknown)
 
     // The reply.
     base::Json data = base::Json::object();
     std::string message;
     std::optional<int64_t> total;         // companyjobs_list only
     std::vector<std::string> setCookies;  // Set-Cookie values
+
+    // Writes that stand even when the request is refused (a wrong code counted): run after the
+    // request's own transaction, in one of their own.
+    std::vector<std::function<void(SQLite::Database&)>> lasting;
 
     // A value, or none when not given (absent, empty or "(null)").
     std::optional<std::string> text(std::string_view name) const;
@@ -82,6 +95,9 @@ class Call {
     // Absolute address of a stored file ("" for "").
     std::string url(const std::string& relativePath) const;
 };
+
+// `bytes` random bytes as lowercase hex.
+std::string randomHex(size_t bytes);
 
 // Integers and reals as the client reads them.
 int64_t leadingInteger(std::string_view text);

@@ -20,6 +20,11 @@ struct Config {
     std::string smsCode;        // a fixed code; empty: random six digits
     int64_t smsTtl = 600;
     int64_t smsResend = 60;
+    // Codes sent in an hour to one address, and to all addresses at the request of one client.
+    int smsPerAddressHour = 5;
+    int smsPerClientHour = 30;
+    // Wrong tries after which a code is void (the right code then fails too).
+    int codeTries = 5;
     int64_t refreshInterval = 3600;
     int jobValidityDays = 30;
     std::string latestVersion = "v1.0";

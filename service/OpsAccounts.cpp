@@ -100,7 +100,7 @@ void login(Call& call) {
     if (act == "phone_login") {
         const auto code = call.text("verifycode");
         if (!code) refuse("请输入验证码");
-        if (!useCode(call, "login", mobile, *code)) refuse("验证码错误或已过期");
+        useCode(call, "login", mobile, *code);
         return loggedIn(call, *member);
     }
     sendCode(call, "login", "phone", mobile, member->uid);
@@ -153,7 +153,7 @@ void reg(Call& call) {
     if (act == "phone_reg") {
         const auto code = call.text("verifycode");
         if (!code) refuse("请输入验证码");
-        if (!useCode(call, "reg", mobile, *code)) refuse("验证码错误或已过期");
+        useCode(call, "reg", mobile, *code);
         const int64_t uid =
             createMember(call, mobile, call.str("password"), static_cast<int>(utype), "", mobile, 1);
         call.openSession(uid);
@@ -269,24 +269,31 @@ void setpwd(Call& call) {
         const std::string value = address();
         auto who = member(value);
         if (!who) refuse(byPhone ? "该手机号未注册" : "该邮箱未注册");
-        sendCode(call, "setpwd", channel, value, who->uid);
+        // The reset is bound to the device that asked for it: a cookie names it, and the code is
+        // checked against that reset's address only.
+        const std::string holderId = randomHex(16);
+        sendCode(call, "setpwd", channel, value, who->uid, call.service.passwords().keyedDigest(holderId));
+        call.setCookies.push_back("KVRESET=" + holderId + "; Path=/; HttpOnly");
         call.message = "验证码已发送";
         return;
     }
     if (pact == "verify_code") {
         const auto code = call.text("verifycode");
         if (!code) refuse("请输入验证码");
-        SQLite::Statement record(
-            call.db,
-            "SELECT id FROM code WHERE purpose = 'setpwd' AND channel = ? AND code = ? AND used = 0 "
-            "AND sent > ? ORDER BY sent DESC, id DESC LIMIT 1");
-        record.bind(1, channel);
-        record.bind(2, *code);
-        record.bind(3, call.now - call.config.smsTtl);
-        if (!record.executeStep()) refuse("验证码错误或已过期");
+        // The newest reset of this device, of the address when the request names one.
+        if (call.resetId.empty()) refuse("验证码错误或已过期");
+        std::string where = "purpose = 'setpwd' AND channel = ? AND holder = ?";
+        std::vector<std::string> values = {channel, call.service.passwords().keyedDigest(call.resetId)};
+        if (const auto named = call.text(byPhone ? "mobile" : "email")) {
+            where += " AND address = ?";
+            values.push_back(*named);
+        }
+        const auto pending = pendingCode(call, where, values);
+        if (!pending) refuse("验证码错误或已过期");
+        checkCode(call, *pending, *code);
         SQLite::Statement verified(call.db, "UPDATE code SET verified = 1, verified_at = ? WHERE id = ?");
         verified.bind(1, call.now);
-        verified.bind(2, record.getColumn(0).getInt64());
+        verified.bind(2, pending->id);
         verified.exec();
         call.message = "验证成功";
         return;
@@ -360,15 +367,11 @@ void verifyMobile(Call& call, Who who) {
     }
     const auto code = call.text("verifycode");
     if (!code) refuse("请输入验证码");
-    SQLite::Statement pending(
-        call.db,
-        "SELECT id, address, code FROM code WHERE purpose = 'verify' AND uid = ? AND used = 0 "
-        "AND sent > ? ORDER BY sent DESC, id DESC LIMIT 1");
-    pending.bind(1, member.uid);
-    pending.bind(2, call.now - call.config.smsTtl);
-    if (!pending.executeStep() || pending.getColumn(2).getString() != *code) refuse("验证码错误或已过期");
-    const int64_t codeId = pending.getColumn(0).getInt64();
-    const std::string mobile = pending.getColumn(1).getString();
+    const auto pending = pendingCode(call, "purpose = 'verify' AND uid = ?", {std::to_string(member.uid)});
+    if (!pending) refuse("验证码错误或已过期");
+    checkCode(call, *pending, *code);
+    const int64_t codeId = pending->id;
+    const std::string mobile = pending->address;
     if (verifiedElsewhere(mobile)) refuse("该手机号已被其他会员认证");
     SQLite::Statement update(call.db, "UPDATE member SET mobile = ?, mobile_audit = 1 WHERE uid = ?");
     update.bind(1, mobile);

@@ -442,9 +442,14 @@ void showResume(Call& call) {
     click.exec();
     if (company) follow(call, *company, pid);
 
+    const bool entitled = isOwner || applied || downloaded;
     base::Json info = resumeBasic(call, pid);
     const base::Json intention = resumeIntention(call, pid);
     for (auto& [key, value] : intention.items()) info[key] = value;
+    // The contact data travels only where `contact` does.
+    if (!entitled) {
+        for (const char* key : {"telephone", "phone", "email"}) info[key] = "";
+    }
     base::Json data;
     data["info"] = std::move(info);
     data["education"] = resumeEntries(call, pid, EntrySection::Education);
@@ -453,7 +458,7 @@ void showResume(Call& call) {
     data["skill"] = resumeSkills(call, pid);
     data["credent"] = "";
     data["language"] = "";
-    if (isOwner || applied || downloaded) {
+    if (entitled) {
         data["contact"] = {{"telephone", telephone}, {"email", email}};
     } else {
         data["contact"] = "下载简历后可查看联系方式";

@@ -37,10 +37,6 @@ void addPlace(Call& call, Bound& where, const char* table) {
         where.add(" AND " + t + ".subsite_id = ?", {site});
 }
 
-void addEqual(Call& call, Bound& where, const char* field, const std::string& column) {
-    if (const int64_t code = call.id(field); code > 0) where.add(" AND " + column + " = ?", {code});
-}
-
 void jobs(Call& call) {
     const auto key = searchKey(call);
     const Page page = pageOf(call, true);
@@ -54,9 +50,9 @@ void jobs(Call& call) {
     addJobCategory(where, call.str("jobcategory"));
     addTrade(where, call.str("trade"), "c.trade");
     addSettr(where, call.integer("settr"), call.now);
-    addEqual(call, where, "wage", "j.wage");
-    addEqual(call, where, "experience", "j.experience");
-    addEqual(call, where, "education", "j.education");
+    addCode(call, where, "wage", "QS_wage", "j.wage", true);
+    addCode(call, where, "experience", "QS_experience", "j.experience", true);
+    addCode(call, where, "education", "QS_education", "j.education", true);
     addKey(where, key, {"j.jobs_name", "j.companyname", "j.category_cn", "j.contents"});
     where.add(" ORDER BY j.refreshtime DESC, j.id DESC LIMIT ? OFFSET ?", {page.rows, page.offset});
     Query rows(call.db, where.sql);
@@ -123,9 +119,9 @@ void resumes(Call& call) {
         "r.refreshtime, "
         "r.sex_cn, r.birthdate, r.photo, r.video, r.intention_jobs_id FROM resume r WHERE r.display = 1";
     addPlace(call, where, "r");
-    addEqual(call, where, "experience", "r.experience");
-    addEqual(call, where, "education", "r.education");
-    addEqual(call, where, "current", "r.current");
+    addCode(call, where, "experience", "QS_experience", "r.experience", false);
+    addCode(call, where, "education", "QS_education", "r.education", false);
+    addCode(call, where, "current", "QS_current", "r.current", false);
     addKey(where, key, {"r.fullname", "r.title", "r.intention_jobs", "r.specialty", "r.residence"});
     if (auto skill = call.text("skill")) {
         where.add(

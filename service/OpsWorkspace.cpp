@@ -60,7 +60,7 @@ void allApplications(Call& call) {
     where.add("j.uid = ?", {member.uid});
     if (const int64_t jid = call.id("jid")) where.add(" AND a.jobs_id = ?", {jid});
     if (const int64_t remark = call.id("remarkid")) where.add(" AND a.reply_id = ?", {remark});
-    if (const int64_t experience = call.id("experience")) where.add(" AND r.experience = ?", {experience});
+    addCode(call, where, "experience", "QS_experience", "r.experience", false);
     listApplications(call, where, pageOf(call, true));
 }
 

@@ -73,6 +73,30 @@ void addSettr(Bound& where, int64_t settr, int64_t now) {
     if (settr > 0) where.add(" AND j.refreshtime >= ?", {now - settr * 86400});
 }
 
+namespace {
+
+// The code of the table's 不限 option, 0 when it has none.
+int64_t anyCode(SQLite::Database& db, const char* table) {
+    SQLite::Statement query(db, "SELECT id FROM category WHERE categorytype = ? AND categoryname = '不限'");
+    query.bind(1, table);
+    return query.executeStep() ? query.getColumn(0).getInt64() : 0;
+}
+
+}  // namespace
+
+void addCode(Call& call, Bound& where, const char* field, const char* table, const std::string& column,
+             bool anyMatches) {
+    const int64_t code = call.id(field);
+    if (code <= 0) return;
+    const int64_t any = anyCode(call.db, table);
+    if (code == any) return;
+    if (anyMatches && any > 0) {
+        where.add(" AND " + column + " IN (?, ?)", {code, any});
+    } else {
+        where.add(" AND " + column + " = ?", {code});
+    }
+}
+
 std::optional<std::string> searchKey(const Call& call) {
     auto key = call.text("key");
     if (!key) return std::nullopt;

@@ -1,15 +1,22 @@
 #include "service/Service.h"
 
+#include <fcntl.h>
 #include <httplib.h>
 #include <sodium.h>
+#include <sqlite3.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <stdexcept>
 
 #include "service/Files.h"
+#include "service/Lengths.h"
 #include "service/Pages.h"
 #include "service/Rows.h"
 #include "service/Seed.h"
@@ -71,6 +78,10 @@ std::string cookieValue(const httplib::Request& request, std::string_view name) 
     return {};
 }
 
+Caller callerOf(const httplib::Request& request) {
+    return {cookieValue(request, "KVSID"), cookieValue(request, "KVRESET"), request.remote_addr};
+}
+
 base::Json replyJson(int status, const base::Json& data, const std::string& errormsg,
                      const std::optional<int64_t>& total) {
     base::Json reply = {{"status", status}, {"data", data}, {"errormsg", errormsg}};
@@ -90,7 +101,54 @@ void sendFaultAnswer(const Service::Answer& answer, httplib::Response& response)
     response.set_content(answer.body, "application/json; charset=utf-8");
 }
 
+// A plain account of why the data folder cannot take writes, from the error of a write.
+std::string unwritable(const fs::path& dir, int error) {
+    if (error == ENOSPC || error == EDQUOT) {
+        return "the disk holding the data folder " + dir.string() +
+               " is full: free some space and start again";
+    }
+    if (error == EROFS || error == EACCES || error == EPERM) {
+        return "the data folder " + dir.string() + " is not writable (" + std::strerror(error) +
+               "): give this user write access or choose another folder with --data";
+    }
+    return "cannot write in the data folder " + dir.string() + ": " + std::strerror(error);
+}
+
+// Writes, syncs and removes a small file in each folder the service writes to; throws StartupError
+// saying plainly what stands in the way.
+void checkWritable(const fs::path& dataDir) {
+    std::error_code made;
+    fs::create_directories(dataDir / "files", made);
+    if (made) throw StartupError(unwritable(dataDir, made.value()));
+    for (const fs::path& dir : {dataDir, dataDir / "files"}) {
+        const fs::path probe = dir / (".write-check-" + std::to_string(::getpid()));
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) throw StartupError(unwritable(dir, errno));
+        const std::string block(64 * 1024, 'k');
+        int error = 0;
+        if (::write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size()) || ::fsync(fd) != 0)
+            error = errno != 0 ? errno : ENOSPC;
+        ::close(fd);
+        ::unlink(probe.c_str());
+        if (error != 0) throw StartupError(unwritable(dir, error));
+    }
+}
+
+// True when the store's file system has (almost) no room left.
+bool diskFull(const fs::path& dir) {
+    struct statvfs fsStats {};
+    if (::statvfs(dir.c_str(), &fsStats) != 0) return false;
+    return static_cast<unsigned long long>(fsStats.f_bavail) * fsStats.f_frsize < 1024 * 1024;
+}
+
 }  // namespace
+
+bool isDiskFull(const std::exception& error, const fs::path& dataDir) {
+    const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&error);
+    if (!sqlite) return false;
+    const int code = sqlite->getErrorCode() & 0xff;
+    return code == SQLITE_FULL || (code == SQLITE_IOERR && diskFull(dataDir));
+}
 
 // ---- Passwords
 
@@ -143,6 +201,14 @@ std::string Passwords::accessKey(int64_t uid, const std::string& hash) const {
                                   message.size());
     crypto_auth_hmacsha256_final(&state, mac);
     return "k1." + hex(mac, sizeof mac);
+}
+
+std::string Passwords::keyedDigest(std::string_view text) const {
+    unsigned char out[32];
+    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                       reinterpret_cast<const unsigned char*>(secret_.data()),
+                       std::min<size_t>(secret_.size(), crypto_generichash_KEYBYTES_MAX));
+    return hex(out, sizeof out);
 }
 
 bool Passwords::isAccessKey(int64_t uid, const std::string& hash, std::string_view given) const {
@@ -214,17 +280,23 @@ void Log::flush() {
 Service::Service(Config config) : config_(std::move(config)) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
     if (config_.dataDir.empty()) config_.dataDir = Config::defaultDataDir();
-    fs::create_directories(config_.dataDir / "files");
-    log_ = std::make_unique<Log>(config_.dataDir / "service.log", config_.logToStderr, config_.verbose);
-    passwords_ = std::make_unique<Passwords>(readOrMakeSecret(config_.dataDir / "secret.key"),
-                                             config_.pwhashOps, config_.pwhashMem);
-    // Reads run side by side on a few connections; more than the cores would only wait for them.
-    const int readers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
-    store_ = std::make_unique<Store>(config_.dataDir / "kelvaro.db", readers);
-    registerOperations(registry_);
-    if (config_.seed && store_->empty()) {
-        seedStore(*this, config_.now());
-        scaleDemo(*this, config_.seedScale);
+    checkWritable(config_.dataDir);
+    try {
+        log_ = std::make_unique<Log>(config_.dataDir / "service.log", config_.logToStderr, config_.verbose);
+        passwords_ = std::make_unique<Passwords>(readOrMakeSecret(config_.dataDir / "secret.key"),
+                                                 config_.pwhashOps, config_.pwhashMem);
+        // Reads run side by side on a few connections; more than the cores would only wait for them.
+        const int readers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
+        store_ = std::make_unique<Store>(config_.dataDir / "kelvaro.db", readers);
+        registerOperations(registry_);
+        if (config_.seed && store_->empty()) {
+            seedStore(*this, config_.now());
+            scaleDemo(*this, config_.seedScale);
+        }
+    } catch (const std::exception& error) {
+        if (isDiskFull(error, config_.dataDir) || diskFull(config_.dataDir))
+            throw StartupError(unwritable(config_.dataDir, ENOSPC));
+        throw;
     }
 }
 
@@ -277,7 +349,7 @@ void Service::stop() {
     log_->flush();
 }
 
-Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, const std::string& sessionId) {
+Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Caller caller) {
     const auto started = std::chrono::steady_clock::now();
     std::string request;
     if (config_.verbose) {
@@ -315,19 +387,37 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, cons
             for (const auto& value : operation->acts) known = known || value == act;
             if (!known) refuse("未知的操作类型：" + act);
         }
+        if (auto overlong = overlongField(mact, fields)) refuse(*overlong);
+        // What must stand whatever the answer, written once the request's own writes are settled.
+        std::vector<std::function<void(SQLite::Database&)>> lasting;
         // A refusal rolls the transaction back: sessions renewed or cookies set before it are dropped.
         auto run = [&](SQLite::Database& db) {
-            Call call(*this, db, std::move(fields), std::move(files), sessionId);
-            operation->handler(call);
+            Call call(*this, db, std::move(fields), std::move(files), std::move(caller));
+            try {
+                operation->handler(call);
+            } catch (const Refusal&) {
+                lasting = std::move(call.lasting);
+                throw;
+            }
+            lasting = std::move(call.lasting);
             data = std::move(call.data);
             errormsg = std::move(call.message);
             total = call.total;
             result.setCookies = std::move(call.setCookies);
         };
-        if (operation->reads) {
-            store_->read(run);
+        auto keepLasting = [&](SQLite::Database& db) {
+            for (const auto& write : lasting) write(db);
+        };
+        if (!operation->reads) {
+            store_->write(run, keepLasting);
         } else {
-            store_->write(run);
+            try {
+                store_->read(run);
+            } catch (const Refusal&) {
+                if (!lasting.empty()) store_->write(keepLasting);
+                throw;
+            }
+            if (!lasting.empty()) store_->write(keepLasting);
         }
         status = 1;
     } catch (const Refusal& refusal) {
@@ -339,7 +429,8 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, cons
     } catch (const std::exception& error) {
         status = 0;
         data = nullptr;
-        errormsg = "服务器内部错误，请稍后再试";
+        errormsg = isDiskFull(error, config_.dataDir) ? "服务器存储空间已满，请稍后再试"
+                                                      : "服务器内部错误，请稍后再试";
         total.reset();
         result.setCookies.clear();
         log_->line("error in " + mact + ": " + error.what());
@@ -418,7 +509,7 @@ void Service::route() {
         if (over) {
             answered = refusedAsTooLarge(*this, fields, static_cast<bool>(boundary));
         } else {
-            answered = answer(std::move(fields), std::move(files), cookieValue(request, "KVSID"));
+            answered = answer(std::move(fields), std::move(files), callerOf(request));
         }
         for (const auto& cookie : answered.setCookies) response.headers.emplace("Set-Cookie", cookie);
         response.set_content(answered.body, "application/json; charset=utf-8");
@@ -435,7 +526,7 @@ void Service::route() {
             sendFaultAnswer(*faulty, response);
             return;
         }
-        Answer answered = answer(std::move(fields), {}, cookieValue(request, "KVSID"));
+        Answer answered = answer(std::move(fields), {}, callerOf(request));
         for (const auto& cookie : answered.setCookies) response.headers.emplace("Set-Cookie", cookie);
         response.set_content(answered.body, "application/json; charset=utf-8");
     });

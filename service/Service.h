@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -22,6 +23,15 @@ class Server;
 
 namespace service {
 
+// The service cannot start on its data folder (not writable, disk full): the message says why.
+class StartupError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// True when a store error comes from a full disk.
+bool isDiskFull(const std::exception& error, const std::filesystem::path& dataDir);
+
 // Password hashes (Argon2id), the cache that spares a repeated check the deliberately slow hash, and
 // the members' access keys.
 class Passwords {
@@ -35,6 +45,9 @@ class Passwords {
     // "k1." and a hex HMAC-SHA256 of the member id and its password hash under the service's secret.
     std::string accessKey(int64_t uid, const std::string& hash) const;
     bool isAccessKey(int64_t uid, const std::string& hash, std::string_view given) const;
+    // A hex keyed digest (BLAKE2b under the service's secret) of a secret the store keeps only so:
+    // codes, session ids, reset cookies. The same text gives the same digest across restarts.
+    std::string keyedDigest(std::string_view text) const;
 
   private:
     using Digest = std::array<unsigned char, 32>;
@@ -103,7 +116,7 @@ class Service {
         int status = 0;
         std::vector<std::string> setCookies;
     };
-    Answer answer(Fields fields, std::vector<FilePart> files, const std::string& sessionId);
+    Answer answer(Fields fields, std::vector<FilePart> files, Caller caller);
 
     // ---- test tooling: a fault in how the script answers, switched from any thread (the monkey run
     // uses it). The file addresses and the Weibo lookup answer as usual throughout.

@@ -153,13 +153,23 @@ CREATE INDEX interview_resume ON interview(resume_id);
 CREATE INDEX interview_company ON interview(company_id);
 CREATE INDEX shield_pid ON shield(pid);
 )SQL",
-        // 3: lists read in the order of an index and stop after their page. Open jobs newest first; a
+        // 3: codes count their wrong tries, remember the client that asked for them and, for a password
+        // reset, the digest of the cookie that holds it.
+        R"SQL(
+ALTER TABLE code ADD COLUMN tries INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE code ADD COLUMN client TEXT NOT NULL DEFAULT '';
+ALTER TABLE code ADD COLUMN holder TEXT NOT NULL DEFAULT '';
+CREATE INDEX code_client ON code(client, sent);
+)SQL",
+        // 4: lists read in the order of an index and stop after their page. Open jobs newest first; a
         // company's open jobs; public resumes (with a video first) newest first; the companies by their
-        // last refresh or that of their jobs, kept up to date by triggers.
+        // last refresh or that of their jobs, kept up to date by triggers. A search by branch site reads only
+        // that site's open jobs.
         R"SQL(
 DROP INDEX job_open;
 DROP INDEX job_company;
 CREATE INDEX job_recent ON job(deleted, refreshtime DESC, id DESC);
+CREATE INDEX job_site_recent ON job(deleted, subsite_id, refreshtime DESC, id DESC);
 CREATE INDEX job_company_open ON job(company_id, deleted, deadline);
 CREATE INDEX resume_list ON resume(display, video <> '' DESC, refreshtime DESC, id DESC);
 CREATE INDEX resume_recent ON resume(display, refreshtime DESC, id DESC);
@@ -192,10 +202,6 @@ CREATE TRIGGER company_refresh_job_delete AFTER DELETE ON job BEGIN
   INSERT OR REPLACE INTO company_refresh SELECT c.id, MAX(c.refreshtime, IFNULL((SELECT MAX(j.refreshtime)
     FROM job j WHERE j.company_id = c.id AND j.deleted = 0), 0)) FROM company c WHERE c.id = OLD.company_id;
 END;
-)SQL",
-        // 4: open jobs of a branch site newest first (a search by site reads only that site's jobs).
-        R"SQL(
-CREATE INDEX job_site_recent ON job(deleted, subsite_id, refreshtime DESC, id DESC);
 )SQL",
     };
     return steps;
@@ -361,17 +367,27 @@ void Store::migrate() {
     }
 }
 
-void Store::write(const std::function<void(SQLite::Database&)>& body) {
+void Store::write(const std::function<void(SQLite::Database&)>& body,
+                  const std::function<void(SQLite::Database&)>& settle) {
     std::lock_guard lock(mutex_);
     Current current(*write_);
-    run(*write_, "BEGIN");
+    auto transaction = [this](const std::function<void(SQLite::Database&)>& what) {
+        run(*write_, "BEGIN");
+        try {
+            what(write_->db);
+        } catch (...) {
+            rollBack(*write_);
+            throw;
+        }
+        run(*write_, "COMMIT");
+    };
     try {
-        body(write_->db);
+        transaction(body);
     } catch (...) {
-        rollBack(*write_);
+        if (settle) transaction(settle);
         throw;
     }
-    run(*write_, "COMMIT");
+    if (settle) transaction(settle);
 }
 
 void Store::read(const std::function<void(SQLite::Database&)>& body) {

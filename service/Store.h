@@ -82,8 +82,10 @@ class Store {
     std::mutex& mutex() { return mutex_; }
 
     // Runs `body` on the write connection in a transaction under the store-wide lock: committed when
-    // it returns, rolled back when it throws.
-    void write(const std::function<void(SQLite::Database&)>& body);
+    // it returns, rolled back when it throws. Then, still under the lock, `settle` (when given) runs in
+    // a transaction of its own whichever way the body ended, and what the body threw is thrown on.
+    void write(const std::function<void(SQLite::Database&)>& body,
+               const std::function<void(SQLite::Database&)>& settle = nullptr);
     // Runs `body` on a free read connection in a read transaction (no lock shared with other reads).
     // A write attempted there fails.
     void read(const std::function<void(SQLite::Database&)>& body);

@@ -23,6 +23,9 @@ namespace {
 // How often, on the process clock, a running take hands the frames and sound so far to its encoder.
 constexpr double kChunkInterval = 0.1;
 constexpr double kPreviewInterval = 1.0 / 15;
+// Where the stand-in's captions stand in the preview: clear of a screen's top row of buttons.
+constexpr double kCaptionInset = 12;
+constexpr double kCaptionTop = 80;
 
 struct Registry {
     std::mutex mutex;
@@ -746,7 +749,14 @@ void CaptureVideoPreviewView::draw(gfx::Painter& painter, const ui::Rect& rect) 
     if (picture.empty()) return;
     painter.save();
     painter.clip(bounds());
+    // Filled (or fitted) and centred, as a phone's portrait preview shows its camera.
     painter.drawImage(picture, bounds(), gravity_);
+    // What describes the stand-in is written over the preview, whole, and never into a take.
+    if (const auto camera = session_->videoDevice()) {
+        const double now = base::now();
+        detail::paintCaptions(painter.cairo(), bounds().x() + kCaptionInset, bounds().y() + kCaptionTop,
+                              pictureState(camera, std::fmod(now, 3600.0), now));
+    }
     painter.restore();
 }
 

@@ -15,10 +15,11 @@ namespace base {
 class Timer;
 }
 
-// Camera and microphone capture. This platform has no capture hardware: the devices are stand-ins
-// whose set-up and faults a test configures, a running session makes a synthetic picture (a moving
-// pattern, the time, the camera's name and the torch state; mirrored for a front camera) and a tone,
-// and the movie file output writes them to a real H.264 + AAC MP4 file.
+// Camera and microphone capture. The devices are stand-ins whose set-up and faults a test configures:
+// a running session makes a synthetic picture (a moving pattern, mirrored for a front camera) and a
+// tone, and the movie file output writes them to a real H.264 + AAC MP4 file. The preview writes the
+// stand-in's captions (the time, the camera's name and the torch state) over the picture; takes never
+// hold them.
 namespace media {
 
 enum class MediaType { Video, Audio };

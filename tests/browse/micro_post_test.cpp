@@ -8,6 +8,7 @@
 #include "BrowseFixture.h"
 #include "browse/MicroZhaoPinViewController.h"
 #include "browse/PublicJobViewController.h"
+#include "ui/ScrollView.h"
 
 namespace browsetest {
 namespace {
@@ -82,6 +83,33 @@ TEST_F(MicroPostTest, ThePageShowsTheLoadedPostOrNoValuesAtAll) {
         if (!expected.empty()) expected.push_back(expected[0]);
         EXPECT_EQ(ui::Application::shared().openedURLs(), expected);
     }
+}
+
+// A requirements text longer than the screen: the page scrolls, so the contact rows and the call
+// button can be reached and used.
+TEST_F(MicroPostTest, ALongRequirementsTextScrollsToTheContactAndItsCallButton) {
+    base::Json longPost = post();
+    std::string requirements;
+    for (int i = 1; i <= 60; ++i) requirements += std::to_string(i) + "．吃苦耐劳，服从安排，能适应倒班。";
+    longPost["detailed"] = requirements;
+    service.on("simple_show", Service::status(1, longPost));
+    ui::Application::shared().reset();
+    auto page = openPost(12);
+    auto* scroll = dynamic_cast<ui::ScrollView*>(page->content().get());
+    ASSERT_NE(scroll, nullptr) << "the page is a fixed box";
+    ASSERT_NE(page->callButton(), nullptr);
+    const auto onScreen = [&](const ui::View& v) {
+        const ui::Rect frame = v.convertRect(v.bounds(), nullptr);
+        return frame.maxY() <= InitData::AllHeight() && frame.y() >= 0;
+    };
+    EXPECT_FALSE(onScreen(*page->callButton()));
+    for (int pull = 0; pull < 20 && !onScreen(*page->callButton()); ++pull) {
+        pullUp(*scroll, 300);
+        advance(1);  // comes to rest
+    }
+    EXPECT_TRUE(onScreen(*text("联系电话:", scroll)));
+    ASSERT_TRUE(tap(page->callButton()));
+    EXPECT_EQ(ui::Application::shared().openedURLs(), std::vector<std::string>{"tel://13800000000"});
 }
 
 TEST_F(MicroPostTest, ThePostLoadsOnceAndAfterAFailureATapLoadsAgain) {

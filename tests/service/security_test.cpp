@@ -74,7 +74,7 @@ TEST_F(SecurityTest, HostileTextIsStoredAsTypedOrRefused) {
             EXPECT_EQ(search.json["status"], 1);
             EXPECT_TRUE(search.json["data"].empty());
         }
-        // As the address of a profile: stored and returned as typed.
+        // As the address of a profile: stored and returned as typed, or refused beyond its limit.
         auto saved = form({{"mact", "profile"},
                            {"phonekey", "520831"},
                            {"username", "hr03"},
@@ -91,6 +91,10 @@ TEST_F(SecurityTest, HostileTextIsStoredAsTypedOrRefused) {
                            {"telephone", "13912345678"},
                            {"email", "a@b.cn"},
                            {"act", "save"}});
+        if (text.size() > 100) {
+            EXPECT_EQ(saved.json["errormsg"], "详细地址不能超过100个字");
+            continue;
+        }
         ASSERT_EQ(saved.json["status"], 1) << saved.body;
         auto shown = form({{"mact", "company_show"}, {"phonekey", "520831"}, {"id", "3"}});
         EXPECT_EQ(shown.json["data"]["address"], text);

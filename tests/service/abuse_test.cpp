@@ -1,0 +1,391 @@
+// What an attacker on the loopback tries and must not get: overlong texts, a data folder that cannot
+// be written, contact data of others, guessed codes, logins by public ids, secrets read from the store,
+// and a service held up by slow or wrong-password clients.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "MemberFixture.h"
+#include "net/ITF_Other.h"
+
+using servicetest::Fields;
+using servicetest::MemberFixture;
+using servicetest::Raw;
+
+namespace {
+
+class AbuseTest : public MemberFixture {
+  protected:
+    Raw guest(const std::string& mact, const Fields& fields) {
+        Fields all = {{"mact", mact}, {"phonekey", "520831"}};
+        all.insert(all.end(), fields.begin(), fields.end());
+        return form(all);
+    }
+    std::string ownResume() { return std::to_string(count("SELECT MIN(id) FROM resume WHERE uid = 1")); }
+};
+
+std::string repeated(const std::string& text, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+TEST_F(AbuseTest, EveryStoredTextHasALengthLimit) {
+    const T_User person = servicetest::memberOf("demo_person");
+    const std::string pid = ownResume();
+    const Fields period = {{"startime", "2015-09-01"}, {"todate", "1"}};
+    struct Case {
+        std::string mact;
+        Fields fields;
+        std::string message;  // "" accepted
+    };
+    auto work = [&](const std::string& company) {
+        Fields f = {{"pid", pid}, {"act", "add"}, {"companyname", company}, {"jobs", "工程师"}};
+        f.insert(f.end(), period.begin(), period.end());
+        return f;
+    };
+    auto basic = [&](const std::string& residence) {
+        return Fields{{"pid", pid},
+                      {"act", "save"},
+                      {"fullname", "张伟"},
+                      {"sex_cn", "男"},
+                      {"birthdate", "1994-06-18"},
+                      {"education", "5"},
+                      {"experience", "4"},
+                      {"residence", residence},
+                      {"telephone", "13800138001"},
+                      {"email", "zhangwei@example.com"}};
+    };
+    const std::vector<Case> cases = {
+        {"edit_resume_work", work(repeated("公", 51)), "公司名称不能超过50个字"},
+        {"edit_resume_work", work(repeated("公", 50)), ""},
+        {"edit_resume_baseinfo", basic(repeated("京", 51)), "现居住地不能超过50个字"},
+        {"edit_resume_baseinfo", basic(repeated("京", 50)), ""},
+        {"edit_resume_training",
+         {{"pid", pid},
+          {"act", "add"},
+          period[0],
+          period[1],
+          {"agency", "某机构"},
+          {"course", "某课"},
+          {"description", std::string(3000, 'x')}},
+         "培训描述不能超过1000个字"},
+        {"edit_resume_intention",
+         {{"pid", pid}, {"act", "save"}, {"trade_cn", std::string(5000, 'x')}},
+         "选项名称不能超过200个字"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mact + " " + c.message);
+        const Raw raw = as(c.mact, person, c.fields);
+        EXPECT_EQ(raw.json["status"], c.message.empty() ? 1 : 0) << raw.body.substr(0, 300);
+        EXPECT_EQ(raw.json["errormsg"], c.message.empty() ? raw.json["errormsg"] : base::Json(c.message));
+    }
+
+    // The login's device id is stored on the member.
+    const Raw login = guest("login", {{"act", "username_login"},
+                                      {"username", "demo_person"},
+                                      {"password", "demo123"},
+                                      {"imei", std::string(65, 'i')},
+                                      {"reg_type", "4"}});
+    EXPECT_EQ(login.json["errormsg"], "设备标识不能超过64个字");
+    EXPECT_LE(count("SELECT MAX(LENGTH(imei)) FROM member"), 64);
+
+    // A micro job post whose company name is 900 KB is refused, as the client shows it.
+    const int64_t posts = count("SELECT COUNT(*) FROM simple_job");
+    T_AddJob job;
+    job.companyname = std::string(900 * 1024, 'c');
+    job.jobs_name = "服务员";
+    job.amount = 2;
+    job.subsite_id = 4;
+    job.district = 104;
+    job.district_cn = "北京/海淀区";
+    job.contents = "负责点餐";
+    job.contact = "王老板";
+    job.telephone = "13911112222";
+    job.email = "5678";
+    job.days = 15;
+    EXPECT_FALSE(ITF_Other().simpleZhaopinOperationByID(0, job));
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{"企业名称不能超过50个字"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM simple_job"), posts);
+    EXPECT_LE(count("SELECT MAX(LENGTH(comname)) FROM simple_job"), 50 * 3);
+}
+
+TEST_F(AbuseTest, ContactDataReachesOnlyTheOwnerAndTheCompaniesItWasGivenTo) {
+    struct Contact {
+        int64_t resume;
+        std::string telephone, email;
+    };
+    std::vector<Contact> contacts;
+    {
+        std::lock_guard lock(service->store().mutex());
+        SQLite::Statement q(service->store().db(),
+                            "SELECT id, telephone, email FROM resume WHERE display = 1 ORDER BY id");
+        while (q.executeStep())
+            contacts.push_back(
+                {q.getColumn(0).getInt64(), q.getColumn(1).getString(), q.getColumn(2).getString()});
+    }
+    ASSERT_GT(contacts.size(), 10u);
+    // What the viewer's replies may show of which resume.
+    auto leaks = [&](const std::string& body, const std::vector<int64_t>& entitled) {
+        std::vector<int64_t> found;
+        for (const Contact& c : contacts) {
+            if (std::find(entitled.begin(), entitled.end(), c.resume) != entitled.end()) continue;
+            if (body.find(c.telephone) != std::string::npos || body.find(c.email) != std::string::npos)
+                found.push_back(c.resume);
+        }
+        return found;
+    };
+    auto replies = [&](const std::string& cookie) {
+        std::string all;
+        for (const Contact& c : contacts)
+            all += form({{"mact", "show_resume"}, {"phonekey", "520831"}, {"pid", std::to_string(c.resume)}},
+                        cookie)
+                       .body;
+        for (const char* mact : {"resumevideo", "resumeskill"})
+            all += form({{"mact", mact}, {"phonekey", "520831"}, {"start", "0"}, {"row", "50"}}, cookie).body;
+        all += form({{"mact", "index"}, {"phonekey", "520831"}, {"subsite_id", "4"}}, cookie).body;
+        return all;
+    };
+    auto cookieOf = [&](const std::string& username) {
+        const Raw in =
+            guest("login", {{"act", "username_login"}, {"username", username}, {"password", "demo123"}});
+        EXPECT_EQ(in.json["status"], 1) << in.body;
+        return in.cookies.empty() ? std::string() : in.cookies.front();
+    };
+
+    EXPECT_EQ(leaks(replies(""), {}), std::vector<int64_t>{}) << "a guest";
+    // A company given no resume (no application, no download).
+    EXPECT_EQ(leaks(replies(cookieOf("hr05")), {}), std::vector<int64_t>{}) << "a company given nothing";
+    // The owner sees its own; a company the ones applied to it or downloaded by it.
+    const int64_t own = count("SELECT MIN(id) FROM resume WHERE uid = 1 AND display = 1");
+    const std::string ownerBody =
+        form({{"mact", "show_resume"}, {"phonekey", "520831"}, {"pid", std::to_string(own)}},
+             cookieOf("demo_person"))
+            .body;
+    EXPECT_NE(ownerBody.find("13800138001"), std::string::npos);
+    std::vector<int64_t> given;
+    {
+        std::lock_guard lock(service->store().mutex());
+        SQLite::Statement q(service->store().db(),
+                            "SELECT resume_id FROM resume_download WHERE company_id = 1 UNION "
+                            "SELECT a.resume_id FROM application a JOIN job j ON j.id = a.jobs_id "
+                            "WHERE j.company_id = 1");
+        while (q.executeStep()) given.push_back(q.getColumn(0).getInt64());
+    }
+    EXPECT_EQ(leaks(replies(cookieOf("demo_company")), given), std::vector<int64_t>{}) << "the demo company";
+}
+
+TEST_F(AbuseTest, ACodeIsVoidAfterFiveWrongTries) {
+    const T_User person = servicetest::memberOf("demo_person");
+    struct Road {
+        std::string name;
+        std::function<Raw()> send;
+        std::function<Raw(const std::string& code, const std::string& cookie)> check;
+        std::string address, success;
+    };
+    const std::vector<Road> roads = {
+        {"login",
+         [&] {
+             return guest("login", {{"act", "send_code"}, {"mobile", "13800138001"}});
+         },
+         [&](const std::string& code, const std::string&) {
+             return guest("login", {{"act", "phone_login"}, {"mobile", "13800138001"}, {"verifycode", code}});
+         },
+         "13800138001", ""},
+        {"registration",
+         [&] {
+             return guest("reg", {{"act", "send_code"}, {"utype", "2"}, {"mobile", "13500000071"}});
+         },
+         [&](const std::string& code, const std::string&) {
+             return guest("reg", {{"utype", "2"},
+                                  {"act", "phone_reg"},
+                                  {"verifycode", code},
+                                  {"mobile", "13500000071"},
+                                  {"password", "secret1"}});
+         },
+         "13500000071", "注册成功"},
+        {"password reset",
+         [&] {
+             return guest("setpwd", {{"act", "phone"}, {"pact", "send_code"}, {"mobile", "13800138001"}});
+         },
+         [&](const std::string& code, const std::string& cookie) {
+             return form({{"mact", "setpwd"},
+                          {"phonekey", "520831"},
+                          {"act", "phone"},
+                          {"pact", "verify_code"},
+                          {"verifycode", code}},
+                         cookie);
+         },
+         "13800138001", "验证成功"},
+        {"mobile verification",
+         [&] {
+             return as("verify", person, {{"act", "send_code"}, {"mobile", "13500000072"}});
+         },
+         [&](const std::string& code, const std::string&) {
+             return as("verify", person, {{"act", "verify_code"}, {"verifycode", code}});
+         },
+         "13500000072", "手机认证成功"},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        advance(3600);
+        Raw sent = road.send();
+        ASSERT_EQ(sent.json["status"], 1) << sent.body;
+        std::string cookie = sent.cookies.empty() ? "" : sent.cookies.front();
+        std::string code = lastCode(road.address);
+        const std::string wrong = code == "000000" ? "000001" : "000000";
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(road.check(wrong, cookie).json["errormsg"], "验证码错误或已过期");
+        const Raw late = road.check(code, cookie);
+        EXPECT_EQ(late.json["status"], 0) << late.body;
+        EXPECT_EQ(late.json["errormsg"], "验证码错误次数过多，请重新获取验证码");
+        // A new code works.
+        advance(61);
+        sent = road.send();
+        ASSERT_EQ(sent.json["status"], 1) << sent.body;
+        cookie = sent.cookies.empty() ? "" : sent.cookies.front();
+        code = lastCode(road.address);
+        const Raw right = road.check(code, cookie);
+        EXPECT_EQ(right.json["status"], 1) << right.body;
+        EXPECT_EQ(right.json["errormsg"], road.success);
+    }
+}
+
+TEST_F(AbuseTest, AResetCodeCountsOnlyOnTheDeviceThatAskedForIt) {
+    const Raw asked =
+        guest("setpwd", {{"act", "email"}, {"pact", "send_code"}, {"email", "hr@kelvaro.example"}});
+    ASSERT_EQ(asked.json["status"], 1) << asked.body;
+    ASSERT_EQ(asked.cookies.size(), 1u);
+    const std::string code = lastCode("hr@kelvaro.example");
+    // Another device, with no reset or a reset of its own address, cannot use it.
+    advance(61);
+    const Raw own =
+        guest("setpwd", {{"act", "email"}, {"pact", "send_code"}, {"email", "zhangwei@example.com"}});
+    ASSERT_EQ(own.json["status"], 1) << own.body;
+    for (const std::string& cookie : {std::string(), own.cookies.front()}) {
+        const Raw guessed = form({{"mact", "setpwd"},
+                                  {"phonekey", "520831"},
+                                  {"act", "email"},
+                                  {"pact", "verify_code"},
+                                  {"verifycode", code}},
+                                 cookie);
+        EXPECT_EQ(guessed.json["errormsg"], "验证码错误或已过期");
+    }
+    const Raw set = guest("setpwd", {{"act", "email"},
+                                     {"pact", "set_password"},
+                                     {"password", "taken1"},
+                                     {"password_two", "taken1"},
+                                     {"email", "hr@kelvaro.example"}});
+    EXPECT_EQ(set.json["errormsg"], "请先获取并验证验证码");
+    // The device that asked can.
+    const Raw verified = form({{"mact", "setpwd"},
+                               {"phonekey", "520831"},
+                               {"act", "email"},
+                               {"pact", "verify_code"},
+                               {"verifycode", code}},
+                              asked.cookies.front());
+    EXPECT_EQ(verified.json["errormsg"], "验证成功");
+}
+
+TEST_F(AbuseTest, CodesAreLimitedPerAddressAndPerClient) {
+    auto send = [&](const std::string& mobile) {
+        return guest("reg", {{"act", "send_code"}, {"utype", "2"}, {"mobile", mobile}}).json["errormsg"];
+    };
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(send("13500000081"), "验证码已发送");
+        advance(61);
+    }
+    EXPECT_EQ(send("13500000081"), "验证码发送次数过多，请一小时后再试");
+    advance(3600);
+    EXPECT_EQ(send("13500000081"), "验证码已发送");
+    // One client, many numbers: 30 in an hour.
+    advance(3600);
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(send("135000002" + std::to_string(10 + i)), "验证码已发送");
+    EXPECT_EQ(send("13500000299"), "验证码发送次数过多，请一小时后再试");
+}
+
+}  // namespace
+
+namespace {
+
+// The program's exit status and what it wrote, run by the shell (`command` is shell text).
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+ProgramRun runShell(const std::string& command) {
+    ProgramRun run;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string program() {
+    return KELVARO_SERVICE_PROGRAM;
+}
+
+// Keeps new entries out of a folder, as a read-only mount does: the immutable flag for root (who
+// writes through any mode), the mode for others.
+bool makeReadOnly(const std::filesystem::path& dir, bool readOnly) {
+    if (::geteuid() != 0) {
+        std::filesystem::permissions(
+            dir, readOnly ? std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec
+                          : std::filesystem::perms::owner_all);
+        return true;
+    }
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = readOnly ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+TEST(ServiceStartUp, AReadOnlyDataFolderStopsTheStartWithAPlainMessage) {
+    servicetest::TempFolder folder("kelvaro-service-readonly");
+    const auto data = folder.path() / "data";
+    std::filesystem::copy(servicetest::seededTemplate(), data, std::filesystem::copy_options::recursive);
+    if (!makeReadOnly(data, true)) GTEST_SKIP() << "this file system keeps no folder from writes";
+    const ProgramRun run = runShell("timeout 30 " + program() + " --port 0 --data " + data.string());
+    makeReadOnly(data, false);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("the data folder " + data.string() + " is not writable"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("listening"), std::string::npos) << run.output;
+}
+
+TEST(ServiceStartUp, AFullDiskIsNamedAsSuch) {
+    if (runShell("unshare -m true").status != 0) GTEST_SKIP() << "no private mounts here";
+    servicetest::TempFolder folder("kelvaro-service-full");
+    const auto data = folder.path() / "data";
+    std::filesystem::create_directories(data);
+    // A small file system of its own, filled to the last byte, in a mount namespace of the run.
+    const ProgramRun run = runShell("unshare -m sh -c 'mount -t tmpfs -o size=4m tmpfs " + data.string() +
+                                    " && (dd if=/dev/zero of=" + data.string() +
+                                    "/filler bs=64k >/dev/null 2>&1; true) && exec timeout 30 " + program() +
+                                    " --port 0 --data " + data.string() + "'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("the disk holding the data folder " + data.string() + " is full"),
+              std::string::npos)
+        << run.output;
+}
+
+}  // namespace
