@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "browse/DetailJobViewController.h"
+#include "core/Changes.h"
 #include "core/InitData.h"
 #include "frame/CollectionTableViewCell.h"
 #include "frame/ScreenEntries.h"
@@ -102,6 +103,11 @@ void FindResumeViewController::viewDidLoad() {
         base::whileAlive(ui::shared(this),
                          [](FindResumeViewController& s, const base::Notification&) { s.changeSubsite(); }));
     list_.setOnChange([this] { listChanged(); });
+    remarked_ = base::NotificationCenter::defaultCenter().add(
+        changes::kApplicationRemarked, nullptr,
+        base::whileAlive(ui::shared(this), [](FindResumeViewController& s, const base::Notification&) {
+            if (s.type_ == Applications) s.stale_ = true;
+        }));
 }
 
 void FindResumeViewController::viewCanBeSee() {
@@ -110,6 +116,9 @@ void FindResumeViewController::viewCanBeSee() {
     if (!built_) {
         build();
         load(true, false);
+    } else if (stale_) {
+        stale_ = false;
+        load(false, true);  // the first page with the filters chosen, the rows shown until it comes
     }
     if (stack) {
         stack->setNavigationBarColor(InitData::getSkinColor());

@@ -27,7 +27,8 @@ class CollectionTableViewCell;
 // root), its resumes, or the applications sent to the logged-in company's jobs. A bar of three filter
 // menus lies over a list loaded 10 rows at a time: pull down to load it again, pull up for the next
 // page. Every live list loads its first page again when the jobs tab is chosen (with the branch site
-// chosen meanwhile), keeping its filters. A row opens the job page or the company's view of a resume.
+// chosen meanwhile), keeping its filters. A row opens the job page or the company's view of a resume;
+// the applications load again when the company comes back after a remark there.
 //
 // Made with ui::make<FindResumeViewController>() it is the job list; made with a string (the keyword
 // of the company's resume search, not kept) it is the resume list. The kind, the presets and the
@@ -131,4 +132,7 @@ class FindResumeViewController : public SuperViewController,
     std::shared_ptr<RequirementView> openList_;
 
     base::NotificationCenter::Token reload_;
+    // A remark was made since the applications loaded: they load again when back on top.
+    bool stale_ = false;
+    base::NotificationCenter::Token remarked_;
 };

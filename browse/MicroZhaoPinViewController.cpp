@@ -5,6 +5,7 @@
 
 #include "base/OwnedTimer.h"
 #include "browse/PublicJobViewController.h"
+#include "core/Changes.h"
 #include "core/InitData.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
@@ -33,11 +34,18 @@ void addSectionHead(ui::View& into, double y, const std::string& title) {
 void MicroZhaoPinViewController::viewDidLoad() {
     SuperViewController::viewDidLoad();
     view()->setBackgroundColor(gfx::Color::white());
+    saved_ = base::NotificationCenter::defaultCenter().add(
+        changes::kMicroJobSaved, nullptr,
+        base::whileAlive(ui::shared(this), [](MicroZhaoPinViewController& s, const base::Notification& n) {
+            const int* id = n.get<int>("id");
+            if (id && *id == s.mid_) s.stale_ = true;
+        }));
 }
 
 void MicroZhaoPinViewController::viewCanBeSee() {
-    if (!asked_) {
+    if (!asked_ || stale_) {
         asked_ = true;
+        stale_ = false;
         load();
     }
     auto stack = myNavigationController();

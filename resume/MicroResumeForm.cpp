@@ -3,8 +3,10 @@
 #include <utility>
 
 #include "base/Clock.h"
+#include "base/NotificationCenter.h"
 #include "base/OwnedTimer.h"
 #include "base/Text.h"
+#include "core/Changes.h"
 #include "core/InitData.h"
 #include "frame/ScreenLoad.h"
 #include "net/ITF_Other.h"
@@ -130,6 +132,7 @@ void MicroResumeForm::save() {
 }
 
 void MicroResumeForm::saved() {
+    base::NotificationCenter::defaultCenter().post(changes::kMicroResumeSaved, nullptr, {{"id", saveId()}});
     leave_.request(*this, [](SuperViewControllerDelegate& stack) { stack.dismissViewController(); });
 }
 

@@ -9,6 +9,7 @@
 #include "browse/MicroZhaoPinViewController.h"
 #include "browse/PublicJobViewController.h"
 #include "ui/ScrollView.h"
+#include "ui/TextField.h"
 
 namespace browsetest {
 namespace {
@@ -129,6 +130,43 @@ TEST_F(MicroPostTest, ThePostLoadsOnceAndAfterAFailureATapLoadsAgain) {
     settle();
     EXPECT_TRUE(sent(start, "simple_show").empty());
     EXPECT_EQ(rightButtons().size(), 1u);
+}
+
+// Back from the form after a save, the page shows the post as saved (its name, its new refresh
+// date); back without a save, nothing is asked again.
+TEST_F(MicroPostTest, ThePostLoadsAgainWhenItWasSavedInTheForm) {
+    service.on("simple_show", Service::status(1, post()));
+    service.on("simple_operation", "get", Service::status(1, post()));
+    service.on("simple_operation", "save", Service::status(1));
+    auto page = openPost(12);
+    EXPECT_TRUE(shows("服务员", page->content().get()));
+    size_t start = mark();
+    ASSERT_TRUE(tap(rightButtons()[0].get()));
+    ASSERT_NE(dynamic_cast<PublicJobViewController*>(top()), nullptr);
+    stack_->dismissViewController();
+    settle();
+    EXPECT_TRUE(sent(start, "simple_show").empty());
+
+    ASSERT_TRUE(tap(rightButtons()[0].get()));
+    ASSERT_NE(dynamic_cast<PublicJobViewController*>(top()), nullptr);
+    ui::TextField* password = field("请输入管理密码");
+    ASSERT_NE(password, nullptr);
+    ASSERT_TRUE(tap(password));
+    type("pw");
+    pressReturn();
+    base::Json saved = post();
+    saved["jobname"] = "厨师";
+    saved["refreshtime"] = "2026-06-02";
+    service.on("simple_show", Service::status(1, saved));
+    start = mark();
+    ASSERT_TRUE(tap(rightButtons().at(0).get()));
+    settle();
+    EXPECT_EQ(alerts(), std::vector<std::string>{});
+    ASSERT_EQ(top(), page.get());
+    EXPECT_EQ(sent(start, "simple_show").size(), 1u);
+    EXPECT_TRUE(shows("厨师", page->content().get()));
+    EXPECT_TRUE(shows("2026-06-02", page->content().get()));
+    EXPECT_FALSE(shows("服务员", page->content().get()));
 }
 
 TEST_F(MicroPostTest, EditOpensTheFormOnThePostAlsoAfterAFailedLoad) {
