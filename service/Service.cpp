@@ -219,18 +219,61 @@ bool Passwords::isAccessKey(const Member& member, std::string_view given) const 
 
 // ---- Log
 
-Log::Log(const fs::path& file, bool toStderr) : file_(file, std::ios::app), toStderr_(toStderr) {}
+Log::Log(const fs::path& file, bool toStderr, bool eachLine)
+    : file_(file, std::ios::app), toStderr_(toStderr), eachLine_(eachLine) {
+    if (eachLine_) return;
+    writer_ = std::thread([this] {
+        std::unique_lock lock(mutex_);
+        while (!closing_) {
+            wake_.wait_for(lock, std::chrono::milliseconds(100));
+            if (pending_.empty()) continue;
+            lock.unlock();
+            flush();
+            lock.lock();
+        }
+    });
+}
+
+Log::~Log() {
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    wake_.notify_all();
+    if (writer_.joinable()) writer_.join();
+    flush();
+}
 
 void Log::line(const std::string& text) {
     const auto now = std::chrono::system_clock::now();
     const std::string stamp =
         minuteText(std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count(), true);
-    std::lock_guard lock(mutex_);
+    {
+        std::lock_guard lock(mutex_);
+        pending_ += stamp;
+        pending_ += ' ';
+        pending_ += text;
+        pending_ += '\n';
+    }
+    if (eachLine_) flush();
+}
+
+void Log::flush() {
+    std::lock_guard writing(writeMutex_);
+    std::string lines;
+    {
+        std::lock_guard lock(mutex_);
+        lines.swap(pending_);
+    }
+    if (lines.empty()) return;
     if (file_) {
-        file_ << stamp << ' ' << text << '\n';
+        file_ << lines;
         file_.flush();
     }
-    if (toStderr_) std::cerr << stamp << ' ' << text << std::endl;
+    if (toStderr_) {
+        std::cerr << lines;
+        std::cerr.flush();
+    }
 }
 
 // ---- Service
@@ -240,7 +283,7 @@ Service::Service(Config config) : config_(std::move(config)) {
     if (config_.dataDir.empty()) config_.dataDir = Config::defaultDataDir();
     checkWritable(config_.dataDir);
     try {
-        log_ = std::make_unique<Log>(config_.dataDir / "service.log", config_.logToStderr);
+        log_ = std::make_unique<Log>(config_.dataDir / "service.log", config_.logToStderr, config_.verbose);
         passwords_ = std::make_unique<Passwords>(readOrMakeSecret(config_.dataDir / "secret.key"),
                                                  config_.pwhashOps, config_.pwhashMem);
         // Reads run side by side on a few connections; more than the cores would only wait for them.
@@ -304,6 +347,7 @@ void Service::stop() {
     if (thread_.joinable()) thread_.join();
     server_.reset();
     store_->flushCounts();
+    log_->flush();
 }
 
 Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Caller caller) {
@@ -345,15 +389,8 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
             if (!known) refuse("未知的操作类型：" + act);
         }
         if (auto overlong = overlongField(mact, fields)) refuse(*overlong);
-        // What must stand whatever the answer (tries counted on a refused code, say): written once
-        // the request's own writes are settled, on the write connection.
+        // What must stand whatever the answer, written once the request's own writes are settled.
         std::vector<std::function<void(SQLite::Database&)>> lasting;
-        auto keepLasting = [&] {
-            if (lasting.empty()) return;
-            store_->write([&](SQLite::Database& db) {
-                for (const auto& write : lasting) write(db);
-            });
-        };
         // A refusal rolls the transaction back: sessions renewed or cookies set before it are dropped.
         auto run = [&](SQLite::Database& db) {
             Call call(*this, db, std::move(fields), std::move(files), std::move(caller));
@@ -369,17 +406,20 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
             total = call.total;
             result.setCookies = std::move(call.setCookies);
         };
-        try {
-            if (operation->reads) {
+        auto keepLasting = [&](SQLite::Database& db) {
+            for (const auto& write : lasting) write(db);
+        };
+        if (!operation->reads) {
+            store_->write(run, keepLasting);
+        } else {
+            try {
                 store_->read(run);
-            } else {
-                store_->write(run);
+            } catch (const Refusal&) {
+                if (!lasting.empty()) store_->write(keepLasting);
+                throw;
             }
-        } catch (const Refusal&) {
-            keepLasting();
-            throw;
+            if (!lasting.empty()) store_->write(keepLasting);
         }
-        keepLasting();
         status = 1;
     } catch (const Refusal& refusal) {
         status = refusal.status;

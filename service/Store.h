@@ -23,6 +23,8 @@ class Connection {
     Connection& operator=(const Connection&) = delete;
 
     SQLite::Database db;
+    // Hears the text of each statement taken on this connection (the store's, see watchStatements()).
+    const std::function<void(const std::string&)>* watcher = nullptr;
 
     // A kept statement of `sql`, or a new one when none is free.
     std::unique_ptr<SQLite::Statement> take(const std::string& sql);
@@ -80,8 +82,10 @@ class Store {
     std::mutex& mutex() { return mutex_; }
 
     // Runs `body` on the write connection in a transaction under the store-wide lock: committed when
-    // it returns, rolled back when it throws.
-    void write(const std::function<void(SQLite::Database&)>& body);
+    // it returns, rolled back when it throws. Then, still under the lock, `settle` (when given) runs in
+    // a transaction of its own whichever way the body ended, and what the body threw is thrown on.
+    void write(const std::function<void(SQLite::Database&)>& body,
+               const std::function<void(SQLite::Database&)>& settle = nullptr);
     // Runs `body` on a free read connection in a read transaction (no lock shared with other reads).
     // A write attempted there fails.
     void read(const std::function<void(SQLite::Database&)>& body);
@@ -92,6 +96,10 @@ class Store {
     void countSearch(const std::string& word);
     // Writes the gathered counts now.
     void flushCounts();
+
+    // Test tooling: `watcher` hears the text of every statement the operations run (set it while no
+    // request is being answered).
+    void watchStatements(std::function<void(const std::string&)> watcher);
 
     // The schema version the migrations lead to.
     static int schemaVersion();
@@ -104,6 +112,8 @@ class Store {
     void migrate();
     // Writes the gathered counts; the caller holds mutex_.
     void writeCounts();
+    bool started_;  // SQLite configured before the first connection
+    std::function<void(const std::string&)> watcher_;
     std::unique_ptr<Connection> write_;
     std::mutex mutex_;
 

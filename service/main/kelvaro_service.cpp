@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
                    "seed N times the demo companies, jobs and resumes into a new (or --reset) store")
         ->capture_default_str()
         ->check(CLI::Range(1, 1000));
-    app.add_flag("--verbose", config.verbose, "log the fields of every request too (passwords masked)");
+    app.add_flag("--verbose", config.verbose,
+                 "log the fields of every request too (passwords masked), each line at once");
     app.add_option("--last-code", lastCodeFor,
                    "print the last SMS code sent to this mobile number (from the log) and exit");
     try {
