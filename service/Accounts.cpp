@@ -198,7 +198,9 @@ std::string sendCode(Call& call, const std::string& purpose, const std::string& 
     insert.bind(7, call.client);
     insert.bind(8, holder);
     insert.exec();
+    // The log is where a code is delivered: it is there before the request is answered.
     call.service.log().line("SMS to " + address + ": " + code);
+    call.service.log().flush();
     return code;
 }
 
