@@ -40,6 +40,13 @@ struct Config {
     // Argon2id cost; tests use the library's minimum.
     unsigned long long pwhashOps = 2;        // crypto_pwhash_OPSLIMIT_INTERACTIVE
     size_t pwhashMem = 64ull * 1024 * 1024;  // crypto_pwhash_MEMLIMIT_INTERACTIVE
+    // Password hashes running at once (each takes pwhashMem).
+    int hashConcurrency = 4;
+    // Failed logins of one account, and of one client address, after which every further try waits a
+    // delay doubling from 1 s up to loginDelayCap seconds.
+    int loginFailures = 5;
+    int clientFailures = 20;
+    int64_t loginDelayCap = 300;
     // Request threads; each serves one connection at a time, kept-alive ones included.
     int threads = 32;
 

@@ -151,13 +151,45 @@ bool isDiskFull(const std::exception& error, const fs::path& dataDir) {
 
 // ---- Passwords
 
-Passwords::Passwords(std::string secret, unsigned long long ops, size_t mem)
-    : secret_(std::move(secret)), ops_(ops), mem_(mem) {
+namespace {
+
+// The slow work prepared for the request this thread serves.
+struct Prepared {
+    std::map<std::string, bool> verdicts;       // hash + '\n' + password -> match
+    std::map<std::string, std::string> hashes;  // password -> its new hash
+};
+thread_local Prepared prepared;
+
+std::string verdictKey(const std::string& hash, std::string_view password) {
+    return hash + '\n' + std::string(password);
+}
+
+}  // namespace
+
+Passwords::Passwords(std::string secret, unsigned long long ops, size_t mem, int concurrent)
+    : secret_(std::move(secret)), ops_(ops), mem_(mem), slotsFree_(std::max(1, concurrent)) {
     randombytes_buf(cacheKey_.data(), cacheKey_.size());
 }
 
+Passwords::Slot::Slot(const Passwords& owner) : owner(owner) {
+    std::unique_lock lock(owner.slotMutex_);
+    owner.slotFreed_.wait(lock, [&] { return owner.slotsFree_ > 0; });
+    --owner.slotsFree_;
+}
+
+Passwords::Slot::~Slot() {
+    {
+        std::lock_guard lock(owner.slotMutex_);
+        ++owner.slotsFree_;
+    }
+    owner.slotFreed_.notify_one();
+}
+
 std::string Passwords::hash(std::string_view password) const {
+    if (const auto it = prepared.hashes.find(std::string(password)); it != prepared.hashes.end())
+        return it->second;
     char out[crypto_pwhash_STRBYTES];
+    Slot slot(*this);
     if (crypto_pwhash_str(out, password.data(), password.size(), ops_, mem_) != 0) {
         throw std::runtime_error("password hashing ran out of memory");
     }
@@ -176,18 +208,58 @@ Passwords::Digest Passwords::digest(int64_t uid, const std::string& hash, std::s
     return out;
 }
 
-bool Passwords::verify(int64_t uid, const std::string& hash, std::string_view password) {
+bool Passwords::remembered(int64_t uid, const std::string& hash, std::string_view password) {
     const Digest given = digest(uid, hash, password);
-    {
-        std::lock_guard lock(mutex_);
-        auto it = verified_.find(uid);
-        if (it != verified_.end() && sodium_memcmp(it->second.data(), given.data(), given.size()) == 0)
-            return true;
-    }
-    if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) != 0) return false;
+    std::lock_guard lock(mutex_);
+    auto it = verified_.find(uid);
+    return it != verified_.end() && sodium_memcmp(it->second.data(), given.data(), given.size()) == 0;
+}
+
+bool Passwords::slowCheck(const std::string& hash, std::string_view password) const {
+    if (const auto verdict = preparedVerdict(hash, password)) return *verdict;
+    Slot slot(*this);
+    return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
+bool Passwords::check(const std::string& hash, std::string_view password) const {
+    return slowCheck(hash, password);
+}
+
+bool Passwords::verify(int64_t uid, const std::string& hash, std::string_view password) {
+    if (remembered(uid, hash, password)) return true;
+    if (!slowCheck(hash, password)) return false;
+    const Digest given = digest(uid, hash, password);
     std::lock_guard lock(mutex_);
     verified_[uid] = given;
     return true;
+}
+
+void Passwords::prepareVerdict(const std::string& hash, std::string_view password) {
+    const std::string key = verdictKey(hash, password);
+    if (prepared.verdicts.count(key)) return;
+    bool match = false;
+    {
+        Slot slot(*this);
+        match = crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+    }
+    prepared.verdicts[key] = match;
+}
+
+std::optional<bool> Passwords::preparedVerdict(const std::string& hash, std::string_view password) const {
+    const auto it = prepared.verdicts.find(verdictKey(hash, password));
+    if (it == prepared.verdicts.end()) return std::nullopt;
+    return it->second;
+}
+
+void Passwords::prepareHash(std::string_view password) {
+    const std::string key(password);
+    if (prepared.hashes.count(key)) return;
+    const std::string made = hash(password);
+    prepared.hashes[key] = made;
+}
+
+void Passwords::forgetPrepared() {
+    prepared = Prepared{};
 }
 
 std::string Passwords::accessKey(const Member& member) const {
@@ -240,8 +312,10 @@ Service::Service(Config config) : config_(std::move(config)) {
     checkWritable(config_.dataDir);
     try {
         log_ = std::make_unique<Log>(config_.dataDir / "service.log", config_.logToStderr);
-        passwords_ = std::make_unique<Passwords>(readOrMakeSecret(config_.dataDir / "secret.key"),
-                                                 config_.pwhashOps, config_.pwhashMem);
+        passwords_ =
+            std::make_unique<Passwords>(readOrMakeSecret(config_.dataDir / "secret.key"), config_.pwhashOps,
+                                        config_.pwhashMem, config_.hashConcurrency);
+        credentials_ = std::make_unique<Credentials>(config_);
         store_ = std::make_unique<Store>(config_.dataDir / "kelvaro.db");
         registerOperations(registry_);
         if (config_.seed && store_->empty()) seedStore(*this, config_.now());
@@ -337,6 +411,11 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
             if (!known) refuse("未知的操作类型：" + act);
         }
         if (auto overlong = overlongField(mact, fields)) refuse(*overlong);
+        // The slow password work is done before the store lock, and forgotten with the request.
+        struct ForgetPrepared {
+            ~ForgetPrepared() { Passwords::forgetPrepared(); }
+        } forgetPrepared;
+        if (auto tooSoon = credentials_->prepare(*this, mact, act, fields, caller.address)) refuse(*tooSoon);
         std::lock_guard lock(store_->mutex());
         std::optional<SQLite::Transaction> transaction(std::in_place, store_->db());
         Call call(*this, store_->db(), std::move(fields), std::move(files), std::move(caller));

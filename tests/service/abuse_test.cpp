@@ -386,6 +386,45 @@ TEST_F(AbuseTest, TheStoreKeepsNoCodeAndNoSessionIdInClear) {
     EXPECT_EQ(twice.json["errormsg"], "验证码错误或已过期");
 }
 
+TEST_F(AbuseTest, FailedLoginsOfAnAccountWaitAGrowingDelay) {
+    auto login = [&](const std::string& password) {
+        return guest("login",
+                     {{"act", "username_login"}, {"username", "demo_person"}, {"password", password}})
+            .json["errormsg"];
+    };
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(login("wrong1"), "用户名或密码错误");
+    // Even the right password waits now, and nothing is hashed meanwhile.
+    EXPECT_EQ(login("demo123"), "登录失败次数过多，请1秒后再试");
+    advance(1);
+    EXPECT_EQ(login("demo123"), "");  // a right one clears the account
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(login("wrong1"), "用户名或密码错误");
+    // Each further failure doubles the wait.
+    for (int seconds : {1, 2, 4, 8}) {
+        EXPECT_EQ(login("wrong1"), "登录失败次数过多，请" + std::to_string(seconds) + "秒后再试");
+        advance(seconds);
+        EXPECT_EQ(login("wrong1"), "用户名或密码错误");
+    }
+    // Another account is not held up by this one.
+    EXPECT_EQ(guest("login", {{"act", "username_login"}, {"username", "person01"}, {"password", "demo123"}})
+                  .json["status"],
+              1);
+}
+
+TEST_F(AbuseTest, FailedLoginsOfOneClientAcrossAccountsWaitToo) {
+    auto login = [&](const std::string& username, const std::string& password) {
+        return guest("login", {{"act", "username_login"}, {"username", username}, {"password", password}})
+            .json["errormsg"];
+    };
+    // Twenty accounts tried once each from one address.
+    for (int i = 1; i <= 20; ++i) {
+        const std::string name = std::string(i < 10 ? "person0" : "person") + std::to_string(i);
+        EXPECT_EQ(login(name, "wrong1"), "用户名或密码错误") << name;
+    }
+    EXPECT_EQ(login("hr02", "demo123"), "登录失败次数过多，请1秒后再试");
+    advance(1);
+    EXPECT_EQ(login("hr02", "demo123"), "");
+}
+
 }  // namespace
 
 namespace {
