@@ -1,5 +1,7 @@
 #include "account/ColloctionViewController.h"
 
+#include "base/OwnedTimer.h"
+#include "core/Changes.h"
 #include "core/InitData.h"
 #include "frame/CollectionTableViewCell.h"
 #include "net/ITF_Company.h"
@@ -50,10 +52,21 @@ void ColloctionViewController::setTitle(const std::string& title) {
 void ColloctionViewController::viewDidLoad() {
     view()->setBackgroundColor(gfx::Color::white());
     list_.setOnChange([this] { listChanged(); });
+    // The received applications show each one's remark.
+    remarked_ = base::NotificationCenter::defaultCenter().add(
+        changes::kApplicationRemarked, nullptr,
+        base::whileAlive(ui::shared(this), [](ColloctionViewController& s, const base::Notification&) {
+            if (s.type_ == 4) s.stale_ = true;
+        }));
 }
 
 void ColloctionViewController::viewCanBeSee() {
-    if (!mainTableView_) drawView();
+    if (!mainTableView_) {
+        drawView();
+    } else if (stale_) {
+        stale_ = false;
+        list_.reload();  // the first page again, the rows shown until it comes
+    }
     const std::string title = titleOf(type_);
     if (auto stack = myNavigationController(); stack && !title.empty()) stack->setBarTitle(title);
 }

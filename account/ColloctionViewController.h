@@ -3,6 +3,7 @@
 #include <string>
 #include <variant>
 
+#include "base/NotificationCenter.h"
 #include "frame/KSRefreshView.h"
 #include "frame/PagedList.h"
 #include "frame/ScreenEntries.h"
@@ -21,7 +22,8 @@ class CollectionTableViewCell;
 // job stored with InitData::setPid), 5 the resumes it downloaded, 6 the interview invitations it sent,
 // 7 its favourite resumes. Eight records a page, `start` the number held; pulling down reloads,
 // pulling up asks for the next page 2 s later, on the main thread. A row opens the job page, the
-// company page or the company's view of the resume.
+// company page or the company's view of the resume; coming back after a remark there, the received
+// applications load their first page again.
 class ColloctionViewController : public SuperViewController,
                                  public ui::TableViewDataSource,
                                  public ui::TableViewDelegate,
@@ -40,7 +42,7 @@ class ColloctionViewController : public SuperViewController,
     // The list type (0 to 7) and the resume that types 0 to 2 send; before the push.
     void setType(int type, int pid) override;
     // The bar title, once the screen is on a stack (the type's title comes back on the next return).
-    void setTitle(const std::string& title);
+    void setTitle(const std::string& title) override;
     int type() const { return type_; }
     int pid() const { return pid_; }
     // The bar title of a type; empty outside 0 to 7.
@@ -76,4 +78,7 @@ class ColloctionViewController : public SuperViewController,
     std::shared_ptr<KSDefaultHeadRefreshView> head_;
     std::shared_ptr<KSDefaultFootRefreshView> foot_;
     std::shared_ptr<ui::View> picture_;
+    // A remark was made since the list loaded (received applications): it loads again when back on top.
+    bool stale_ = false;
+    base::NotificationCenter::Token remarked_;
 };

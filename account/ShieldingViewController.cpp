@@ -140,8 +140,11 @@ void ShieldingViewController::clearBut() {
 void ShieldingViewController::sure() {
     if (!textField_) return;
     const std::string keyword = textField_->text();
-    // The service reads an entry without a keyword as a delete: an empty keyword is not sent.
-    if (keyword.empty()) return;
+    // A keyword of nothing but spaces shields nothing: it is asked for and not sent.
+    if (keyword.find_first_not_of(" \t") == std::string::npos) {
+        InitData::netAlert("请输入屏蔽关键字");
+        return;
+    }
     frame::load(
         this,
         [member = InitData::getUser().value_or(T_User{}), pid = pid_, keyword] {

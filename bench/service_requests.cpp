@@ -1,84 +1,219 @@
-// Requests per second and the 99th-percentile latency of the stand-in service on loopback: a job search
-// and a password login, with 1 and 8 concurrent clients (each its own keep-alive connection).
-#include <benchmark/benchmark.h>
+// The stand-in service on loopback against a floor: a bare HTTP server of the same library, thread pool
+// and socket options that answers every request with a fixed body of the size the service answers.
+// Both run in this process, one after the other for each case, so that the machine's noise falls on
+// both alike. Clients are closed loops, each on its own kept-alive connection.
+//
+//   bench_service_requests [--seconds S] [--scale N]
+//
+// Prints for a job search, a keyword search, a job page and a login at 1 and 8 clients: the requests a
+// second of the service and of the floor, their ratio, and the 50th and 99th percentile latencies;
+// then the search latencies on a store N times the demo data (default 10) against the demo store.
 #include <httplib.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "service/Service.h"
 
 namespace {
 
-struct Running {
-    std::filesystem::path folder;
-    std::unique_ptr<service::Service> service;
-    Running() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelvaro-bench-XXXXXX").string();
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kScript = "/sphone/index.php";
+
+struct Folder {
+    fs::path path;
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "kelvaro-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        folder = pattern;
-        service::Config config;
-        config.port = 0;
-        config.dataDir = folder;
-        config.logToStderr = false;
-        config.threads = 8;
-        service = std::make_unique<service::Service>(config);
-        service->start();
+        path = pattern;
     }
-    ~Running() {
-        service.reset();
+    ~Folder() {
         std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        fs::remove_all(path, ignored);
     }
 };
 
-Running& running() {
-    static Running instance;
-    return instance;
+struct Running {
+    Folder folder;
+    std::unique_ptr<service::Service> service;
+    explicit Running(int scale) {
+        service::Config config;
+        config.port = 0;
+        config.dataDir = folder.path;
+        config.logToStderr = false;
+        config.seedScale = scale;
+        service = std::make_unique<service::Service>(config);
+        service->start();
+    }
+};
+
+// The floor: the same server settings as the service's, one fixed reply.
+struct Floor {
+    httplib::Server server;
+    std::thread thread;
+    std::string body;
+    int port = 0;
+    Floor() {
+        const service::Config defaults;
+        const int threads = std::max(1, defaults.threads);
+        server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+        server.set_payload_max_length(512ull * 1024 * 1024);
+        server.set_keep_alive_max_count(1000);
+        server.set_keep_alive_timeout(2);
+        server.set_tcp_nodelay(true);
+        server.Post(kScript, [this](const httplib::Request&, httplib::Response& response,
+                                    const httplib::ContentReader& reader) {
+            std::string received;
+            reader([&](const char* bytes, size_t size) {
+                received.append(bytes, size);
+                return true;
+            });
+            response.set_content(body, "application/json; charset=utf-8");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~Floor() {
+        server.stop();
+        thread.join();
+    }
+};
+
+struct Figures {
+    double perSecond = 0;
+    double p50 = 0, p99 = 0;  // milliseconds
+    int failures = 0;
+};
+
+// `clients` closed loops against `port` for `seconds` after a short warm-up, each sending the bodies in
+// turn (client i starts at body i).
+Figures drive(int port, const std::vector<std::string>& bodies, int clients, double seconds) {
+    std::atomic<int> phase{0};  // 0 warm-up, 1 measured, 2 done
+    std::vector<std::vector<double>> latencies(clients);
+    std::vector<int> failures(clients, 0);
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
+            size_t next = static_cast<size_t>(c);
+            auto& mine = latencies[static_cast<size_t>(c)];
+            mine.reserve(1 << 16);
+            for (int now = phase.load(); now != 2; now = phase.load()) {
+                const std::string& body = bodies[next++ % bodies.size()];
+                const auto start = Clock::now();
+                auto result = client.Post(kScript, body, "application/x-www-form-urlencoded");
+                const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                if (!result || result->status != 200) ++failures[static_cast<size_t>(c)];
+                if (now == 1 && phase.load() == 1) mine.push_back(ms);
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto start = Clock::now();
+    phase = 1;
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    phase = 2;
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    for (auto& thread : threads) thread.join();
+    std::vector<double> all;
+    Figures figures;
+    for (int c = 0; c < clients; ++c) {
+        all.insert(all.end(), latencies[static_cast<size_t>(c)].begin(),
+                   latencies[static_cast<size_t>(c)].end());
+        figures.failures += failures[static_cast<size_t>(c)];
+    }
+    if (all.empty()) return figures;
+    std::sort(all.begin(), all.end());
+    figures.perSecond = static_cast<double>(all.size()) / elapsed;
+    figures.p50 = all[all.size() / 2];
+    figures.p99 = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+    return figures;
 }
 
-void run(benchmark::State& state, const std::string& body) {
-    const int port = running().service->port();
+// The service's reply to a body, checked to be a success.
+std::string replyOf(int port, const std::string& body) {
     httplib::Client client("127.0.0.1", port);
-    client.set_keep_alive(true);
-    client.set_tcp_nodelay(true);
-    std::vector<double> mine;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        auto result = client.Post("/sphone/index.php", body, "application/x-www-form-urlencoded");
-        const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!result || result->status != 200 || result->body.find("\"status\":1") == std::string::npos) {
-            state.SkipWithError("request failed");
-            break;
-        }
-        mine.push_back(seconds);
+    auto result = client.Post(kScript, body, "application/x-www-form-urlencoded");
+    if (!result || result->status != 200 || result->body.find("\"status\":1") == std::string::npos) {
+        std::fprintf(stderr, "the service refused %s: %s\n", body.c_str(),
+                     result ? result->body.c_str() : "-");
+        std::exit(1);
     }
-    state.SetItemsProcessed(state.iterations());
-    // Each client's own 99th percentile, averaged over the clients.
-    if (!mine.empty()) {
-        std::sort(mine.begin(), mine.end());
-        const double p99 = mine[std::min(mine.size() - 1, mine.size() * 99 / 100)];
-        state.counters["p99_ms"] = benchmark::Counter(p99 * 1000, benchmark::Counter::kAvgThreads);
-    }
+    return result->body;
 }
 
-void BM_JobSearch(benchmark::State& state) {
-    run(state,
-        "mact=jobs&&phonekey=520831&&start=0&&row=10&&jobcategory=2.21.0&&citycategory=&&trade=&&settr=0"
-        "&&wage=0&&experience=0&&education=0&&key=开发&&subsite_id=4");
-}
+struct Case {
+    const char* name;
+    std::vector<std::string> bodies;
+};
 
-void BM_Login(benchmark::State& state) {
-    run(state, "mact=login&&phonekey=520831&&act=username_login&&username=demo_person&&password=demo123");
+std::vector<Case> cases() {
+    const std::string key = "phonekey=520831";
+    Case search{"job search", {}};
+    for (int site : {4, 5, 6})
+        search.bodies.push_back("mact=jobs&&" + key +
+                                "&&start=0&&row=10&&subsite_id=" + std::to_string(site));
+    Case keyed{"keyword search",
+               {"mact=jobs&&" + key +
+                "&&start=0&&row=10&&jobcategory=&&citycategory=&&trade=&&settr=0&&wage=0&&experience=0"
+                "&&education=0&&key=%E5%BC%80%E5%8F%91&&subsite_id=4"}};
+    Case page{"job page", {}};
+    for (int id = 1; id <= 20; ++id)
+        page.bodies.push_back("mact=jobs_show&&" + key + "&&id=" + std::to_string(id));
+    Case login{"login",
+               {"mact=login&&" + key + "&&act=username_login&&username=demo_person&&password=demo123"}};
+    return {search, keyed, page, login};
 }
 
 }  // namespace
 
-BENCHMARK(BM_JobSearch)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_Login)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2.0);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    double seconds = 2.0;
+    int scale = 10;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
+        if (std::strcmp(argv[i], "--scale") == 0) scale = std::atoi(argv[i + 1]);
+    }
+    Running demo(1);
+    Floor floor;
+    const int port = demo.service->port();
+    std::printf("%-15s %7s | %10s %10s %6s | %9s %9s | %9s %9s\n", "case", "clients", "service/s", "floor/s",
+                "ratio", "svc p50", "svc p99", "floor p50", "floor p99");
+    for (const auto& c : cases()) {
+        floor.body = std::string(replyOf(port, c.bodies.front()).size(), ' ');
+        for (int clients : {1, 8}) {
+            const Figures s = drive(port, c.bodies, clients, seconds);
+            const Figures f = drive(floor.port, c.bodies, clients, seconds);
+            std::printf("%-15s %7d | %10.0f %10.0f %6.3f | %7.3fms %7.3fms | %7.3fms %7.3fms%s\n", c.name,
+                        clients, s.perSecond, f.perSecond, f.perSecond > 0 ? s.perSecond / f.perSecond : 0,
+                        s.p50, s.p99, f.p50, f.p99, s.failures + f.failures ? "  (failures)" : "");
+            std::fflush(stdout);
+        }
+    }
+    if (scale > 1) {
+        Running large(scale);
+        std::printf("\nsearch latency, 1 client: demo store against %dx\n", scale);
+        for (const auto& c : cases()) {
+            if (std::string(c.name).find("search") == std::string::npos) continue;
+            replyOf(large.service->port(), c.bodies.front());
+            const Figures one = drive(port, c.bodies, 1, seconds);
+            const Figures many = drive(large.service->port(), c.bodies, 1, seconds);
+            std::printf("%-15s p50 %7.3fms against %7.3fms: %.2fx (p99 %7.3fms against %7.3fms)\n", c.name,
+                        one.p50, many.p50, one.p50 > 0 ? many.p50 / one.p50 : 0, one.p99, many.p99);
+        }
+    }
+    return 0;
+}

@@ -27,7 +27,8 @@ class CollectionTableViewCell;
 // root), its resumes, or the applications sent to the logged-in company's jobs. A bar of three filter
 // menus lies over a list loaded 10 rows at a time: pull down to load it again, pull up for the next
 // page. Every live list loads its first page again when the jobs tab is chosen (with the branch site
-// chosen meanwhile), keeping its filters. A row opens the job page or the company's view of a resume.
+// chosen meanwhile), keeping its filters. A row opens the job page or the company's view of a resume;
+// the applications load again when the company comes back after a remark there.
 //
 // Made with ui::make<FindResumeViewController>() it is the job list; made with a string (the keyword
 // of the company's resume search, not kept) it is the resume list. The kind, the presets and the
@@ -83,6 +84,8 @@ class FindResumeViewController : public SuperViewController,
     const std::shared_ptr<kits::RefreshFooter>& footer() const { return footer_; }
     // The bar button of a menu (null before the first load).
     ui::Button* menuButton(int menu) const;
+    // The arrow beside a menu's title.
+    ui::Button* menuArrow(int menu) const;
     // The open option list, null when no menu is open.
     RequirementView* openMenu() const { return openList_.get(); }
 
@@ -108,6 +111,8 @@ class FindResumeViewController : public SuperViewController,
     void listChanged();
     void takeOverlayDown();
     void setMenuSelected(int menu, bool selected);
+    // Keeps a menu's title and its arrow apart (after the title changed).
+    void placeArrow(int menu);
 
     int type_;
     int wage_ = 0, educationid_ = 0, experienceid_ = 0, current_ = 0, jid_ = 0, remarkid_ = 0;
@@ -131,4 +136,7 @@ class FindResumeViewController : public SuperViewController,
     std::shared_ptr<RequirementView> openList_;
 
     base::NotificationCenter::Token reload_;
+    // A remark was made since the applications loaded: they load again when back on top.
+    bool stale_ = false;
+    base::NotificationCenter::Token remarked_;
 };

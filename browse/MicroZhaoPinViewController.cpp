@@ -5,6 +5,7 @@
 
 #include "base/OwnedTimer.h"
 #include "browse/PublicJobViewController.h"
+#include "core/Changes.h"
 #include "core/InitData.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
@@ -15,6 +16,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
+#include "ui/ScrollView.h"
 
 namespace {
 
@@ -32,11 +34,18 @@ void addSectionHead(ui::View& into, double y, const std::string& title) {
 void MicroZhaoPinViewController::viewDidLoad() {
     SuperViewController::viewDidLoad();
     view()->setBackgroundColor(gfx::Color::white());
+    saved_ = base::NotificationCenter::defaultCenter().add(
+        changes::kMicroJobSaved, nullptr,
+        base::whileAlive(ui::shared(this), [](MicroZhaoPinViewController& s, const base::Notification& n) {
+            const int* id = n.get<int>("id");
+            if (id && *id == s.mid_) s.stale_ = true;
+        }));
 }
 
 void MicroZhaoPinViewController::viewCanBeSee() {
-    if (!asked_) {
+    if (!asked_ || stale_) {
         asked_ = true;
+        stale_ = false;
         load();
     }
     auto stack = myNavigationController();
@@ -66,7 +75,11 @@ void MicroZhaoPinViewController::drawView() {
     call_.reset();
     phone_.reset();
     const double width = InitData::Width();
-    content_ = ui::makeBox(ui::Rect(0, 0, width, InitData::Height()), {.background = gfx::Color::white()});
+    // The page scrolls when the requirements run long, as the job and company pages do.
+    auto scroll = ui::make<ui::ScrollView>(ui::Rect(0, 0, width, InitData::Height()));
+    scroll->setBackgroundColor(gfx::Color::white());
+    scroll->setShowsHorizontalScrollIndicator(false);
+    content_ = scroll;
     view()->addSubview(content_);
     if (!job_) {
         content_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(base::whileAlive(
@@ -122,6 +135,7 @@ void MicroZhaoPinViewController::drawView() {
                          &MicroZhaoPinViewController::call);
         into.addSubview(call_);
     }
+    scroll->setContentSize({width, height + 30});
 }
 
 void MicroZhaoPinViewController::editZhaopin() {

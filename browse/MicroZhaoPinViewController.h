@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/NotificationCenter.h"
 #include "frame/SuperViewController.h"
 #include "records/T_AddJob.h"
 
@@ -12,8 +13,8 @@ class Label;
 
 // "微招聘": one micro job post, loaded the first time the screen shows: job name, refresh or closing
 // date, views, company, place, number of places, requirements and contact, with a button that dials
-// the contact number. "编辑" opens the form on the post. A failed load shows no values; a tap on the
-// page loads again.
+// the contact number. "编辑" opens the form on the post; back after a save there, the post loads
+// again. A failed load shows no values; a tap on the page loads again.
 class MicroZhaoPinViewController : public SuperViewController {
   public:
     void viewDidLoad() override;
@@ -28,6 +29,7 @@ class MicroZhaoPinViewController : public SuperViewController {
     // Dials the number shown beside the button (nothing without one).
     void call();
 
+    // The page's scrolling content.
     const std::shared_ptr<ui::View>& content() const { return content_; }
     ui::Button* callButton() const { return call_.get(); }
 
@@ -37,6 +39,8 @@ class MicroZhaoPinViewController : public SuperViewController {
 
     int mid_ = 0;
     bool asked_ = false;
+    bool stale_ = false;  // the post was saved since it was shown
+    base::NotificationCenter::Token saved_;
     std::optional<T_AddJob> job_;
     std::shared_ptr<ui::View> content_;
     std::shared_ptr<ui::Button> call_;

@@ -4,8 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/NotificationCenter.h"
 #include "base/OwnedTimer.h"
 #include "base/Text.h"
+#include "core/Changes.h"
 #include "core/InitData.h"
 #include "frame/ScreenLoad.h"
 #include "net/ITF_Other.h"
@@ -122,6 +124,8 @@ void PublicJobViewController::save() {
         this, [id = mid_, job] { return ITF_Other().simpleZhaopinOperationByID(id, job); },
         [](PublicJobViewController& s, std::optional<T_AddJob> done) {
             if (!done) return;  // alerted; the form keeps its values
+            base::NotificationCenter::defaultCenter().post(changes::kMicroJobSaved, nullptr,
+                                                           {{"id", s.mid_}});
             if (auto stack = s.myNavigationController()) stack->dismissViewController();
         });
 }

@@ -1,6 +1,8 @@
 #include "employer/Preview2ViewController.h"
 
 #include "account/LoginViewController.h"
+#include "base/NotificationCenter.h"
+#include "core/Changes.h"
 #include "core/InitData.h"
 #include "frame/ScreenLoad.h"
 #include "net/ITF_Apply.h"
@@ -71,7 +73,10 @@ void Preview2ViewController::customAlertViewbuttonClicked(int index) {
             return ITF_Apply().companyReplyByUser(member, pid, jid, index + 1, replyTexts()[size_t(index)]);
         },
         [](Preview2ViewController& s, int result) {
-            if (result > 0) InitData::netAlert("添加备注成功");
+            if (result > 0) {
+                base::NotificationCenter::defaultCenter().post(changes::kApplicationRemarked);
+                InitData::netAlert("添加备注成功");
+            }
             // A refused or failed remark may be tried again.
             if (s.remark_) s.remark_->setUserInteractionEnabled(true);
         });

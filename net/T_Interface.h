@@ -87,6 +87,10 @@ class T_Interface : public Request {
     std::optional<T_Resume> PersonalSpecialtyByUsername(const std::string& username,
                                                         const std::string& userpwd, int pid,
                                                         const std::optional<std::string>& specialty);
+    // The self-evaluation saved: done, refused (with the service's message, for the caller to show) or
+    // no reply (the transport has alerted). Shows nothing itself.
+    Outcome savePersonalSpecialty(const std::string& username, const std::string& userpwd, int pid,
+                                  const std::string& specialty);
     // The title: read without a text, saved with one (the empty text when saved); failures as above.
     std::optional<std::string> resumeTitleByUsername(const std::string& username, const std::string& userpwd,
                                                      int pid, const std::optional<std::string>& title);

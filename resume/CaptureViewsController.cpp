@@ -201,6 +201,8 @@ void CaptureViewsController::buildControls() {
     // 6: the record button.
     recordButton_ = ui::makeImageButton(ui::Rect((W - 80) / 2, bar.maxY() + 5, 80, 80),
                                         gfx::Image::named("video_longvideo_btn_shoot.png"));
+    // While a take is being written (selected) the button shows the stop square.
+    recordButton_->setImage(gfx::Image::named("video_longvideo_btn_stop.png"), ui::StateSelected);
     recordButton_->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
                              &CaptureViewsController::recoderButtonClick);
     recordButton_->setEnabled(camera);

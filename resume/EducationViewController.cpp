@@ -12,12 +12,12 @@ void EducationViewController::setEducation(const T_Education& entry) {
     drawView();
 }
 
-void EducationViewController::addRows(frame::FormRows& rows) {
-    schoolField_ = &rows.addField("学    校", "请输入学校");
-    eduLabel_ = &rows.addChoice(
-        "学    历", "请选择学历",
-        base::whileAlive(ui::shared(this), [](EducationViewController& s) { s.selectEdu(); }));
-    professional_ = &rows.addField("专    业", "请输入专业");
+void EducationViewController::addRows() {
+    schoolField_ = &addField("学    校", "请输入学校", true);
+    eduLabel_ =
+        &addChoice("学    历", "请选择学历",
+                   base::whileAlive(ui::shared(this), [](EducationViewController& s) { s.selectEdu(); }));
+    professional_ = &addField("专    业", "请输入专业");
 }
 
 void EducationViewController::showEntry() {

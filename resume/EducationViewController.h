@@ -27,7 +27,7 @@ class EducationViewController : public SectionEntryForm, public EducationFormEnt
     ui::TextField* professional() const { return professional_; }
 
   protected:
-    void addRows(frame::FormRows& rows) override;
+    void addRows() override;
     void showEntry() override;
     std::function<Outcome()> request() override;
 

@@ -3,8 +3,10 @@
 #include <utility>
 
 #include "base/Clock.h"
+#include "base/NotificationCenter.h"
 #include "base/OwnedTimer.h"
 #include "base/Text.h"
+#include "core/Changes.h"
 #include "core/InitData.h"
 #include "frame/ScreenLoad.h"
 #include "net/ITF_Other.h"
@@ -54,7 +56,10 @@ void MicroResumeForm::drawCommonRows(int rowsHigh, const T_Resume* loaded) {
              kWomenTag);
     if (loaded) sex_.select(loaded->sex == 1 ? 1 : 2);
 
-    form_->addValue("出生日期", "请选择出生日期", loaded ? loaded->birthdate : "请选择出生日期",
+    // Only a day shows as loaded (the service may answer an age): anything else asks for a day, as
+    // the walk does.
+    const bool loadedDay = loaded && InitData::dateFromUserDateString(loaded->birthdate).has_value();
+    form_->addValue("出生日期", "请选择出生日期", loadedDay ? loaded->birthdate : "请选择出生日期",
                     base::whileAlive(ui::shared(this), [](MicroResumeForm& s) { s.openDatePicker(); }));
     form_->require(kBirthRow, [](const std::string& shown) {
         return InitData::dateFromUserDateString(shown).has_value();
@@ -88,7 +93,7 @@ void MicroResumeForm::drawCommonRows(int rowsHigh, const T_Resume* loaded) {
 }
 
 double MicroResumeForm::birthPickerStart() const {
-    return base::now();
+    return CoveredDatePicker::startFor(form_ ? form_->text(kBirthRow) : std::string());
 }
 
 void MicroResumeForm::openDatePicker() {
@@ -127,6 +132,7 @@ void MicroResumeForm::save() {
 }
 
 void MicroResumeForm::saved() {
+    base::NotificationCenter::defaultCenter().post(changes::kMicroResumeSaved, nullptr, {{"id", saveId()}});
     leave_.request(*this, [](SuperViewControllerDelegate& stack) { stack.dismissViewController(); });
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/OwnedTimer.h"
+#include "core/Changes.h"
 #include "core/InitData.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
@@ -35,10 +36,21 @@ void MicroResumeViewController::viewDidLoad() {
     content_ = ui::makeBox(ui::Rect(0, 0, InitData::Width(), InitData::Height()),
                            {.background = gfx::Color::white()});
     view()->addSubview(content_);
+    saved_ = base::NotificationCenter::defaultCenter().add(
+        changes::kMicroResumeSaved, nullptr,
+        base::whileAlive(ui::shared(this), [](MicroResumeViewController& s, const base::Notification& n) {
+            const int* id = n.get<int>("id");
+            if (id && *id == s.mid_ && s.resume_) s.stale_ = true;
+        }));
 }
 
 void MicroResumeViewController::viewCanBeSee() {
-    if (!resume_) load();
+    if (!resume_) {
+        load();
+    } else if (stale_) {
+        stale_ = false;
+        reload();
+    }
     auto stack = myNavigationController();
     if (!stack) return;
     stack->setBarTitle("微简历");
@@ -74,9 +86,24 @@ void MicroResumeViewController::load() {
         });
 }
 
+void MicroResumeViewController::reload() {
+    if (loading_) return;
+    loading_ = true;
+    frame::load(
+        this, [id = mid_] { return ITF_Other().simpleResumeShowByID(id); },
+        [](MicroResumeViewController& s, std::optional<T_Resume> resume) {
+            s.loading_ = false;
+            if (!resume) return;  // the request has alerted; what shows stays
+            s.resume_ = std::move(resume);
+            s.drawView();
+        });
+}
+
 void MicroResumeViewController::drawView() {
     for (auto& recognizer : std::vector(content_->gestureRecognizers()))
         content_->removeGestureRecognizer(recognizer.get());
+    for (auto& shown : std::vector(content_->subviews())) shown->removeFromSuperview();
+    call_.reset();
     const T_Resume& r = *resume_;
     const double width = InitData::Width();
     ui::View& into = *content_;

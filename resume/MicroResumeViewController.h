@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/NotificationCenter.h"
 #include "frame/ScreenEntries.h"
 #include "frame/SuperViewController.h"
 #include "records/T_Resume.h"
@@ -16,8 +17,9 @@ class Label;
 // the job and the district looked for, the self description in full, and the contact with a button
 // that dials the number shown. Opened by the micro-circle with the notice's id (`setMID`, before the
 // push). It loads, under the overlay, each time it comes to the top until a notice has been shown;
-// then never again (back from the editing form it shows what it showed). A failed load leaves the
-// screen blank, and a tap on it loads again. "编辑" opens the editing form on the notice.
+// then again only when it comes back after the notice was saved (back from the editing form it
+// shows the saved values and the new refresh date). A failed load leaves the screen blank, and a tap
+// on it loads again. "编辑" opens the editing form on the notice.
 class MicroResumeViewController : public SuperViewController, public frame::MicroResumeEntry {
   public:
     static constexpr int kPhoneTag = 1800;
@@ -41,10 +43,14 @@ class MicroResumeViewController : public SuperViewController, public frame::Micr
 
   private:
     void load();
+    // The notice again after it was saved; a failure keeps what shows.
+    void reload();
     void drawView();
 
     int mid_ = 0;
     bool loading_ = false;
+    bool stale_ = false;  // the notice was saved since it was shown
+    base::NotificationCenter::Token saved_;
     std::optional<T_Resume> resume_;  // set once a notice has been shown
     std::shared_ptr<ui::View> content_;
     std::shared_ptr<ui::Button> call_;

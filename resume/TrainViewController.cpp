@@ -21,14 +21,13 @@ void TrainViewController::setTrain(const T_Training& entry) {
     drawView();
 }
 
-void TrainViewController::addRows(frame::FormRows& rows) {
-    schoolField_ = &rows.addField("培训机构", "请输入培训机构名称");
-    professional_ = &rows.addField("培训课程", "请输入培训课程");
-    eduLabel_ =
-        &rows.addChoice("培训内容", "请输入培训内容",
-                        base::whileAlive(ui::shared(this), [](TrainViewController& s) { s.selectEdu(); }));
+void TrainViewController::addRows() {
+    schoolField_ = &addField("培训机构", "请输入培训机构名称", true);
+    professional_ = &addField("培训课程", "请输入培训课程");
+    eduLabel_ = &addChoice("培训内容", "请输入培训内容",
+                           base::whileAlive(ui::shared(this), [](TrainViewController& s) { s.selectEdu(); }));
     // The content is checked on its own, after the walk.
-    rows.setRequired(*eduLabel_, false);
+    rows().setRequired(*eduLabel_, false);
 }
 
 void TrainViewController::showEntry() {

@@ -27,7 +27,7 @@ class TrainViewController : public SectionEntryForm, public TrainFormEntry, publ
     const std::optional<T_Training>& data() const { return data_; }
 
   protected:
-    void addRows(frame::FormRows& rows) override;
+    void addRows() override;
     void showEntry() override;
     bool checkMore() override;
     std::function<Outcome()> request() override;

@@ -11,6 +11,7 @@
 #include "net/T_Interface.h"
 #include "resume/CaptureViewsController.h"
 #include "resume/VideoRecoderView.h"
+#include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Make.h"
 
@@ -65,7 +66,11 @@ void VideoPlayViewController::setUpBar() {
     if (!stack) return;
     stack->setReturnBtnHidden(true);
     stack->setBarTitle("上传视频");
-    auto backButton = ui::makeImageButton(ui::Rect(10, 0, 35, 30), gfx::Image::named("btn_back"));
+    // The screen's own back button looks and sits like every other screen's back arrow: the same
+    // picture, centred on the bar.
+    const double barHeight = InitData::NavBarHight();
+    auto backButton =
+        ui::makeImageButton(ui::Rect(0, (barHeight - 40) / 2, 40, 40), gfx::Image::named("btn_back"));
     backButton->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this), &VideoPlayViewController::back);
     stack->setLeftBtn(backButton);
 }
@@ -85,6 +90,21 @@ void VideoPlayViewController::stopPlayback() {
 }
 
 void VideoPlayViewController::back() {
+    // A recorded take that was never uploaded (nor is being sent) is asked about first: leaving drops
+    // the recording.
+    if (videoLength_ != 0 && !uploaded_ && !uploading_) {
+        auto alert = ui::make<ui::AlertView>("提醒", "放弃这个视频真的好么?", nullptr, "取消",
+                                             std::vector<std::string>{"放弃"});
+        alert->onButton(base::whileAlive(ui::shared(this), [](VideoPlayViewController& s, int index) {
+            if (index == 1) s.leave();
+        }));
+        alert->show();
+        return;
+    }
+    leave();
+}
+
+void VideoPlayViewController::leave() {
     stopPlayback();
     if (auto stack = myNavigationController()) stack->popViewControllers(1);
 }
@@ -102,6 +122,7 @@ void VideoPlayViewController::upLoading() {
 
 void VideoPlayViewController::uploadVideoFileWithFileName(const std::string& url) {
     if (url.empty() || localPath(url).empty()) return;
+    uploading_ = true;
     frame::load(
         this,
         [path = localPath(url), reUpload = isReUpload_] {
@@ -111,7 +132,10 @@ void VideoPlayViewController::uploadVideoFileWithFileName(const std::string& url
         },
         [](VideoPlayViewController& s, bool done) {
             // A reply that comes after the person left (back during the upload) changes nothing.
-            if (!done || !s.onTop_) return;
+            s.uploading_ = false;
+            if (!done) return;
+            s.uploaded_ = true;
+            if (!s.onTop_) return;
             s.stopPlayback();
             if (auto stack = s.myNavigationController()) stack->popViewControllers(1);
         });

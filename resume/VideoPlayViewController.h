@@ -10,7 +10,8 @@ class VideoRecoderView;
 // "上传视频": plays a video resume in the video panel. A recorded take (a length above 0) is offered
 // for upload ("上传"); the service's video (length 0) is offered for recording again ("重新上传"),
 // which puts the recording screen, in re-upload mode, in this screen's place. A successful upload
-// closes the screen silently; a refused one keeps it as it is. The local file is never deleted.
+// closes the screen silently; a refused one keeps it as it is. Going back from a take that was never
+// uploaded asks first ("放弃" leaves it). The local file is never deleted.
 //
 // The bar and the panel are built one turn of the main queue after the view loads, once the screen
 // is on its stack. Main thread.
@@ -41,7 +42,9 @@ class VideoPlayViewController : public SuperViewController, public CaptureViewsC
   private:
     void build();
     void setUpBar();
+    // The back button: asks before a take that was never uploaded is left behind.
     void back();
+    void leave();
     void reRecoder();
     void upLoading();
     void stopPlayback();
@@ -51,5 +54,7 @@ class VideoPlayViewController : public SuperViewController, public CaptureViewsC
     bool isReUpload_ = false;
     bool onTop_ = false;
     bool barPending_ = false;
+    bool uploading_ = false;
+    bool uploaded_ = false;
     std::shared_ptr<VideoRecoderView> playerView_;
 };

@@ -14,6 +14,10 @@
 
 namespace {
 
+// The height of the strip at the bottom of the player that holds the slider and the time label: the
+// label's top lies 35 points above the player's bottom, and its bold text reaches a little higher.
+constexpr double kControlStrip = 40;
+
 std::string timeText(double current, double total) {
     char text[64];
     std::snprintf(text, sizeof text, "%.2f/%.2f", current, total);
@@ -99,6 +103,9 @@ void VideoRecoderView::buildPlayer() {
     playerLayer_->setFrame(videoArea_->bounds());
     playerLayer_->setBackgroundColor(gfx::Color::black());
     playerLayer_->setVideoGravity(gfx::ContentMode::AspectFit);
+    // The slider and the time label stand in a black strip along the bottom, below the picture, so
+    // they never cover what the video shows (a title, a face) in either layout.
+    playerLayer_->setPictureInsets(gfx::EdgeInsets(0, 0, kControlStrip, 0));
     // Display only: the slider and the label take no touches and the user cannot seek.
     playerLayer_->setUserInteractionEnabled(false);
     videoArea_->addSubview(playerLayer_);
@@ -110,8 +117,9 @@ void VideoRecoderView::buildPlayer() {
     sliderProgress_->setUserInteractionEnabled(false);
     playerLayer_->addSubview(sliderProgress_);
     const ui::Rect slider = sliderProgress_->frame();
-    timeLabel_ = ui::makeLabel(ui::Rect((slider.width() - 100) / 2, slider.y() - 20, 100, 10), "");
-    timeLabel_->setTextAlignment(gfx::TextAlign::Center);
+    // Drawn from the start as every update draws it: white bold on the strip.
+    timeLabel_ = ui::makeLabel(ui::Rect((slider.width() - 100) / 2, slider.y() - 20, 100, 10), "",
+                               {gfx::Font::boldSystem(12), gfx::Color::white(), gfx::TextAlign::Center});
     timeLabel_->setUserInteractionEnabled(false);
     playerLayer_->addSubview(timeLabel_);
 

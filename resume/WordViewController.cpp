@@ -21,15 +21,15 @@ void WordViewController::setWork(const T_Work& entry) {
     drawView();
 }
 
-void WordViewController::addRows(frame::FormRows& rows) {
+void WordViewController::addRows() {
     auto self = ui::shared(this);
-    schoolField_ = &rows.addField("公    司", "请输入公司");
-    funcLabel_ = &rows.addChoice("职    位", "请选择职能",
-                                 base::whileAlive(self, [](WordViewController& s) { s.selectEdu(3); }));
-    eduLabel_ = &rows.addChoice("工作职责", "请输入工作职责",
-                                base::whileAlive(self, [](WordViewController& s) { s.selectEdu(4); }));
+    schoolField_ = &addField("公    司", "请输入公司", true);
+    funcLabel_ = &addChoice("职    位", "请选择职能",
+                            base::whileAlive(self, [](WordViewController& s) { s.selectEdu(3); }));
+    eduLabel_ = &addChoice("工作职责", "请输入工作职责",
+                           base::whileAlive(self, [](WordViewController& s) { s.selectEdu(4); }));
     // The duties are checked on their own, after the walk.
-    rows.setRequired(*eduLabel_, false);
+    rows().setRequired(*eduLabel_, false);
 }
 
 void WordViewController::showEntry() {

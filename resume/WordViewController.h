@@ -33,7 +33,7 @@ class WordViewController : public SectionEntryForm,
     const std::optional<T_Work>& data() const { return data_; }
 
   protected:
-    void addRows(frame::FormRows& rows) override;
+    void addRows() override;
     void showEntry() override;
     bool checkMore() override;
     std::function<Outcome()> request() override;

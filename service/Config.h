@@ -51,6 +51,7 @@ struct Config {
     int threads = 32;
 
     bool seed = true;         // fill the demo data into a new store
+    int seedScale = 1;        // seed this many copies of the companies, jobs, persons and resumes
     bool logToStderr = true;  // every log line also goes to standard error
     bool verbose = false;     // log the fields of each request too
 

@@ -80,15 +80,13 @@ std::optional<std::string> Credentials::prepare(Service& service, const std::str
         const auto id = given(fields, "id");
         if (pwd && id && pwd->size() <= kLongestPassword) {
             std::string hash;
-            {
-                std::lock_guard lock(service.store().mutex());
-                SQLite::Statement q(service.store().db(),
-                                    std::string("SELECT pwd FROM ") +
-                                        (mact == "simple_operation" ? "simple_job" : "simple_resume") +
-                                        " WHERE id = ?");
+            service.store().read([&](SQLite::Database& db) {
+                SQLite::Statement q(db, std::string("SELECT pwd FROM ") +
+                                            (mact == "simple_operation" ? "simple_job" : "simple_resume") +
+                                            " WHERE id = ?");
                 q.bind(1, leadingInteger(*id));
                 if (q.executeStep()) hash = q.getColumn(0).getString();
-            }
+            });
             if (!hash.empty()) passwords.prepareVerdict(hash, *pwd);
         }
     }
@@ -107,16 +105,14 @@ std::optional<std::string> Credentials::prepare(Service& service, const std::str
         std::string hash;
     };
     std::vector<Candidate> members;
-    {
-        std::lock_guard lock(service.store().mutex());
+    service.store().read([&](SQLite::Database& db) {
         SQLite::Statement q(
-            service.store().db(),
-            "SELECT uid, password FROM member WHERE username = ? OR email = ? OR mobile = ? LIMIT 4");
+            db, "SELECT uid, password FROM member WHERE username = ? OR email = ? OR mobile = ? LIMIT 4");
         q.bind(1, *name);
         q.bind(2, *name);
         q.bind(3, *name);
         while (q.executeStep()) members.push_back({q.getColumn(0).getInt64(), q.getColumn(1).getString()});
-    }
+    });
     // What is already known costs nothing and counts neither way.
     std::vector<std::pair<const Candidate*, const std::string*>> pending;
     for (const Candidate& member : members) {

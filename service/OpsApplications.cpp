@@ -20,7 +20,7 @@ Member memberOfKind(Call& call, int utype, const char* message, std::string_view
 void apply(Call& call) {
     const Member member = memberOfKind(call, 2, "该种用户不能申请职位");
     if (call.str("act") == "app") {
-        SQLite::Statement q(call.db, "SELECT id, title FROM resume WHERE uid = ? ORDER BY id");
+        Query q(call.db, "SELECT id, title FROM resume WHERE uid = ? ORDER BY id");
         q.bind(1, member.uid);
         call.data = base::Json::array();
         while (q.executeStep()) {
@@ -32,19 +32,19 @@ void apply(Call& call) {
     const int64_t rid = call.id("rid");
     const int64_t jid = call.id("jid");
     requireOwnResume(call, member.uid, rid);
-    SQLite::Statement job(call.db,
-                          "SELECT jobs_name, company_id, companyname, deadline FROM job WHERE id = ? AND "
-                          "deleted = 0");
+    Query job(call.db,
+              "SELECT jobs_name, company_id, companyname, deadline FROM job WHERE id = ? AND "
+              "deleted = 0");
     job.bind(1, jid);
     if (!job.executeStep()) refuse("该职位不存在或已删除");
     if (job.getColumn(3).getInt64() <= call.now) refuse("该职位已过期，不能申请");
     if (countOf(call.db, "SELECT COUNT(*) FROM application WHERE uid = ? AND jobs_id = ?",
                 {member.uid, jid}) > 0)
         refuse("您已经申请过该职位");
-    SQLite::Statement insert(call.db,
-                             "INSERT INTO application (resume_id, uid, jobs_id, jobs_name, company_id, "
-                             "companyname, addtime, personal_look, reply_id, reply_status) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, '企业未查看')");
+    Query insert(call.db,
+                 "INSERT INTO application (resume_id, uid, jobs_id, jobs_name, company_id, "
+                 "companyname, addtime, personal_look, reply_id, reply_status) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, '企业未查看')");
     insert.bind(1, rid);
     insert.bind(2, member.uid);
     insert.bind(3, jid);
@@ -55,7 +55,7 @@ void apply(Call& call) {
     insert.exec();
     const int64_t did = call.db.getLastInsertRowid();
     job.reset();
-    SQLite::Statement count(call.db, "UPDATE job SET countresume = countresume + 1 WHERE id = ?");
+    Query count(call.db, "UPDATE job SET countresume = countresume + 1 WHERE id = ?");
     count.bind(1, jid);
     count.exec();
     call.data = {{"did", did}};
@@ -70,7 +70,7 @@ void collectJob(Call& call) {
     if (countOf(call.db, "SELECT COUNT(*) FROM job_favorite WHERE uid = ? AND jobs_id = ?",
                 {member.uid, jid}) > 0)
         refuse("该职位已在收藏夹中");
-    SQLite::Statement insert(call.db, "INSERT INTO job_favorite (uid, jobs_id, addtime) VALUES (?, ?, ?)");
+    Query insert(call.db, "INSERT INTO job_favorite (uid, jobs_id, addtime) VALUES (?, ?, ?)");
     insert.bind(1, member.uid);
     insert.bind(2, jid);
     insert.bind(3, call.now);
@@ -85,7 +85,7 @@ void keepResume(Call& call, const char* otherKind, const char* table, const char
     const auto company = companyIdOf(call.db, member.uid);
     if (!company) refuse("请先完善企业资料");
     const int64_t rid = call.id("rid");
-    SQLite::Statement resume(call.db, "SELECT display FROM resume WHERE id = ?");
+    Query resume(call.db, "SELECT display FROM resume WHERE id = ?");
     resume.bind(1, rid);
     if (!resume.executeStep()) refuse("简历不存在或已删除");
     const bool applied = appliedTo(call.db, rid, *company);
@@ -95,8 +95,8 @@ void keepResume(Call& call, const char* otherKind, const char* table, const char
                 std::string("SELECT COUNT(*) FROM ") + table + " WHERE company_id = ? AND resume_id = ?",
                 {*company, rid}) > 0)
         refuse(twice);
-    SQLite::Statement insert(
-        call.db, std::string("INSERT INTO ") + table + " (company_id, resume_id, addtime) VALUES (?, ?, ?)");
+    Query insert(call.db,
+                 std::string("INSERT INTO ") + table + " (company_id, resume_id, addtime) VALUES (?, ?, ?)");
     insert.bind(1, *company);
     insert.bind(2, rid);
     insert.bind(3, call.now);
@@ -111,14 +111,14 @@ void reply(Call& call) {
     const Member member = memberOfKind(call, 1, "该种用户不能添加备注", "password");
     const int64_t jid = call.id("jobs_id");
     const int64_t pid = call.id("pid");
-    SQLite::Statement job(call.db, "SELECT jobs_name FROM job WHERE id = ? AND uid = ? AND deleted = 0");
+    Query job(call.db, "SELECT jobs_name FROM job WHERE id = ? AND uid = ? AND deleted = 0");
     job.bind(1, jid);
     job.bind(2, member.uid);
     if (!job.executeStep()) refuse("职位不存在或无权操作");
     const std::string jobName = job.getColumn(0).getString();
-    SQLite::Statement application(call.db,
-                                  "SELECT id, uid FROM application WHERE resume_id = ? AND jobs_id = ? "
-                                  "ORDER BY id LIMIT 1");
+    Query application(call.db,
+                      "SELECT id, uid FROM application WHERE resume_id = ? AND jobs_id = ? "
+                      "ORDER BY id LIMIT 1");
     application.bind(1, pid);
     application.bind(2, jid);
     if (!application.executeStep()) refuse("该简历未申请此职位");
@@ -127,14 +127,14 @@ void reply(Call& call) {
     const int64_t remark = call.integer("reply_id");
     if (remark < 1 || remark > 4) refuse("请选择备注内容");
     const std::string text = kRemarks[remark];
-    SQLite::Statement update(
-        call.db, "UPDATE application SET reply_id = ?, personal_look = 1, reply_status = ? WHERE id = ?");
+    Query update(call.db,
+                 "UPDATE application SET reply_id = ?, personal_look = 1, reply_status = ? WHERE id = ?");
     update.bind(1, remark);
     update.bind(2, text);
     update.bind(3, id);
     update.exec();
-    SQLite::Statement message(
-        call.db, "INSERT INTO pms (msgfromuid, msgtouid, message, dateline, read) VALUES (?, ?, ?, ?, 0)");
+    Query message(call.db,
+                  "INSERT INTO pms (msgfromuid, msgtouid, message, dateline, read) VALUES (?, ?, ?, ?, 0)");
     message.bind(1, member.uid);
     message.bind(2, applicant);
     message.bind(3, "您申请的职位「" + jobName + "」收到企业回复：" + text);

@@ -7,7 +7,7 @@ namespace service {
 namespace {
 
 bool tableExists(Call& call, const std::string& table) {
-    SQLite::Statement query(call.db, "SELECT COUNT(*) FROM category WHERE categorytype = ?");
+    Query query(call.db, "SELECT COUNT(*) FROM category WHERE categorytype = ?");
     query.bind(1, table);
     query.executeStep();
     return query.getColumn(0).getInt64() > 0;
@@ -16,10 +16,9 @@ bool tableExists(Call& call, const std::string& table) {
 void classify(Call& call) {
     const auto table = call.text("categorytype");
     if (!table || !tableExists(call, *table)) refuse("代码表不存在");
-    SQLite::Statement rows(
-        call.db,
-        "SELECT id, parentid, categoryname, validity FROM category WHERE categorytype = ? AND "
-        "parentid = ? ORDER BY ord, id");
+    Query rows(call.db,
+               "SELECT id, parentid, categoryname, validity FROM category WHERE categorytype = ? AND "
+               "parentid = ? ORDER BY ord, id");
     rows.bind(1, *table);
     rows.bind(2, call.id("parentid"));
     call.data = base::Json::array();
@@ -34,10 +33,9 @@ void classify(Call& call) {
 
 // The sites; `parentidOfSite` gives the parentid column of each row.
 base::Json sites(Call& call, bool subsiteShape) {
-    SQLite::Statement rows(
-        call.db,
-        "SELECT s.s_id, s.s_sitename, s.map_x, s.map_y, (SELECT COUNT(*) FROM district d WHERE "
-        "d.subsite_id = s.s_id) FROM subsite s ORDER BY s.ord, s.s_id");
+    Query rows(call.db,
+               "SELECT s.s_id, s.s_sitename, s.map_x, s.map_y, (SELECT COUNT(*) FROM district d WHERE "
+               "d.subsite_id = s.s_id) FROM subsite s ORDER BY s.ord, s.s_id");
     base::Json list = base::Json::array();
     while (rows.executeStep()) {
         const int64_t id = rows.getColumn(0).getInt64();
@@ -60,8 +58,8 @@ base::Json sites(Call& call, bool subsiteShape) {
 }
 
 base::Json districtsOf(Call& call, int64_t site) {
-    SQLite::Statement rows(
-        call.db, "SELECT id, categoryname, subsite_id FROM district WHERE subsite_id = ? ORDER BY ord, id");
+    Query rows(call.db,
+               "SELECT id, categoryname, subsite_id FROM district WHERE subsite_id = ? ORDER BY ord, id");
     rows.bind(1, site);
     base::Json list = base::Json::array();
     while (rows.executeStep()) {
@@ -102,9 +100,9 @@ void companyDistrict(Call& call) {
 }  // namespace
 
 void registerCodeTableOps(Registry& registry) {
-    registry.add("classify", {{}, classify});
-    registry.add("subsite_district", {{}, subsiteDistrict});
-    registry.add("classify_company_district", {{}, companyDistrict});
+    registry.addReading("classify", {{}, classify});
+    registry.addReading("subsite_district", {{}, subsiteDistrict});
+    registry.addReading("classify_company_district", {{}, companyDistrict});
 }
 
 }  // namespace service

@@ -4,6 +4,7 @@
 #include "service/Registry.h"
 #include "service/Rows.h"
 #include "service/Search.h"
+#include "service/Service.h"
 
 namespace service {
 
@@ -12,25 +13,23 @@ namespace {
 constexpr int kOpenJobLimit = 50;
 
 std::optional<int64_t> companyOf(Call& call, int64_t uid) {
-    SQLite::Statement query(call.db, "SELECT id FROM company WHERE uid = ?");
+    Query query(call.db, "SELECT id FROM company WHERE uid = ?");
     query.bind(1, uid);
     if (!query.executeStep()) return std::nullopt;
     return query.getColumn(0).getInt64();
 }
 
 std::optional<base::Json> companyById(Call& call, int64_t id) {
-    SQLite::Statement query(call.db,
-                            std::string("SELECT ") + kCompanyColumns + " FROM company c WHERE c.id = ?");
+    Query query(call.db, std::string("SELECT ") + kCompanyColumns + " FROM company c WHERE c.id = ?");
     query.bind(1, id);
     if (!query.executeStep()) return std::nullopt;
     return companyObject(call, query);
 }
 
 std::optional<base::Json> jobById(Call& call, int64_t id) {
-    SQLite::Statement query(call.db,
-                            std::string("SELECT ") + kJobColumns +
-                                " FROM job j JOIN company c ON c.id = j.company_id WHERE j.id = ? AND "
-                                "j.deleted = 0");
+    Query query(call.db, std::string("SELECT ") + kJobColumns +
+                             " FROM job j JOIN company c ON c.id = j.company_id WHERE j.id = ? AND "
+                             "j.deleted = 0");
     query.bind(1, id);
     if (!query.executeStep()) return std::nullopt;
     return jobObject(call, query);
@@ -70,13 +69,13 @@ void profile(Call& call) {
     const auto name = call.text("companyname");
     if (!name) refuse("请填写企业名称");
     if (characters(*name) > 50) refuse("企业名称不能超过50个字");
-    SQLite::Statement sameName(call.db, "SELECT COUNT(*) FROM company WHERE companyname = ? AND uid <> ?");
+    Query sameName(call.db, "SELECT COUNT(*) FROM company WHERE companyname = ? AND uid <> ?");
     sameName.bind(1, *name);
     sameName.bind(2, member.uid);
     sameName.executeStep();
     if (sameName.getColumn(0).getInt64() > 0) refuse("该企业名称已被注册");
     if (existing) {
-        SQLite::Statement certified(call.db, "SELECT audit, companyname FROM company WHERE id = ?");
+        Query certified(call.db, "SELECT audit, companyname FROM company WHERE id = ?");
         certified.bind(1, *existing);
         certified.executeStep();
         if (certified.getColumn(0).getInt() == 1 && certified.getColumn(1).getString() != *name) {
@@ -108,8 +107,7 @@ void profile(Call& call) {
     if (existing) {
         id = *existing;
     } else {
-        SQLite::Statement insert(call.db,
-                                 "INSERT INTO company (uid, companyname, logo, addtime) VALUES (?, ?, ?, ?)");
+        Query insert(call.db, "INSERT INTO company (uid, companyname, logo, addtime) VALUES (?, ?, ?, ?)");
         insert.bind(1, member.uid);
         insert.bind(2, *name);
         insert.bind(3, member.logo);
@@ -120,12 +118,11 @@ void profile(Call& call) {
     // The district's centre and a small offset of the company's own, so companies do not share a point.
     const double dx = static_cast<double>((id * 37) % 11 - 5) * 0.0006;
     const double dy = static_cast<double>((id * 53) % 11 - 5) * 0.0005;
-    SQLite::Statement update(
-        call.db,
-        "UPDATE company SET companyname = ?, nature = ?, nature_cn = ?, trade = ?, trade_cn = ?, "
-        "scale = ?, scale_cn = ?, district = ?, sdistrict = ?, district_cn = ?, address = ?, "
-        "contents = ?, contact = ?, telephone = ?, email = ?, map_x = ?, map_y = ?, "
-        "refreshtime = ? WHERE id = ?");
+    Query update(call.db,
+                 "UPDATE company SET companyname = ?, nature = ?, nature_cn = ?, trade = ?, trade_cn = ?, "
+                 "scale = ?, scale_cn = ?, district = ?, sdistrict = ?, district_cn = ?, address = ?, "
+                 "contents = ?, contact = ?, telephone = ?, email = ?, map_x = ?, map_y = ?, "
+                 "refreshtime = ? WHERE id = ?");
     int i = 1;
     update.bind(i++, *name);
     update.bind(i++, nature.first);
@@ -148,7 +145,7 @@ void profile(Call& call) {
     update.bind(i++, id);
     update.exec();
     // Jobs carry the company's name.
-    SQLite::Statement rename(call.db, "UPDATE job SET companyname = ? WHERE company_id = ?");
+    Query rename(call.db, "UPDATE job SET companyname = ? WHERE company_id = ?");
     rename.bind(1, *name);
     rename.bind(2, id);
     rename.exec();
@@ -171,10 +168,9 @@ void companyIndex(Call& call) {
                        {"mobile_audit", member.mobileAudit},
                        {"audit", 0},
                        {"profile", 0}};
-    SQLite::Statement company(
-        call.db,
-        "SELECT id, companyname, nature_cn, scale_cn, trade_cn, address, audit FROM company "
-        "WHERE uid = ?");
+    Query company(call.db,
+                  "SELECT id, companyname, nature_cn, scale_cn, trade_cn, address, audit FROM company "
+                  "WHERE uid = ?");
     company.bind(1, member.uid);
     if (company.executeStep()) {
         const int64_t id = company.getColumn(0).getInt64();
@@ -186,7 +182,7 @@ void companyIndex(Call& call) {
         data["audit"] = company.getColumn(6).getInt();
         data["profile"] = 1;
         auto count = [&](const char* sql) {
-            SQLite::Statement query(call.db, sql);
+            Query query(call.db, sql);
             query.bind(1, id);
             query.executeStep();
             return query.getColumn(0).getInt64();
@@ -311,9 +307,9 @@ void addJobs(Call& call) {
     }
     if (call.integer("add_mode") != 1) refuse("发布模式不正确");
     const JobFields f = checkedJob(call, 0);
-    SQLite::Statement insert(call.db,
-                             "INSERT INTO job (uid, company_id, jobs_name, addtime, refreshtime, deadline, "
-                             "deadline_days, add_mode) VALUES (?, ?, '', ?, ?, ?, ?, 1)");
+    Query insert(call.db,
+                 "INSERT INTO job (uid, company_id, jobs_name, addtime, refreshtime, deadline, "
+                 "deadline_days, add_mode) VALUES (?, ?, '', ?, ?, ?, ?, 1)");
     insert.bind(1, member.uid);
     insert.bind(2, *company);
     insert.bind(3, call.now);
@@ -322,10 +318,10 @@ void addJobs(Call& call) {
     insert.bind(6, call.config.jobValidityDays);
     insert.exec();
     const int64_t id = call.db.getLastInsertRowid();
-    SQLite::Statement update(call.db, std::string("UPDATE job SET ") + kJobSet +
-                                          ", companyname = (SELECT companyname FROM company WHERE id = ?), "
-                                          "map_x = (SELECT map_x FROM company WHERE id = ?), "
-                                          "map_y = (SELECT map_y FROM company WHERE id = ?) WHERE id = ?");
+    Query update(call.db, std::string("UPDATE job SET ") + kJobSet +
+                              ", companyname = (SELECT companyname FROM company WHERE id = ?), "
+                              "map_x = (SELECT map_x FROM company WHERE id = ?), "
+                              "map_y = (SELECT map_y FROM company WHERE id = ?) WHERE id = ?");
     int i = bindJob(update, f, 1);
     update.bind(i++, *company);
     update.bind(i++, *company);
@@ -338,7 +334,7 @@ void addJobs(Call& call) {
 
 // The calling company's job `id` (not deleted): its site, or a refusal.
 int64_t ownJob(Call& call, const Member& member) {
-    SQLite::Statement query(call.db, "SELECT subsite_id FROM job WHERE id = ? AND uid = ? AND deleted = 0");
+    Query query(call.db, "SELECT subsite_id FROM job WHERE id = ? AND uid = ? AND deleted = 0");
     query.bind(1, call.id("id"));
     query.bind(2, member.uid);
     if (!query.executeStep()) refuse("职位不存在或无权操作");
@@ -351,7 +347,7 @@ void editJobs(Call& call) {
     const int64_t id = call.id("id");
     if (call.str("act") == "editjobs_save") {
         const JobFields f = checkedJob(call, site);
-        SQLite::Statement update(call.db, std::string("UPDATE job SET ") + kJobSet + " WHERE id = ?");
+        Query update(call.db, std::string("UPDATE job SET ") + kJobSet + " WHERE id = ?");
         const int i = bindJob(update, f, 1);
         update.bind(i, id);
         update.exec();
@@ -363,13 +359,13 @@ void editJobs(Call& call) {
 void refreshJob(Call& call) {
     const Member member = call.authenticate(Who::Company);
     ownJob(call, member);
-    SQLite::Statement job(call.db, "SELECT deadline, refreshtime FROM job WHERE id = ?");
+    Query job(call.db, "SELECT deadline, refreshtime FROM job WHERE id = ?");
     job.bind(1, call.id("id"));
     job.executeStep();
     if (job.getColumn(0).getInt64() <= call.now) refuse("职位已过期，请修改后重新发布");
     if (call.now - job.getColumn(1).getInt64() < call.config.refreshInterval)
         refuse("职位刷新过于频繁，请稍后再试");
-    SQLite::Statement update(call.db, "UPDATE job SET refreshtime = ? WHERE id = ?");
+    Query update(call.db, "UPDATE job SET refreshtime = ? WHERE id = ?");
     update.bind(1, call.now);
     update.bind(2, call.id("id"));
     update.exec();
@@ -380,7 +376,7 @@ void refreshJob(Call& call) {
 void deleteJobs(Call& call) {
     const Member member = call.authenticate(Who::Company);
     ownJob(call, member);
-    SQLite::Statement update(call.db, "UPDATE job SET deleted = 1 WHERE id = ?");
+    Query update(call.db, "UPDATE job SET deleted = 1 WHERE id = ?");
     update.bind(1, call.id("id"));
     update.exec();
     call.message = "删除成功";
@@ -389,11 +385,10 @@ void deleteJobs(Call& call) {
 void jobsList(Call& call) {
     const Member member = call.authenticate(Who::Company);
     const Page page = pageOf(call, false);
-    SQLite::Statement rows(
-        call.db,
-        "SELECT id, uid, click, countresume, jobs_name, addtime, nature_cn, district_cn, "
-        "refreshtime, deadline FROM job WHERE uid = ? AND deleted = 0 ORDER BY addtime DESC, id DESC "
-        "LIMIT ? OFFSET ?");
+    Query rows(call.db,
+               "SELECT id, uid, click, countresume, jobs_name, addtime, nature_cn, district_cn, "
+               "refreshtime, deadline FROM job WHERE uid = ? AND deleted = 0 ORDER BY addtime DESC, id DESC "
+               "LIMIT ? OFFSET ?");
     rows.bind(1, member.uid);
     rows.bind(2, page.rows);
     rows.bind(3, page.offset);
@@ -414,9 +409,7 @@ void jobsList(Call& call) {
 
 void jobsShow(Call& call) {
     const int64_t id = call.id("id");
-    SQLite::Statement click(call.db, "UPDATE job SET click = click + 1 WHERE id = ? AND deleted = 0");
-    click.bind(1, id);
-    click.exec();
+    call.service.store().countView("job", id);
     auto job = jobById(call, id);
     if (!job) refuse("该职位不存在或已删除");
     call.data = std::move(*job);
@@ -425,7 +418,7 @@ void jobsShow(Call& call) {
 int64_t shownCompany(Call& call) {
     int64_t id = call.id("id");
     if (id == 0 && call.id("jid") > 0) {
-        SQLite::Statement job(call.db, "SELECT company_id FROM job WHERE id = ? AND deleted = 0");
+        Query job(call.db, "SELECT company_id FROM job WHERE id = ? AND deleted = 0");
         job.bind(1, call.id("jid"));
         if (job.executeStep()) id = job.getColumn(0).getInt64();
     }
@@ -440,16 +433,15 @@ void companyShow(Call& call) {
 
 void companyJobs(Call& call) {
     const int64_t id = call.id("id");
-    SQLite::Statement exists(call.db, "SELECT COUNT(*) FROM company WHERE id = ?");
+    Query exists(call.db, "SELECT COUNT(*) FROM company WHERE id = ?");
     exists.bind(1, id);
     exists.executeStep();
     if (exists.getColumn(0).getInt64() == 0) refuse("企业不存在");
     const Page page = pageOf(call, true);
-    SQLite::Statement rows(
-        call.db,
-        "SELECT id, uid, click, jobs_name, refreshtime, education_cn, district_cn, experience_cn, "
-        "wage_cn, companyname FROM job WHERE company_id = ? AND deleted = 0 AND deadline > ? "
-        "ORDER BY refreshtime DESC, id DESC LIMIT ? OFFSET ?");
+    Query rows(call.db,
+               "SELECT id, uid, click, jobs_name, refreshtime, education_cn, district_cn, experience_cn, "
+               "wage_cn, companyname FROM job WHERE company_id = ? AND deleted = 0 AND deadline > ? "
+               "ORDER BY refreshtime DESC, id DESC LIMIT ? OFFSET ?");
     rows.bind(1, id);
     rows.bind(2, call.now);
     rows.bind(3, page.rows);
@@ -480,9 +472,9 @@ void registerCompanyOps(Registry& registry) {
     registry.add("refresh_job", {{}, refreshJob});
     registry.add("delete_jobs", {{}, deleteJobs});
     registry.add("jobs_list", {{}, jobsList});
-    registry.add("jobs_show", {{}, jobsShow});
-    registry.add("company_show", {{}, companyShow});
-    registry.add("companyjobs_list", {{}, companyJobs});
+    registry.addReading("jobs_show", {{}, jobsShow});
+    registry.addReading("company_show", {{}, companyShow});
+    registry.addReading("companyjobs_list", {{}, companyJobs});
 }
 
 }  // namespace service

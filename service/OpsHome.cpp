@@ -13,14 +13,14 @@ namespace {
 // The site asked for; 0 and unknown ids give the default site 4.
 int64_t homeSite(Call& call) {
     const int64_t site = call.id("subsite_id");
-    SQLite::Statement known(call.db, "SELECT COUNT(*) FROM subsite WHERE s_id = ?");
+    Query known(call.db, "SELECT COUNT(*) FROM subsite WHERE s_id = ?");
     known.bind(1, site);
     known.executeStep();
     return known.getColumn(0).getInt64() > 0 ? site : 4;
 }
 
 void ad(Call& call) {
-    SQLite::Statement welcome(
+    Query welcome(
         call.db,
         "SELECT img_path FROM ad WHERE subsite_id = ? AND kind = 'welcome' ORDER BY ord, id LIMIT 1");
     welcome.bind(1, homeSite(call));
@@ -30,10 +30,9 @@ void ad(Call& call) {
 void index(Call& call) {
     const int64_t site = homeSite(call);
     base::Json ads = base::Json::array();
-    SQLite::Statement carousel(
-        call.db,
-        "SELECT img_path, title, link FROM ad WHERE subsite_id = ? AND kind = 'carousel' "
-        "ORDER BY ord, id");
+    Query carousel(call.db,
+                   "SELECT img_path, title, link FROM ad WHERE subsite_id = ? AND kind = 'carousel' "
+                   "ORDER BY ord, id");
     carousel.bind(1, site);
     while (carousel.executeStep()) {
         ads.push_back({{"img_path", call.url(carousel.getColumn(0).getString())},
@@ -41,10 +40,9 @@ void index(Call& call) {
                        {"link", carousel.getColumn(2).getString()}});
     }
     base::Json videos = base::Json::array();
-    SQLite::Statement resumes(
-        call.db,
-        "SELECT id, fullname, intention_jobs, photo, video FROM resume WHERE display = 1 AND "
-        "video <> '' AND subsite_id = ? ORDER BY refreshtime DESC, id DESC LIMIT 6");
+    Query resumes(call.db,
+                  "SELECT id, fullname, intention_jobs, photo, video FROM resume WHERE display = 1 AND "
+                  "video <> '' AND subsite_id = ? ORDER BY refreshtime DESC, id DESC LIMIT 6");
     resumes.bind(1, site);
     while (resumes.executeStep()) {
         std::string job = resumes.getColumn(2).getString();
@@ -56,11 +54,10 @@ void index(Call& call) {
                           {"video_url", call.url(resumes.getColumn(4).getString())}});
     }
     base::Json companies = base::Json::array();
-    SQLite::Statement list(
-        call.db,
-        "SELECT c.id, c.companyname, c.logo, (SELECT COUNT(*) FROM job j WHERE j.company_id = c.id "
-        "AND j.deleted = 0 AND j.deadline > ?) AS open FROM company c WHERE c.district = ? "
-        "ORDER BY c.audit DESC, open DESC, c.id LIMIT 6");
+    Query list(call.db,
+               "SELECT c.id, c.companyname, c.logo, (SELECT COUNT(*) FROM job j WHERE j.company_id = c.id "
+               "AND j.deleted = 0 AND j.deadline > ?) AS open FROM company c WHERE c.district = ? "
+               "ORDER BY c.audit DESC, open DESC, c.id LIMIT 6");
     list.bind(1, call.now);
     list.bind(2, site);
     while (list.executeStep()) {
@@ -71,7 +68,7 @@ void index(Call& call) {
                              {"logo", call.url(logo)}});
     }
     base::Json sites = base::Json::array();
-    SQLite::Statement all(call.db, "SELECT s_id, s_sitename FROM subsite ORDER BY s_id = ? DESC, ord, s_id");
+    Query all(call.db, "SELECT s_id, s_sitename FROM subsite ORDER BY s_id = ? DESC, ord, s_id");
     all.bind(1, site);
     while (all.executeStep()) {
         sites.push_back({{"id", all.getColumn(0).getInt64()}, {"name", all.getColumn(1).getString()}});
@@ -91,7 +88,7 @@ base::Json jobsAround(Call& call, Bound& where, double lat, double lon, double r
     const double dLon = radius / (111000.0 * std::max(0.01, std::cos(lat * M_PI / 180.0)));
     where.add(" AND j.map_y BETWEEN ? AND ? AND j.map_x BETWEEN ? AND ?",
               {lat - dLat, lat + dLat, lon - dLon, lon + dLon});
-    SQLite::Statement rows(call.db, where.sql);
+    Query rows(call.db, where.sql);
     where.bindTo(rows);
     struct Row {
         double distance;
@@ -158,10 +155,10 @@ void shake(Call& call) {
 }  // namespace
 
 void registerHomeOps(Registry& registry) {
-    registry.add("ad", {{"welcome"}, ad});
-    registry.add("index", {{}, index});
-    registry.add("map_search", {{}, mapSearch});
-    registry.add("shake", {{}, shake});
+    registry.addReading("ad", {{"welcome"}, ad});
+    registry.addReading("index", {{}, index});
+    registry.addReading("map_search", {{}, mapSearch});
+    registry.addReading("shake", {{}, shake});
 }
 
 }  // namespace service

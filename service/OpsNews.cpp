@@ -3,6 +3,7 @@
 #include "service/ResumeRows.h"
 #include "service/Rows.h"
 #include "service/Search.h"
+#include "service/Service.h"
 
 namespace service {
 
@@ -47,8 +48,8 @@ void newsList(Call& call) {
     Bound where;
     if (const int64_t type = call.id("type_id")) where.add(" AND type_id = ?", {type});
     if (const int64_t site = call.id("subsite_id")) where.add(" AND subsite_id IN (0, ?)", {site});
-    SQLite::Statement q(call.db, std::string("SELECT ") + kNewsColumns + " FROM news WHERE 1 = 1" +
-                                     where.sql + " ORDER BY addtime DESC, id DESC LIMIT ? OFFSET ?");
+    Query q(call.db, std::string("SELECT ") + kNewsColumns + " FROM news WHERE 1 = 1" + where.sql +
+                         " ORDER BY addtime DESC, id DESC LIMIT ? OFFSET ?");
     where.bindTo(q);
     const int next = static_cast<int>(where.values.size()) + 1;
     q.bind(next, page.rows);
@@ -59,10 +60,8 @@ void newsList(Call& call) {
 
 void newsShow(Call& call) {
     const int64_t id = call.id("id");
-    SQLite::Statement click(call.db, "UPDATE news SET click = click + 1 WHERE id = ?");
-    click.bind(1, id);
-    click.exec();
-    SQLite::Statement q(call.db, std::string("SELECT ") + kNewsColumns + " FROM news WHERE id = ?");
+    call.service.store().countView("news", id);
+    Query q(call.db, std::string("SELECT ") + kNewsColumns + " FROM news WHERE id = ?");
     q.bind(1, id);
     if (!q.executeStep()) refuse("该资讯不存在或已删除");
     call.data = newsRow(call, q, true);
@@ -88,9 +87,8 @@ void jobfairs(Call& call) {
         order = " ORDER BY holddate_start DESC, id DESC";
     }
     if (const int64_t site = call.id("subsite_id")) where.add(" AND subsite_id = ?", {site});
-    SQLite::Statement q(call.db,
-                        "SELECT id, title, address, holddate_start, holddate_end FROM jobfair WHERE 1 = 1" +
-                            where.sql + order + " LIMIT ? OFFSET ?");
+    Query q(call.db, "SELECT id, title, address, holddate_start, holddate_end FROM jobfair WHERE 1 = 1" +
+                         where.sql + order + " LIMIT ? OFFSET ?");
     where.bindTo(q);
     const int next = static_cast<int>(where.values.size()) + 1;
     q.bind(next, page.rows);
@@ -106,9 +104,9 @@ void jobfairs(Call& call) {
 }
 
 void jobfairShow(Call& call) {
-    SQLite::Statement q(call.db,
-                        "SELECT id, title, address, holddate_start, holddate_end, introduction, trade_cn, "
-                        "contact, phone, map_x, map_y FROM jobfair WHERE id = ?");
+    Query q(call.db,
+            "SELECT id, title, address, holddate_start, holddate_end, introduction, trade_cn, "
+            "contact, phone, map_x, map_y FROM jobfair WHERE id = ?");
     q.bind(1, call.id("id"));
     if (!q.executeStep()) refuse("该招聘会不存在");
     base::Json trades = base::Json::array();
@@ -138,10 +136,10 @@ void jobfairShow(Call& call) {
 }  // namespace
 
 void registerNewsOps(Registry& registry) {
-    registry.add("news_list", {{}, newsList});
-    registry.add("news_show", {{}, newsShow});
-    registry.add("jobfair", {{}, jobfairs});
-    registry.add("jobfair_show", {{}, jobfairShow});
+    registry.addReading("news_list", {{}, newsList});
+    registry.addReading("news_show", {{}, newsShow});
+    registry.addReading("jobfair", {{}, jobfairs});
+    registry.addReading("jobfair_show", {{}, jobfairShow});
 }
 
 }  // namespace service

@@ -17,8 +17,8 @@ void suggest(Call& call) {
     const auto tel = call.text("tel");
     if (!tel) refuse("联系方式不能为空");
     if (characters(*tel) > 50) refuse("联系方式不能超过50个字");
-    SQLite::Statement insert(
-        call.db, "INSERT INTO feedback (infotype, feedback, tel, uid, addtime) VALUES (?, ?, ?, ?, ?)");
+    Query insert(call.db,
+                 "INSERT INTO feedback (infotype, feedback, tel, uid, addtime) VALUES (?, ?, ?, ?, ?)");
     insert.bind(1, type);
     insert.bind(2, *feedback);
     insert.bind(3, *tel);
@@ -30,7 +30,7 @@ void suggest(Call& call) {
 }
 
 std::string setting(Call& call, const char* name, const char* fallback) {
-    SQLite::Statement q(call.db, "SELECT value FROM setting WHERE name = ?");
+    Query q(call.db, "SELECT value FROM setting WHERE name = ?");
     q.bind(1, name);
     return q.executeStep() ? q.getColumn(0).getString() : std::string(fallback);
 }
@@ -70,8 +70,8 @@ void upgrade(Call& call) {
 
 void registerOtherOps(Registry& registry) {
     registry.add("suggest", {{}, suggest});
-    registry.add("about_us", {{"about", "version"}, aboutUs});
-    registry.add("upgrade_ios", {{}, upgrade});
+    registry.addReading("about_us", {{"about", "version"}, aboutUs});
+    registry.addReading("upgrade_ios", {{}, upgrade});
 }
 
 }  // namespace service

@@ -20,11 +20,10 @@ void applications(Call& call) {
     const Member member = call.authenticate(Who::Person);
     const int64_t pid = resumeFilter(call, member);
     const Page page = pageOf(call, false);
-    SQLite::Statement q(
-        call.db,
-        "SELECT id, resume_id, uid, jobs_id, personal_look, reply_id, addtime, jobs_name, "
-        "companyname, reply_status FROM application WHERE uid = ? AND (? = 0 OR resume_id = ?) "
-        "ORDER BY addtime DESC, id DESC LIMIT ? OFFSET ?");
+    Query q(call.db,
+            "SELECT id, resume_id, uid, jobs_id, personal_look, reply_id, addtime, jobs_name, "
+            "companyname, reply_status FROM application WHERE uid = ? AND (? = 0 OR resume_id = ?) "
+            "ORDER BY addtime DESC, id DESC LIMIT ? OFFSET ?");
     q.bind(1, member.uid);
     q.bind(2, pid);
     q.bind(3, pid);
@@ -49,13 +48,12 @@ void attentionMe(Call& call) {
     const Member member = call.authenticate(Who::Person);
     const int64_t pid = resumeFilter(call, member);
     const Page page = pageOf(call, false);
-    SQLite::Statement q(
-        call.db,
-        "SELECT t.id, t.resume_id, c.uid, c.id, t.addtime, c.companyname, c.trade_cn, "
-        "c.district_cn, (SELECT COUNT(*) FROM resume_download d WHERE d.company_id = c.id AND "
-        "d.resume_id = t.resume_id) FROM attention t JOIN resume r ON r.id = t.resume_id "
-        "JOIN company c ON c.id = t.company_id WHERE r.uid = ? AND (? = 0 OR t.resume_id = ?) "
-        "ORDER BY t.addtime DESC, t.id DESC LIMIT ? OFFSET ?");
+    Query q(call.db,
+            "SELECT t.id, t.resume_id, c.uid, c.id, t.addtime, c.companyname, c.trade_cn, "
+            "c.district_cn, (SELECT COUNT(*) FROM resume_download d WHERE d.company_id = c.id AND "
+            "d.resume_id = t.resume_id) FROM attention t JOIN resume r ON r.id = t.resume_id "
+            "JOIN company c ON c.id = t.company_id WHERE r.uid = ? AND (? = 0 OR t.resume_id = ?) "
+            "ORDER BY t.addtime DESC, t.id DESC LIMIT ? OFFSET ?");
     q.bind(1, member.uid);
     q.bind(2, pid);
     q.bind(3, pid);
@@ -79,13 +77,12 @@ void interviews(Call& call) {
     const Member member = call.authenticate(Who::Person);
     const int64_t pid = resumeFilter(call, member);
     const Page page = pageOf(call, false);
-    SQLite::Statement q(
-        call.db,
-        "SELECT i.id, i.resume_id, i.jobs_id, i.company_id, IFNULL(j.jobs_name, ''), i.addtime, "
-        "c.companyname FROM interview i JOIN resume r ON r.id = i.resume_id "
-        "JOIN company c ON c.id = i.company_id LEFT JOIN job j ON j.id = i.jobs_id "
-        "WHERE r.uid = ? AND (? = 0 OR i.resume_id = ?) "
-        "ORDER BY i.addtime DESC, i.id DESC LIMIT ? OFFSET ?");
+    Query q(call.db,
+            "SELECT i.id, i.resume_id, i.jobs_id, i.company_id, IFNULL(j.jobs_name, ''), i.addtime, "
+            "c.companyname FROM interview i JOIN resume r ON r.id = i.resume_id "
+            "JOIN company c ON c.id = i.company_id LEFT JOIN job j ON j.id = i.jobs_id "
+            "WHERE r.uid = ? AND (? = 0 OR i.resume_id = ?) "
+            "ORDER BY i.addtime DESC, i.id DESC LIMIT ? OFFSET ?");
     q.bind(1, member.uid);
     q.bind(2, pid);
     q.bind(3, pid);
@@ -106,7 +103,7 @@ void interviews(Call& call) {
     q.reset();
     // The company's list then says the invitation was read.
     for (int64_t id : listed) {
-        SQLite::Statement read(call.db, "UPDATE interview SET read = 1 WHERE id = ?");
+        Query read(call.db, "UPDATE interview SET read = 1 WHERE id = ?");
         read.bind(1, id);
         read.exec();
     }
@@ -115,11 +112,10 @@ void interviews(Call& call) {
 void favouriteJobs(Call& call) {
     const Member member = call.authenticate(Who::Person);
     const Page page = pageOf(call, false);
-    SQLite::Statement q(
-        call.db,
-        "SELECT f.id, f.jobs_id, j.jobs_name, f.addtime, j.wage_cn, j.companyname "
-        "FROM job_favorite f JOIN job j ON j.id = f.jobs_id WHERE f.uid = ? AND j.deleted = 0 "
-        "ORDER BY f.addtime DESC, f.id DESC LIMIT ? OFFSET ?");
+    Query q(call.db,
+            "SELECT f.id, f.jobs_id, j.jobs_name, f.addtime, j.wage_cn, j.companyname "
+            "FROM job_favorite f JOIN job j ON j.id = f.jobs_id WHERE f.uid = ? AND j.deleted = 0 "
+            "ORDER BY f.addtime DESC, f.id DESC LIMIT ? OFFSET ?");
     q.bind(1, member.uid);
     q.bind(2, page.rows);
     q.bind(3, page.offset);
@@ -155,9 +151,9 @@ void pms(Call& call) {
     const std::string act = call.str("act");
     if (act == "get") {
         const Page page = pageOf(call, false);
-        SQLite::Statement q(call.db, std::string("SELECT ") + kMessageColumns +
-                                         " FROM pms p WHERE p.msgtouid = ? ORDER BY p.dateline DESC, "
-                                         "p.pmid DESC LIMIT ? OFFSET ?");
+        Query q(call.db, std::string("SELECT ") + kMessageColumns +
+                             " FROM pms p WHERE p.msgtouid = ? ORDER BY p.dateline DESC, "
+                             "p.pmid DESC LIMIT ? OFFSET ?");
         q.bind(1, member.uid);
         q.bind(2, page.rows);
         q.bind(3, page.offset);
@@ -169,16 +165,16 @@ void pms(Call& call) {
     if (countOf(call.db, "SELECT COUNT(*) FROM pms WHERE pmid = ? AND msgtouid = ?", {pmid, member.uid}) == 0)
         refuse("该消息不存在");
     if (act == "delete") {
-        SQLite::Statement remove(call.db, "DELETE FROM pms WHERE pmid = ?");
+        Query remove(call.db, "DELETE FROM pms WHERE pmid = ?");
         remove.bind(1, pmid);
         remove.exec();
         call.message = "删除成功";
         return;
     }
-    SQLite::Statement read(call.db, "UPDATE pms SET read = 1 WHERE pmid = ?");
+    Query read(call.db, "UPDATE pms SET read = 1 WHERE pmid = ?");
     read.bind(1, pmid);
     read.exec();
-    SQLite::Statement q(call.db, std::string("SELECT ") + kMessageColumns + " FROM pms p WHERE p.pmid = ?");
+    Query q(call.db, std::string("SELECT ") + kMessageColumns + " FROM pms p WHERE p.pmid = ?");
     q.bind(1, pmid);
     q.executeStep();
     call.data = message(q);

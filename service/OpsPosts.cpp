@@ -106,7 +106,7 @@ base::Json noticeObject(Call& call, const Kind& kind, int64_t id) {
               "is_edit_tel, click"
             : "id, jobname, comname, subsite_id, district, sdistrict, district_cn, sdistrict_cn, amount, "
               "deadline, refreshtime, click, detailed, contact, tel, is_edit_tel";
-    SQLite::Statement q(call.db, "SELECT " + columns + " FROM " + kind.table + " WHERE id = ?");
+    Query q(call.db, "SELECT " + columns + " FROM " + kind.table + " WHERE id = ?");
     q.bind(1, id);
     if (!q.executeStep()) refuse(kind.missing);
     int i = 0;
@@ -159,8 +159,8 @@ void list(Call& call, const Kind& kind) {
     const std::string columns =
         kind.resume ? "id, uname, birthday, sex_cn, category, experience_cn, refreshtime, sdistrict_cn"
                     : "id, jobname, comname, refreshtime, sdistrict_cn, district_cn, amount, click";
-    SQLite::Statement q(call.db, "SELECT " + columns + " FROM " + kind.table + " WHERE 1 = 1" + where.sql +
-                                     " ORDER BY refreshtime DESC, id DESC LIMIT ? OFFSET ?");
+    Query q(call.db, "SELECT " + columns + " FROM " + kind.table + " WHERE 1 = 1" + where.sql +
+                         " ORDER BY refreshtime DESC, id DESC LIMIT ? OFFSET ?");
     where.bindTo(q);
     const int next = static_cast<int>(where.values.size()) + 1;
     q.bind(next, page.rows);
@@ -191,10 +191,7 @@ void list(Call& call, const Kind& kind) {
 
 void show(Call& call, const Kind& kind) {
     const int64_t id = call.id("id");
-    SQLite::Statement click(call.db,
-                            std::string("UPDATE ") + kind.table + " SET click = click + 1 WHERE id = ?");
-    click.bind(1, id);
-    click.exec();
+    call.service.store().countView(kind.table, id);
     call.data = noticeObject(call, kind, id);
 }
 
@@ -204,9 +201,9 @@ void storeFields(Call& call, const Kind& kind, const Notice& n, int64_t id) {
         kind.resume ? "uname = ?, sex = ?, sex_cn = ?, birthday = ?, experience = ?, experience_cn = ?, "
                       "category = ?, "
                     : "jobname = ?, comname = ?, amount = ?, contact = ?, ";
-    SQLite::Statement q(call.db, std::string("UPDATE ") + kind.table + " SET " + set +
-                                     "subsite_id = ?, district = ?, sdistrict = ?, district_cn = ?, "
-                                     "sdistrict_cn = ?, detailed = ?, tel = ?, refreshtime = ? WHERE id = ?");
+    Query q(call.db, std::string("UPDATE ") + kind.table + " SET " + set +
+                         "subsite_id = ?, district = ?, sdistrict = ?, district_cn = ?, "
+                         "sdistrict_cn = ?, detailed = ?, tel = ?, refreshtime = ? WHERE id = ?");
     int i = 1;
     if (kind.resume) {
         q.bind(i++, n.uname);
@@ -242,10 +239,10 @@ void operation(Call& call, const Kind& kind) {
     }
     if (act == "add") {
         const Notice n = checkedNotice(call, kind, true, 0);
-        SQLite::Statement insert(call.db, std::string("INSERT INTO ") + kind.table +
-                                              (kind.resume ? " (uname" : " (jobname") +
-                                              ", pwd, is_edit_tel, validity, addtime, deadline) "
-                                              "VALUES ('', ?, 1, ?, ?, ?)");
+        Query insert(call.db, std::string("INSERT INTO ") + kind.table +
+                                  (kind.resume ? " (uname" : " (jobname") +
+                                  ", pwd, is_edit_tel, validity, addtime, deadline) "
+                                  "VALUES ('', ?, 1, ?, ?, ?)");
         insert.bind(1, call.service.passwords().hash(n.pwd));
         insert.bind(2, n.days);
         insert.bind(3, call.now);
@@ -258,9 +255,8 @@ void operation(Call& call, const Kind& kind) {
         return;
     }
     const int64_t id = call.id("id");
-    SQLite::Statement stored(
-        call.db, std::string("SELECT pwd, is_edit_tel, tel, deadline, subsite_id FROM ") + kind.table +
-                     " WHERE id = ?");
+    Query stored(call.db, std::string("SELECT pwd, is_edit_tel, tel, deadline, subsite_id FROM ") +
+                              kind.table + " WHERE id = ?");
     stored.bind(1, id);
     if (!stored.executeStep()) refuse(kind.missing);
     const std::string hash = stored.getColumn(0).getString();
@@ -276,8 +272,7 @@ void operation(Call& call, const Kind& kind) {
     const Notice n = checkedNotice(call, kind, false, site);
     storeFields(call, kind, n, id);
     if (n.days > 0) {
-        SQLite::Statement extend(call.db,
-                                 std::string("UPDATE ") + kind.table + " SET deadline = ? WHERE id = ?");
+        Query extend(call.db, std::string("UPDATE ") + kind.table + " SET deadline = ? WHERE id = ?");
         extend.bind(1, std::max(deadline, call.now) + n.days * kDay);
         extend.bind(2, id);
         extend.exec();
@@ -289,11 +284,11 @@ void operation(Call& call, const Kind& kind) {
 }  // namespace
 
 void registerPostOps(Registry& registry) {
-    registry.add("simple_list", {{}, [](Call& call) { list(call, kJob); }});
-    registry.add("simple_show", {{}, [](Call& call) { show(call, kJob); }});
+    registry.addReading("simple_list", {{}, [](Call& call) { list(call, kJob); }});
+    registry.addReading("simple_show", {{}, [](Call& call) { show(call, kJob); }});
     registry.add("simple_operation", {{"get", "add", "save"}, [](Call& call) { operation(call, kJob); }});
-    registry.add("simple_resume_list", {{}, [](Call& call) { list(call, kResume); }});
-    registry.add("simple_resume_show", {{}, [](Call& call) { show(call, kResume); }});
+    registry.addReading("simple_resume_list", {{}, [](Call& call) { list(call, kResume); }});
+    registry.addReading("simple_resume_show", {{}, [](Call& call) { show(call, kResume); }});
     registry.add("simple_resume_operation",
                  {{"get", "add", "save"}, [](Call& call) { operation(call, kResume); }});
 }

@@ -39,10 +39,10 @@ Where checkedPlace(Call& call, int64_t site, int64_t district, int64_t keptSite,
 }
 
 void storePersonal(Call& call, int64_t uid, const BasicFields& f) {
-    SQLite::Statement q(call.db,
-                        "INSERT OR REPLACE INTO personal (uid, realname, sex, sex_cn, birthday, education, "
-                        "education_cn, major, major_cn, experience, experience_cn, residence, phone, email) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Query q(call.db,
+            "INSERT OR REPLACE INTO personal (uid, realname, sex, sex_cn, birthday, education, "
+            "education_cn, major, major_cn, experience, experience_cn, residence, phone, email) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     int i = 1;
     q.bind(i++, uid);
     q.bind(i++, f.fullname);
@@ -62,10 +62,10 @@ void storePersonal(Call& call, int64_t uid, const BasicFields& f) {
 }
 
 void storeBasic(Call& call, int64_t pid, const BasicFields& f) {
-    SQLite::Statement q(call.db,
-                        "UPDATE resume SET fullname = ?, sex = ?, sex_cn = ?, birthdate = ?, education = ?, "
-                        "education_cn = ?, major = ?, major_cn = ?, experience = ?, experience_cn = ?, "
-                        "residence = ?, telephone = ?, email = ? WHERE id = ?");
+    Query q(call.db,
+            "UPDATE resume SET fullname = ?, sex = ?, sex_cn = ?, birthdate = ?, education = ?, "
+            "education_cn = ?, major = ?, major_cn = ?, experience = ?, experience_cn = ?, "
+            "residence = ?, telephone = ?, email = ? WHERE id = ?");
     int i = 1;
     q.bind(i++, f.fullname);
     q.bind(i++, f.sex);
@@ -85,11 +85,11 @@ void storeBasic(Call& call, int64_t pid, const BasicFields& f) {
 }
 
 void storeIntention(Call& call, int64_t pid, const IntentionFields& f, const Where& w) {
-    SQLite::Statement q(call.db,
-                        "UPDATE resume SET current = ?, current_cn = ?, nature = ?, nature_cn = ?, "
-                        "subsite_id = ?, district = ?, sdistrict = ?, district_cn = ?, trade = ?, "
-                        "trade_cn = ?, intention_jobs_id = ?, intention_jobs = ?, wage = ?, wage_cn = ? "
-                        "WHERE id = ?");
+    Query q(call.db,
+            "UPDATE resume SET current = ?, current_cn = ?, nature = ?, nature_cn = ?, "
+            "subsite_id = ?, district = ?, sdistrict = ?, district_cn = ?, trade = ?, "
+            "trade_cn = ?, intention_jobs_id = ?, intention_jobs = ?, wage = ?, wage_cn = ? "
+            "WHERE id = ?");
     int i = 1;
     q.bind(i++, f.current);
     q.bind(i++, f.currentCn);
@@ -111,9 +111,9 @@ void storeIntention(Call& call, int64_t pid, const IntentionFields& f, const Whe
 
 // The personal data object, none when the member has none.
 std::optional<base::Json> personalData(Call& call, int64_t uid) {
-    SQLite::Statement q(call.db,
-                        "SELECT realname, sex, sex_cn, birthday, education, education_cn, major, major_cn, "
-                        "experience, experience_cn, residence, phone, email FROM personal WHERE uid = ?");
+    Query q(call.db,
+            "SELECT realname, sex, sex_cn, birthday, education, education_cn, major, major_cn, "
+            "experience, experience_cn, residence, phone, email FROM personal WHERE uid = ?");
     q.bind(1, uid);
     if (!q.executeStep()) return std::nullopt;
     int i = 0;
@@ -178,8 +178,8 @@ void createResume(Call& call) {
     const IntentionFields intention = checkedIntention(call);
     const Where where = checkedPlace(call, call.id("subsite_id"), call.id("district"), 0, "请选择工作地区",
                                      "工作地区选项无效");
-    SQLite::Statement insert(
-        call.db, "INSERT INTO resume (uid, title, display, addtime, refreshtime) VALUES (?, ?, 1, ?, ?)");
+    Query insert(call.db,
+                 "INSERT INTO resume (uid, title, display, addtime, refreshtime) VALUES (?, ?, 1, ?, ?)");
     insert.bind(1, member.uid);
     insert.bind(2, basic.fullname + "的简历");
     insert.bind(3, call.now);
@@ -220,10 +220,10 @@ void completeness(Call& call) {
     const Member member = call.authenticate(Who::Person);
     const int64_t pid = call.id("pid");
     requireOwnResume(call, member.uid, pid);
-    SQLite::Statement q(call.db,
-                        "SELECT title, refreshtime, photo, video, specialty, fullname, sex, birthdate, "
-                        "education, experience, telephone, current, nature, trade, intention_jobs_id, wage "
-                        "FROM resume WHERE id = ?");
+    Query q(call.db,
+            "SELECT title, refreshtime, photo, video, specialty, fullname, sex, birthdate, "
+            "education, experience, telephone, current, nature, trade, intention_jobs_id, wage "
+            "FROM resume WHERE id = ?");
     q.bind(1, pid);
     q.executeStep();
     auto set = [&](int column) {
@@ -273,7 +273,7 @@ void specialty(Call& call) {
     const int64_t pid = call.id("pid");
     requireOwnResume(call, member.uid, pid);
     if (call.str("act") == "get") {
-        SQLite::Statement q(call.db, "SELECT specialty FROM resume WHERE id = ?");
+        Query q(call.db, "SELECT specialty FROM resume WHERE id = ?");
         q.bind(1, pid);
         q.executeStep();
         call.data = {{"id", pid}, {"uid", member.uid}, {"specialty", q.getColumn(0).getString()}};
@@ -282,7 +282,7 @@ void specialty(Call& call) {
     const auto text = call.text("specialty");
     if (!text) refuse("请填写自我评价");
     if (characters(*text) > 1000) refuse("自我评价不能超过1000个字");
-    SQLite::Statement q(call.db, "UPDATE resume SET specialty = ? WHERE id = ?");
+    Query q(call.db, "UPDATE resume SET specialty = ? WHERE id = ?");
     q.bind(1, *text);
     q.bind(2, pid);
     q.exec();
@@ -294,7 +294,7 @@ void title(Call& call) {
     const int64_t pid = call.id("pid");
     requireOwnResume(call, member.uid, pid);
     if (call.str("act") == "get") {
-        SQLite::Statement q(call.db, "SELECT title FROM resume WHERE id = ?");
+        Query q(call.db, "SELECT title FROM resume WHERE id = ?");
         q.bind(1, pid);
         q.executeStep();
         call.data = {{"id", pid}, {"uid", member.uid}, {"title", q.getColumn(0).getString()}};
@@ -303,7 +303,7 @@ void title(Call& call) {
     const std::string text = trimmed(call.str("title"));
     if (text.empty()) refuse("简历标题不能为空");
     if (characters(text) > 30) refuse("简历标题不能超过30个字");
-    SQLite::Statement q(call.db, "UPDATE resume SET title = ? WHERE id = ?");
+    Query q(call.db, "UPDATE resume SET title = ? WHERE id = ?");
     q.bind(1, text);
     q.bind(2, pid);
     q.exec();
@@ -329,12 +329,12 @@ void intention(Call& call) {
 
 void resumeList(Call& call) {
     const Member member = call.authenticate(Who::Person);
-    SQLite::Statement q(call.db,
-                        "SELECT r.id, r.uid, r.title, r.display, r.photo, r.addtime, r.refreshtime, "
-                        "(SELECT COUNT(*) FROM application a WHERE a.resume_id = r.id), "
-                        "(SELECT COUNT(*) FROM attention t WHERE t.resume_id = r.id), "
-                        "(SELECT COUNT(*) FROM interview i WHERE i.resume_id = r.id) "
-                        "FROM resume r WHERE r.uid = ? ORDER BY r.id");
+    Query q(call.db,
+            "SELECT r.id, r.uid, r.title, r.display, r.photo, r.addtime, r.refreshtime, "
+            "(SELECT COUNT(*) FROM application a WHERE a.resume_id = r.id), "
+            "(SELECT COUNT(*) FROM attention t WHERE t.resume_id = r.id), "
+            "(SELECT COUNT(*) FROM interview i WHERE i.resume_id = r.id) "
+            "FROM resume r WHERE r.uid = ? ORDER BY r.id");
     q.bind(1, member.uid);
     call.data = base::Json::array();
     while (q.executeStep()) {
@@ -359,7 +359,7 @@ void refreshResume(Call& call) {
     requireOwnResume(call, member.uid, pid);
     const int64_t last = countOf(call.db, "SELECT refreshtime FROM resume WHERE id = ?", {pid});
     if (call.now - last < call.config.refreshInterval) refuse("简历刷新过于频繁，请稍后再试");
-    SQLite::Statement q(call.db, "UPDATE resume SET refreshtime = ? WHERE id = ?");
+    Query q(call.db, "UPDATE resume SET refreshtime = ? WHERE id = ?");
     q.bind(1, call.now);
     q.bind(2, pid);
     q.exec();
@@ -377,7 +377,7 @@ void setDisplay(Call& call) {
     }
     const int64_t display = call.integer("display");
     if (display != 1 && display != 2) refuse("隐私设置不正确");
-    SQLite::Statement q(call.db, "UPDATE resume SET display = ? WHERE id = ?");
+    Query q(call.db, "UPDATE resume SET display = ? WHERE id = ?");
     q.bind(1, display);
     q.bind(2, pid);
     q.exec();
@@ -394,7 +394,7 @@ void deleteResume(Call& call) {
     // The jobs whose applications go with the resume keep counting the ones left.
     std::vector<int64_t> jobs;
     {
-        SQLite::Statement q(call.db, "SELECT DISTINCT jobs_id FROM application WHERE resume_id = ?");
+        Query q(call.db, "SELECT DISTINCT jobs_id FROM application WHERE resume_id = ?");
         q.bind(1, pid);
         while (q.executeStep()) jobs.push_back(q.getColumn(0).getInt64());
     }
@@ -404,15 +404,14 @@ void deleteResume(Call& call) {
           "DELETE FROM interview WHERE resume_id = ?", "DELETE FROM resume_download WHERE resume_id = ?",
           "DELETE FROM resume_favorite WHERE resume_id = ?", "DELETE FROM attention WHERE resume_id = ?",
           "DELETE FROM resume WHERE id = ?"}) {
-        SQLite::Statement q(call.db, sql);
+        Query q(call.db, sql);
         q.bind(1, pid);
         q.exec();
     }
     for (int64_t job : jobs) {
-        SQLite::Statement q(
-            call.db,
-            "UPDATE job SET countresume = (SELECT COUNT(*) FROM application WHERE jobs_id = ?) "
-            "WHERE id = ?");
+        Query q(call.db,
+                "UPDATE job SET countresume = (SELECT COUNT(*) FROM application WHERE jobs_id = ?) "
+                "WHERE id = ?");
         q.bind(1, job);
         q.bind(2, job);
         q.exec();
@@ -422,7 +421,7 @@ void deleteResume(Call& call) {
 
 void showResume(Call& call) {
     const int64_t pid = call.id("pid");
-    SQLite::Statement q(call.db, "SELECT uid, display, telephone, email FROM resume WHERE id = ?");
+    Query q(call.db, "SELECT uid, display, telephone, email FROM resume WHERE id = ?");
     q.bind(1, pid);
     if (!q.executeStep()) refuse("简历不存在或已删除");
     const int64_t owner = q.getColumn(0).getInt64();
@@ -438,7 +437,7 @@ void showResume(Call& call) {
     if (company && !applied && shieldedFrom(call.db, pid, *company)) refuse("该简历不对您公开");
     const bool downloaded = company && downloadedBy(call.db, pid, *company);
 
-    SQLite::Statement click(call.db, "UPDATE resume SET click = click + 1 WHERE id = ?");
+    Query click(call.db, "UPDATE resume SET click = click + 1 WHERE id = ?");
     click.bind(1, pid);
     click.exec();
     if (company) follow(call, *company, pid);
@@ -473,7 +472,7 @@ void shieldCompany(Call& call) {
     requireOwnResume(call, member.uid, pid);
     const std::string act = call.str("act");
     if (act == "get") {
-        SQLite::Statement q(call.db, "SELECT id, keyword FROM shield WHERE pid = ? ORDER BY id");
+        Query q(call.db, "SELECT id, keyword FROM shield WHERE pid = ? ORDER BY id");
         q.bind(1, pid);
         call.data = base::Json::array();
         while (q.executeStep()) {
@@ -490,12 +489,12 @@ void shieldCompany(Call& call) {
         if (characters(keyword) > 20) refuse("关键词不能超过20个字");
         if (countOf(call.db, "SELECT COUNT(*) FROM shield WHERE pid = ?", {pid}) >= kShieldLimit)
             refuse("每份简历最多屏蔽5个企业");
-        SQLite::Statement same(call.db, "SELECT COUNT(*) FROM shield WHERE pid = ? AND keyword = ?");
+        Query same(call.db, "SELECT COUNT(*) FROM shield WHERE pid = ? AND keyword = ?");
         same.bind(1, pid);
         same.bind(2, keyword);
         same.executeStep();
         if (same.getColumn(0).getInt64() > 0) refuse("该关键词已存在");
-        SQLite::Statement insert(call.db, "INSERT INTO shield (pid, keyword) VALUES (?, ?)");
+        Query insert(call.db, "INSERT INTO shield (pid, keyword) VALUES (?, ?)");
         insert.bind(1, pid);
         insert.bind(2, keyword);
         insert.exec();
@@ -503,7 +502,7 @@ void shieldCompany(Call& call) {
         call.message = "添加成功";
         return;
     }
-    SQLite::Statement remove(call.db, "DELETE FROM shield WHERE id = ? AND pid = ?");
+    Query remove(call.db, "DELETE FROM shield WHERE id = ? AND pid = ?");
     remove.bind(1, call.id("sid"));
     remove.bind(2, pid);
     if (remove.exec() == 0) refuse("该屏蔽记录不存在");

@@ -37,29 +37,25 @@ void addPlace(Call& call, Bound& where, const char* table) {
         where.add(" AND " + t + ".subsite_id = ?", {site});
 }
 
-void addEqual(Call& call, Bound& where, const char* field, const std::string& column) {
-    if (const int64_t code = call.id(field); code > 0) where.add(" AND " + column + " = ?", {code});
-}
-
 void jobs(Call& call) {
     const auto key = searchKey(call);
     const Page page = pageOf(call, true);
     Bound where;
     where.add(
         "SELECT j.id, j.jobs_name, j.companyname, j.wage_cn, j.refreshtime, j.district_cn, j.education_cn, "
-        "j.experience_cn, j.company_id FROM job j JOIN company c ON c.id = j.company_id "
+        "j.experience_cn, j.company_id FROM job j CROSS JOIN company c ON c.id = j.company_id "
         "WHERE j.deleted = 0 AND j.deadline > ?",
         {call.now});
     addPlace(call, where, "j");
     addJobCategory(where, call.str("jobcategory"));
     addTrade(where, call.str("trade"), "c.trade");
     addSettr(where, call.integer("settr"), call.now);
-    addEqual(call, where, "wage", "j.wage");
-    addEqual(call, where, "experience", "j.experience");
-    addEqual(call, where, "education", "j.education");
+    addCode(call, where, "wage", "QS_wage", "j.wage", true);
+    addCode(call, where, "experience", "QS_experience", "j.experience", true);
+    addCode(call, where, "education", "QS_education", "j.education", true);
     addKey(where, key, {"j.jobs_name", "j.companyname", "j.category_cn", "j.contents"});
     where.add(" ORDER BY j.refreshtime DESC, j.id DESC LIMIT ? OFFSET ?", {page.rows, page.offset});
-    SQLite::Statement rows(call.db, where.sql);
+    Query rows(call.db, where.sql);
     where.bindTo(rows);
     call.data = base::Json::array();
     while (rows.executeStep()) {
@@ -80,14 +76,14 @@ void jobs(Call& call) {
 std::string requestingCompany(Call& call) {
     const auto uid = sessionUid(call);
     if (!uid) return {};
-    SQLite::Statement query(call.db, "SELECT companyname FROM company WHERE uid = ?");
+    Query query(call.db, "SELECT companyname FROM company WHERE uid = ?");
     query.bind(1, *uid);
     return query.executeStep() ? query.getColumn(0).getString() : std::string();
 }
 
 bool shields(Call& call, int64_t resumeId, const std::string& company) {
     if (company.empty()) return false;
-    SQLite::Statement query(call.db, "SELECT COUNT(*) FROM shield WHERE pid = ? AND instr(?, keyword) > 0");
+    Query query(call.db, "SELECT COUNT(*) FROM shield WHERE pid = ? AND instr(?, keyword) > 0");
     query.bind(1, resumeId);
     query.bind(2, company);
     query.executeStep();
@@ -123,9 +119,9 @@ void resumes(Call& call) {
         "r.refreshtime, "
         "r.sex_cn, r.birthdate, r.photo, r.video, r.intention_jobs_id FROM resume r WHERE r.display = 1";
     addPlace(call, where, "r");
-    addEqual(call, where, "experience", "r.experience");
-    addEqual(call, where, "education", "r.education");
-    addEqual(call, where, "current", "r.current");
+    addCode(call, where, "experience", "QS_experience", "r.experience", false);
+    addCode(call, where, "education", "QS_education", "r.education", false);
+    addCode(call, where, "current", "QS_current", "r.current", false);
     addKey(where, key, {"r.fullname", "r.title", "r.intention_jobs", "r.specialty", "r.residence"});
     if (auto skill = call.text("skill")) {
         where.add(
@@ -133,7 +129,7 @@ void resumes(Call& call) {
             {*skill});
     }
     where.sql += " ORDER BY r.video <> '' DESC, r.refreshtime DESC, r.id DESC";
-    SQLite::Statement rows(call.db, where.sql);
+    Query rows(call.db, where.sql);
     where.bindTo(rows);
     const std::string company = requestingCompany(call);
     const std::string jobcategory = call.str("jobcategory");
@@ -166,12 +162,12 @@ void skills(Call& call) {
     Bound where;
     where.sql =
         "SELECT r.id, s.skill_name, s.skill_desc, r.fullname, r.residence, r.education_cn, r.experience_cn, "
-        "r.intention_jobs, r.refreshtime, s.id FROM resume_skill s JOIN resume r ON r.id = s.pid WHERE "
-        "r.display = 1";
+        "r.intention_jobs, r.refreshtime, s.id FROM resume r CROSS JOIN resume_skill s ON s.pid = r.id "
+        "WHERE r.display = 1";
     if (const int64_t site = call.id("subsite_id"); site > 0) where.add(" AND s.subsite_id = ?", {site});
     addKey(where, key, {"s.skill_name", "s.skill_desc"});
-    where.sql += " ORDER BY r.refreshtime DESC, s.id DESC";
-    SQLite::Statement rows(call.db, where.sql);
+    where.sql += " ORDER BY r.refreshtime DESC, r.id DESC, s.id DESC";
+    Query rows(call.db, where.sql);
     where.bindTo(rows);
     const std::string company = requestingCompany(call);
     call.data = base::Json::array();
@@ -200,11 +196,8 @@ void companies(Call& call) {
     Bound where;
     where.add(
         "SELECT c.id, c.companyname, c.logo, c.nature_cn, c.district_cn, c.trade_cn, c.addtime, c.contents, "
-        "MAX(c.refreshtime, IFNULL((SELECT MAX(j.refreshtime) FROM job j WHERE j.company_id = c.id AND "
-        "j.deleted = 0), "
-        "0)) AS refreshed, (SELECT COUNT(*) FROM job j WHERE j.company_id = c.id AND j.deleted = 0 AND "
-        "j.deadline > ?) "
-        "FROM company c WHERE 1",
+        "a.refreshed, (SELECT COUNT(*) FROM job j WHERE j.company_id = c.id AND j.deleted = 0 AND "
+        "j.deadline > ?) FROM company_refresh a CROSS JOIN company c ON c.id = a.company_id WHERE 1",
         {call.now});
     if (auto city = call.text("citycategory")) {
         const auto path = pathParts(*city);
@@ -219,8 +212,8 @@ void companies(Call& call) {
         }
     }
     addKey(where, key, {"c.companyname", "c.contents"});
-    where.add(" ORDER BY refreshed DESC, c.id DESC LIMIT ? OFFSET ?", {page.rows, page.offset});
-    SQLite::Statement rows(call.db, where.sql);
+    where.add(" ORDER BY a.refreshed DESC, a.company_id DESC LIMIT ? OFFSET ?", {page.rows, page.offset});
+    Query rows(call.db, where.sql);
     where.bindTo(rows);
     call.data = base::Json::array();
     while (rows.executeStep()) {
@@ -240,8 +233,7 @@ void companies(Call& call) {
 }
 
 void hotwords(Call& call) {
-    SQLite::Statement rows(call.db,
-                           "SELECT w_id, w_word, w_hot FROM hotword ORDER BY w_hot DESC, w_id LIMIT 10");
+    Query rows(call.db, "SELECT w_id, w_word, w_hot FROM hotword ORDER BY w_hot DESC, w_id LIMIT 10");
     call.data = base::Json::array();
     while (rows.executeStep()) {
         call.data.push_back({{"w_id", rows.getColumn(0).getInt64()},
@@ -253,11 +245,11 @@ void hotwords(Call& call) {
 }  // namespace
 
 void registerSearchOps(Registry& registry) {
-    registry.add("jobs", {{}, jobs});
-    registry.add("resumevideo", {{}, resumes});
-    registry.add("resumeskill", {{}, skills});
-    registry.add("company_list", {{}, companies});
-    registry.add("hotword", {{}, hotwords});
+    registry.addReading("jobs", {{}, jobs});
+    registry.addReading("resumevideo", {{}, resumes});
+    registry.addReading("resumeskill", {{}, skills});
+    registry.addReading("company_list", {{}, companies});
+    registry.addReading("hotword", {{}, hotwords});
 }
 
 }  // namespace service

@@ -96,7 +96,7 @@ void section(Call& call, SectionKind kind) {
         refuse("该记录不存在");
     }
     if (act == "delete") {
-        SQLite::Statement remove(call.db, "DELETE FROM resume_entry WHERE id = ?");
+        Query remove(call.db, "DELETE FROM resume_entry WHERE id = ?");
         remove.bind(1, id);
         remove.exec();
         call.data = {{"id", id}};
@@ -129,7 +129,7 @@ void section(Call& call, SectionKind kind) {
     }
     int64_t entry = id;
     if (act == "add") {
-        SQLite::Statement insert(call.db, "INSERT INTO resume_entry (pid, uid, section) VALUES (?, ?, ?)");
+        Query insert(call.db, "INSERT INTO resume_entry (pid, uid, section) VALUES (?, ?, ?)");
         insert.bind(1, pid);
         insert.bind(2, member.uid);
         insert.bind(3, sectionNumber);
@@ -140,11 +140,11 @@ void section(Call& call, SectionKind kind) {
                                               {"companyname", "jobs", "achievements"},
                                               {"agency", "course", "description"}};
     const auto& columns = kColumns[sectionNumber];
-    SQLite::Statement update(call.db, std::string("UPDATE resume_entry SET startyear = ?, startmonth = ?, "
-                                                  "endyear = ?, endmonth = ?, todate = ?, education = ?, "
-                                                  "education_cn = ?, ") +
-                                          columns[0] + " = ?, " + columns[1] + " = ?, " + columns[2] +
-                                          " = ? WHERE id = ?");
+    Query update(call.db, std::string("UPDATE resume_entry SET startyear = ?, startmonth = ?, "
+                                      "endyear = ?, endmonth = ?, todate = ?, education = ?, "
+                                      "education_cn = ?, ") +
+                              columns[0] + " = ?, " + columns[1] + " = ?, " + columns[2] +
+                              " = ? WHERE id = ?");
     int i = 1;
     update.bind(i++, period.start.year);
     update.bind(i++, period.start.month);
@@ -180,7 +180,7 @@ void skill(Call& call) {
         refuse("该记录不存在");
     }
     if (act == "delete") {
-        SQLite::Statement remove(call.db, "DELETE FROM resume_skill WHERE id = ?");
+        Query remove(call.db, "DELETE FROM resume_skill WHERE id = ?");
         remove.bind(1, id);
         remove.exec();
         call.data = {{"id", id}};
@@ -199,14 +199,14 @@ void skill(Call& call) {
         site = countOf(call.db, "SELECT subsite_id FROM resume WHERE id = ?", {pid});
     int64_t entry = id;
     if (act == "add") {
-        SQLite::Statement insert(call.db, "INSERT INTO resume_skill (pid, uid) VALUES (?, ?)");
+        Query insert(call.db, "INSERT INTO resume_skill (pid, uid) VALUES (?, ?)");
         insert.bind(1, pid);
         insert.bind(2, member.uid);
         insert.exec();
         entry = call.db.getLastInsertRowid();
     }
-    SQLite::Statement update(
-        call.db, "UPDATE resume_skill SET subsite_id = ?, skill_name = ?, skill_desc = ? WHERE id = ?");
+    Query update(call.db,
+                 "UPDATE resume_skill SET subsite_id = ?, skill_name = ?, skill_desc = ? WHERE id = ?");
     update.bind(1, site);
     update.bind(2, *name);
     update.bind(3, *desc);

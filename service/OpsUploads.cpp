@@ -26,7 +26,7 @@ std::pair<const FilePart*, std::string> picture(const Call& call) {
 }
 
 bool ownResume(Call& call, int64_t uid, int64_t pid) {
-    SQLite::Statement query(call.db, "SELECT COUNT(*) FROM resume WHERE id = ? AND uid = ?");
+    Query query(call.db, "SELECT COUNT(*) FROM resume WHERE id = ? AND uid = ?");
     query.bind(1, pid);
     query.bind(2, uid);
     query.executeStep();
@@ -41,8 +41,8 @@ void avatarPhoto(Call& call) {
     const auto [part, kind] = picture(call);
     const std::string path =
         saveUpload(call, photo ? "photo" : "avatar", photo ? pid : member.uid, kind, part->content);
-    SQLite::Statement update(call.db, photo ? "UPDATE resume SET photo = ? WHERE id = ?"
-                                            : "UPDATE member SET photo = ? WHERE uid = ?");
+    Query update(call.db, photo ? "UPDATE resume SET photo = ? WHERE id = ?"
+                                : "UPDATE member SET photo = ? WHERE uid = ?");
     update.bind(1, path);
     update.bind(2, photo ? pid : member.uid);
     update.exec();
@@ -56,7 +56,7 @@ void logo(Call& call) {
     const std::string path = saveUpload(call, "logo", member.uid, kind, part->content);
     for (const char* sql :
          {"UPDATE member SET logo = ? WHERE uid = ?", "UPDATE company SET logo = ? WHERE uid = ?"}) {
-        SQLite::Statement update(call.db, sql);
+        Query update(call.db, sql);
         update.bind(1, path);
         update.bind(2, member.uid);
         update.exec();
@@ -76,7 +76,7 @@ void resumeVideo(Call& call) {
     if (name.size() < 4 || name.compare(name.size() - 4, 4, ".mp4") != 0) refuse("视频格式不正确");
     if (static_cast<int64_t>(part->content.size()) > call.config.maxVideoBytes) refuse("视频大小不能超过30M");
     const std::string path = saveUpload(call, "video", pid, "mp4", part->content);
-    SQLite::Statement update(call.db, "UPDATE resume SET video = ? WHERE id = ?");
+    Query update(call.db, "UPDATE resume SET video = ? WHERE id = ?");
     update.bind(1, path);
     update.bind(2, pid);
     update.exec();

@@ -24,22 +24,20 @@ void listApplications(Call& call, const Bound& where, const Page& page) {
     };
     std::vector<int64_t> ids;
     {
-        SQLite::Statement q(call.db, "SELECT a.id" + from);
+        Query q(call.db, "SELECT a.id" + from);
         bindAll(q);
         while (q.executeStep()) ids.push_back(q.getColumn(0).getInt64());
     }
     for (int64_t id : ids) {
-        SQLite::Statement seen(
-            call.db,
-            "UPDATE application SET personal_look = 1, reply_status = CASE WHEN reply_id = 0 "
-            "THEN '企业已查看' ELSE reply_status END WHERE id = ?");
+        Query seen(call.db,
+                   "UPDATE application SET personal_look = 1, reply_status = CASE WHEN reply_id = 0 "
+                   "THEN '企业已查看' ELSE reply_status END WHERE id = ?");
         seen.bind(1, id);
         seen.exec();
     }
-    SQLite::Statement q(
-        call.db, std::string("SELECT a.id, a.jobs_id, a.jobs_name, a.personal_look, "
-                             "CASE WHEN a.reply_id > 0 THEN 1 ELSE 0 END, a.reply_status, a.addtime, ") +
-                     kApplicantColumns + from);
+    Query q(call.db, std::string("SELECT a.id, a.jobs_id, a.jobs_name, a.personal_look, "
+                                 "CASE WHEN a.reply_id > 0 THEN 1 ELSE 0 END, a.reply_status, a.addtime, ") +
+                         kApplicantColumns + from);
     bindAll(q);
     call.data = base::Json::array();
     while (q.executeStep()) call.data.push_back(applicantRow(call, q, "apply_addtime"));
@@ -62,7 +60,7 @@ void allApplications(Call& call) {
     where.add("j.uid = ?", {member.uid});
     if (const int64_t jid = call.id("jid")) where.add(" AND a.jobs_id = ?", {jid});
     if (const int64_t remark = call.id("remarkid")) where.add(" AND a.reply_id = ?", {remark});
-    if (const int64_t experience = call.id("experience")) where.add(" AND r.experience = ?", {experience});
+    addCode(call, where, "experience", "QS_experience", "r.experience", false);
     listApplications(call, where, pageOf(call, true));
 }
 
@@ -75,10 +73,9 @@ void filterMenus(Call& call) {
         return;
     }
     call.data.push_back({{"id", 0}, {"jobs_name", "全部职位"}});
-    SQLite::Statement q(
-        call.db,
-        "SELECT id, jobs_name FROM job WHERE uid = ? AND deleted = 0 ORDER BY addtime DESC, id "
-        "DESC");
+    Query q(call.db,
+            "SELECT id, jobs_name FROM job WHERE uid = ? AND deleted = 0 ORDER BY addtime DESC, id "
+            "DESC");
     q.bind(1, member.uid);
     while (q.executeStep())
         call.data.push_back({{"id", q.getColumn(0).getInt64()}, {"jobs_name", q.getColumn(1).getString()}});
@@ -88,11 +85,10 @@ void filterMenus(Call& call) {
 void keptResumes(Call& call, const char* table, const char* dateKey, const char* secondDateKey) {
     const Member member = call.authenticate(Who::Company);
     const Page page = pageOf(call, false);
-    SQLite::Statement q(
-        call.db, std::string("SELECT k.id, 0, '', 0, 0, '', k.addtime, ") + kApplicantColumns + " FROM " +
-                     table +
-                     " k JOIN company c ON c.id = k.company_id JOIN resume r ON r.id = k.resume_id "
-                     "WHERE c.uid = ? ORDER BY k.addtime DESC, k.id DESC LIMIT ? OFFSET ?");
+    Query q(call.db, std::string("SELECT k.id, 0, '', 0, 0, '', k.addtime, ") + kApplicantColumns + " FROM " +
+                         table +
+                         " k JOIN company c ON c.id = k.company_id JOIN resume r ON r.id = k.resume_id "
+                         "WHERE c.uid = ? ORDER BY k.addtime DESC, k.id DESC LIMIT ? OFFSET ?");
     q.bind(1, member.uid);
     q.bind(2, page.rows);
     q.bind(3, page.offset);
@@ -103,13 +99,12 @@ void keptResumes(Call& call, const char* table, const char* dateKey, const char*
 void interviewsSent(Call& call) {
     const Member member = call.authenticate(Who::Company);
     const Page page = pageOf(call, false);
-    SQLite::Statement q(call.db,
-                        std::string("SELECT i.id, i.jobs_id, IFNULL(j.jobs_name, ''), 0, i.read, CASE WHEN "
-                                    "i.read = 1 THEN '已读' ELSE '未读' END, i.addtime, ") +
-                            kApplicantColumns +
-                            " FROM interview i JOIN company c ON c.id = i.company_id JOIN resume r ON r.id = "
-                            "i.resume_id LEFT JOIN job j ON j.id = i.jobs_id WHERE c.uid = ? "
-                            "ORDER BY i.addtime DESC, i.id DESC LIMIT ? OFFSET ?");
+    Query q(call.db, std::string("SELECT i.id, i.jobs_id, IFNULL(j.jobs_name, ''), 0, i.read, CASE WHEN "
+                                 "i.read = 1 THEN '已读' ELSE '未读' END, i.addtime, ") +
+                         kApplicantColumns +
+                         " FROM interview i JOIN company c ON c.id = i.company_id JOIN resume r ON r.id = "
+                         "i.resume_id LEFT JOIN job j ON j.id = i.jobs_id WHERE c.uid = ? "
+                         "ORDER BY i.addtime DESC, i.id DESC LIMIT ? OFFSET ?");
     q.bind(1, member.uid);
     q.bind(2, page.rows);
     q.bind(3, page.offset);

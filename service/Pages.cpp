@@ -78,9 +78,7 @@ void newsPage(Service& service, const Fields& query, httplib::Response& response
     const int64_t addtime = item.getColumn(3).getInt64();
     const int64_t click = item.getColumn(4).getInt64();
     const std::string category = item.getColumn(5).getString();
-    SQLite::Statement count(db, "UPDATE news SET click = click + 1 WHERE id = ?");
-    count.bind(1, id);
-    count.exec();
+    service.store().countView("news", id);
     std::string body = "<h1>" + htmlEscape(title) + "</h1><p>分类：" + htmlEscape(category) + "　发布时间：" +
                        dayText(addtime) + "　浏览：" + std::to_string(click) + "次</p>";
     if (!picture.empty()) {

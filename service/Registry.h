@@ -14,6 +14,8 @@ struct Operation {
     std::vector<std::string> acts;
     std::function<void(Call&)> handler;
     const char* actField = "act";
+    // True when it only reads the store: it runs beside other reads, on a read connection.
+    bool reads = false;
 };
 
 // The operations by `mact`. Each Ops*.cpp file adds its own with one register function, listed in
@@ -21,6 +23,11 @@ struct Operation {
 class Registry {
   public:
     void add(const std::string& mact, Operation operation) { operations_[mact] = std::move(operation); }
+    // An operation that only reads the store (a write attempted there fails).
+    void addReading(const std::string& mact, Operation operation) {
+        operation.reads = true;
+        add(mact, std::move(operation));
+    }
     const Operation* find(const std::string& mact) const {
         auto it = operations_.find(mact);
         return it == operations_.end() ? nullptr : &it->second;

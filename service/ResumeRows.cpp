@@ -26,7 +26,7 @@ struct ResumeRow {
 };
 
 ResumeRow readResume(Call& call, int64_t pid) {
-    SQLite::Statement q(call.db, std::string("SELECT ") + kResumeColumns + " FROM resume WHERE id = ?");
+    Query q(call.db, std::string("SELECT ") + kResumeColumns + " FROM resume WHERE id = ?");
     q.bind(1, pid);
     if (!q.executeStep()) refuse("简历不存在");
     int i = 0;
@@ -104,12 +104,11 @@ base::Json resumeIntention(Call& call, int64_t pid) {
 }
 
 base::Json resumeEntries(Call& call, int64_t pid, EntrySection section) {
-    SQLite::Statement q(
-        call.db,
-        "SELECT id, pid, uid, startyear, startmonth, endyear, endmonth, todate, school, "
-        "speciality, education, education_cn, companyname, jobs, achievements, agency, course, "
-        "description FROM resume_entry WHERE pid = ? AND section = ? "
-        "ORDER BY startyear DESC, startmonth DESC, id DESC");
+    Query q(call.db,
+            "SELECT id, pid, uid, startyear, startmonth, endyear, endmonth, todate, school, "
+            "speciality, education, education_cn, companyname, jobs, achievements, agency, course, "
+            "description FROM resume_entry WHERE pid = ? AND section = ? "
+            "ORDER BY startyear DESC, startmonth DESC, id DESC");
     q.bind(1, pid);
     q.bind(2, static_cast<int>(section));
     base::Json list = base::Json::array();
@@ -147,9 +146,9 @@ base::Json resumeEntries(Call& call, int64_t pid, EntrySection section) {
 }
 
 base::Json resumeSkills(Call& call, int64_t pid) {
-    SQLite::Statement q(call.db,
-                        "SELECT id, pid, uid, skill_name, skill_desc FROM resume_skill WHERE pid = ? "
-                        "ORDER BY id DESC");
+    Query q(call.db,
+            "SELECT id, pid, uid, skill_name, skill_desc FROM resume_skill WHERE pid = ? "
+            "ORDER BY id DESC");
     q.bind(1, pid);
     base::Json list = base::Json::array();
     while (q.executeStep()) {
@@ -266,7 +265,7 @@ IntentionFields checkedIntention(Call& call) {
 }
 
 int64_t countOf(SQLite::Database& db, const std::string& sql, std::initializer_list<int64_t> params) {
-    SQLite::Statement q(db, sql);
+    Query q(db, sql);
     int i = 1;
     for (int64_t value : params) q.bind(i++, value);
     if (!q.executeStep() || q.getColumn(0).isNull()) return 0;
@@ -274,7 +273,7 @@ int64_t countOf(SQLite::Database& db, const std::string& sql, std::initializer_l
 }
 
 std::optional<int64_t> companyIdOf(SQLite::Database& db, int64_t uid) {
-    SQLite::Statement q(db, "SELECT id FROM company WHERE uid = ?");
+    Query q(db, "SELECT id FROM company WHERE uid = ?");
     q.bind(1, uid);
     if (!q.executeStep()) return std::nullopt;
     return q.getColumn(0).getInt64();
@@ -300,14 +299,12 @@ bool shieldedFrom(SQLite::Database& db, int64_t resumeId, int64_t companyId) {
 }
 
 void follow(Call& call, int64_t companyId, int64_t resumeId) {
-    SQLite::Statement renew(call.db,
-                            "UPDATE attention SET addtime = ? WHERE company_id = ? AND resume_id = ?");
+    Query renew(call.db, "UPDATE attention SET addtime = ? WHERE company_id = ? AND resume_id = ?");
     renew.bind(1, call.now);
     renew.bind(2, companyId);
     renew.bind(3, resumeId);
     if (renew.exec() > 0) return;
-    SQLite::Statement insert(call.db,
-                             "INSERT INTO attention (company_id, resume_id, addtime) VALUES (?, ?, ?)");
+    Query insert(call.db, "INSERT INTO attention (company_id, resume_id, addtime) VALUES (?, ?, ?)");
     insert.bind(1, companyId);
     insert.bind(2, resumeId);
     insert.bind(3, call.now);

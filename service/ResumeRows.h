@@ -5,6 +5,7 @@
 
 #include "base/Json.h"
 #include "service/Call.h"
+#include "service/Store.h"
 
 // Pieces shared by the resume, list and workspace operations: the resume objects, the checks of the
 // resume forms, the applicant rows of the company lists, small store helpers.

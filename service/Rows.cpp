@@ -45,7 +45,7 @@ double sixDecimals(double value) {
 }
 
 std::optional<std::string> codeName(SQLite::Database& db, const std::string& table, int64_t id) {
-    SQLite::Statement query(db, "SELECT categoryname FROM category WHERE categorytype = ? AND id = ?");
+    Query query(db, "SELECT categoryname FROM category WHERE categorytype = ? AND id = ?");
     query.bind(1, table);
     query.bind(2, id);
     if (!query.executeStep()) return std::nullopt;
@@ -53,7 +53,7 @@ std::optional<std::string> codeName(SQLite::Database& db, const std::string& tab
 }
 
 std::optional<int64_t> codeParent(SQLite::Database& db, const std::string& table, int64_t id) {
-    SQLite::Statement query(db, "SELECT parentid FROM category WHERE categorytype = ? AND id = ?");
+    Query query(db, "SELECT parentid FROM category WHERE categorytype = ? AND id = ?");
     query.bind(1, table);
     query.bind(2, id);
     if (!query.executeStep()) return std::nullopt;
@@ -61,7 +61,7 @@ std::optional<int64_t> codeParent(SQLite::Database& db, const std::string& table
 }
 
 std::optional<Place> place(SQLite::Database& db, int64_t site, int64_t district) {
-    SQLite::Statement siteQuery(db, "SELECT s_sitename, map_x, map_y FROM subsite WHERE s_id = ?");
+    Query siteQuery(db, "SELECT s_sitename, map_x, map_y FROM subsite WHERE s_id = ?");
     siteQuery.bind(1, site);
     if (!siteQuery.executeStep()) return std::nullopt;
     Place result;
@@ -70,7 +70,7 @@ std::optional<Place> place(SQLite::Database& db, int64_t site, int64_t district)
     result.mapX = siteQuery.getColumn(1).getDouble();
     result.mapY = siteQuery.getColumn(2).getDouble();
     if (district != 0) {
-        SQLite::Statement districtQuery(
+        Query districtQuery(
             db, "SELECT categoryname, map_x, map_y FROM district WHERE id = ? AND subsite_id = ?");
         districtQuery.bind(1, district);
         districtQuery.bind(2, site);
@@ -84,7 +84,7 @@ std::optional<Place> place(SQLite::Database& db, int64_t site, int64_t district)
 }
 
 std::optional<int64_t> siteOfDistrict(SQLite::Database& db, int64_t district) {
-    SQLite::Statement query(db, "SELECT subsite_id FROM district WHERE id = ?");
+    Query query(db, "SELECT subsite_id FROM district WHERE id = ?");
     query.bind(1, district);
     if (!query.executeStep()) return std::nullopt;
     return query.getColumn(0).getInt64();
@@ -186,8 +186,7 @@ base::Json companyObject(const Call& call, SQLite::Statement& row) {
 }
 
 int64_t openJobCount(SQLite::Database& db, int64_t companyId, int64_t now) {
-    SQLite::Statement query(db,
-                            "SELECT COUNT(*) FROM job WHERE company_id = ? AND deleted = 0 AND deadline > ?");
+    Query query(db, "SELECT COUNT(*) FROM job WHERE company_id = ? AND deleted = 0 AND deadline > ?");
     query.bind(1, companyId);
     query.bind(2, now);
     query.executeStep();

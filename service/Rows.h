@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "service/Store.h"
 
 namespace service {
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "service/Service.h"
 #include "service/Wire.h"
 
 namespace service {
@@ -72,6 +73,30 @@ void addSettr(Bound& where, int64_t settr, int64_t now) {
     if (settr > 0) where.add(" AND j.refreshtime >= ?", {now - settr * 86400});
 }
 
+namespace {
+
+// The code of the table's 不限 option, 0 when it has none.
+int64_t anyCode(SQLite::Database& db, const char* table) {
+    SQLite::Statement query(db, "SELECT id FROM category WHERE categorytype = ? AND categoryname = '不限'");
+    query.bind(1, table);
+    return query.executeStep() ? query.getColumn(0).getInt64() : 0;
+}
+
+}  // namespace
+
+void addCode(Call& call, Bound& where, const char* field, const char* table, const std::string& column,
+             bool anyMatches) {
+    const int64_t code = call.id(field);
+    if (code <= 0) return;
+    const int64_t any = anyCode(call.db, table);
+    if (code == any) return;
+    if (anyMatches && any > 0) {
+        where.add(" AND " + column + " IN (?, ?)", {code, any});
+    } else {
+        where.add(" AND " + column + " = ?", {code});
+    }
+}
+
 std::optional<std::string> searchKey(const Call& call) {
     auto key = call.text("key");
     if (!key) return std::nullopt;
@@ -97,11 +122,7 @@ void countSearch(Call& call, const std::optional<std::string>& key) {
     if (!key) return;
     const size_t length = characters(*key);
     if (length < 2 || length > 10) return;
-    SQLite::Statement upsert(call.db,
-                             "INSERT INTO hotword (w_word, w_hot) VALUES (?, 1) "
-                             "ON CONFLICT(w_word) DO UPDATE SET w_hot = w_hot + 1");
-    upsert.bind(1, *key);
-    upsert.exec();
+    call.service.store().countSearch(*key);
 }
 
 Page pageOf(const Call& call, bool byPageIndex) {
@@ -132,7 +153,7 @@ int64_t ageAt(const std::string& birthdate, int64_t now) {
 
 std::optional<int64_t> sessionUid(Call& call) {
     if (call.sessionId.empty()) return std::nullopt;
-    SQLite::Statement query(call.db, "SELECT uid FROM session WHERE id = ? AND ended = 0 AND last_used > ?");
+    Query query(call.db, "SELECT uid FROM session WHERE id = ? AND ended = 0 AND last_used > ?");
     query.bind(1, call.sessionKey);
     query.bind(2, call.now - call.config.sessionTtl);
     if (!query.executeStep()) return std::nullopt;

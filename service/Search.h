@@ -19,6 +19,10 @@ std::vector<std::vector<int64_t>> pathList(std::string_view text);
 void addJobCategory(Bound& where, std::string_view jobcategory);
 void addTrade(Bound& where, std::string_view trade, const char* column);
 void addSettr(Bound& where, int64_t settr, int64_t now);
+// A coded filter of table `table` on `column`. 0 and the table's 不限 option are no filter; otherwise
+// the column must equal the code, or, with `anyMatches`, hold 不限 (a job asking for any level).
+void addCode(Call& call, Bound& where, const char* field, const char* table, const std::string& column,
+             bool anyMatches);
 // A trimmed key (refused over 30 characters) matched case-insensitively in any of the columns.
 void addKey(Bound& where, const std::optional<std::string>& key, std::initializer_list<const char*> columns);
 

@@ -170,6 +170,61 @@ void writeDemo(Service& service, const demo::DemoData& d) {
     transaction.commit();
 }
 
+void scaleDemo(Service& service, int times) {
+    if (times < 2) return;
+    // Copies get ids above every seeded one: copy k of row id is id + k * kStride.
+    constexpr int64_t kStride = 1000000;
+    std::lock_guard lock(service.store().mutex());
+    auto& db = service.store().db();
+    SQLite::Transaction transaction(db);
+    for (int64_t k = 1; k < times; ++k) {
+        const int64_t shift = k * kStride;
+        const std::string tag = "_" + std::to_string(k);
+        run(db,
+            "INSERT INTO member (uid, username, password, utype, email, mobile, mobile_audit, photo, logo, "
+            "imei, regtime, lastlogin) SELECT uid + ?1, username || ?2, password, utype, "
+            "CASE WHEN email IS NULL OR email = '' THEN email ELSE ?3 || email END, NULL, 0, photo, logo, "
+            "imei, regtime, lastlogin FROM member WHERE uid < ?4",
+            shift, tag, std::to_string(k) + ".", kStride);
+        run(db,
+            "INSERT INTO personal SELECT uid + ?1, realname, sex, sex_cn, birthday, education, education_cn, "
+            "major, major_cn, experience, experience_cn, residence, phone, email FROM personal WHERE uid < "
+            "?2",
+            shift, kStride);
+        run(db,
+            "INSERT INTO resume SELECT id + ?1, uid + ?1, title, display, fullname, sex, sex_cn, birthdate, "
+            "education, education_cn, major, major_cn, experience, experience_cn, residence, telephone, "
+            "email, "
+            "current, current_cn, nature, nature_cn, subsite_id, district, sdistrict, district_cn, trade, "
+            "trade_cn, intention_jobs_id, intention_jobs, wage, wage_cn, specialty, photo, video, addtime, "
+            "refreshtime, click FROM resume WHERE id < ?2",
+            shift, kStride);
+        run(db,
+            "INSERT INTO resume_entry SELECT id + ?1, pid + ?1, uid + ?1, section, startyear, startmonth, "
+            "endyear, endmonth, todate, school, speciality, education, education_cn, companyname, jobs, "
+            "achievements, agency, course, description FROM resume_entry WHERE id < ?2",
+            shift, kStride);
+        run(db,
+            "INSERT INTO resume_skill SELECT id + ?1, pid + ?1, uid + ?1, subsite_id, skill_name, skill_desc "
+            "FROM resume_skill WHERE id < ?2",
+            shift, kStride);
+        run(db,
+            "INSERT INTO company SELECT id + ?1, uid + ?1, companyname, nature, nature_cn, trade, "
+            "trade_cn, scale, scale_cn, district, sdistrict, district_cn, address, contents, contact, "
+            "telephone, email, map_x, map_y, logo, video, audit, addtime, refreshtime FROM company "
+            "WHERE id < ?2",
+            shift, kStride);
+        run(db,
+            "INSERT INTO job SELECT id + ?1, uid + ?1, company_id + ?1, companyname, jobs_name, click, "
+            "countresume, nature, nature_cn, topclass, category, subclass, category_cn, amount, subsite_id, "
+            "district, sdistrict, district_cn, wage, wage_cn, education, education_cn, experience, "
+            "experience_cn, contents, add_mode, deadline, deadline_days, contact, telephone, email, map_x, "
+            "map_y, addtime, refreshtime, deleted FROM job WHERE id < ?2",
+            shift, kStride);
+    }
+    transaction.commit();
+}
+
 void seedStore(Service& service, int64_t now) {
     demo::DemoData data = demo::build(now);
     if (data.tables.empty() || data.members.empty()) data = fallbackDemo(now);

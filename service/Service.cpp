@@ -7,6 +7,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -290,18 +291,61 @@ bool Passwords::isAccessKey(const Member& member, std::string_view given) const 
 
 // ---- Log
 
-Log::Log(const fs::path& file, bool toStderr) : file_(file, std::ios::app), toStderr_(toStderr) {}
+Log::Log(const fs::path& file, bool toStderr, bool eachLine)
+    : file_(file, std::ios::app), toStderr_(toStderr), eachLine_(eachLine) {
+    if (eachLine_) return;
+    writer_ = std::thread([this] {
+        std::unique_lock lock(mutex_);
+        while (!closing_) {
+            wake_.wait_for(lock, std::chrono::milliseconds(100));
+            if (pending_.empty()) continue;
+            lock.unlock();
+            flush();
+            lock.lock();
+        }
+    });
+}
+
+Log::~Log() {
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    wake_.notify_all();
+    if (writer_.joinable()) writer_.join();
+    flush();
+}
 
 void Log::line(const std::string& text) {
     const auto now = std::chrono::system_clock::now();
     const std::string stamp =
         minuteText(std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count(), true);
-    std::lock_guard lock(mutex_);
+    {
+        std::lock_guard lock(mutex_);
+        pending_ += stamp;
+        pending_ += ' ';
+        pending_ += text;
+        pending_ += '\n';
+    }
+    if (eachLine_) flush();
+}
+
+void Log::flush() {
+    std::lock_guard writing(writeMutex_);
+    std::string lines;
+    {
+        std::lock_guard lock(mutex_);
+        lines.swap(pending_);
+    }
+    if (lines.empty()) return;
     if (file_) {
-        file_ << stamp << ' ' << text << '\n';
+        file_ << lines;
         file_.flush();
     }
-    if (toStderr_) std::cerr << stamp << ' ' << text << std::endl;
+    if (toStderr_) {
+        std::cerr << lines;
+        std::cerr.flush();
+    }
 }
 
 // ---- Service
@@ -311,14 +355,19 @@ Service::Service(Config config) : config_(std::move(config)) {
     if (config_.dataDir.empty()) config_.dataDir = Config::defaultDataDir();
     checkWritable(config_.dataDir);
     try {
-        log_ = std::make_unique<Log>(config_.dataDir / "service.log", config_.logToStderr);
+        log_ = std::make_unique<Log>(config_.dataDir / "service.log", config_.logToStderr, config_.verbose);
         passwords_ =
             std::make_unique<Passwords>(readOrMakeSecret(config_.dataDir / "secret.key"), config_.pwhashOps,
                                         config_.pwhashMem, config_.hashConcurrency);
         credentials_ = std::make_unique<Credentials>(config_);
-        store_ = std::make_unique<Store>(config_.dataDir / "kelvaro.db");
+        // Reads run side by side on a few connections; more than the cores would only wait for them.
+        const int readers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
+        store_ = std::make_unique<Store>(config_.dataDir / "kelvaro.db", readers);
         registerOperations(registry_);
-        if (config_.seed && store_->empty()) seedStore(*this, config_.now());
+        if (config_.seed && store_->empty()) {
+            seedStore(*this, config_.now());
+            scaleDemo(*this, config_.seedScale);
+        }
     } catch (const std::exception& error) {
         if (isDiskFull(error, config_.dataDir) || diskFull(config_.dataDir))
             throw StartupError(unwritable(config_.dataDir, ENOSPC));
@@ -333,6 +382,7 @@ Service::~Service() {
 void Service::reseed() {
     store_->clear();
     seedStore(*this, config_.now());
+    scaleDemo(*this, config_.seedScale);
 }
 
 std::string Service::baseUrl() const {
@@ -370,6 +420,8 @@ void Service::stop() {
     if (server_) server_->stop();
     if (thread_.joinable()) thread_.join();
     server_.reset();
+    store_->flushCounts();
+    log_->flush();
 }
 
 Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Caller caller) {
@@ -416,31 +468,38 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
             ~ForgetPrepared() { Passwords::forgetPrepared(); }
         } forgetPrepared;
         if (auto tooSoon = credentials_->prepare(*this, mact, act, fields, caller.address)) refuse(*tooSoon);
-        std::lock_guard lock(store_->mutex());
-        std::optional<SQLite::Transaction> transaction(std::in_place, store_->db());
-        Call call(*this, store_->db(), std::move(fields), std::move(files), std::move(caller));
-        // What must stand whatever the answer: written once the request's own writes are settled.
-        auto keepLasting = [&] {
-            if (call.lasting.empty()) return;
-            SQLite::Transaction lasting(store_->db());
-            for (const auto& write : call.lasting) write(store_->db());
-            lasting.commit();
+        // What must stand whatever the answer, written once the request's own writes are settled.
+        std::vector<std::function<void(SQLite::Database&)>> lasting;
+        // A refusal rolls the transaction back: sessions renewed or cookies set before it are dropped.
+        auto run = [&](SQLite::Database& db) {
+            Call call(*this, db, std::move(fields), std::move(files), std::move(caller));
+            try {
+                operation->handler(call);
+            } catch (const Refusal&) {
+                lasting = std::move(call.lasting);
+                throw;
+            }
+            lasting = std::move(call.lasting);
+            data = std::move(call.data);
+            errormsg = std::move(call.message);
+            total = call.total;
+            result.setCookies = std::move(call.setCookies);
         };
-        try {
-            operation->handler(call);
-        } catch (const Refusal&) {
-            // Sessions renewed or cookies set before the refusal are dropped with the transaction.
-            transaction.reset();
-            keepLasting();
-            throw;
+        auto keepLasting = [&](SQLite::Database& db) {
+            for (const auto& write : lasting) write(db);
+        };
+        if (!operation->reads) {
+            store_->write(run, keepLasting);
+        } else {
+            try {
+                store_->read(run);
+            } catch (const Refusal&) {
+                if (!lasting.empty()) store_->write(keepLasting);
+                throw;
+            }
+            if (!lasting.empty()) store_->write(keepLasting);
         }
-        transaction->commit();
-        keepLasting();
         status = 1;
-        data = std::move(call.data);
-        errormsg = std::move(call.message);
-        total = call.total;
-        result.setCookies = std::move(call.setCookies);
     } catch (const Refusal& refusal) {
         status = refusal.status;
         data = nullptr;

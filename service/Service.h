@@ -87,15 +87,28 @@ class Passwords {
 };
 
 // One line per request and per code sent, to service.log in the data folder and to standard error.
+// Lines are gathered and written together at most every 100 ms, by flush() and when the log closes;
+// with `eachLine` every line is written at once.
 class Log {
   public:
-    Log(const std::filesystem::path& file, bool toStderr);
+    Log(const std::filesystem::path& file, bool toStderr, bool eachLine = false);
+    ~Log();
+    Log(const Log&) = delete;
+    Log& operator=(const Log&) = delete;
     void line(const std::string& text);
+    // Writes the gathered lines now.
+    void flush();
 
   private:
-    std::mutex mutex_;
-    std::ofstream file_;
+    std::mutex writeMutex_;  // taken before mutex_ by whoever writes
+    std::ofstream file_;     // under writeMutex_
     bool toStderr_;
+    bool eachLine_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::string pending_;   // under mutex_
+    bool closing_ = false;  // under mutex_
+    std::thread writer_;
 };
 
 // The stand-in service: the store in its data folder (seeded when new), the operations and the HTTP

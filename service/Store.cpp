@@ -1,5 +1,9 @@
 #include "service/Store.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace service {
@@ -166,6 +170,48 @@ ALTER TABLE member ADD COLUMN key_gen INTEGER NOT NULL DEFAULT 0;
 DELETE FROM session;
 UPDATE code SET code = '', used = 1;
 )SQL",
+        // 6: lists read in the order of an index and stop after their page. Open jobs newest first; a
+        // company's open jobs; public resumes (with a video first) newest first; the companies by their
+        // last refresh or that of their jobs, kept up to date by triggers. A search by branch site reads only
+        // that site's open jobs.
+        R"SQL(
+DROP INDEX job_open;
+DROP INDEX job_company;
+CREATE INDEX job_recent ON job(deleted, refreshtime DESC, id DESC);
+CREATE INDEX job_site_recent ON job(deleted, subsite_id, refreshtime DESC, id DESC);
+CREATE INDEX job_company_open ON job(company_id, deleted, deadline);
+CREATE INDEX resume_list ON resume(display, video <> '' DESC, refreshtime DESC, id DESC);
+CREATE INDEX resume_recent ON resume(display, refreshtime DESC, id DESC);
+CREATE TABLE company_refresh (company_id INTEGER PRIMARY KEY, refreshed INTEGER NOT NULL);
+CREATE INDEX company_refresh_order ON company_refresh(refreshed DESC, company_id DESC);
+INSERT INTO company_refresh SELECT c.id, MAX(c.refreshtime, IFNULL((SELECT MAX(j.refreshtime) FROM job j
+  WHERE j.company_id = c.id AND j.deleted = 0), 0)) FROM company c;
+CREATE TRIGGER company_refresh_company_insert AFTER INSERT ON company BEGIN
+  INSERT OR REPLACE INTO company_refresh SELECT c.id, MAX(c.refreshtime, IFNULL((SELECT MAX(j.refreshtime)
+    FROM job j WHERE j.company_id = c.id AND j.deleted = 0), 0)) FROM company c WHERE c.id = NEW.id;
+END;
+CREATE TRIGGER company_refresh_company_update AFTER UPDATE OF refreshtime ON company BEGIN
+  INSERT OR REPLACE INTO company_refresh SELECT c.id, MAX(c.refreshtime, IFNULL((SELECT MAX(j.refreshtime)
+    FROM job j WHERE j.company_id = c.id AND j.deleted = 0), 0)) FROM company c WHERE c.id = NEW.id;
+END;
+CREATE TRIGGER company_refresh_company_delete AFTER DELETE ON company BEGIN
+  DELETE FROM company_refresh WHERE company_id = OLD.id;
+END;
+CREATE TRIGGER company_refresh_job_insert AFTER INSERT ON job BEGIN
+  INSERT OR REPLACE INTO company_refresh SELECT c.id, MAX(c.refreshtime, IFNULL((SELECT MAX(j.refreshtime)
+    FROM job j WHERE j.company_id = c.id AND j.deleted = 0), 0)) FROM company c WHERE c.id = NEW.company_id;
+END;
+CREATE TRIGGER company_refresh_job_update AFTER UPDATE OF refreshtime, deleted, company_id ON job BEGIN
+  INSERT OR REPLACE INTO company_refresh SELECT c.id, MAX(c.refreshtime, IFNULL((SELECT MAX(j.refreshtime)
+    FROM job j WHERE j.company_id = c.id AND j.deleted = 0), 0)) FROM company c WHERE c.id = OLD.company_id;
+  INSERT OR REPLACE INTO company_refresh SELECT c.id, MAX(c.refreshtime, IFNULL((SELECT MAX(j.refreshtime)
+    FROM job j WHERE j.company_id = c.id AND j.deleted = 0), 0)) FROM company c WHERE c.id = NEW.company_id;
+END;
+CREATE TRIGGER company_refresh_job_delete AFTER DELETE ON job BEGIN
+  INSERT OR REPLACE INTO company_refresh SELECT c.id, MAX(c.refreshtime, IFNULL((SELECT MAX(j.refreshtime)
+    FROM job j WHERE j.company_id = c.id AND j.deleted = 0), 0)) FROM company c WHERE c.id = OLD.company_id;
+END;
+)SQL",
     };
     return steps;
 }
@@ -176,17 +222,140 @@ const char* const kTables[] = {
     "company",         "job",           "application",  "job_favorite", "resume_download",
     "resume_favorite", "attention",     "interview",    "pms",          "subsite",
     "district",        "category",      "ad",           "news",         "jobfair",
-    "simple_job",      "simple_resume", "hotword",      "feedback",     "setting"};
+    "simple_job",      "simple_resume", "hotword",      "feedback",     "setting",
+    "company_refresh"};
 
 }  // namespace
 
-Store::Store(const std::filesystem::path& file)
-    : db_(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX) {
-    db_.exec("PRAGMA journal_mode=WAL");
-    db_.exec("PRAGMA synchronous=NORMAL");
-    db_.exec("PRAGMA foreign_keys=ON");
-    db_.setBusyTimeout(5000);
+// ---- Connection and Query
+
+namespace {
+
+// The connection the current thread's request runs on (none outside Store::read and Store::write).
+thread_local Connection* tCurrent = nullptr;
+
+// How many statements a connection keeps; searches put together from filters give many texts.
+constexpr size_t kKeptStatements = 256;
+
+class Current {
+  public:
+    explicit Current(Connection& connection) : previous_(tCurrent) { tCurrent = &connection; }
+    ~Current() { tCurrent = previous_; }
+
+  private:
+    Connection* previous_;
+};
+
+// BEGIN, COMMIT and ROLLBACK as kept statements.
+void run(Connection& connection, const char* sql) {
+    Query(connection.db, sql).exec();
+}
+
+// Rolls back what a failed body did; a transaction SQLite already ended needs nothing more.
+void rollBack(Connection& connection) {
+    try {
+        run(connection, "ROLLBACK");
+    } catch (const SQLite::Exception&) {
+    }
+}
+
+}  // namespace
+
+Connection::Connection(const std::filesystem::path& file, int flags) : db(file.string(), flags) {
+    db.setBusyTimeout(5000);
+}
+
+std::unique_ptr<SQLite::Statement> Connection::take(const std::string& sql) {
+    auto it = kept_.find(sql);
+    if (it == kept_.end()) return std::make_unique<SQLite::Statement>(db, sql);
+    auto statement = std::move(it->second);
+    kept_.erase(it);
+    return statement;
+}
+
+void Connection::give(std::unique_ptr<SQLite::Statement> statement) {
+    if (statement->tryReset() != SQLITE_OK && statement->tryReset() != SQLITE_OK) return;
+    statement->clearBindings();
+    if (kept_.size() >= kKeptStatements) kept_.erase(kept_.begin());
+    std::string sql = statement->getQuery();
+    kept_.emplace(std::move(sql), std::move(statement));
+}
+
+Query::Query(SQLite::Database& db, const std::string& sql) {
+    if (tCurrent && &tCurrent->db == &db) {
+        if (tCurrent->watcher && *tCurrent->watcher) (*tCurrent->watcher)(sql);
+        connection_ = tCurrent;
+        statement_ = connection_->take(sql);
+    } else {
+        statement_ = std::make_unique<SQLite::Statement>(db, sql);
+    }
+}
+
+Query::~Query() {
+    if (!connection_) return;
+    try {
+        connection_->give(std::move(statement_));
+    } catch (const std::exception&) {
+        // A statement that cannot be reset is dropped, not kept.
+    }
+}
+
+// ---- Store
+
+namespace {
+
+// SQLite keeps memory statistics under one process-wide lock unless told not to before it starts;
+// reads on several connections would wait for each other there.
+bool noMemoryStatistics() {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);  // refused (and harmless) once SQLite has started
+    return true;
+}
+
+}  // namespace
+
+Store::Store(const std::filesystem::path& file, int readers)
+    : started_(noMemoryStatistics()),
+      write_(std::make_unique<Connection>(
+          file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX)) {
+    auto& db = write_->db;
+    db.exec("PRAGMA journal_mode=WAL");
+    db.exec("PRAGMA synchronous=NORMAL");
+    db.exec("PRAGMA foreign_keys=ON");
     migrate();
+    for (int i = 0; i < std::max(1, readers); ++i) {
+        readers_.push_back(std::make_unique<Connection>(file, SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX));
+        free_.push_back(readers_.back().get());
+        readers_.back()->watcher = &watcher_;
+    }
+    write_->watcher = &watcher_;
+    counter_ = std::thread([this] {
+        std::unique_lock lock(countsMutex_);
+        while (!closing_) {
+            countsWake_.wait_for(lock, std::chrono::seconds(1));
+            if (views_.empty() && searches_.empty()) continue;
+            lock.unlock();
+            try {
+                flushCounts();
+            } catch (const std::exception&) {
+                // Kept for the next try (writeCounts() puts them back).
+            }
+            lock.lock();
+        }
+    });
+}
+
+Store::~Store() {
+    {
+        std::lock_guard lock(countsMutex_);
+        closing_ = true;
+    }
+    countsWake_.notify_all();
+    counter_.join();
+    try {
+        flushCounts();
+    } catch (const std::exception&) {
+        // A store that cannot be written at closing keeps what it had.
+    }
 }
 
 int Store::schemaVersion() {
@@ -195,28 +364,144 @@ int Store::schemaVersion() {
 
 void Store::migrate() {
     std::lock_guard lock(mutex_);
-    int version = db_.execAndGet("PRAGMA user_version").getInt();
+    auto& db = write_->db;
+    int version = db.execAndGet("PRAGMA user_version").getInt();
     const auto& steps = migrations();
     while (version < static_cast<int>(steps.size())) {
-        SQLite::Transaction transaction(db_);
-        db_.exec(steps[version]);
+        SQLite::Transaction transaction(db);
+        db.exec(steps[version]);
         ++version;
-        db_.exec("PRAGMA user_version=" + std::to_string(version));
+        db.exec("PRAGMA user_version=" + std::to_string(version));
         transaction.commit();
+    }
+}
+
+void Store::write(const std::function<void(SQLite::Database&)>& body,
+                  const std::function<void(SQLite::Database&)>& settle) {
+    std::lock_guard lock(mutex_);
+    Current current(*write_);
+    auto transaction = [this](const std::function<void(SQLite::Database&)>& what) {
+        run(*write_, "BEGIN");
+        try {
+            what(write_->db);
+        } catch (...) {
+            rollBack(*write_);
+            throw;
+        }
+        run(*write_, "COMMIT");
+    };
+    try {
+        transaction(body);
+    } catch (...) {
+        if (settle) transaction(settle);
+        throw;
+    }
+    if (settle) transaction(settle);
+}
+
+void Store::read(const std::function<void(SQLite::Database&)>& body) {
+    Connection* connection = nullptr;
+    {
+        std::unique_lock lock(poolMutex_);
+        poolFree_.wait(lock, [this] { return !free_.empty(); });
+        connection = free_.back();
+        free_.pop_back();
+    }
+    struct Back {
+        Store& store;
+        Connection* connection;
+        ~Back() {
+            {
+                std::lock_guard lock(store.poolMutex_);
+                store.free_.push_back(connection);
+            }
+            store.poolFree_.notify_one();
+        }
+    } back{*this, connection};
+    Current current(*connection);
+    run(*connection, "BEGIN");
+    try {
+        body(connection->db);
+    } catch (...) {
+        rollBack(*connection);
+        throw;
+    }
+    run(*connection, "COMMIT");
+}
+
+void Store::watchStatements(std::function<void(const std::string&)> watcher) {
+    watcher_ = std::move(watcher);
+}
+
+void Store::countView(const char* table, int64_t id) {
+    std::lock_guard lock(countsMutex_);
+    ++views_[{table, id}];
+}
+
+void Store::countSearch(const std::string& word) {
+    std::lock_guard lock(countsMutex_);
+    ++searches_[word];
+}
+
+void Store::flushCounts() {
+    std::lock_guard lock(mutex_);
+    writeCounts();
+}
+
+void Store::writeCounts() {
+    std::map<std::pair<std::string, int64_t>, int64_t> views;
+    std::map<std::string, int64_t> searches;
+    {
+        std::lock_guard lock(countsMutex_);
+        views.swap(views_);
+        searches.swap(searches_);
+    }
+    if (views.empty() && searches.empty()) return;
+    Current current(*write_);
+    run(*write_, "BEGIN");
+    try {
+        for (const auto& [row, times] : views) {
+            // Views of a deleted job are not counted, as when it was shown.
+            Query update(write_->db, "UPDATE " + row.first + " SET click = click + ? WHERE id = ?" +
+                                         (row.first == "job" ? " AND deleted = 0" : ""));
+            update.bind(1, times);
+            update.bind(2, row.second);
+            update.exec();
+        }
+        for (const auto& [word, times] : searches) {
+            Query upsert(write_->db,
+                         "INSERT INTO hotword (w_word, w_hot) VALUES (?, ?) "
+                         "ON CONFLICT(w_word) DO UPDATE SET w_hot = w_hot + excluded.w_hot");
+            upsert.bind(1, word);
+            upsert.bind(2, times);
+            upsert.exec();
+        }
+        run(*write_, "COMMIT");
+    } catch (...) {
+        rollBack(*write_);
+        std::lock_guard lock(countsMutex_);
+        for (const auto& [row, times] : views) views_[row] += times;
+        for (const auto& [word, times] : searches) searches_[word] += times;
+        throw;
     }
 }
 
 bool Store::empty() {
     std::lock_guard lock(mutex_);
-    SQLite::Statement members(db_, "SELECT (SELECT COUNT(*) FROM member) + (SELECT COUNT(*) FROM category)");
+    SQLite::Statement members(db(), "SELECT (SELECT COUNT(*) FROM member) + (SELECT COUNT(*) FROM category)");
     members.executeStep();
     return members.getColumn(0).getInt64() == 0;
 }
 
 void Store::clear() {
+    {
+        std::lock_guard lock(countsMutex_);
+        views_.clear();
+        searches_.clear();
+    }
     std::lock_guard lock(mutex_);
-    SQLite::Transaction transaction(db_);
-    for (const char* table : kTables) db_.exec(std::string("DELETE FROM ") + table);
+    SQLite::Transaction transaction(db());
+    for (const char* table : kTables) db().exec(std::string("DELETE FROM ") + table);
     transaction.commit();
 }
 

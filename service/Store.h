@@ -1,22 +1,105 @@
 #pragma once
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace service {
 
-// The service's SQLite store (WAL mode), its schema brought up to date by numbered migrations. One
-// connection shared by the request threads; run() gives a request exclusive use of it inside one
-// transaction, committed when the request is accepted and rolled back when it is refused.
+// One connection to the store and the statements prepared on it, kept for the next use.
+class Connection {
+  public:
+    Connection(const std::filesystem::path& file, int flags);
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    SQLite::Database db;
+    // Hears the text of each statement taken on this connection (the store's, see watchStatements()).
+    const std::function<void(const std::string&)>* watcher = nullptr;
+
+    // A kept statement of `sql`, or a new one when none is free.
+    std::unique_ptr<SQLite::Statement> take(const std::string& sql);
+    // Gives a statement back, reset and unbound, to be kept.
+    void give(std::unique_ptr<SQLite::Statement> statement);
+
+  private:
+    std::unordered_multimap<std::string, std::unique_ptr<SQLite::Statement>> kept_;
+};
+
+// A statement on a store connection: while a request runs on a connection of the store, statements of
+// that connection are taken from its kept ones and given back when done; elsewhere it is prepared
+// anew. Reads and binds as SQLite::Statement does.
+class Query {
+  public:
+    Query(SQLite::Database& db, const std::string& sql);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    template <class... Args>
+    void bind(Args&&... args) {
+        statement_->bind(std::forward<Args>(args)...);
+    }
+    bool executeStep() { return statement_->executeStep(); }
+    int exec() { return statement_->exec(); }
+    SQLite::Column getColumn(int index) const { return statement_->getColumn(index); }
+    SQLite::Column getColumn(const char* name) const { return statement_->getColumn(name); }
+    bool isColumnNull(int index) const { return statement_->isColumnNull(index); }
+    int getColumnCount() const { return statement_->getColumnCount(); }
+    void reset() { statement_->reset(); }
+    void clearBindings() { statement_->clearBindings(); }
+    operator SQLite::Statement&() { return *statement_; }
+
+  private:
+    Connection* connection_ = nullptr;  // where the statement goes back to (none: not kept)
+    std::unique_ptr<SQLite::Statement> statement_;
+};
+
+// The service's SQLite store (WAL mode), its schema brought up to date by numbered migrations.
+// Operations that write run one at a time on the write connection, under the store-wide lock and
+// inside one transaction, committed when the request is accepted and rolled back when it is refused.
+// Operations that only read run side by side, each on a read connection of a small pool, inside a
+// read transaction (one consistent view of the store).
+//
+// View counters and search counts are gathered in memory and written in one batch at most every
+// second and when the store closes (flushCounts() writes them at once).
 class Store {
   public:
-    explicit Store(const std::filesystem::path& file);
+    explicit Store(const std::filesystem::path& file, int readers = 4);
+    ~Store();
 
-    SQLite::Database& db() { return db_; }
+    // The write connection; callers hold mutex() while they use it.
+    SQLite::Database& db() { return write_->db; }
     std::mutex& mutex() { return mutex_; }
+
+    // Runs `body` on the write connection in a transaction under the store-wide lock: committed when
+    // it returns, rolled back when it throws. Then, still under the lock, `settle` (when given) runs in
+    // a transaction of its own whichever way the body ended, and what the body threw is thrown on.
+    void write(const std::function<void(SQLite::Database&)>& body,
+               const std::function<void(SQLite::Database&)>& settle = nullptr);
+    // Runs `body` on a free read connection in a read transaction (no lock shared with other reads).
+    // A write attempted there fails.
+    void read(const std::function<void(SQLite::Database&)>& body);
+
+    // One more view of a row of `table` ("job", "news", "resume", "simple_job", "simple_resume").
+    void countView(const char* table, int64_t id);
+    // One more search of `word` among the hot words.
+    void countSearch(const std::string& word);
+    // Writes the gathered counts now.
+    void flushCounts();
+
+    // Test tooling: `watcher` hears the text of every statement the operations run (set it while no
+    // request is being answered).
+    void watchStatements(std::function<void(const std::string&)> watcher);
 
     // The schema version the migrations lead to.
     static int schemaVersion();
@@ -27,8 +110,24 @@ class Store {
 
   private:
     void migrate();
-    SQLite::Database db_;
+    // Writes the gathered counts; the caller holds mutex_.
+    void writeCounts();
+    bool started_;  // SQLite configured before the first connection
+    std::function<void(const std::string&)> watcher_;
+    std::unique_ptr<Connection> write_;
     std::mutex mutex_;
+
+    std::mutex poolMutex_;
+    std::condition_variable poolFree_;
+    std::vector<std::unique_ptr<Connection>> readers_;  // every read connection
+    std::vector<Connection*> free_;                     // those not in use, under poolMutex_
+
+    std::mutex countsMutex_;
+    std::condition_variable countsWake_;
+    std::map<std::pair<std::string, int64_t>, int64_t> views_;  // under countsMutex_
+    std::map<std::string, int64_t> searches_;                   // under countsMutex_
+    bool closing_ = false;                                      // under countsMutex_
+    std::thread counter_;
 };
 
 }  // namespace service

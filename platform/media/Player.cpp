@@ -367,6 +367,13 @@ struct Player::Decoder {
         if (device) SDL_PauseAudioDevice(device, on ? 0 : 1);
     }
 
+    // At the end of the movie: nothing more is read, but the sound already handed to the device
+    // plays out to its last sample.
+    void playOut() {
+        std::lock_guard lock(mutex);
+        playing = false;
+    }
+
     // The newest decoded frame due at `time`, dropping older ones.
     std::optional<gfx::Image> takeFrame(double time, double halfFrame) {
         std::optional<gfx::Image> due;
@@ -458,6 +465,7 @@ struct Player::Decoder {
             if (av_read_frame(format, packet) < 0) {
                 eof = true;
                 avcodec_send_packet(video, nullptr);
+                drainSound();
                 continue;
             }
             if (packet->stream_index == videoIndex) {
@@ -527,9 +535,17 @@ struct Player::Decoder {
                SDL_GetQueuedAudioSize(device) < 44100 * 4;
     }
 
+    // The sound decoder's last samples, held back until it hears the movie has ended.
+    void drainSound() {
+        if (!audio || audioIndex < 0) return;
+        avcodec_send_packet(audio, nullptr);
+        while (avcodec_receive_frame(audio, soundFrame) == 0) queueSound(soundFrame);
+    }
+
     void nextSound() {
         if (av_read_frame(format, packet) < 0) {
             eof = true;
+            drainSound();
             return;
         }
         if (packet->stream_index == audioIndex && avcodec_send_packet(audio, packet) == 0) {
@@ -772,12 +788,14 @@ void Player::onTimeline() {
     if (!item_) return;
     const double now = currentTime();
     auto observers = timeObservers_;
+    std::vector<uint64_t> told;
     for (auto& observer : observers) {
         const double index = std::floor(now / observer.interval + kEpsilon);
         auto live = std::find_if(timeObservers_.begin(), timeObservers_.end(),
                                  [&](const TimeObserver& o) { return o.id == observer.id; });
         if (live == timeObservers_.end() || index <= live->last) continue;
         live->last = index;
+        told.push_back(observer.id);
         observer.callback(now);
         if (!item_) return;
     }
@@ -788,8 +806,16 @@ void Player::onTimeline() {
         item_->position_ = *duration;
         item_->rate_ = 0;
         rate_ = 0;
-        if (decoder_) decoder_->setPlaying(false);
+        if (decoder_) decoder_->playOut();
         reschedule();
+        // Playback stops: every observer hears where, the end itself, once (also between multiples).
+        for (auto& observer : std::vector<TimeObserver>(timeObservers_)) {
+            const bool present = std::any_of(timeObservers_.begin(), timeObservers_.end(),
+                                             [&](const TimeObserver& o) { return o.id == observer.id; });
+            if (!present || std::find(told.begin(), told.end(), observer.id) != told.end()) continue;
+            observer.callback(*duration);
+            if (!item_) return;
+        }
         auto item = item_;
         base::NotificationCenter::defaultCenter().post(kPlayerItemDidPlayToEndTimeNotification, item.get());
         return;
@@ -841,12 +867,29 @@ void PlayerLayer::setVideoGravity(gfx::ContentMode gravity) {
     setNeedsDisplay();
 }
 
+void PlayerLayer::setPictureInsets(const gfx::EdgeInsets& insets) {
+    insets_ = insets;
+    setNeedsDisplay();
+}
+
+ui::Rect PlayerLayer::pictureRect() const {
+    const ui::Rect area = bounds().inset(insets_);
+    if (!player_ || player_->currentFrame().empty()) {
+        const auto item = player_ ? player_->currentItem() : nullptr;
+        const gfx::Size size = item ? item->presentationSize() : gfx::Size();
+        if (size.width <= 0 || size.height <= 0) return area;
+        return gfx::contentRect(gravity_, size, area).intersection(area);
+    }
+    return gfx::contentRect(gravity_, player_->currentFrame().size(), area).intersection(area);
+}
+
 void PlayerLayer::draw(gfx::Painter& painter, const ui::Rect& rect) {
     View::draw(painter, rect);
     if (!player_ || player_->currentFrame().empty()) return;
     painter.save();
-    painter.clip(bounds());
-    painter.drawImage(player_->currentFrame(), bounds(), gravity_);
+    const ui::Rect area = bounds().inset(insets_);
+    painter.clip(area);
+    painter.drawImage(player_->currentFrame(), area, gravity_);
     painter.restore();
 }
 

@@ -221,6 +221,11 @@ class PlayerLayer : public ui::View {
     void setPlayer(std::shared_ptr<Player> player);
     gfx::ContentMode videoGravity() const { return gravity_; }
     void setVideoGravity(gfx::ContentMode gravity);
+    // Space along the edges kept free of the picture (black), for controls drawn over the layer.
+    const gfx::EdgeInsets& pictureInsets() const { return insets_; }
+    void setPictureInsets(const gfx::EdgeInsets& insets);
+    // Where the picture is drawn, in the layer's coordinates (the whole inset area before a frame).
+    ui::Rect pictureRect() const;
 
     std::string className() const override { return "PlayerLayer"; }
     void draw(gfx::Painter& painter, const ui::Rect& rect) override;
@@ -231,6 +236,7 @@ class PlayerLayer : public ui::View {
   private:
     std::shared_ptr<Player> player_;
     gfx::ContentMode gravity_ = gfx::ContentMode::AspectFit;
+    gfx::EdgeInsets insets_;
 };
 
 }  // namespace media

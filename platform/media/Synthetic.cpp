@@ -55,17 +55,26 @@ void paintPicture(cairo_t* cr, int width, int height, const PictureState& state)
     cairo_set_source_rgb(cr, 0.9, 0.05, 0.05);
     cairo_rectangle(cr, 0, 0, width / 8.0, width / 8.0);
     cairo_fill(cr);
-    // Texts.
+    cairo_restore(cr);
+}
+
+void paintCaptions(cairo_t* cr, double x, double y, const PictureState& state) {
+    const std::string lines[] = {localTimeText(state.clockSeconds), state.cameraName,
+                                 state.torchOn ? "Torch on" : "Torch off"};
+    cairo_save(cr);
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, height / 14.0);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    const double left = width / 8.0 + 12;
-    cairo_move_to(cr, left, height / 12.0);
-    cairo_show_text(cr, localTimeText(state.clockSeconds).c_str());
-    cairo_move_to(cr, left, height / 12.0 * 2);
-    cairo_show_text(cr, state.cameraName.c_str());
-    cairo_move_to(cr, 12, height - height / 20.0);
-    cairo_show_text(cr, state.torchOn ? "Torch on" : "Torch off");
+    constexpr double kSize = 14;
+    cairo_set_font_size(cr, kSize);
+    for (int i = 0; i < 3; ++i) {
+        const double baseline = y + kSize * (i + 1) * 1.3;
+        // A dark shadow keeps the white text legible on any picture.
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
+        cairo_move_to(cr, x + 1, baseline + 1);
+        cairo_show_text(cr, lines[i].c_str());
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_move_to(cr, x, baseline);
+        cairo_show_text(cr, lines[i].c_str());
+    }
     cairo_restore(cr);
 }
 

@@ -16,8 +16,13 @@ struct PictureState {
 };
 
 // Paints the picture over a width x height area of the context (landscape). A red square marks the
-// picture's top-left corner as the camera sees it: a mirrored picture shows it at the top right.
+// picture's top-left corner as the camera sees it: a mirrored picture shows it at the top right. The
+// picture holds no text: what describes the stand-in is a caption of the preview, never recorded.
 void paintPicture(cairo_t* cr, int width, int height, const PictureState& state);
+
+// The stand-in's captions (the time, the camera's name, the torch state), three lines of white text
+// whose top left is at (x, y) of the context, in its own units (the preview's points).
+void paintCaptions(cairo_t* cr, double x, double y, const PictureState& state);
 
 // Fills `count` mono samples of the tone, starting at sample index `first`.
 void fillTone(float* out, int64_t first, int count, int sampleRate);

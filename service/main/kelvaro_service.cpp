@@ -39,7 +39,12 @@ int main(int argc, char** argv) {
     app.add_option("--provider-key", config.providerKey,
                    "key the QQ, Weibo and Taobao login stand-ins sign their access tokens with");
     app.add_flag("--reset", reset, "empty the store and seed the demo data again");
-    app.add_flag("--verbose", config.verbose, "log the fields of every request too (passwords masked)");
+    app.add_option("--seed-scale", config.seedScale,
+                   "seed N times the demo companies, jobs and resumes into a new (or --reset) store")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000));
+    app.add_flag("--verbose", config.verbose,
+                 "log the fields of every request too (passwords masked), each line at once");
     app.add_option("--last-code", lastCodeFor,
                    "print the last SMS code sent to this mobile number (from the log) and exit");
     try {

@@ -100,6 +100,7 @@ TEST_F(ShieldingTest, AddSendsTheKeywordThenReadsTheListWhateverItGave) {
         Service add;
         std::vector<std::string> acts;
         bool typing;
+        std::string alert = "";
     };
     const std::vector<Case> cases = {
         {"added", 1, "凯瓦罗", Service::status(1), {"add 凯瓦罗", "get"}, false},
@@ -110,7 +111,8 @@ TEST_F(ShieldingTest, AddSendsTheKeywordThenReadsTheListWhateverItGave) {
          Service::status(0),
          {"add 凯瓦罗", "get"},
          true},
-        {"empty", 1, "", Service::status(1), {}, true},
+        {"empty", 1, "", Service::status(1), {}, true, "请输入屏蔽关键字"},
+        {"blank", 1, "   ", Service::status(1), {}, true, "请输入屏蔽关键字"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,6 +128,8 @@ TEST_F(ShieldingTest, AddSendsTheKeywordThenReadsTheListWhateverItGave) {
         service.on("shield_company", "get", keywords(2));
         const size_t from = mark();
         ASSERT_TRUE(tapRightButton());
+        EXPECT_EQ(alertMessage(), c.alert);
+        if (!c.alert.empty()) answerAlert("确定");
         EXPECT_EQ(acts(from), c.acts);
         EXPECT_EQ(screen->isTyping(), c.typing);
         EXPECT_EQ(rightButton(), c.typing ? "确定" : "添加");

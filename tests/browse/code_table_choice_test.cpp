@@ -149,8 +149,11 @@ TEST_F(CodeTableChoiceTest, LocatingPicksTheDistrictNamedInTheAddress) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LocationSimulator::shared().reset();
-        // The tree's own top level, then the lookup's two levels.
-        service.sequence("classify", "", {level(c.top), level(c.top), level(c.below)});
+        // The tree's own load and the lookup run side by side: answer by the level asked for.
+        service.respond("classify", "",
+                        [top = level(c.top), below = level(c.below)](const RecordedRequest& r) {
+                            return r.field("parentid").value_or("0") == "0" ? top : below;
+                        });
         catcher = std::make_shared<Catcher>();
         auto choice = openChoice("district", 0);
         EXPECT_EQ(InitData::loadingView()->superview(), nullptr);

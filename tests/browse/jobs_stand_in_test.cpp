@@ -2,6 +2,7 @@
 // jobs page by page to the end, a filter that narrows them, and a row that opens the job page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -37,11 +38,11 @@ class JobsStandInTest : public JobsFixture {
         standIn.reset();
     }
     // Every job the service lists for a site with these filters, in its order (asked 50 at a time).
-    static std::vector<int> allJobs(int site, int education = 0) {
+    static std::vector<int> allJobs(int site, int education = 0, int wage = 0, int experience = 0) {
         std::vector<int> ids;
         for (int page = 0;; ++page) {
             const auto rows =
-                ITF_Other().searchJobByStart(page, 50, "", "", "", 0, 0, 0, education, "", site);
+                ITF_Other().searchJobByStart(page, 50, "", "", "", 0, wage, experience, education, "", site);
             if (!rows) break;
             for (const auto& r : *rows) ids.push_back(r.jobs_id);
             if (rows->size() < 50) break;
@@ -52,6 +53,27 @@ class JobsStandInTest : public JobsFixture {
         std::vector<int> ids;
         for (const auto& r : list.rows()) ids.push_back(r.jobs_id);
         return ids;
+    }
+
+    // Chooses an option of a menu by its name and pulls the list to its end; the ids shown.
+    std::vector<int> choose(FindResumeViewController& list, int menu, const std::string& option) {
+        EXPECT_TRUE(tap(list.menuButton(menu)));
+        EXPECT_NE(list.openMenu(), nullptr);
+        if (!list.openMenu()) return {};
+        EXPECT_TRUE(tap(text(option, list.openMenu()))) << option;
+        EXPECT_EQ(list.menuButton(menu)->currentTitle(), option);
+        return pulledToEnd(list);
+    }
+    std::vector<int> pulledToEnd(FindResumeViewController& list) {
+        for (int pull = 0; pull < 100 && !list.footer()->hasNoMoreData() && !list.rows().empty(); ++pull)
+            pullForMore(list);
+        return idsOf(list);
+    }
+    // The code of a table's option by its name.
+    static int codeOf(const char* table, const std::string& name) {
+        for (const auto& c : ITF_Company().classify(table, 0).value_or(std::vector<T_category>{}))
+            if (c.c_name == name) return c.c_id;
+        return 0;
     }
 
     std::unique_ptr<service::Service> standIn;
@@ -107,6 +129,86 @@ TEST_F(JobsStandInTest, SeededJobsOfTheStoredSitePageToTheEndNarrowByAFilterAndO
     auto* page = dynamic_cast<DetailJobViewController*>(stack->topViewController());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->jid(), narrowed.front());
+    EXPECT_EQ(alertMessage(), "");
+}
+
+// Each of the three menus is chosen and then undone by its 不限 option; 不限 in one menu never empties
+// the list another menu narrowed; an empty list gives way when the menus are undone, and to the jobs
+// of another branch site when the tab is chosen again.
+TEST_F(JobsStandInTest, EveryMenuIsUndoneByItsNoLimitOptionAndAnEmptyListGivesWay) {
+    T_Subsite beijing;
+    beijing.s_id = 4;
+    beijing.s_sitename = "北京";
+    InitData::setSubsite(beijing);
+    const auto every = allJobs(4);
+    ASSERT_GT(every.size(), 10u);
+    auto list = open(ui::make<FindResumeViewController>());
+    EXPECT_EQ(pulledToEnd(*list), every);
+
+    const int wage = codeOf("QS_wage", "5000-8000元/月");
+    ASSERT_GT(wage, 0);
+    const auto byWage = allJobs(4, 0, wage);
+    ASSERT_FALSE(byWage.empty());
+    EXPECT_EQ(choose(*list, 0, "5000-8000元/月"), byWage);
+    // 学历要求 不限 keeps what the wage found.
+    EXPECT_EQ(choose(*list, 1, "不限"), byWage);
+    EXPECT_FALSE(pictureShows(*list));
+    // A concrete level also finds the jobs that ask for any level.
+    const int bachelor = codeOf("QS_education", "本科");
+    const auto bachelorJobs = allJobs(4, bachelor, wage);
+    EXPECT_EQ(choose(*list, 1, "本科"), bachelorJobs);
+    // The jobs at this wage that ask for any level, by their pages.
+    std::vector<int> anyLevel;
+    for (int id : byWage) {
+        const auto job = ITF_Company().jobsShowByID(id);
+        if (job && job->education_cn == "不限") anyLevel.push_back(id);
+    }
+    EXPECT_FALSE(anyLevel.empty()) << "the seed has such jobs at this wage";
+    for (int id : anyLevel)
+        EXPECT_NE(std::find(bachelorJobs.begin(), bachelorJobs.end(), id), bachelorJobs.end()) << id;
+    EXPECT_EQ(choose(*list, 2, "3-5年"), allJobs(4, bachelor, wage, codeOf("QS_experience", "3-5年")));
+
+    // Every menu at 不限: every job of the site again.
+    EXPECT_EQ(choose(*list, 0, "不限"), allJobs(4, bachelor, 0, codeOf("QS_experience", "3-5年")));
+    EXPECT_EQ(choose(*list, 1, "不限"), allJobs(4, 0, 0, codeOf("QS_experience", "3-5年")));
+    EXPECT_EQ(choose(*list, 2, "不限"), every);
+
+    // A choice that finds nothing here but finds jobs on another site.
+    const auto wages = ITF_Company().classify("QS_wage", 0).value_or(std::vector<T_category>{});
+    const auto levels = ITF_Company().classify("QS_education", 0).value_or(std::vector<T_category>{});
+    const T_category* emptyWage = nullptr;
+    const T_category* emptyLevel = nullptr;
+    std::vector<int> elsewhere;
+    for (const auto& w : wages) {
+        for (const auto& l : levels) {
+            if (emptyWage || w.c_name == "不限" || l.c_name == "不限") continue;
+            if (!allJobs(4, l.c_id, w.c_id).empty()) continue;
+            auto there = allJobs(5, l.c_id, w.c_id);
+            if (there.empty()) continue;
+            emptyWage = &w;
+            emptyLevel = &l;
+            elsewhere = std::move(there);
+        }
+    }
+    ASSERT_NE(emptyWage, nullptr) << "the seed has a wage and a level found on site 5 only";
+    choose(*list, 0, emptyWage->c_name);
+    EXPECT_TRUE(choose(*list, 1, emptyLevel->c_name).empty());
+    EXPECT_TRUE(pictureShows(*list));
+    // Undone, the jobs come back.
+    choose(*list, 0, "不限");
+    EXPECT_EQ(choose(*list, 1, "不限"), every);
+    EXPECT_FALSE(pictureShows(*list));
+    // Empty again; then another site and the tab: that site's jobs for the same choice.
+    choose(*list, 0, emptyWage->c_name);
+    EXPECT_TRUE(choose(*list, 1, emptyLevel->c_name).empty());
+    T_Subsite shanghai;
+    shanghai.s_id = 5;
+    shanghai.s_sitename = "上海";
+    InitData::setSubsite(shanghai);
+    tellJobsTab();
+    settle();
+    EXPECT_EQ(pulledToEnd(*list), elsewhere);
+    EXPECT_FALSE(pictureShows(*list));
     EXPECT_EQ(alertMessage(), "");
 }
 

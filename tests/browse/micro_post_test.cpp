@@ -8,6 +8,8 @@
 #include "BrowseFixture.h"
 #include "browse/MicroZhaoPinViewController.h"
 #include "browse/PublicJobViewController.h"
+#include "ui/ScrollView.h"
+#include "ui/TextField.h"
 
 namespace browsetest {
 namespace {
@@ -84,6 +86,33 @@ TEST_F(MicroPostTest, ThePageShowsTheLoadedPostOrNoValuesAtAll) {
     }
 }
 
+// A requirements text longer than the screen: the page scrolls, so the contact rows and the call
+// button can be reached and used.
+TEST_F(MicroPostTest, ALongRequirementsTextScrollsToTheContactAndItsCallButton) {
+    base::Json longPost = post();
+    std::string requirements;
+    for (int i = 1; i <= 60; ++i) requirements += std::to_string(i) + "．吃苦耐劳，服从安排，能适应倒班。";
+    longPost["detailed"] = requirements;
+    service.on("simple_show", Service::status(1, longPost));
+    ui::Application::shared().reset();
+    auto page = openPost(12);
+    auto* scroll = dynamic_cast<ui::ScrollView*>(page->content().get());
+    ASSERT_NE(scroll, nullptr) << "the page is a fixed box";
+    ASSERT_NE(page->callButton(), nullptr);
+    const auto onScreen = [&](const ui::View& v) {
+        const ui::Rect frame = v.convertRect(v.bounds(), nullptr);
+        return frame.maxY() <= InitData::AllHeight() && frame.y() >= 0;
+    };
+    EXPECT_FALSE(onScreen(*page->callButton()));
+    for (int pull = 0; pull < 20 && !onScreen(*page->callButton()); ++pull) {
+        pullUp(*scroll, 300);
+        advance(1);  // comes to rest
+    }
+    EXPECT_TRUE(onScreen(*text("联系电话:", scroll)));
+    ASSERT_TRUE(tap(page->callButton()));
+    EXPECT_EQ(ui::Application::shared().openedURLs(), std::vector<std::string>{"tel://13800000000"});
+}
+
 TEST_F(MicroPostTest, ThePostLoadsOnceAndAfterAFailureATapLoadsAgain) {
     service.sequence("simple_show", "",
                      {Service::status(0, nullptr, "网络繁忙"), Service::status(1, post())});
@@ -101,6 +130,43 @@ TEST_F(MicroPostTest, ThePostLoadsOnceAndAfterAFailureATapLoadsAgain) {
     settle();
     EXPECT_TRUE(sent(start, "simple_show").empty());
     EXPECT_EQ(rightButtons().size(), 1u);
+}
+
+// Back from the form after a save, the page shows the post as saved (its name, its new refresh
+// date); back without a save, nothing is asked again.
+TEST_F(MicroPostTest, ThePostLoadsAgainWhenItWasSavedInTheForm) {
+    service.on("simple_show", Service::status(1, post()));
+    service.on("simple_operation", "get", Service::status(1, post()));
+    service.on("simple_operation", "save", Service::status(1));
+    auto page = openPost(12);
+    EXPECT_TRUE(shows("服务员", page->content().get()));
+    size_t start = mark();
+    ASSERT_TRUE(tap(rightButtons()[0].get()));
+    ASSERT_NE(dynamic_cast<PublicJobViewController*>(top()), nullptr);
+    stack_->dismissViewController();
+    settle();
+    EXPECT_TRUE(sent(start, "simple_show").empty());
+
+    ASSERT_TRUE(tap(rightButtons()[0].get()));
+    ASSERT_NE(dynamic_cast<PublicJobViewController*>(top()), nullptr);
+    ui::TextField* password = field("请输入管理密码");
+    ASSERT_NE(password, nullptr);
+    ASSERT_TRUE(tap(password));
+    type("pw");
+    pressReturn();
+    base::Json saved = post();
+    saved["jobname"] = "厨师";
+    saved["refreshtime"] = "2026-06-02";
+    service.on("simple_show", Service::status(1, saved));
+    start = mark();
+    ASSERT_TRUE(tap(rightButtons().at(0).get()));
+    settle();
+    EXPECT_EQ(alerts(), std::vector<std::string>{});
+    ASSERT_EQ(top(), page.get());
+    EXPECT_EQ(sent(start, "simple_show").size(), 1u);
+    EXPECT_TRUE(shows("厨师", page->content().get()));
+    EXPECT_TRUE(shows("2026-06-02", page->content().get()));
+    EXPECT_FALSE(shows("服务员", page->content().get()));
 }
 
 TEST_F(MicroPostTest, EditOpensTheFormOnThePostAlsoAfterAFailedLoad) {

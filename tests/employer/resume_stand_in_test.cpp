@@ -1,6 +1,6 @@
 // The two views of a resume against the stand-in service with its demo data: the person previews a
 // seeded resume with a video; the demo company opens an application from its received resumes,
-// remarks on it, and the service keeps the answer.
+// remarks on it, the service keeps the answer and the list shows it when the company comes back.
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "account/ColloctionViewController.h"
+#include "browse/FindResumeViewController.h"
 #include "employer/Preview2ViewController.h"
 #include "frame/CustomAlertView.h"
 #include "frame/VideoPlayerView.h"
@@ -48,6 +49,19 @@ class ResumeStandInTest : public PreviewFixture {
             for (int i = 0; i < query.getColumnCount(); ++i) out.push_back(query.getColumn(i).getString());
         }
         return out;
+    }
+
+    // Remarks on the resume on show with one of the options, through its bar button.
+    void remarkWith(Preview2ViewController& screen, const std::string& option) {
+        ASSERT_TRUE(tapRightButton());
+        CustomAlertView* options = nullptr;
+        for (const auto& view : screen.view()->subviews()) {
+            if (auto* alert = dynamic_cast<CustomAlertView*>(view.get())) options = alert;
+        }
+        ASSERT_NE(options, nullptr);
+        ASSERT_TRUE(tap(text(option, options)));
+        EXPECT_EQ(alertMessage(), "添加备注成功");
+        ASSERT_TRUE(answerAlert("确定"));
     }
 
     std::atomic<int64_t> serviceClock{1760000000};
@@ -114,6 +128,44 @@ TEST_F(ResumeStandInTest, CompanyRemarksOnAnApplicationAndTheServiceKeepsIt) {
                           std::to_string(first.resume_id) +
                           " AND jobs_id = " + std::to_string(first.jobs_id) + " ORDER BY id LIMIT 1");
     EXPECT_EQ(kept, (std::vector<std::string>{"3", "待定"}));
+
+    // Back on the list, the row shows the remark without a pull.
+    stack().dismissViewController();
+    settle();
+    ASSERT_FALSE(list->list().rows().empty());
+    EXPECT_EQ(std::get<T_ApplyJob>(list->list().rows()[0]).replay_status, "待定");
+    const auto cells = list->mainTableView()->visibleCells();
+    ASSERT_FALSE(cells.empty());
+    EXPECT_TRUE(shows("待定", cells.front().get()));
+    EXPECT_EQ(alertMessage(), "");
+}
+
+// The applications list of the company centre shows a remark made on one of its rows once the company
+// comes back to it, with no pull.
+TEST_F(ResumeStandInTest, ApplicationsListShowsARemarkWhenTheCompanyComesBack) {
+    InitData::setUser(T_User{.ID = 2, .username = "demo_company", .userpwd = "demo123", .utype = 1});
+    auto list = ui::make<FindResumeViewController>();
+    list->setType(1);
+    open(list);
+    EXPECT_EQ(alertMessage(), "");
+    ASSERT_FALSE(list->rows().empty());
+    const T_ApplyJob first = list->rows()[0];
+    ASSERT_NE(first.replay_status, "不合适");
+    list->didSelectRow(*list->mainTableView(), ui::IndexPath{0, 0});
+    settle();
+    auto* screen = dynamic_cast<Preview2ViewController*>(top());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->sheet().resume().has_value());
+    remarkWith(*screen, "不符合要求");
+    stack().dismissViewController();
+    settle();
+    ASSERT_FALSE(list->rows().empty());
+    EXPECT_EQ(list->rows()[0].resume_id, first.resume_id);
+    EXPECT_EQ(list->rows()[0].replay_status, "不合适");
+    const auto cells = list->mainTableView()->visibleCells();
+    ASSERT_FALSE(cells.empty());
+    EXPECT_TRUE(shows("不合适", cells.front().get()));
+    EXPECT_EQ(alertMessage(), "");
 }
 
 }  // namespace

@@ -71,6 +71,56 @@ TEST_F(CaptureTest, TheFrontCamerasPictureIsMirrored) {
     }
 }
 
+// The stand-in's captions (its clock, "Back Camera", "Torch off") describe the stand-in, not the
+// person: a take holds the picture without them, while the preview shows them whole.
+TEST_F(CaptureTest, ATakeHoldsNoCaptionsAndThePreviewShowsThemWhole) {
+    auto rig = mediatest::makeRig();
+    const auto file = dir / "plain.mp4";
+    recordTake(loop, rig, file, 1.0);
+    for (double at : {0.1, 0.5, 0.9}) {
+        const auto frame = mediatest::decodeFrame(file, at);
+        ASSERT_TRUE(frame);
+        int white = 0;
+        for (int y = 0; y < frame->height; ++y) {
+            for (int x = 0; x < frame->width; ++x) {
+                const uint8_t* p = &frame->data[size_t((y * frame->width + x) * 3)];
+                if (p[0] > 225 && p[1] > 225 && p[2] > 225) ++white;
+            }
+        }
+        EXPECT_EQ(white, 0) << "white text in the take at " << at << " s";
+    }
+
+    // A phone-sized preview: the picture filled and centred, the three caption lines in full at its
+    // top left, below the screen's top row of buttons.
+    auto preview = ui::make<media::CaptureVideoPreviewView>(rig.session);
+    preview->setFrame(gfx::Rect(0, 0, 320, 568));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 320, 568);
+    cairo_t* cr = cairo_create(surface);
+    {
+        gfx::Painter painter(cr);
+        preview->draw(painter, preview->bounds());
+    }
+    cairo_destroy(cr);
+    const gfx::Image drawn = gfx::Image::fromSurface(surface);
+    cairo_surface_destroy(surface);
+    auto whiteIn = [&](double top, double bottom) {
+        int count = 0;
+        for (double y = top; y < bottom; ++y) {
+            for (double x = 12; x < 100; ++x) {
+                const gfx::Color c = drawn.pixel({x, y});
+                if (c.r() > 0.9 && c.g() > 0.9 && c.b() > 0.9) ++count;
+            }
+        }
+        return count;
+    };
+    for (int line = 0; line < 3; ++line) {
+        SCOPED_TRACE(line);
+        const double baseline = 80 + 14 * 1.3 * (line + 1);
+        EXPECT_GT(whiteIn(baseline - 10, baseline), 5) << "the caption line is drawn";
+    }
+    EXPECT_EQ(whiteIn(0, 70), 0) << "nothing under the top row of buttons";
+}
+
 TEST_F(CaptureTest, SwitchingTheCameraDuringATakeChangesThePictureFromThenOn) {
     auto rig = mediatest::makeRig(DevicePosition::Back, false);
     auto log = std::make_shared<mediatest::RecordingLog>();

@@ -8,6 +8,7 @@ extern "C" {
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -49,6 +50,25 @@ MovieInfo inspect(const std::filesystem::path& file) {
             }
         }
         info.duration = double(format->duration) / AV_TIME_BASE;
+        // Each stream's end: the latest packet end, its start taken off.
+        std::vector<double> end(format->nb_streams, 0), first(format->nb_streams, -1);
+        AVPacket* packet = av_packet_alloc();
+        while (av_read_frame(format, packet) >= 0) {
+            const unsigned i = unsigned(packet->stream_index);
+            const double tb = av_q2d(format->streams[i]->time_base);
+            if (packet->pts != AV_NOPTS_VALUE) {
+                const double at = double(packet->pts) * tb;
+                if (first[i] < 0 || at < first[i]) first[i] = at;
+                end[i] = std::max(end[i], at + double(packet->duration) * tb);
+            }
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+        for (unsigned i = 0; i < format->nb_streams; ++i) {
+            const double length = end[i] - std::max(first[i], 0.0);
+            if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) info.videoDuration = length;
+            if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) info.audioDuration = length;
+        }
     }
     avformat_close_input(&format);
     return info;

@@ -31,7 +31,9 @@ struct MovieInfo {
     std::string audioCodec;
     int width = 0;
     int height = 0;
-    double duration = 0;
+    double duration = 0;       // the container's
+    double videoDuration = 0;  // the picture stream's, from its packets
+    double audioDuration = 0;  // the sound stream's, from its packets
 };
 MovieInfo inspect(const std::filesystem::path& file);
 

@@ -150,6 +150,42 @@ TEST_F(PlayerTest, PlayingAgainAfterTheEndStartsFromTheSeekAndRemovedObserversSt
     EXPECT_EQ(ends, 2);
 }
 
+// A movie whose length is no whole number of seconds still plays to its very end: the observer of
+// whole seconds hears the end time when playback stops there, and the last picture is the one shown.
+TEST_F(PlayerTest, PlaybackGoesToTheEndOfAMovieBetweenWholeSeconds) {
+    const fs::path file = dir_->path / "short.mp4";
+    {
+        auto rig = mediatest::makeRig();
+        mediatest::recordTake(loop, rig, file, 2.5);
+    }
+    auto item = media::PlayerItem::make(media::Asset::withFile(file));
+    loop.settle();
+    ASSERT_EQ(item->status(), PlayerItemStatus::ReadyToPlay);
+    const double duration = *item->duration();
+    ASSERT_NEAR(duration, 2.5, 0.05);
+    auto player = media::Player::make(item);
+    std::vector<double> heard;
+    player->addPeriodicTimeObserver(1.0, [&](double t) { heard.push_back(t); });
+    int ends = 0;
+    auto endWatch = base::NotificationCenter::defaultCenter().add(
+        media::kPlayerItemDidPlayToEndTimeNotification, item.get(), [&](const base::Notification&) {
+            ++ends;
+            EXPECT_FALSE(heard.empty());
+            if (!heard.empty()) EXPECT_DOUBLE_EQ(heard.back(), duration) << "heard before the end is posted";
+        });
+    player->play();
+    for (int i = 0; i < 40; ++i) {
+        loop.advance(0.1);
+        mediatest::runUntil(loop, [] { return true; });
+    }
+    EXPECT_EQ(ends, 1);
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_DOUBLE_EQ(heard[0], 1.0);
+    EXPECT_DOUBLE_EQ(heard[1], 2.0);
+    EXPECT_DOUBLE_EQ(heard[2], duration);
+    EXPECT_DOUBLE_EQ(player->currentTime(), duration);
+}
+
 TEST_F(PlayerTest, ASeekOvertakenByAnotherReportsUnfinished) {
     auto player = media::Player::make(readyItem());
     std::vector<bool> results;

@@ -1,5 +1,5 @@
 // The micro resume page: what it shows and where the contact stands, the call button, the bar's
-// "编辑", no reload once shown, and a failed load that a tap loads again.
+// "编辑", a reload only after the notice was saved, and a failed load that a tap loads again.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -102,33 +102,52 @@ TEST_F(MicroResumeDetailTest, ThePageShowsTheNoticeAndTheContactBelowTheDescript
     }
 }
 
-TEST_F(MicroResumeDetailTest, ShownOnceNoReloadBackFromTheForm) {
+TEST_F(MicroResumeDetailTest, LoadedAgainOnlyWhenBackFromASavedForm) {
     service.on("simple_resume_show", Service::status(1, microResume()));
     service.on("simple_resume_operation", "get", Service::status(1, microResume()));
     service.on("simple_resume_operation", "save", Service::status(1, {{"id", 31}}, "保存成功"));
     auto page = openPage();
+    EXPECT_TRUE(testsupport::ScreenFixture::shows("更新于2026-05-20", page->content().get()));
     size_t start = mark();
+    // Opened and left without a save: nothing asked again.
+    ASSERT_TRUE(tap(rightButtons().at(0).get()));
+    ASSERT_NE(dynamic_cast<EditResumeViewController*>(top()), nullptr);
+    stack_->dismissViewController();
+    advance(0.5);
+    EXPECT_TRUE(shows(start).empty());
+
     ASSERT_TRUE(tap(rightButtons().at(0).get()));
     auto* form = dynamic_cast<EditResumeViewController*>(top());
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->mid(), 31);
     EXPECT_EQ(barTitle(), "编辑微简历");
-    // Saved: back on the page, as it was, without a request of its own.
     fill("李明", "王强");
     pickBirth({1996, 4, 2});
     fill("请输入管理密码", "pw12");
+    base::Json saved = microResume();
+    saved["uname"] = "王强";
+    saved["refreshtime"] = "2026-06-01";
+    service.on("simple_resume_show", Service::status(1, saved));
+    start = mark();
     tapSave();
     advance(0.5);
+    // Saved: back on the page, which loads the notice again and shows what was saved.
     EXPECT_EQ(alerts(), std::vector<std::string>{});
     ASSERT_EQ(top(), page.get());
-    EXPECT_TRUE(shows(start).empty());
-    EXPECT_EQ(sent(start, "simple_resume_operation").size(), 2u);
-    EXPECT_TRUE(testsupport::ScreenFixture::shows("李明", page->content().get()));
-    EXPECT_FALSE(testsupport::ScreenFixture::shows("王强", page->content().get()));
+    EXPECT_EQ(sent(start, "simple_resume_operation").size(), 1u);
+    const auto asked = shows(start);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(value(asked[0], "id"), "31");
+    EXPECT_TRUE(testsupport::ScreenFixture::shows("王强", page->content().get()));
+    EXPECT_FALSE(testsupport::ScreenFixture::shows("李明", page->content().get()));
+    EXPECT_TRUE(testsupport::ScreenFixture::shows("更新于2026-06-01", page->content().get()));
+    EXPECT_FALSE(testsupport::ScreenFixture::shows("更新于2026-05-20", page->content().get()));
+    ASSERT_NE(page->callButton(), nullptr);
     EXPECT_EQ(barTitle(), "微简历");
     ASSERT_EQ(rightButtons().size(), 1u);
     EXPECT_EQ(rightButtons()[0]->title(ui::StateNormal), "编辑");
-    // Left for another screen: its button goes; back again, it comes back, still no request.
+    // Left for another screen: its button goes; back again, it comes back, no request.
+    start = mark();
     stack_->pushAndDisplayViewController(ui::make<ScreenStub>());
     advance(0.5);
     EXPECT_TRUE(rightButtons().empty());

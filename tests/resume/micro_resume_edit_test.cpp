@@ -54,19 +54,20 @@ TEST_F(MicroResumeEditTest, TheLoadFillsTheRowsOrDrawsNothing) {
     const Case cases[] = {
         {"a full record",
          Service::status(1, microResume(1)),
-         std::vector<std::string>{"李明", "", "28", "1-3年", "叉车司机", "济南/历下区", "2026-06-30", "0",
-                                  "已输入4字", "13800000000", ""},
+         // The age the service answers is no day: the birth row asks for one.
+         std::vector<std::string>{"李明", "", "请选择出生日期", "1-3年", "叉车司机", "济南/历下区",
+                                  "2026-06-30", "0", "已输入4字", "13800000000", ""},
          true,
          {}},
         {"women",
          Service::status(1, microResume(2)),
-         std::vector<std::string>{"李明", "", "28", "1-3年", "叉车司机", "济南/历下区", "2026-06-30", "0",
-                                  "已输入4字", "13800000000", ""},
+         std::vector<std::string>{"李明", "", "请选择出生日期", "1-3年", "叉车司机", "济南/历下区",
+                                  "2026-06-30", "0", "已输入4字", "13800000000", ""},
          false,
          {}},
         {"missing values show empty",
          Service::status(1, missing),
-         std::vector<std::string>{"", "", "", "", "", "", "", "0", "", "", ""},
+         std::vector<std::string>{"", "", "请选择出生日期", "", "", "", "", "0", "", "", ""},
          false,
          {}},
         {"refused",
@@ -233,28 +234,34 @@ TEST_F(MicroResumeEditTest, AnUntouchedSaveSendsWhatWasLoadedAndTheSiteOnlyWhenC
 TEST_F(MicroResumeEditTest, TheBirthPickerStartsOnTheYearTheRowNames) {
     struct Case {
         const char* age;    // what the service answers as "age"
+        std::string shown;  // the birth row
         std::string start;  // "" today
     };
-    for (const Case& c : std::vector<Case>{{"1990", "1990-01-01"}, {"28", ""}, {"abc", ""}}) {
+    // Only a day shows; anything else (an age, a bare year) shows the placeholder, as the walk asks
+    // for a day.
+    for (const Case& c : std::vector<Case>{{"1990-05-06", "1990-05-06", "1990-01-01"},
+                                           {"1990", "请选择出生日期", ""},
+                                           {"28", "请选择出生日期", ""},
+                                           {"abc", "请选择出生日期", ""}}) {
         SCOPED_TRACE(c.age);
         base::Json notice = microResume(1);
         notice["age"] = c.age;
         service.on("simple_resume_operation", "get", Service::status(1, notice));
         auto form = openForm();
-        EXPECT_EQ(row(2), c.age);
+        EXPECT_EQ(row(2), c.shown);
         ASSERT_TRUE(tap(rowTitled("出生日期")));
         ASSERT_NE(form->datePicker(), nullptr);
         const double expected =
             c.start.empty() ? base::now() : static_cast<double>(*InitData::dateFromUserDateString(c.start));
         EXPECT_EQ(InitData::stringFromUserDate(static_cast<int64_t>(form->datePicker()->date())),
                   InitData::stringFromUserDate(static_cast<int64_t>(expected)));
-        // A picked day names its own year the next time.
+        // A picked day is where the picker opens the next time.
         chooseDate(*form->datePicker(), {1993, 8, 9});
         form->spaceClicked();
         EXPECT_EQ(row(2), "1993-08-09");
         ASSERT_TRUE(tap(rowTitled("出生日期")));
         EXPECT_EQ(InitData::stringFromUserDate(static_cast<int64_t>(form->datePicker()->date())),
-                  "1993-01-01");
+                  "1993-08-09");
         form->spaceClicked();
         stack_->dismissViewController();
         advance(0.5);

@@ -118,8 +118,12 @@ TEST_F(RecordingTest, BuiltUnderTheMaskWithTheControlsTheCamerasAllow) {
 
 TEST_F(RecordingTest, ATakeDrivesTheLabelTheSegmentAndTheMarkerThenOpensTheReview) {
     auto capture = openCamera();
+    const gfx::Image idle = capture->recordButton()->currentImage();
+    EXPECT_EQ(idle, gfx::Image::named("video_longvideo_btn_shoot.png"));
     startTake(*capture);
     EXPECT_TRUE(capture->recordButton()->isSelected());
+    EXPECT_EQ(capture->recordButton()->currentImage(), gfx::Image::named("video_longvideo_btn_stop.png"))
+        << "the button shows that it records";
     EXPECT_FALSE(capture->switchButton()->isEnabled());
     EXPECT_FALSE(capture->progressBar()->isShining());
     struct Step {
@@ -137,6 +141,7 @@ TEST_F(RecordingTest, ATakeDrivesTheLabelTheSegmentAndTheMarkerThenOpensTheRevie
 
     ASSERT_TRUE(tap(capture->recordButton().get()));
     EXPECT_FALSE(capture->recordButton()->isSelected());
+    EXPECT_EQ(capture->recordButton()->currentImage(), idle);
     EXPECT_TRUE(capture->switchButton()->isEnabled());
     EXPECT_EQ(capture->counter(), 0);
     EXPECT_TRUE(hudShows(*capture));
@@ -162,7 +167,9 @@ TEST_F(RecordingTest, ATakeDrivesTheLabelTheSegmentAndTheMarkerThenOpensTheRevie
     EXPECT_FALSE(ui::Application::shared().isStatusBarHidden());
     EXPECT_EQ(barTitle(), "上传视频");
 
+    // The take was never uploaded: leaving asks first.
     ASSERT_TRUE(tap(stack().navBar()->leftBut().get()));
+    ASSERT_TRUE(answerAlert("放弃"));
     EXPECT_TRUE(hostIsTop());
 }
 

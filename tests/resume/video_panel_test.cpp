@@ -190,6 +190,50 @@ TEST_F(PanelTest, PlaysLargeShrinksAtItsEndAndPlaysAgainFromTheStart) {
     EXPECT_TRUE(panel->observesEnd());
 }
 
+// The time label's text lies in the strip below the picture (never over what the video shows), white
+// bold on the strip's black from the moment the item is ready, in both layouts; at the end of a movie
+// that is no whole number of seconds long it reads the whole length and the slider stands at its end.
+TEST_F(PanelTest, TheTimeLabelStaysBelowThePictureAndTheEndReadsTheWholeLength) {
+    const fs::path file = movie().folder / "20260102030406.mp4";
+    ASSERT_TRUE(fs::exists(file) || recordMovie(file, 2.5));
+    auto panel = place(file.string(), 2.5);
+    waitFor([&] { return panel->playerItem()->status() == media::PlayerItemStatus::ReadyToPlay; }, 30);
+    settle();
+    const double duration = *panel->playerItem()->duration();
+    ASSERT_NEAR(duration, 2.5, 0.05);
+    auto clearOfThePicture = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const ui::Label& label = *panel->timeLabel();
+        EXPECT_EQ(label.textColor(), gfx::Color::white());
+        EXPECT_EQ(label.font(), gfx::Font::boldSystem(12));
+        EXPECT_EQ(panel->playerLayer()->backgroundColor(), gfx::Color::black());
+        const ui::Size text = ui::measureText(label.text(), label.font());
+        const ui::Rect frame = label.frame();
+        const ui::Rect drawn(frame.center().x - text.width / 2, frame.center().y - text.height / 2,
+                             text.width, text.height);
+        const ui::Rect picture = panel->playerLayer()->pictureRect();
+        EXPECT_LE(picture.maxY(), drawn.y()) << "the text starts below the picture";
+        EXPECT_GT(picture.height(), 0.4 * 568 * 0.6) << "the picture keeps most of the area";
+        EXPECT_LE(drawn.maxY(), panel->sliderProgress()->frame().y()) << "and ends above the slider";
+        // The panel's controls stay on the screen.
+        EXPECT_LE(panel->actionButton()->frame().maxY(), panel->bounds().maxY());
+    };
+    EXPECT_EQ(panel->timeLabel()->text(), timeText(0, duration));
+    clearOfThePicture("ready");
+    ASSERT_TRUE(tap(panel->playButton().get()));
+    advance(1.3);
+    clearOfThePicture("playing, large");
+    for (int i = 0; i < 30 && panel->isPlay(); ++i) {
+        advance(0.1);
+        settle();
+    }
+    EXPECT_FALSE(panel->isPlay()) << "ended";
+    EXPECT_EQ(panel->timeLabel()->text(), timeText(duration, duration));
+    EXPECT_DOUBLE_EQ(panel->sliderProgress()->value(), 1.0);
+    advance(0.3);
+    clearOfThePicture("ended, small");
+}
+
 TEST_F(PanelTest, AnotherItemsEndAndASliderDragChangeNothing) {
     auto panel = ready();
     ASSERT_TRUE(tap(panel->playButton().get()));

@@ -15,6 +15,7 @@
 #include "resume/CaptureViewsController.h"
 #include "resume/VideoPlayViewController.h"
 #include "resume/VideoRecoderView.h"
+#include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Make.h"
 
@@ -51,12 +52,30 @@ TEST_F(ReviewTest, BuiltOnTheStackWithItsOwnBackButton) {
     EXPECT_EQ(barTitle(), "上传视频");
     EXPECT_TRUE(stack().returnBut()->isHidden());
     ASSERT_NE(backButton(), nullptr);
-    EXPECT_EQ(backButton()->frame(), ui::Rect(10, 0, 35, 30));
+    // The arrow every other screen shows, where they show it.
+    EXPECT_EQ(backButton()->frame(), stack().returnBut()->frame());
+    const gfx::Image mine = backButton()->image(ui::StateNormal);
+    const gfx::Image theirs = stack().returnBut()->image(ui::StateNormal);
+    ASSERT_EQ(mine.size(), theirs.size());
+    for (double y = 0.5; y < mine.size().height; y += 1) {
+        for (double x = 0.5; x < mine.size().width; x += 1) {
+            ASSERT_EQ(mine.pixel({x, y}), theirs.pixel({x, y})) << x << ", " << y;
+        }
+    }
     ASSERT_NE(review->playerView(), nullptr);
     EXPECT_EQ(review->playerView()->frame(), review->view()->frame());
     EXPECT_TRUE(shows("上传", review->view().get()));
 
+    // The take was never uploaded: back asks before it is left behind.
     ASSERT_TRUE(tap(backButton()));
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->title(), "提醒");
+    EXPECT_EQ(alertMessage(), "放弃这个视频真的好么?");
+    ASSERT_TRUE(answerAlert("取消"));
+    EXPECT_EQ(top(), review.get()) << "kept";
+    EXPECT_NE(review->playerView()->player()->currentItem(), nullptr);
+    ASSERT_TRUE(tap(backButton()));
+    ASSERT_TRUE(answerAlert("放弃"));
     EXPECT_TRUE(hostIsTop());
     EXPECT_EQ(depth(), 2u);
     EXPECT_EQ(review->playerView()->player()->currentItem(), nullptr) << "playback stopped";

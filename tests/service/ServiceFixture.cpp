@@ -167,6 +167,8 @@ Raw ServiceFixture::upload(const std::vector<std::pair<std::string, std::string>
 }
 
 int64_t ServiceFixture::count(const std::string& sql) {
+    // View and search counts gathered in memory are written first.
+    service->store().flushCounts();
     std::lock_guard lock(service->store().mutex());
     SQLite::Statement query(service->store().db(), sql);
     query.executeStep();

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
-#include "ServiceFixture.h"
+#include "MemberFixture.h"
 
+using servicetest::MemberFixture;
 using servicetest::Raw;
 using servicetest::ServiceFixture;
 
@@ -52,8 +55,9 @@ TEST_F(SearchFilters, JobFiltersMatchTheStore) {
         {{{"citycategory", "6.304"}, {"subsite_id", "4"}}, "j.subsite_id = 6 AND j.district = 304"},
         {{{"trade", "12,9"}}, "c.trade IN (12, 9)"},
         {{{"settr", "7"}}, "j.refreshtime >= " + std::to_string(clock.load() - 7 * 86400)},
-        {{{"wage", "6"}, {"education", "5"}}, "j.wage = 6 AND j.education = 5"},
-        {{{"experience", "3"}, {"subsite_id", "4"}}, "j.experience = 3 AND j.subsite_id = 4"},
+        // A job asking for 不限 (wage 9, education 8, experience 7) meets every choice.
+        {{{"wage", "6"}, {"education", "5"}}, "j.wage IN (6, 9) AND j.education IN (5, 8)"},
+        {{{"experience", "3"}, {"subsite_id", "4"}}, "j.experience IN (3, 7) AND j.subsite_id = 4"},
         {{{"key", " 工程师 "}},
          "(instr(j.jobs_name, '工程师') OR instr(j.contents, '工程师') OR "
          "instr(j.companyname, '工程师') OR instr(j.category_cn, '工程师'))"},
@@ -69,6 +73,59 @@ TEST_F(SearchFilters, JobFiltersMatchTheStore) {
     // Expired and deleted jobs leave every search; the demo company's expired job 8 stays in its list.
     const auto all = ids(search("jobs", {}));
     EXPECT_EQ(std::count(all.begin(), all.end(), 8), 0);
+}
+
+// Every option list the filter menus show holds 不限, and 不限 undoes the filter: as a filter it is no
+// filter at all, and a job that asks for 不限 is found under any concrete choice.
+TEST_F(SearchFilters, NoLimitOptionsUndoTheFilterAndJobsAskingForAnyMatchEveryChoice) {
+    std::map<std::string, std::string> any;
+    for (const char* table : {"QS_wage", "QS_education", "QS_experience", "QS_current"}) {
+        const auto rows =
+            form({{"mact", "classify"}, {"phonekey", "520831"}, {"categorytype", table}, {"parentid", "0"}});
+        for (const auto& row : rows.json["data"]) {
+            if (row["categoryname"] == "不限") any[table] = std::to_string(row["id"].get<int64_t>());
+        }
+        EXPECT_TRUE(any.count(table)) << table << " has no 不限 option";
+    }
+    ASSERT_EQ(any.size(), 4u);
+    const std::string open =
+        "SELECT j.id FROM job j JOIN company c ON c.id = j.company_id WHERE j.deleted = 0 AND "
+        "j.deadline > " +
+        std::to_string(clock.load()) + " AND j.subsite_id = 4";
+    const std::string order = " ORDER BY j.refreshtime DESC, j.id DESC LIMIT 50";
+    struct Case {
+        Fields fields;
+        std::string where;
+    };
+    const std::vector<Case> jobCases = {
+        {{{"wage", any["QS_wage"]}, {"education", any["QS_education"]}, {"experience", any["QS_experience"]}},
+         ""},
+        {{{"wage", "5"}, {"education", any["QS_education"]}}, " AND j.wage IN (5, " + any["QS_wage"] + ")"},
+        {{{"education", "5"}}, " AND j.education IN (5, " + any["QS_education"] + ")"},
+        {{{"experience", "3"}, {"wage", any["QS_wage"]}},
+         " AND j.experience IN (3, " + any["QS_experience"] + ")"},
+    };
+    for (const Case& c : jobCases) {
+        SCOPED_TRACE(c.where);
+        Fields fields = c.fields;
+        fields.push_back({"subsite_id", "4"});
+        const auto raw = search("jobs", fields);
+        ASSERT_EQ(raw.json["status"], 1) << raw.body;
+        EXPECT_EQ(ids(raw), idsOf(open + c.where + order));
+    }
+    // The seed holds jobs that ask for 不限, so the concrete choices above did meet some.
+    EXPECT_GT(count("SELECT COUNT(*) FROM job WHERE education = " + any["QS_education"]), 0);
+
+    // Resumes: 不限 in every menu is no filter; a concrete choice still finds that choice only.
+    const auto everyResume = ids(search("resumevideo", {{"subsite_id", "4"}}));
+    EXPECT_EQ(ids(search("resumevideo", {{"subsite_id", "4"},
+                                         {"current", any["QS_current"]},
+                                         {"education", any["QS_education"]},
+                                         {"experience", any["QS_experience"]}})),
+              everyResume);
+    EXPECT_EQ(ids(search("resumevideo", {{"subsite_id", "4"}, {"education", "5"}})),
+              idsOf("SELECT id FROM resume WHERE display = 1 AND subsite_id = 4 AND education = 5 "
+                    "ORDER BY video <> '' DESC, refreshtime DESC, id DESC"));
 }
 
 TEST_F(SearchFilters, CompaniesResumesAndSkills) {
@@ -148,6 +205,38 @@ TEST_F(SearchFilters, KeyedSearchesCountHotWords) {
     EXPECT_EQ(count("SELECT w_hot FROM hotword WHERE w_word = '区块链'"), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM hotword WHERE w_word IN ('x', '一二三四五六七八九十一')"), 0);
     EXPECT_EQ(search("hotword", {}).json["data"][0]["w_hot"], top);
+}
+
+// The applications list's menus: each opens with an option that is no filter.
+class ApplicationMenus : public MemberFixture {};
+
+TEST_F(ApplicationMenus, EachMenuHasAnOptionThatUndoesItsFilter) {
+    const auto company = servicetest::memberOf("demo_company");
+    const auto didsOf = [&](const Fields& fields) {
+        Fields all = fields;
+        all.push_back({"row", "50"});
+        const Raw raw = as("com_apply_jobs", company, all);
+        std::vector<int64_t> out;
+        for (const auto& row : raw.json["data"]) out.push_back(row["did"].get<int64_t>());
+        return out;
+    };
+    const auto every = didsOf({});
+    ASSERT_FALSE(every.empty());
+    const Raw jobs = as("auditjobs", company, {{"act", "auditjobs"}});
+    const Raw remarks = as("auditjobs", company, {{"act", "remark"}});
+    const Raw experience = form(
+        {{"mact", "classify"}, {"phonekey", "520831"}, {"categorytype", "QS_experience"}, {"parentid", "0"}});
+    ASSERT_FALSE(jobs.json["data"].empty());
+    ASSERT_FALSE(remarks.json["data"].empty());
+    std::string anyExperience;
+    for (const auto& row : experience.json["data"]) {
+        if (row["categoryname"] == "不限") anyExperience = std::to_string(row["id"].get<int64_t>());
+    }
+    ASSERT_FALSE(anyExperience.empty());
+    EXPECT_EQ(didsOf({{"jid", std::to_string(jobs.json["data"][0]["id"].get<int64_t>())},
+                      {"remarkid", std::to_string(remarks.json["data"][0]["reply_id"].get<int64_t>())},
+                      {"experience", anyExperience}}),
+              every);
 }
 
 }  // namespace

@@ -277,6 +277,7 @@ struct FakeService::Impl {
 
     mutable std::mutex mutex;
     std::map<std::pair<std::string, std::string>, std::deque<Reply>> scripts;
+    std::map<std::pair<std::string, std::string>, std::function<Reply(const RecordedRequest&)>> responders;
     std::map<std::string, Reply> gets;
     Reply fallback = Reply::status(1, base::Json::object());
     std::vector<RecordedRequest> recorded;
@@ -482,6 +483,7 @@ Reply FakeService::Impl::choose(const RecordedRequest& request) {
     }
     for (const auto& key :
          {std::make_pair(request.mact, request.act), std::make_pair(request.mact, std::string())}) {
+        if (auto r = responders.find(key); r != responders.end()) return r->second(request);
         auto it = scripts.find(key);
         if (it == scripts.end() || it->second.empty()) continue;
         Reply reply = it->second.front();
@@ -569,6 +571,12 @@ void FakeService::sequence(const std::string& mact, const std::string& act, std:
     std::lock_guard lock(impl_->mutex);
     impl_->scripts[{mact, act}] =
         std::deque<Reply>(std::make_move_iterator(replies.begin()), std::make_move_iterator(replies.end()));
+}
+
+void FakeService::respond(const std::string& mact, const std::string& act,
+                          std::function<Reply(const RecordedRequest&)> responder) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->responders[{mact, act}] = std::move(responder);
 }
 
 void FakeService::onGet(const std::string& path, Reply reply) {

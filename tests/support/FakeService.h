@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -73,6 +74,10 @@ class FakeService {
     void on(const std::string& mact, Reply reply) { on(mact, "", std::move(reply)); }
     // Queues replies answered one per request, in order; the last one keeps answering.
     void sequence(const std::string& mact, const std::string& act, std::vector<Reply> replies);
+    // Answers an operation from what the request carries (its fields), for requests that may arrive
+    // in any order; takes precedence over on() and sequence() for the same key.
+    void respond(const std::string& mact, const std::string& act,
+                 std::function<Reply(const RecordedRequest&)> responder);
     // Answer for GET requests on a path.
     void onGet(const std::string& path, Reply reply);
     // Answer when nothing is scripted (default: status 1 with an empty object as data).

@@ -436,6 +436,15 @@ void shootButton(Ctx& c) {
     stroke(c.cr(), p::white, 5);
 }
 
+// The record button while a take is being written: the same ring around a red stop square.
+void stopButton(Ctx& c) {
+    const Point m = c.centre();
+    roundedRect(c.cr(), {m.x - 14, m.y - 14, 28, 28}, 5);
+    fill(c.cr(), p::red);
+    circle(c.cr(), m, 33.5);
+    stroke(c.cr(), p::white, 5);
+}
+
 }  // namespace
 
 const std::vector<Picture>& catalogue() {
@@ -460,8 +469,9 @@ const std::vector<Picture>& catalogue() {
          [](Ctx& c) { glyph::tick(c.cr(), box(c.centre(), 20, 15), p::white, 2.5); }},
         {"cancelBtn.png", {40, 40}, kBar,
          [](Ctx& c) { glyph::cross(c.cr(), square(c.centre(), 16), p::white, 2.5); }},
-        {"btn_back.png", {35, 30}, kBar,
-         [](Ctx& c) { glyph::chevron(c.cr(), {10, 7, 9, 16}, Dir::Left, p::white, 2.5); }},
+        // The same arrow as the stack's own back button: screens that set their own look alike.
+        {"btn_back.png", {40, 40}, kBar,
+         [](Ctx& c) { centredChevron(c, Dir::Left, 10, 18, p::white, 2.5); }},
         {"side_menu.png", {20, 20}, kBar,
          [](Ctx& c) {
              for (double y : {5.0, 10.0, 15.0}) polyline(c.cr(), {{3, y}, {17, y}});
@@ -619,6 +629,7 @@ const std::vector<Picture>& catalogue() {
         {"btn_play.png", {50, 50}, kPlayer, [](Ctx& c) { videoButton(c, false); }},
         {"btn_pause.png", {50, 50}, kPlayer, [](Ctx& c) { videoButton(c, true); }},
         {"video_longvideo_btn_shoot.png", {80, 80}, kCamera, shootButton},
+        {"video_longvideo_btn_stop.png", {80, 80}, kCamera, stopButton},
         {"touch_focus_not.png", {90, 90}, kCamera, focusFrame},
         {"record_close_normal.png", {50, 50}, kCamera, [](Ctx& c) { recordClose(c, Look::Normal); }},
         {"record_close_highlighted.png", {50, 50}, kCamera, [](Ctx& c) { recordClose(c, Look::Highlighted); }},
