@@ -47,8 +47,13 @@ struct Config {
     int loginFailures = 5;
     int clientFailures = 20;
     int64_t loginDelayCap = 300;
-    // Request threads; each serves one connection at a time, kept-alive ones included.
+    // Requests answered at once.
     int threads = 32;
+    // Connections served at once (those still sending their request included), and the seconds a
+    // client has to send a whole request from its first byte (a larger body gets its length at
+    // 100 KB/s more).
+    int connections = 512;
+    int64_t requestSeconds = 10;
 
     bool seed = true;         // fill the demo data into a new store
     int seedScale = 1;        // seed this many copies of the companies, jobs, persons and resumes

@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "service/Files.h"
+#include "service/Gate.h"
 #include "service/Lengths.h"
 #include "service/Pages.h"
 #include "service/Rows.h"
@@ -390,13 +391,17 @@ std::string Service::baseUrl() const {
 }
 
 void Service::start() {
-    server_ = std::make_unique<httplib::Server>();
-    const int threads = std::max(1, config_.threads);
-    server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    // Requests are answered once they have come whole; slow senders wait apart and are dropped when
+    // they take longer than the request time.
+    GateLimits limits;
+    limits.requestSlots = std::max(1, config_.threads);
+    limits.connections = static_cast<size_t>(std::max(config_.connections, config_.threads));
+    limits.requestSeconds = config_.requestSeconds;
+    server_ = std::make_unique<GatedServer>(limits);
     // Limits are ours: the body of the script is read by the handler, which refuses with a reply.
     server_->set_payload_max_length(static_cast<size_t>(kDrainLimit));
     server_->set_keep_alive_max_count(1000);
-    // An idle kept-alive connection holds a request thread: let it go soon.
+    // An idle kept-alive connection holds a thread (not a request slot): let it go soon.
     server_->set_keep_alive_timeout(2);
     // Replies go out at once (headers and body are separate writes).
     server_->set_tcp_nodelay(true);
@@ -410,6 +415,7 @@ void Service::start() {
         }
         port_ = config_.port;
     }
+    static_cast<GatedServer&>(*server_).widenBacklog();
     if (config_.publicUrl.empty()) config_.publicUrl = baseUrl();
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -564,6 +570,13 @@ void Service::route() {
             if (!over || body.size() < kHeadBytes) body.append(bytes, size);
             return true;
         });
+        if (!read && received < declared && received <= kDrainLimit) {
+            // The body stopped coming within the request's time.
+            response.status = 408;
+            response.set_header("Connection", "close");
+            response.set_content("request timeout", "text/plain");
+            return;
+        }
         if (!read) {
             response.status = 413;
             response.set_header("Connection", "close");
