@@ -1,18 +1,25 @@
 // What an attacker on the loopback tries and must not get: overlong texts, a data folder that cannot
 // be written, contact data of others, guessed codes, logins by public ids, secrets read from the store,
 // and a service held up by slow or wrong-password clients.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <linux/fs.h>
+#include <netinet/in.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "MemberFixture.h"
 #include "kits/WeiboSDK.h"
@@ -384,6 +391,115 @@ TEST_F(AbuseTest, TheStoreKeepsNoCodeAndNoSessionIdInClear) {
     const Raw twice =
         guest("login", {{"act", "phone_login"}, {"mobile", "13800138001"}, {"verifycode", code}});
     EXPECT_EQ(twice.json["errormsg"], "验证码错误或已过期");
+}
+
+TEST_F(AbuseTest, FailedLoginsOfAnAccountWaitAGrowingDelay) {
+    auto login = [&](const std::string& password) {
+        return guest("login",
+                     {{"act", "username_login"}, {"username", "demo_person"}, {"password", password}})
+            .json["errormsg"];
+    };
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(login("wrong1"), "用户名或密码错误");
+    // Even the right password waits now, and nothing is hashed meanwhile.
+    EXPECT_EQ(login("demo123"), "登录失败次数过多，请1秒后再试");
+    advance(1);
+    EXPECT_EQ(login("demo123"), "");  // a right one clears the account
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(login("wrong1"), "用户名或密码错误");
+    // Each further failure doubles the wait.
+    for (int seconds : {1, 2, 4, 8}) {
+        EXPECT_EQ(login("wrong1"), "登录失败次数过多，请" + std::to_string(seconds) + "秒后再试");
+        advance(seconds);
+        EXPECT_EQ(login("wrong1"), "用户名或密码错误");
+    }
+    // Another account is not held up by this one.
+    EXPECT_EQ(guest("login", {{"act", "username_login"}, {"username", "person01"}, {"password", "demo123"}})
+                  .json["status"],
+              1);
+}
+
+TEST_F(AbuseTest, FailedLoginsOfOneClientAcrossAccountsWaitToo) {
+    auto login = [&](const std::string& username, const std::string& password) {
+        return guest("login", {{"act", "username_login"}, {"username", username}, {"password", password}})
+            .json["errormsg"];
+    };
+    // Twenty accounts tried once each from one address.
+    for (int i = 1; i <= 20; ++i) {
+        const std::string name = std::string(i < 10 ? "person0" : "person") + std::to_string(i);
+        EXPECT_EQ(login(name, "wrong1"), "用户名或密码错误") << name;
+    }
+    EXPECT_EQ(login("hr02", "demo123"), "登录失败次数过多，请1秒后再试");
+    advance(1);
+    EXPECT_EQ(login("hr02", "demo123"), "");
+}
+
+// A client that opens a connection and sends the start of a request, then a byte now and then.
+class SlowSender {
+  public:
+    explicit SlowSender(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        const std::string head =
+            "POST /sphone/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 400\r\n";
+        if (connected_)
+            connected_ = ::send(fd_, head.data(), head.size(), MSG_NOSIGNAL) == ssize_t(head.size());
+    }
+    ~SlowSender() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool connected() const { return connected_; }
+    // One more byte of the head; false once the service has dropped the connection.
+    bool trickle() {
+        char reply[256];
+        if (::recv(fd_, reply, sizeof reply, MSG_DONTWAIT) == 0) return false;
+        return ::send(fd_, "X", 1, MSG_NOSIGNAL) == 1;
+    }
+
+  private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+TEST_F(AbuseTest, SlowSendersAreDroppedAndHoldNoOneUp) {
+    config.requestSeconds = 2;
+    restartService();
+    // More slow senders than the service answers requests at once, each sending a byte at a time.
+    std::vector<std::unique_ptr<SlowSender>> slow;
+    for (int i = 0; i < 64; ++i) {
+        slow.push_back(std::make_unique<SlowSender>(service->port()));
+        ASSERT_TRUE(slow.back()->connected());
+    }
+    std::atomic<bool> trickling{true};
+    std::atomic<int> dropped{0};
+    std::thread sender([&] {
+        std::vector<bool> gone(slow.size(), false);
+        for (int round = 0; round < 60 && trickling && dropped < int(slow.size()); ++round) {
+            for (size_t i = 0; i < slow.size(); ++i) {
+                if (!gone[i] && !slow[i]->trickle()) {
+                    gone[i] = true;
+                    ++dropped;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    });
+    // Meanwhile another client's search is answered (the client gives up after 5 s).
+    httplib::Client client("127.0.0.1", service->port());
+    client.set_read_timeout(5, 0);
+    const auto searched =
+        client.Post("/sphone/index.php", "mact=jobs&&phonekey=520831&&key=Java&&start=0&&row=10",
+                    "application/x-www-form-urlencoded");
+    ASSERT_TRUE(searched) << "no answer while slow senders wait";
+    const auto json = base::parseJson(searched->body);
+    ASSERT_TRUE(json);
+    EXPECT_EQ((*json)["status"], 1);
+    // The slow senders do not keep their connections: the request's time counts whole.
+    sender.join();
+    trickling = false;
+    EXPECT_EQ(dropped.load(), 64);
 }
 
 }  // namespace
