@@ -44,10 +44,11 @@ void LoadsState::cancel() {
     ++round;
     if (overlaid == 0) return;
     overlaid = 0;
-    if (base::isMainThread()) {
+    if (base::isMainThread() && !covered.expired()) {
         overlayOff(covered);
     } else {
-        // The owner went on another thread: the overlay is the main thread's.
+        // Going with the view it covers (the overlay is still among that view's subviews), or off the
+        // main thread: on the next turn, once that view is gone.
         base::mainQueue().async([covered = covered] { overlayOff(covered); });
     }
 }
