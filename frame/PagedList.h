@@ -98,9 +98,9 @@ class PagedList {
     void setEmptyView(std::function<std::shared_ptr<ui::View>()> make) {
         core_->makeEmptyView = std::move(make);
     }
-    // Lists whose footer asks for the next page `delaySeconds` after the pull and then blocks the
-    // main thread for it (the first page and reloads still run on the global queue).
-    void setNextPageOnMainThread(double delaySeconds) { nextPageDelay_ = delaySeconds; }
+    // Lists whose footer asks for the next page `delaySeconds` after the pull. The request itself
+    // runs on the global queue, as every page does: the window never waits for it.
+    void setNextPageDelay(double delaySeconds) { nextPageDelay_ = delaySeconds; }
     // Told after every change of rows or state (counts, titles).
     void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
@@ -157,11 +157,15 @@ class PagedList {
         pendingNext_.cancel();  // a reload replaces a next page still waiting
         changed();
         if (!first && nextPageDelay_) {
-            pendingNext_ = base::DelayedCall(*nextPageDelay_, [this, query, generation] {
-                apply(fetch_ ? fetch_(query) : Page{}, generation, false);
-            });
+            pendingNext_ = base::DelayedCall(*nextPageDelay_,
+                                             [this, query, generation] { fetch(query, generation, false); });
             return;
         }
+        fetch(query, generation, first);
+    }
+
+    // The request on the global queue (it blocks), the page handed to the main queue.
+    void fetch(PageQuery query, uint64_t generation, bool first) {
         base::globalQueue().async(
             [life = std::weak_ptr<Life>(life_), fetch = fetch_, query, generation, first] {
                 auto page = std::make_shared<Page>(fetch ? fetch(query) : Page{});
