@@ -21,9 +21,9 @@ class CollectionTableViewCell;
 // invitations for it, 3 the favourite jobs. A company's: 4 the applications to one of its jobs (the
 // job stored with InitData::setPid), 5 the resumes it downloaded, 6 the interview invitations it sent,
 // 7 its favourite resumes. Eight records a page, `start` the number held; pulling down reloads,
-// pulling up asks for the next page 2 s later, on the main thread. A row opens the job page, the
-// company page or the company's view of the resume; coming back after a remark there, the received
-// applications load their first page again.
+// pulling up asks for the next page 2 s later. A row opens the job page, the company page or the
+// company's view of the resume; coming back after a remark there, the received applications load
+// their first page again.
 class ColloctionViewController : public SuperViewController,
                                  public ui::TableViewDataSource,
                                  public ui::TableViewDelegate,

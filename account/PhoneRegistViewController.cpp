@@ -7,6 +7,7 @@
 #include "core/InitData.h"
 #include "frame/ScreenLoad.h"
 #include "net/ITF_Apply.h"
+#include "net/MainThreadRequest.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Label.h"
@@ -52,6 +53,7 @@ void PhoneRegistViewController::getNumber() {
     if (countdown_.isCounting()) return;
     // Asked on the main thread, as the user waits on the button; a failed request voids the code
     // kept from an earlier one.
+    const AllowMainThreadRequest shortWait(MainThreadRequest::SmsCode);
     tv_ = ITF_Apply().sendCodeByType(type_, phoneNumber_->text());
     if (tv_) countdown_.start();
 }

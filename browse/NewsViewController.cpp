@@ -42,7 +42,7 @@ void NewsViewController::viewDidLoad() {
     table_->setHeader(header_);
     table_->setFooter(footer_);
     list_.attach(table_, header_, footer_);
-    list_.setNextPageOnMainThread(2);
+    list_.setNextPageDelay(2);
     header_->beginRefreshing();  // the first load is a reload
 }
 

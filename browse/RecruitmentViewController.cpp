@@ -54,7 +54,7 @@ void RecruitmentViewController::viewDidLoad() {
     table_->setHeader(header_);
     table_->setFooter(footer_);
     list_.attach(table_, header_, footer_);
-    list_.setNextPageOnMainThread(2);
+    list_.setNextPageDelay(2);
     header_->beginRefreshing();
 }
 
