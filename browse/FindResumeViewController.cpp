@@ -7,6 +7,7 @@
 #include "core/Changes.h"
 #include "core/InitData.h"
 #include "frame/CollectionTableViewCell.h"
+#include "frame/CustomNavigationController.h"
 #include "frame/ScreenEntries.h"
 #include "frame/ScreenLoad.h"
 #include "kits/RefreshViews.h"
@@ -16,6 +17,7 @@
 #include "ui/ClassRegistry.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
+#include "ui/TabBarController.h"
 
 namespace {
 
@@ -229,7 +231,12 @@ void FindResumeViewController::build() {
     built_ = true;
     view()->setBackgroundColor(gfx::Color::white());
     buildBar();
-    const double height = InitData::Height() - kBarHeight - (type_ == Resumes ? 0 : 49);
+    // The job and applications lists leave room for the tab bar, when it shows: pushed with the tab
+    // bar hidden (the company's applications), the list reaches the bottom of the screen.
+    double height = InitData::Height() - kBarHeight;
+    auto* stack = dynamic_cast<CustomNavigationController*>(myNavigationController().get());
+    ui::TabBarController* tabs = stack ? stack->tabBarController() : tabBarController();
+    if (type_ != Resumes && tabs && !tabs->isTabBarHidden()) height -= 49;
     table_ = ui::make<ui::TableView>(ui::Rect(0, kBarHeight, InitData::Width(), height),
                                      ui::TableViewStyle::Plain);
     table_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);

@@ -221,12 +221,14 @@ void ResumeSheet::value(const std::string& text, double x, double y, double widt
 
 double ResumeSheet::multiLine(const std::string& text, double x, double y, double maxWidth,
                               double maxHeight) {
-    ui::Size size = ui::measureText(text, font_, ui::Size(maxWidth, maxHeight), gfx::LineBreak::CharWrap);
+    // As many lines as the height allows; a text that needs more ends its last line in "…", so the
+    // reader sees that it goes on.
+    ui::Size size = ui::measureText(text, font_, ui::Size(maxWidth, maxHeight), gfx::LineBreak::TruncateTail);
     size.height = std::min(size.height, maxHeight);
     size.width = std::min(size.width, maxWidth);
     auto label = ui::makeLabel(ui::Rect(x, y, size.width, size.height), text, {font_, textcolor_});
     label->setNumberOfLines(0);
-    label->setLineBreakMode(gfx::LineBreak::CharWrap);
+    label->setLineBreakMode(gfx::LineBreak::TruncateTail);
     backView_->addSubview(label);
     return size.height;
 }

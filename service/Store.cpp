@@ -302,6 +302,20 @@ Query::~Query() {
 
 // ---- Store
 
+void FairMutex::lock() {
+    std::unique_lock lock(mutex_);
+    const uint64_t ticket = next_++;
+    turn_.wait(lock, [&] { return serving_ == ticket; });
+}
+
+void FairMutex::unlock() {
+    {
+        std::lock_guard lock(mutex_);
+        ++serving_;
+    }
+    turn_.notify_all();
+}
+
 namespace {
 
 // SQLite keeps memory statistics under one process-wide lock unless told not to before it starts;
@@ -322,6 +336,8 @@ Store::Store(const std::filesystem::path& file, int readers)
     db.exec("PRAGMA synchronous=NORMAL");
     db.exec("PRAGMA foreign_keys=ON");
     migrate();
+    db.exec("PRAGMA wal_autocheckpoint=0");
+    checkpointer_ = std::make_unique<Connection>(file, SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX);
     for (int i = 0; i < std::max(1, readers); ++i) {
         readers_.push_back(std::make_unique<Connection>(file, SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX));
         free_.push_back(readers_.back().get());
@@ -332,12 +348,18 @@ Store::Store(const std::filesystem::path& file, int readers)
         std::unique_lock lock(countsMutex_);
         while (!closing_) {
             countsWake_.wait_for(lock, std::chrono::seconds(1));
-            if (views_.empty() && searches_.empty()) continue;
+            if (closing_) break;
+            const bool counts = !views_.empty() || !searches_.empty();
             lock.unlock();
             try {
-                flushCounts();
+                if (counts) flushCounts();
             } catch (const std::exception&) {
                 // Kept for the next try (writeCounts() puts them back).
+            }
+            try {
+                // Whatever readers still use stays in the log until the next time.
+                checkpointer_->db.exec("PRAGMA wal_checkpoint(PASSIVE)");
+            } catch (const std::exception&) {
             }
             lock.lock();
         }

@@ -135,14 +135,9 @@ TEST_F(HandBackTest, WeiboAuthorisationBecomesTheWeiboNotification) {
          "1404376560",
          "",
          ""},
-        {"no user id",
-         {Kind::AuthorizedWithoutUserId, "tok", ""},
-         Service::json({}),
-         false,
-         "",
-         "",
-         "授权失败"},
-        {"cancelled", {Kind::Cancelled, "", ""}, Service::json({}), false, "", "", "授权失败"},
+        // Without a user id there is nobody to look up.
+        {"no user id", {Kind::AuthorizedWithoutUserId, "tok", ""}, std::nullopt, false, "", "", "授权失败"},
+        {"cancelled", {Kind::Cancelled, "", ""}, std::nullopt, false, "", "", "授权失败"},
         {"not an authorisation", {Kind::OtherResponse, "", ""}, std::nullopt, false, "", "", ""},
     };
     for (const Case& c : cases) {

@@ -12,9 +12,11 @@
 #include "core/InitData.h"
 #include "gfx/Image.h"
 #include "support/Drawn.h"
+#include "support/ViewFinder.h"
 #include "ui/Button.h"
 #include "ui/Debug.h"
 #include "ui/Label.h"
+#include "ui/TabBarController.h"
 
 namespace {
 
@@ -151,6 +153,41 @@ TEST_F(FilterMenuTest, AChoiceIsSentInItsFieldFromTheFirstPageAndNamesItsButton)
         EXPECT_EQ(sent(start, c.listMact)[0].field(c.field), c.value);
         stack->dismissViewController();
         settle();
+    }
+}
+
+// The list reaches the bottom of what shows: the top of the tab bar while it shows, else the bottom
+// of the screen (the company's applications, pushed with the tab bar hidden).
+TEST_F(FilterMenuTest, TheListReachesTheTabBarOrTheBottomOfTheScreen) {
+    T_User company;
+    company.username = "acme";
+    company.userpwd = "pw123456";
+    company.utype = 1;
+    InitData::setUser(company);
+    service.on("com_apply_jobs", Service::status(1, base::Json::array()));
+    service.on("resumevideo", Service::status(1, base::Json::array()));
+    struct Case {
+        const char* what;
+        int type;  // as setType takes it; -1: as made (jobs)
+        bool tabBarHidden;
+    };
+    const std::vector<Case> cases = {
+        {"jobs, tab bar showing", -1, false},
+        {"jobs, tab bar hidden", -1, true},
+        {"applications, tab bar hidden", 1, true},
+        {"resumes, tab bar hidden", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        newStack();
+        stack->setTabBarHidden(c.tabBarHidden);
+        auto list = ui::make<FindResumeViewController>();
+        if (c.type >= 0) list->setType(c.type);
+        open(list);
+        double bottom = InitData::AllHeight();
+        for (auto* bar : testsupport::findAllIn<ui::TabBar>())
+            bottom = std::min(bottom, testsupport::drawn::frameInWindow(*bar).y());
+        EXPECT_NEAR(testsupport::drawn::frameInWindow(*list->mainTableView()).maxY(), bottom, 1);
     }
 }
 

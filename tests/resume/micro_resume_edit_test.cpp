@@ -231,7 +231,7 @@ TEST_F(MicroResumeEditTest, AnUntouchedSaveSendsWhatWasLoadedAndTheSiteOnlyWhenC
     }
 }
 
-TEST_F(MicroResumeEditTest, TheBirthPickerStartsOnTheYearTheRowNames) {
+TEST_F(MicroResumeEditTest, TheBirthPickerStartsOnTheDayTheRowShows) {
     struct Case {
         const char* age;    // what the service answers as "age"
         std::string shown;  // the birth row
@@ -239,7 +239,7 @@ TEST_F(MicroResumeEditTest, TheBirthPickerStartsOnTheYearTheRowNames) {
     };
     // Only a day shows; anything else (an age, a bare year) shows the placeholder, as the walk asks
     // for a day.
-    for (const Case& c : std::vector<Case>{{"1990-05-06", "1990-05-06", "1990-01-01"},
+    for (const Case& c : std::vector<Case>{{"1990-05-06", "1990-05-06", "1990-05-06"},
                                            {"1990", "请选择出生日期", ""},
                                            {"28", "请选择出生日期", ""},
                                            {"abc", "请选择出生日期", ""}}) {
