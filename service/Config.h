@@ -41,7 +41,7 @@ struct Config {
     unsigned long long pwhashOps = 2;        // crypto_pwhash_OPSLIMIT_INTERACTIVE
     size_t pwhashMem = 64ull * 1024 * 1024;  // crypto_pwhash_MEMLIMIT_INTERACTIVE
     // Password hashes running at once (each takes pwhashMem).
-    int hashConcurrency = 4;
+    int hashConcurrency = 2;
     // Failed logins of one account, and of one client address, after which every further try waits a
     // delay doubling from 1 s up to loginDelayCap seconds.
     int loginFailures = 5;

@@ -38,7 +38,7 @@ bool isDiskFull(const std::exception& error, const std::filesystem::path& dataDi
 class Passwords {
   public:
     // At most `concurrent` hashes run at once (each takes `mem` bytes).
-    Passwords(std::string secret, unsigned long long ops, size_t mem, int concurrent = 4);
+    Passwords(std::string secret, unsigned long long ops, size_t mem, int concurrent = 2);
     std::string hash(std::string_view password) const;
     // True when `password` matches `hash`. A match is remembered per member as a keyed digest of the
     // password and the hash, so the next check with the same password costs a digest; a changed hash

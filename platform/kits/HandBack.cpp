@@ -171,7 +171,8 @@ void showAuthorizationSheet(const std::string& title, const std::vector<std::str
         mark();
     }
 
-    auto note = ui::make<ui::Label>(ui::Rect(15, 74 + rowsHeight, area.width() - 30, 18));
+    // Below the rows, clear of the last one.
+    auto note = ui::make<ui::Label>(ui::Rect(15, 74 + rowsHeight + (several ? 6 : 0), area.width() - 30, 18));
     note->setText("授权后应用将获得该账号的昵称和标识");
     note->setFont(gfx::Font::system(12));
     note->setTextColor(gfx::Color::rgb(150, 150, 150));
