@@ -42,7 +42,7 @@ class ColloctionViewController : public SuperViewController,
     // The list type (0 to 7) and the resume that types 0 to 2 send; before the push.
     void setType(int type, int pid) override;
     // The bar title, once the screen is on a stack (the type's title comes back on the next return).
-    void setTitle(const std::string& title);
+    void setTitle(const std::string& title) override;
     int type() const { return type_; }
     int pid() const { return pid_; }
     // The bar title of a type; empty outside 0 to 7.

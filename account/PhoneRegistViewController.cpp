@@ -58,8 +58,9 @@ void PhoneRegistViewController::getNumber() {
 
 void PhoneRegistViewController::submitButClick() {
     const std::string& code = authenticate_->text();
-    // A reply without a code never matches, even an empty entry.
-    if (!tv_ || tv_->rand.empty() || code != tv_->rand) {
+    // Without a code asked for there is nothing to check. A service that sends its code back has it
+    // compared here; one that keeps it to itself decides at registration, its refusal shown.
+    if (!tv_ || (!tv_->rand.empty() && code != tv_->rand)) {
         InitData::netAlert("验证码错误!");
         return;
     }

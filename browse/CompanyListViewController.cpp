@@ -59,17 +59,15 @@ void CompanyListViewController::viewCanBeSee() {
 }
 
 void CompanyListViewController::requestData() {
-    const uint64_t generation = ++generation_;
     start_ = 0;
     last_ = false;
-    frame::load(
+    loads_.restart(
         this, frame::Overlay::None,
         [f = filters_] {
             return ITF_Other().searchCompanyListByCitycategory(f.area, f.industry, f.nature, f.scale, 0,
                                                                f.key);
         },
-        [generation](CompanyListViewController& s, std::optional<std::vector<T_CompanyList>> rows) {
-            if (generation != s.generation_) return;  // a later first page is under way
+        [](CompanyListViewController& s, std::optional<std::vector<T_CompanyList>> rows) {
             s.sourceArrayM_ = rows.value_or(std::vector<T_CompanyList>{});
             s.header_->endRefreshing();
             s.footer_->resetNoMoreData();
@@ -84,16 +82,14 @@ void CompanyListViewController::loadDataBegin() {
         footer_->endRefreshing();
         return;
     }
-    const uint64_t generation = generation_;
     const int page = start_ + 1;
-    frame::load(
+    loads_.start(
         this, frame::Overlay::None,
         [f = filters_, page] {
             return ITF_Other().searchCompanyListByCitycategory(f.area, f.industry, f.nature, f.scale, page,
                                                                f.key);
         },
-        [generation, page](CompanyListViewController& s, std::optional<std::vector<T_CompanyList>> rows) {
-            if (generation != s.generation_) return;  // the list was loaded again meanwhile
+        [page](CompanyListViewController& s, std::optional<std::vector<T_CompanyList>> rows) {
             if (rows && !rows->empty()) {
                 s.sourceArrayM_.insert(s.sourceArrayM_.end(), rows->begin(), rows->end());
                 s.start_ = page;

@@ -1,10 +1,10 @@
 #pragma once
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "frame/ScreenLoad.h"
 #include "frame/SuperViewController.h"
 #include "records/T_CompanyList.h"
 
@@ -68,5 +68,5 @@ class CompanyListViewController : public SuperViewController {
     std::shared_ptr<kits::RefreshHeader> header_;
     std::shared_ptr<kits::RefreshFooter> footer_;
     std::shared_ptr<ui::View> nodataView_;
-    uint64_t generation_ = 0;
+    frame::Loads loads_;  // a first page cancels the pages asked for before it
 };

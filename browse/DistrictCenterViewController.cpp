@@ -128,12 +128,10 @@ void DistrictCenterViewController::makeTable() {
 // as it is, so a drag asks a further page even after a short first page.
 void DistrictCenterViewController::firstLoad() {
     query_ = Query{JobPosts, textField_->text(), currentSiteId()};
-    const uint64_t generation = ++generation_;
     paging_.restart();
-    frame::load(
-        this, [query = query_] { return fetch(query, 0); },
-        [generation](DistrictCenterViewController& s, Page page) {
-            if (generation != s.generation_) return;
+    loads_.restart(
+        this, frame::Overlay::Shown, [query = query_] { return fetch(query, 0); },
+        [](DistrictCenterViewController& s, Page page) {
             s.rows_ = page.value_or(std::vector<T_Simple>{});
             s.makeTable();
             s.table_->reloadData();
@@ -142,14 +140,12 @@ void DistrictCenterViewController::firstLoad() {
 
 void DistrictCenterViewController::reloadData() {
     query_ = Query{selected_, textField_->text(), currentSiteId()};
-    const uint64_t generation = ++generation_;
     paging_.restart();
     rows_.clear();
     if (table_) table_->reloadData();
-    frame::load(
-        this, [query = query_] { return fetch(query, 0); },
-        [generation](DistrictCenterViewController& s, Page page) {
-            if (generation != s.generation_) return;
+    loads_.restart(
+        this, frame::Overlay::Shown, [query = query_] { return fetch(query, 0); },
+        [](DistrictCenterViewController& s, Page page) {
             s.paging_.setNoMore(!page || page->size() != size_t(kPageSize));
             s.rows_ = page.value_or(std::vector<T_Simple>{});
             s.makeTable();
@@ -241,12 +237,10 @@ void DistrictCenterViewController::scrollViewDidEndDragging(ui::ScrollView& scro
 
 void DistrictCenterViewController::loadDataBegin() {
     if (!paging_.begin()) return;
-    const uint64_t generation = generation_;
-    frame::load(
+    loads_.start(
         this, frame::Overlay::None,
         [query = query_, start = int(rows_.size())] { return fetch(query, start); },
-        [generation](DistrictCenterViewController& s, Page page) {
-            if (generation != s.generation_) return;  // a page of an earlier list
+        [](DistrictCenterViewController& s, Page page) {
             if (page) s.rows_.insert(s.rows_.end(), page->begin(), page->end());
             s.table_->reloadData();
             s.paging_.end(!page || page->size() != size_t(kPageSize));

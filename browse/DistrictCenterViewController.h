@@ -1,11 +1,11 @@
 #pragma once
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "browse/DragEndFooter.h"
+#include "frame/ScreenLoad.h"
 #include "frame/SuperViewController.h"
 #include "records/T_Simple.h"
 #include "ui/TableView.h"
@@ -79,6 +79,6 @@ class DistrictCenterViewController : public SuperViewController,
     std::shared_ptr<ui::TableView> table_;
     std::vector<T_Simple> rows_;
     Query query_;
-    uint64_t generation_ = 0;
+    frame::Loads loads_;    // a first page cancels the pages asked for before it
     DragEndFooter paging_;  // `last`: the latest page was not whole
 };

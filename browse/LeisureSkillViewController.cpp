@@ -31,10 +31,6 @@ double boldWidth(const std::string& text) {
 
 }  // namespace
 
-LeisureSkillViewController::~LeisureSkillViewController() {
-    takeOverlayDown();
-}
-
 int LeisureSkillViewController::subsiteId() {
     const auto site = InitData::getSubsite();
     return site ? site->s_id : 0;
@@ -83,20 +79,13 @@ void LeisureSkillViewController::touchesBegan(const ui::Touch&) {
 // ---- loads
 
 void LeisureSkillViewController::getData() {
-    if (!overlayUp_) {
-        InitData::isLoading(view());
-        overlayUp_ = true;
-    }
-    const uint64_t generation = ++generation_;
     keyword_.reset();
     start_ = 0;
-    frame::load(
-        this, frame::Overlay::None,
+    loads_.restart(
+        this, frame::Overlay::Shown,
         [site = subsiteId()] { return ITF_Other().searchSkillByStart(0, kPageSize, site, std::nullopt); },
-        [generation](LeisureSkillViewController& s, std::optional<std::vector<T_Skill>> rows) {
-            if (generation != s.generation_) return;  // a newer first page or search is under way
+        [](LeisureSkillViewController& s, std::optional<std::vector<T_Skill>> rows) {
             s.header_->endRefreshing();
-            s.takeOverlayDown();
             s.footer_->resetNoMoreData();
             s.sourceArrayM_ = rows.value_or(std::vector<T_Skill>{});
             s.judgementData();
@@ -114,15 +103,13 @@ void LeisureSkillViewController::loadNextPage() {
         footer_->endRefreshingWithNoMoreData();
         return;
     }
-    const uint64_t generation = generation_;
     const int page = start_ + 1;
-    frame::load(
+    loads_.start(
         this, frame::Overlay::None,
         [site = subsiteId(), page, key = keyword_] {
             return ITF_Other().searchSkillByStart(page, kPageSize, site, key);
         },
-        [generation, page](LeisureSkillViewController& s, std::optional<std::vector<T_Skill>> rows) {
-            if (generation != s.generation_) return;  // the list was loaded again meanwhile
+        [page](LeisureSkillViewController& s, std::optional<std::vector<T_Skill>> rows) {
             if (rows && !rows->empty()) {
                 s.sourceArrayM_.insert(s.sourceArrayM_.end(), rows->begin(), rows->end());
                 s.start_ = page;
@@ -137,13 +124,11 @@ void LeisureSkillViewController::loadNextPage() {
 
 void LeisureSkillViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
     const std::string key = bar.text();
-    const uint64_t generation = ++generation_;
-    frame::load(
+    loads_.restart(
         this, frame::Overlay::None,
         [site = subsiteId(), key] { return ITF_Other().searchSkillByStart(0, kPageSize, site, key); },
-        [generation, key](LeisureSkillViewController& s, std::optional<std::vector<T_Skill>> rows) {
+        [key](LeisureSkillViewController& s, std::optional<std::vector<T_Skill>> rows) {
             s.searchBar_->resignFirstResponder();
-            if (generation != s.generation_) return;
             s.keyword_ = key;
             s.start_ = 0;
             s.footer_->resetNoMoreData();
@@ -170,17 +155,6 @@ void LeisureSkillViewController::judgementData() {
     noData_->setTag(kNoDataTag);
     noData_->setUserInteractionEnabled(false);  // pulls reach the table beneath
     view()->addSubview(noData_);
-}
-
-void LeisureSkillViewController::takeOverlayDown() {
-    if (!overlayUp_) return;
-    overlayUp_ = false;
-    const auto overlay = InitData::loadingView();
-    if (overlay && overlay->superview() == view().get()) {
-        InitData::haveLoaded(view().get());
-    } else {
-        view()->setUserInteractionEnabled(true);
-    }
 }
 
 // ---- table

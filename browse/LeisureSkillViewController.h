@@ -1,11 +1,11 @@
 #pragma once
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/NotificationCenter.h"
+#include "frame/ScreenLoad.h"
 #include "frame/SuperViewController.h"
 #include "records/T_Skill.h"
 #include "ui/SearchBar.h"
@@ -30,7 +30,6 @@ class LeisureSkillViewController : public SuperViewController,
   public:
     static constexpr int kPageSize = 10;
 
-    ~LeisureSkillViewController() override;
     void viewDidLoad() override;
     void viewCanBeSee() override;
     void touchesBegan(const ui::Touch& touch) override;
@@ -60,7 +59,6 @@ class LeisureSkillViewController : public SuperViewController,
     void pullDown();
     void loadNextPage();
     void judgementData();
-    void takeOverlayDown();
     static int subsiteId();
 
     std::shared_ptr<ui::SearchBar> searchBar_;
@@ -73,8 +71,7 @@ class LeisureSkillViewController : public SuperViewController,
     bool last_ = false;
     // The keyword of the results shown: none for the whole list.
     std::optional<std::string> keyword_;
-    // Raised by each first page and search: a page asked for before it is dropped.
-    uint64_t generation_ = 0;
-    bool overlayUp_ = false;
+    // A first page or a search cancels what was asked for before it.
+    frame::Loads loads_;
     base::NotificationCenter::Token reload_;
 };

@@ -151,20 +151,15 @@ void PositionsView::tapClick(ui::Control& star) {
     if (user->utype == 1) return InitData::netAlert("该种用户不能收藏职位");
     const int jid = list_.rows()[size_t(row)].ID;
     collecting_ = true;
-    InitData::isLoading(this);
-    std::weak_ptr<PositionsView> weak = std::static_pointer_cast<PositionsView>(shared_from_this());
-    base::globalQueue().async([weak, member = *user, jid] {
-        const int entry = ITF_Apply().collectJobByUser(member, jid);
-        base::mainQueue().async([weak, entry, jid] {
-            // The overlay comes down also when the list went meanwhile (another tab was chosen).
-            frame::detail::overlayDone(true, weak);
-            auto self = weak.lock();
-            if (!self) return;
-            self->collecting_ = false;
+    // The overlay comes down also when the list goes meanwhile (another tab was chosen).
+    loads_.start(
+        this, frame::Overlay::Shown,
+        [member = *user, jid] { return ITF_Apply().collectJobByUser(member, jid); },
+        [jid](PositionsView& s, int entry) {
+            s.collecting_ = false;
             if (entry > 0) {
-                self->collected_.push_back(jid);
-                self->table_->reloadData();
+                s.collected_.push_back(jid);
+                s.table_->reloadData();
             }
         });
-    });
 }

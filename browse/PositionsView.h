@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame/PagedList.h"
+#include "frame/ScreenLoad.h"
 #include "records/T_AddJob.h"
 #include "records/T_Collection.h"
 #include "ui/TableView.h"
@@ -63,4 +64,5 @@ class PositionsView : public ui::View, public ui::TableViewDataSource, public ui
     std::shared_ptr<kits::RefreshFooter> footer_;
     std::shared_ptr<frame::ListRefreshView> headerLink_, footerLink_;
     bool collecting_ = false;
+    frame::Loads loads_;
 };

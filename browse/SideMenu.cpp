@@ -47,9 +47,8 @@ void SideMenu::open(ui::View& view, const std::vector<std::string>& entries, dou
     shade->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
         if (auto state = weak.lock()) {
             // The recogniser belongs to the shade: let it go once this tap is over.
-            base::mainQueue().async([keep = state->shade] {});
             if (state->shade) state->shade->removeFromSuperview();
-            state->shade.reset();
+            base::releaseOnNextTurn(std::move(state->shade));
             if (auto button = state->button.lock()) button->setSelected(false);
         }
     }));
@@ -88,8 +87,7 @@ void SideMenu::close() {
     if (state_->shade) {
         state_->shade->removeFromSuperview();
         // A row's tap may be what closes the menu: its views go once that tap is over.
-        base::mainQueue().async([keep = std::move(state_->shade)] {});
-        state_->shade.reset();
+        base::releaseOnNextTurn(std::move(state_->shade));
     }
     if (auto button = state_->button.lock()) button->setSelected(false);
 }

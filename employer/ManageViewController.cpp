@@ -91,10 +91,7 @@ void ManageViewController::dropTable() {
     if (!table_) return;
     table_->removeFromSuperview();
     // The table may be in the middle of telling one of its cells' taps: it goes on the next turn.
-    base::mainQueue().async([old = std::move(table_), head = std::move(head_), foot = std::move(foot_)] {});
-    table_ = nullptr;
-    head_ = nullptr;
-    foot_ = nullptr;
+    base::releaseOnNextTurn(std::move(table_), std::move(head_), std::move(foot_));
 }
 
 void ManageViewController::refreshViewDidLoading(KSRefreshView& view) {

@@ -81,7 +81,7 @@ void IntruduceViewController::showCount(size_t length) {
 bool IntruduceViewController::textViewShouldChangeText(ui::TextView& text, ui::TextRange range,
                                                        const std::string& replacement) {
     (void)range;
-    if (replacement == "\n") {
+    if (replacement == "\n" && text.isReturnKeyChange()) {
         text.resignFirstResponder();
         return false;
     }

@@ -16,28 +16,7 @@ std::shared_ptr<ui::View> noDataView() {
 namespace detail {
 
 ListCore::~ListCore() {
-    takeOverlayDown();
     if (emptyView) emptyView->removeFromSuperview();
-}
-
-void ListCore::coverWithOverlay() {
-    if (auto view = overlayOn.lock()) {
-        InitData::isLoading(view.get());
-        overlayShown = true;
-    }
-}
-
-void ListCore::takeOverlayDown() {
-    if (!overlayShown) return;
-    overlayShown = false;
-    const auto view = overlayOn.lock();
-    const auto overlay = InitData::loadingView();
-    // Only the overlay this list put up: another screen may have taken it meanwhile.
-    if (view && overlay && overlay->superview() == view.get()) {
-        InitData::haveLoaded(view.get());
-    } else if (view) {
-        view->setUserInteractionEnabled(true);
-    }
 }
 
 void ListCore::showEmpty(bool empty) {

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,6 +8,7 @@
 #include "base/OwnedTimer.h"
 #include "base/Queue.h"
 #include "frame/ListRefreshView.h"
+#include "frame/ScreenLoad.h"
 #include "ui/TableView.h"
 
 namespace frame {
@@ -45,9 +45,6 @@ struct ListCore {
     std::function<std::shared_ptr<ui::View>()> makeEmptyView = noDataView;
     std::shared_ptr<ui::View> emptyView;
     std::weak_ptr<ui::View> overlayOn;
-    bool overlayShown = false;
-    void coverWithOverlay();
-    void takeOverlayDown();
     void showEmpty(bool empty);
 };
 }  // namespace detail
@@ -55,7 +52,7 @@ struct ListCore {
 // A list of rows that comes in pages, on a TableView. It asks `fetch` for a page on the global queue
 // (a blocking request given the start and the page size; nullopt when the request failed) and takes
 // the answer on the main queue, only while the list (the screen that holds it) lives. A reload or a
-// new fetch (a filter change) starts a new generation: a page asked for before it is dropped when it
+// new fetch (a filter change) cancels what was asked for before it: such a page is dropped when it
 // arrives.
 //
 // After any failure the table and its refresh views stay, so a pull retries: a failed first page
@@ -130,7 +127,6 @@ class PagedList {
     ListState state() const { return state_; }
     bool endOfData() const { return endOfData_; }
     bool lastPageWasFull() const { return lastPageWasFull_; }
-    uint64_t generation() const { return generation_; }
     int pageSize() const { return pageSize_; }
     // Pages taken since the last reload.
     int pagesLoaded() const { return pages_; }
@@ -143,37 +139,28 @@ class PagedList {
     }
 
   private:
-    // The state a page is applied to, held weakly by the request under way.
-    struct Life {
-        PagedList* list;
-    };
-
     void request(bool first) {
-        const uint64_t generation = first ? ++generation_ : generation_;
+        if (first) loads_.cancelAll();
         PageQuery query{0, pageSize_};
         if (!first) query.start = start_ == PageStart::PageIndex ? pages_ : int(rows_.size());
         state_ = first ? ListState::LoadingFirst : ListState::LoadingNext;
-        if (first) core_->coverWithOverlay();
         pendingNext_.cancel();  // a reload replaces a next page still waiting
-        changed();
-        if (!first && nextPageDelay_) {
-            pendingNext_ = base::DelayedCall(*nextPageDelay_, [this, query, generation] {
-                apply(fetch_ ? fetch_(query) : Page{}, generation, false);
-            });
-            return;
+        const bool onMainThread = !first && nextPageDelay_;
+        if (!onMainThread) {
+            // Applied only while this list lives; a first page covers its overlay view meanwhile.
+            loads_.start(
+                first ? core_->overlayOn.lock() : nullptr,
+                [fetch = fetch_, query] { return fetch ? fetch(query) : Page{}; },
+                [this, first](Page page) { apply(std::move(page), first); });
         }
-        base::globalQueue().async(
-            [life = std::weak_ptr<Life>(life_), fetch = fetch_, query, generation, first] {
-                auto page = std::make_shared<Page>(fetch ? fetch(query) : Page{});
-                base::mainQueue().async([life, page, generation, first] {
-                    if (auto alive = life.lock()) alive->list->apply(std::move(*page), generation, first);
-                });
-            });
+        changed();
+        if (onMainThread) {
+            pendingNext_ = base::DelayedCall(
+                *nextPageDelay_, [this, query] { apply(fetch_ ? fetch_(query) : Page{}, false); });
+        }
     }
 
-    void apply(Page page, uint64_t generation, bool first) {
-        if (generation != generation_) return;  // asked for before a reload: stale
-        if (first) core_->takeOverlayDown();
+    void apply(Page page, bool first) {
         const auto header = core_->header.lock();
         const auto footer = core_->footer.lock();
         if (header) header->endRefreshing();
@@ -220,14 +207,13 @@ class PagedList {
     std::function<void()> onChange_;
     std::vector<Row> rows_;
     ListState state_ = ListState::Idle;
-    uint64_t generation_ = 0;
     int pages_ = 0;
     bool endOfData_ = false;
     bool lastPageWasFull_ = false;
     std::shared_ptr<detail::ListCore> core_ = std::make_shared<detail::ListCore>();
     std::optional<double> nextPageDelay_;
     base::DelayedCall pendingNext_;  // cancelled with the list
-    std::shared_ptr<Life> life_ = std::make_shared<Life>(Life{this});
+    Loads loads_;                    // cancelled with the list
 };
 
 }  // namespace frame

@@ -17,4 +17,40 @@ void overlayDone(bool shown, const std::weak_ptr<ui::View>& covered) {
     if (overlay && !overlay->superview()) InitData::haveLoaded(nullptr);
 }
 
+void overlayOff(const std::weak_ptr<ui::View>& covered) {
+    const auto overlay = InitData::loadingView();
+    if (auto view = covered.lock()) {
+        if (overlay && overlay->superview() == view.get()) {
+            InitData::haveLoaded(view.get());
+        } else {
+            view->setUserInteractionEnabled(true);
+        }
+        return;
+    }
+    if (overlay && !overlay->superview()) InitData::haveLoaded(nullptr);
+}
+
+void LoadsState::overlayUp(const std::shared_ptr<ui::View>& view) {
+    InitData::isLoading(view.get());
+    covered = view;
+    ++overlaid;
+}
+
+void LoadsState::overlayEnded() {
+    if (overlaid > 0 && --overlaid == 0) overlayOff(covered);
+}
+
+void LoadsState::cancel() {
+    ++round;
+    if (overlaid == 0) return;
+    overlaid = 0;
+    if (base::isMainThread() && !covered.expired()) {
+        overlayOff(covered);
+    } else {
+        // Going with the view it covers (the overlay is still among that view's subviews), or off the
+        // main thread: on the next turn, once that view is gone.
+        base::mainQueue().async([covered = covered] { overlayOff(covered); });
+    }
+}
+
 }  // namespace frame::detail

@@ -95,33 +95,18 @@ void ChangeResumeViewController::viewCannotBeSee() {
 void ChangeResumeViewController::drawView() {
     const T_User user = InitData::getUser().value_or(T_User{});
     const int pid = InitData::getPid();
-    InitData::isLoading(view());
-    const uint64_t generation = ++generation_;
-    // Only the newest load is drawn: an older reply neither draws nor takes the overlay away, the
-    // newest one does that.
-    base::globalQueue().async(
-        [weak = ui::weak(this), generation, username = user.username, password = user.userpwd, pid] {
-            auto record = std::make_shared<std::optional<T_ResumeComplete>>(
-                T_Interface().personalResumeEditResumeByUsername(username, password, pid));
-            base::mainQueue().async([weak, generation, record] {
-                auto self = weak.lock();
-                if (!self) {
-                    frame::detail::overlayDone(true, {});
-                    return;
-                }
-                self->arrived(generation, std::move(*record));
-            });
+    // Only the newest load is drawn.
+    loads_.restart(
+        this, frame::Overlay::Shown,
+        [username = user.username, password = user.userpwd, pid] {
+            return T_Interface().personalResumeEditResumeByUsername(username, password, pid);
+        },
+        [](ChangeResumeViewController& s, std::optional<T_ResumeComplete> record) {
+            s.arrived(std::move(record));
         });
 }
 
-void ChangeResumeViewController::arrived(uint64_t generation, std::optional<T_ResumeComplete> record) {
-    if (generation != generation_) return;
-    const auto overlay = InitData::loadingView();
-    if (overlay && overlay->superview() == view().get()) {
-        InitData::haveLoaded(view());
-    } else {
-        view()->setUserInteractionEnabled(true);
-    }
+void ChangeResumeViewController::arrived(std::optional<T_ResumeComplete> record) {
     // A failed reload keeps what was shown.
     if (record) resCom_ = std::move(record);
     drawTopView();

@@ -1,10 +1,10 @@
 #pragma once
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "frame/CutImageViewController.h"
+#include "frame/ScreenLoad.h"
 #include "frame/SuperViewController.h"
 #include "records/T_ResumeComplete.h"
 #include "ui/TextField.h"
@@ -54,7 +54,7 @@ class ChangeResumeViewController : public SuperViewController,
     ui::View* row(int tag) const;
 
   private:
-    void arrived(uint64_t generation, std::optional<T_ResumeComplete> record);
+    void arrived(std::optional<T_ResumeComplete> record);
     void drawTopView();
     void drawMainContent();
     void getImg();
@@ -62,7 +62,7 @@ class ChangeResumeViewController : public SuperViewController,
     double titleWidth(const std::string& title);
 
     std::optional<T_ResumeComplete> resCom_;
-    uint64_t generation_ = 0;
+    frame::Loads loads_;
     std::shared_ptr<ui::View> topView_, mainView_;
     std::shared_ptr<ui::TextField> resumeNameField_;
     std::shared_ptr<ui::Button> editBut_, imgBut_;

@@ -53,33 +53,18 @@ void ResumeCenterViewController::viewCannotBeSee() {
 void ResumeCenterViewController::drawView() {
     view()->setBackgroundColor(kBackground);
     const T_User user = InitData::getUser().value_or(T_User{});
-    InitData::isLoading(view());
-    const uint64_t generation = ++generation_;
-    // The overlay is handled here rather than by the shared load: a reply that is no longer wanted (a
-    // newer load runs, or the screen went) must not take the overlay off whatever it covers now.
-    base::globalQueue().async(
-        [weak = ui::weak(this), generation, username = user.username, password = user.userpwd] {
-            auto list = std::make_shared<std::optional<std::vector<T_ResumeList>>>(
-                T_Interface().personalResumeListByUsername(username, password));
-            base::mainQueue().async([weak, generation, list] {
-                auto self = weak.lock();
-                if (!self) {
-                    frame::detail::overlayDone(true, {});
-                    return;
-                }
-                if (generation != self->generation_) return;
-                self->listArrived(std::move(*list));
-            });
+    // Only the newest load is drawn.
+    loads_.restart(
+        this, frame::Overlay::Shown,
+        [username = user.username, password = user.userpwd] {
+            return T_Interface().personalResumeListByUsername(username, password);
+        },
+        [](ResumeCenterViewController& s, std::optional<std::vector<T_ResumeList>> list) {
+            s.listArrived(std::move(list));
         });
 }
 
 void ResumeCenterViewController::listArrived(std::optional<std::vector<T_ResumeList>> list) {
-    const auto overlay = InitData::loadingView();
-    if (overlay && overlay->superview() == view().get()) {
-        InitData::haveLoaded(view());
-    } else {
-        view()->setUserInteractionEnabled(true);
-    }
     array_.clear();
     shown_.clear();
     if (list && !list->empty()) {

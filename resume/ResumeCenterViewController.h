@@ -8,6 +8,7 @@
 
 #include "frame/CustomAlertView.h"
 #include "frame/CutImageViewController.h"
+#include "frame/ScreenLoad.h"
 #include "frame/SuperViewController.h"
 #include "net/Outcome.h"
 #include "records/T_ResumeList.h"
@@ -98,5 +99,5 @@ class ResumeCenterViewController : public SuperViewController,
     std::weak_ptr<ui::Button> imgBut_;
     std::weak_ptr<ui::View> refreshBox_;
     int customSign_ = -1;
-    uint64_t generation_ = 0;
+    frame::Loads loads_;
 };

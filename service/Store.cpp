@@ -161,7 +161,16 @@ ALTER TABLE code ADD COLUMN client TEXT NOT NULL DEFAULT '';
 ALTER TABLE code ADD COLUMN holder TEXT NOT NULL DEFAULT '';
 CREATE INDEX code_client ON code(client, sent);
 )SQL",
-        // 4: lists read in the order of an index and stop after their page. Open jobs newest first; a
+        // 4: a member's access keys are renewed (the old ones refused) when the member logs out.
+        R"SQL(
+ALTER TABLE member ADD COLUMN key_gen INTEGER NOT NULL DEFAULT 0;
+)SQL",
+        // 5: codes and session ids are kept only as keyed digests: those kept in clear so far go.
+        R"SQL(
+DELETE FROM session;
+UPDATE code SET code = '', used = 1;
+)SQL",
+        // 6: lists read in the order of an index and stop after their page. Open jobs newest first; a
         // company's open jobs; public resumes (with a video first) newest first; the companies by their
         // last refresh or that of their jobs, kept up to date by triggers. A search by branch site reads only
         // that site's open jobs.

@@ -1,5 +1,7 @@
 #pragma once
 #include <functional>
+#include <tuple>
+#include <utility>
 
 namespace base {
 
@@ -24,6 +26,18 @@ Queue& globalQueue();
 // the global queue, so requests never queue behind slow pictures.
 constexpr int kPictureQueueThreads = 4;
 Queue& pictureQueue();
+
+// Releases `objects` on the main queue's next turn instead of now: for what is taken away while it
+// may still be on the stack (the table telling one of its cells' taps, the recogniser whose tap closes
+// its own view, a view whose removal is running). Call it on the main thread; pass shared pointers by
+// value or moved, and clear the members they came from.
+//
+//   table_->removeFromSuperview();
+//   base::releaseOnNextTurn(std::move(table_), std::move(head_), std::move(foot_));
+template <class... Objects>
+void releaseOnNextTurn(Objects... objects) {
+    mainQueue().async([kept = std::make_tuple(std::move(objects)...)] {});
+}
 
 // Names the calling thread the main thread. The process's first thread is named so at start-up, as
 // static objects are made and before any worker exists; a host that runs its loop elsewhere calls

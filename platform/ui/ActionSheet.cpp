@@ -165,9 +165,9 @@ void ActionSheet::willMoveToWindow(Window* newWindow) {
     // Taken off screen from outside (its window went away): over, silently. Released on the next
     // turn, once this removal is done.
     shown_ = false;
-    auto keep = std::static_pointer_cast<ActionSheet>(shared_from_this());
+    auto keep = shared_from_this();
     forget(this);
-    base::mainQueue().async([keep] {});
+    base::releaseOnNextTurn(std::move(keep));
 }
 
 // ---- building and layout

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gfx/Painter.h"
+#include "ui/Debug.h"
 
 namespace ui {
 
@@ -160,6 +161,9 @@ void Label::draw(gfx::Painter& painter, const Rect& rect) {
     const Rect box = bounds();
     const gfx::TextLayout l = layout(box.width());
     painter.drawText(l, box, gfx::VerticalAlign::Center);
+#ifndef NDEBUG
+    debug::detail::checkDrawnLabel(*this);
+#endif
 }
 
 }  // namespace ui

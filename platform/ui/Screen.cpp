@@ -117,6 +117,10 @@ void Screen::returnKey() {
     if (key_) key_->returnKey();
 }
 
+void Screen::insertLineBreak() {
+    if (key_) key_->insertLineBreak();
+}
+
 bool Screen::scrollWheel(Point location, double dx, double dy) {
     const auto shown = windows();
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {

@@ -146,6 +146,26 @@ TEST_F(MainLoopTest, TaskPostedByATaskRunsOnTheNextTurnAfterTheOthers) {
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
 }
 
+TEST_F(MainLoopTest, ReleaseOnNextTurnKeepsWhatItIsGivenUntilTheQueuesNextTurn) {
+    auto view = std::make_shared<int>(1);
+    auto recogniser = std::make_shared<std::string>("tap");
+    std::weak_ptr<int> weakView = view;
+    std::weak_ptr<std::string> weakRecogniser = recogniser;
+    bool aliveDuringTurn = false;
+    // Released from inside a task, as a tap that removes its own view: the rest of that task still
+    // sees them, and they go on the turn after.
+    base::mainQueue().async([&] {
+        base::releaseOnNextTurn(std::move(view), std::move(recogniser));
+        aliveDuringTurn = !weakView.expired() && !weakRecogniser.expired();
+    });
+    base::RunLoop::main().runOnce();
+    EXPECT_TRUE(aliveDuringTurn);
+    EXPECT_FALSE(weakView.expired());
+    base::RunLoop::main().runOnce();
+    EXPECT_TRUE(weakView.expired());
+    EXPECT_TRUE(weakRecogniser.expired());
+}
+
 TEST_F(MainLoopTest, AfterRunsByTheClockInDueOrder) {
     struct Case {
         const char* name;

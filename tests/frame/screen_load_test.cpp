@@ -2,6 +2,9 @@
 // and dropped with no trace when the screen went during the request.
 #include <gtest/gtest.h>
 
+#include <future>
+#include <string>
+
 #include "base/Queue.h"
 #include "core/InitData.h"
 #include "frame/ScreenLoad.h"
@@ -10,6 +13,7 @@
 #include "net/Request.h"
 #include "support/ScreenFixture.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/Make.h"
 
 using Service = testsupport::Reply;
@@ -58,6 +62,38 @@ class RootScreen : public ui::ViewController {
     int taps = 0;
 };
 
+// Shows in a label the title of its latest load; its loads can be cancelled while it lives.
+class LatestTitleScreen : public ui::ViewController {
+  public:
+    void viewDidLoad() override {
+        title_ = ui::makeLabel(ui::Rect(20, 100, 280, 30), "", {});
+        view()->addSubview(title_);
+    }
+    void ask(frame::Overlay overlay, std::function<std::string()> request) {
+        loads_.restart(this, overlay, std::move(request),
+                       [](LatestTitleScreen& s, std::string title) { s.title_->setText(title); });
+    }
+    void askBeside(frame::Overlay overlay, std::function<std::string()> request) {
+        loads_.start(this, overlay, std::move(request),
+                     [](LatestTitleScreen& s, std::string title) { s.title_->setText(title); });
+    }
+    void cancel() { loads_.cancelAll(); }
+
+  private:
+    std::shared_ptr<ui::Label> title_;
+    frame::Loads loads_;
+};
+
+// A request that answers `title` once let go.
+struct HeldRequest {
+    std::shared_future<void> gate;
+    std::string title;
+    std::string operator()() const {
+        gate.wait();
+        return title;
+    }
+};
+
 class ScreenLoadTest : public ScreenFixture {};
 
 TEST_F(ScreenLoadTest, ResultIsAppliedOnTheMainQueueAndTheOverlayComesDown) {
@@ -102,6 +138,71 @@ TEST_F(ScreenLoadTest, ScreenPoppedDuringItsRequestIsReleasedAndItsResultDropped
     settle();  // the reply arrives for a screen that is gone
     EXPECT_EQ(applied, 0);
     EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
+    EXPECT_TRUE(tap("返回首页"));  // nothing left covering the screen below
+    EXPECT_EQ(root->taps, 1);
+}
+
+TEST_F(ScreenLoadTest, OnlyTheLatestLoadIsAppliedAndItsOverlayStaysUpUntilItEnds) {
+    auto screen = show(ui::make<LatestTitleScreen>());
+    screen->ask(frame::Overlay::Shown, [] { return std::string("旧的标题"); });
+    ASSERT_TRUE(base::waitForGlobalQueue(10));  // its reply waits on the main queue
+    std::promise<void> release;
+    screen->ask(frame::Overlay::Shown, HeldRequest{release.get_future().share(), "新的标题"});
+    loop.runUntilIdle();  // the first reply comes while the second load still runs
+
+    EXPECT_FALSE(shows("旧的标题"));
+    EXPECT_EQ(InitData::loadingView()->superview(), screen->view().get());
+    EXPECT_FALSE(screen->view()->isUserInteractionEnabled());
+
+    release.set_value();
+    settle();
+    EXPECT_TRUE(shows("新的标题"));
+    EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
+    EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
+}
+
+TEST_F(ScreenLoadTest, CancelledLoadsApplyNothingAndTakeTheOverlayOffTheirScreenOnly) {
+    for (const bool otherTookTheOverlay : {false, true}) {
+        SCOPED_TRACE(otherTookTheOverlay ? "another view took the overlay" : "the overlay is the screen's");
+        auto screen = show(ui::make<LatestTitleScreen>());
+        std::promise<void> release;
+        const std::shared_future<void> gate = release.get_future().share();
+        screen->askBeside(frame::Overlay::Shown, HeldRequest{gate, "第一页"});
+        screen->askBeside(frame::Overlay::None, HeldRequest{gate, "第二页"});
+        auto other = ui::make<ui::View>(ui::Rect(0, 0, 100, 100));
+        screen->view()->superview()->addSubview(other);
+        if (otherTookTheOverlay) InitData::isLoading(other.get());
+
+        screen->cancel();
+        EXPECT_EQ(InitData::loadingView()->superview(), otherTookTheOverlay ? other.get() : nullptr);
+        EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
+        release.set_value();
+        settle();
+        EXPECT_FALSE(shows("第一页"));
+        EXPECT_FALSE(shows("第二页"));
+        EXPECT_EQ(InitData::loadingView()->superview(), otherTookTheOverlay ? other.get() : nullptr);
+        if (otherTookTheOverlay) InitData::haveLoaded(other.get());
+        other->removeFromSuperview();
+    }
+}
+
+TEST_F(ScreenLoadTest, ScreenPoppedWithCancellableLoadsUnderWayIsReleasedAndUncovered) {
+    auto root = show(ui::make<RootScreen>());
+    auto screen = ui::make<LatestTitleScreen>();
+    std::weak_ptr<LatestTitleScreen> weak = screen;
+    stack()->pushViewController(screen, false);
+    loop.runUntilIdle();
+    std::promise<void> release;
+    screen->ask(frame::Overlay::Shown, HeldRequest{release.get_future().share(), "招聘会"});
+    screen.reset();
+    stack()->popViewController(false);
+    loop.runUntilIdle();
+    EXPECT_TRUE(weak.expired()) << "the request must not keep its screen";
+    EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
+
+    release.set_value();
+    settle();  // the reply arrives for a screen that is gone
+    EXPECT_FALSE(shows("招聘会"));
     EXPECT_TRUE(tap("返回首页"));  // nothing left covering the screen below
     EXPECT_EQ(root->taps, 1);
 }

@@ -17,6 +17,7 @@
 #include "resume/Preview1ViewController.h"
 #include "resume/ResumeCenterViewController.h"
 #include "resume/ResumeScreens.h"
+#include "support/Drawn.h"
 #include "support/ViewFinder.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -278,7 +279,8 @@ TEST_F(ResumeListTest, ActionsOpenTheirScreensForTheResumeShown) {
     auto* preview = dynamic_cast<Preview1ViewController*>(top());
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->pid(), 11);
-    EXPECT_EQ(preview->title(), "一号简历");
+    // The preview shows the resume's title in the bar (and keeps none of its own).
+    EXPECT_EQ(testsupport::drawn::barTitle(), "一号简历");
 }
 
 TEST_F(ResumeListTest, RefreshShowsTodayOnEveryCardOfTheResumeOrItsRefusal) {
