@@ -263,6 +263,10 @@ void rollBack(Connection& connection) {
 
 Connection::Connection(const std::filesystem::path& file, int flags) : db(file.string(), flags) {
     db.setBusyTimeout(5000);
+    // The store is read through a mapping of its file that every connection shares, and each keeps
+    // enough pages that a grown store does not leave its cache on every request.
+    db.exec("PRAGMA mmap_size=268435456");
+    db.exec("PRAGMA cache_size=-16384");
 }
 
 std::unique_ptr<SQLite::Statement> Connection::take(const std::string& sql) {
