@@ -90,13 +90,13 @@ Reply PostController::exchange(const base::http::Request& request) {
         InitData::failureAlert(InitData::Failure::Unreadable);
         return Reply();
     }
-    auto decoded = replydecoding::decode(response->body);
+    auto decoded = replydecoding::decodeReply(response->body);
     if (auto* failure = std::get_if<replydecoding::Failure>(&decoded)) {
         if (*failure == replydecoding::Failure::NotJson)
             InitData::failureAlert(InitData::Failure::Unreadable);
         return Reply();
     }
-    return Reply(replydecoding::normalise(std::get<base::Json>(std::move(decoded))));
+    return std::get<Reply>(std::move(decoded));
 }
 
 std::optional<base::Json> PostController::connectUrlThouthGetByData(const std::string& url,
