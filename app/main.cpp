@@ -71,11 +71,15 @@ bool displayAvailable() {
     return false;
 }
 
-// The camera and microphone the recording screen uses: a real one when it opens, else the stand-in.
+// The camera and microphone the recording screen uses: a real one when it opens, else the stand-in;
+// chosen when a screen first asks for the devices, not at start.
 void chooseCamera(const std::string& camera) {
-    std::string note;
-    media::configureCaptureDevices(media::CaptureSetup::forCamera(camera, &note));
-    if (!note.empty()) std::fprintf(stderr, "kelvaro: camera: %s\n", note.c_str());
+    media::configureCaptureDevicesOnFirstUse([camera] {
+        std::string note;
+        media::CaptureSetup setup = media::CaptureSetup::forCamera(camera, &note);
+        if (!note.empty()) std::fprintf(stderr, "kelvaro: camera: %s\n", note.c_str());
+        return setup;
+    });
 }
 
 int window(const host::DeviceProfile& profile, double zoom, const std::string& camera) {

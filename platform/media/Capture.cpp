@@ -17,7 +17,7 @@
 #include "base/Timer.h"
 #include "gfx/Painter.h"
 #include "media/DeviceFeed.h"
-#include "media/MovieWriter.h"
+#include "media/Engine.h"
 #include "media/Settings.h"
 #include "media/Strand.h"
 #include "media/Synthetic.h"
@@ -40,6 +40,7 @@ struct Registry {
     std::vector<std::shared_ptr<CaptureDevice>> cameras;
     std::shared_ptr<CaptureDevice> microphone;
     RecordingFault fault = RecordingFault::None;
+    std::function<CaptureSetup()> pending;  // the set-up to make when the devices are first listed
 };
 
 Registry& registry() {
@@ -72,6 +73,22 @@ Registry& installed() {
         install(r, CaptureSetup::standard());
     });
     return registry();
+}
+
+// The registry with a pending set-up made and installed (outside the lock: it may probe devices).
+Registry& listed() {
+    Registry& r = installed();
+    std::function<CaptureSetup()> choose;
+    {
+        std::lock_guard lock(r.mutex);
+        choose = std::exchange(r.pending, nullptr);
+    }
+    if (choose) {
+        const CaptureSetup setup = choose();
+        std::lock_guard lock(r.mutex);
+        install(r, setup);
+    }
+    return r;
 }
 
 }  // namespace
@@ -173,7 +190,14 @@ CaptureSetup CaptureSetup::forCamera(const std::string& camera, std::string* not
 void configureCaptureDevices(const CaptureSetup& setup) {
     Registry& r = installed();
     std::lock_guard lock(r.mutex);
+    r.pending = nullptr;
     install(r, setup);
+}
+
+void configureCaptureDevicesOnFirstUse(std::function<CaptureSetup()> choose) {
+    Registry& r = installed();
+    std::lock_guard lock(r.mutex);
+    r.pending = std::move(choose);
 }
 
 void setRecordingFault(RecordingFault fault) {
@@ -191,6 +215,7 @@ RecordingFault recordingFault() {
 void resetCaptureStandIn() {
     Registry& r = installed();
     std::lock_guard lock(r.mutex);
+    r.pending = nullptr;
     install(r, CaptureSetup::standard());
     r.fault = RecordingFault::None;
 }
@@ -210,7 +235,7 @@ CaptureDevice::CaptureDevice(std::string uniqueId, std::string name, MediaType t
 }
 
 std::vector<std::shared_ptr<CaptureDevice>> CaptureDevice::devices(MediaType type) {
-    Registry& r = installed();
+    Registry& r = listed();
     std::lock_guard lock(r.mutex);
     if (type == MediaType::Video) return r.cameras;
     if (r.microphone) return {r.microphone};
@@ -218,7 +243,7 @@ std::vector<std::shared_ptr<CaptureDevice>> CaptureDevice::devices(MediaType typ
 }
 
 std::shared_ptr<CaptureDevice> CaptureDevice::defaultDevice(MediaType type) {
-    Registry& r = installed();
+    Registry& r = listed();
     std::lock_guard lock(r.mutex);
     if (type == MediaType::Audio) return r.microphone;
     for (const auto& camera : r.cameras) {
@@ -925,14 +950,17 @@ void CaptureMovieFileOutput::startRecording(const std::filesystem::path& file,
         if (take->audio)
             audio = detail::AudioSettings{settings::kAudioSampleRate, 1, settings::kCaptureAudioBitRate};
         std::string message;
-        take->writer = detail::MovieWriter::open(take->file, "mp4", video, audio, &message);
+        detail::Engine* media = detail::engine(&message);
+        if (media) take->writer = media->openWriter(take->file, "mp4", video, audio, &message);
         if (!take->writer) {
             take->failed = true;
-            const bool missing = message.find("not available") != std::string::npos;
-            postFinish(take, Error{missing ? ErrorCode::EncoderMissing : ErrorCode::WriteFailed, message},
-                       [take] {
-                           if (auto output = take->output.lock()) output->endTake(take.get());
-                       });
+            const ErrorCode code = !media ? ErrorCode::MediaUnavailable
+                                   : message.find("not available") != std::string::npos
+                                       ? ErrorCode::EncoderMissing
+                                       : ErrorCode::WriteFailed;
+            postFinish(take, Error{code, message}, [take] {
+                if (auto output = take->output.lock()) output->endTake(take.get());
+            });
             return;
         }
         postStart(take);

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "gfx/Geometry.h"
 #include "gfx/Image.h"
+#include "media/Device.h"
 #include "media/Error.h"
 #include "ui/View.h"
 
@@ -28,22 +30,12 @@ class DeviceFeed;
 // captions (the time, the camera's name and the torch state) over the picture; takes never hold them.
 namespace media {
 
-enum class MediaType { Video, Audio };
 enum class DevicePosition { Unspecified, Back, Front };
 enum class FocusMode { Locked = 0, AutoFocus = 1, ContinuousAutoFocus = 2 };
 enum class ExposureMode { Locked = 0, AutoExpose = 1, ContinuousAutoExposure = 2 };
 enum class TorchMode { Off = 0, On = 1, Auto = 2 };
 
 // ---- the set-up (tests and the host call these; main thread, no session running)
-
-// A real device, read through the platform's device layer (FFmpeg's libavdevice): an input format and
-// the device's name in it, as "v4l2" "/dev/video0", "pulse" "default", "alsa" "default", or a test
-// source that runs through the same code, "lavfi" "testsrc2=size=640x480:rate=30".
-struct DeviceInput {
-    std::string format;
-    std::string name;
-    friend bool operator==(const DeviceInput&, const DeviceInput&) = default;
-};
 
 struct CameraConfig {
     std::string name;
@@ -83,6 +75,9 @@ struct CaptureSetup {
 
 // Replaces the devices. Devices already handed out stay usable objects but are no longer listed.
 void configureCaptureDevices(const CaptureSetup& setup);
+// Replaces the devices with the set-up `choose` makes, made the first time the devices are listed
+// (so that a real camera is probed, and the movie libraries loaded, only once a screen needs it).
+void configureCaptureDevicesOnFirstUse(std::function<CaptureSetup()> choose);
 
 // How the next takes fail, for tests (kept until changed).
 enum class RecordingFault {
