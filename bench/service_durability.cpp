@@ -50,17 +50,19 @@ pid_t startService(const fs::path& data, int port) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         const std::string folder = data.string(), portText = std::to_string(port);
-        ::freopen("/dev/null", "w", stderr);
+        ::freopen((data / "service.err").c_str(), "a", stderr);
         ::execl(KELVARO_SERVICE_PROGRAM, KELVARO_SERVICE_PROGRAM, "--data", folder.c_str(), "--port",
                 portText.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     httplib::Client client("127.0.0.1", port);
-    for (int i = 0; i < 6000; ++i) {
+    for (int i = 0; i < 18000; ++i) {
         if (auto result = client.Get("/"); result && result->status == 200) return pid;
+        if (::waitpid(pid, nullptr, WNOHANG) == pid) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::fprintf(stderr, "the service did not start\n");
+    std::fprintf(stderr, "the service did not start; its messages are in %s\n",
+                 (data / "service.err").c_str());
     std::exit(1);
 }
 
