@@ -54,6 +54,8 @@ class NewsViewController : public SuperViewController,
     int typeId() const { return typeId_; }
 
   private:
+    // The category menu, with the categories known (or none after a failure).
+    void openMenu();
     frame::PagedList<T_News>::Fetch fetch() const;
 
     frame::PagedList<T_News> list_;

@@ -8,8 +8,7 @@ namespace testsupport {
 
 // While it lives, a blocking call started on the main thread while it works for the window (see
 // base/MainThreadWait.h) outside an AllowMainThreadWait fails the test; the screen harnesses hold one,
-// so every screen test catches a request that would freeze the window. The few waits the screens'
-// descriptions still put on the main thread are listed in the source and only recorded.
+// so every screen test catches a request that would freeze the window.
 // `reports()` keeps everything reported.
 class MainThreadWaitGuard {
   public:
