@@ -218,7 +218,7 @@ class ReplyMaker {
 };
 
 TEST(ReplyDecodingTest, TheDocumentGivesWhatTheTreeGaveForTheSeedCorpus) {
-    const auto folder = std::filesystem::path(__FILE__).parent_path() / "../../fuzz/seeds/reply";
+    const auto folder = std::filesystem::path(KELVARO_SOURCE_DIR) / "fuzz/seeds/reply";
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::ifstream in(entry.path(), std::ios::binary);
