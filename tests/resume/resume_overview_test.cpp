@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "frame/ScreenEntries.h"
-#include "frame/ScreenStub.h"
 #include "resume/ChangeResumeViewController.h"
 #include "resume/EducationArrayViewController.h"
 #include "resume/InfoViewController.h"
@@ -14,6 +13,7 @@
 #include "resume/ResumeScreens.h"
 #include "resume/SelfEvaluationViewController.h"
 #include "resume/VideoPlayViewController.h"
+#include "support/ScreenStub.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"
