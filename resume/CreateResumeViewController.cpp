@@ -7,6 +7,7 @@
 #include "gfx/Image.h"
 #include "net/T_Interface.h"
 #include "resume/CreateResume2ViewController.h"
+#include "resume/PersonalRows.h"
 #include "resume/ResumeStepBar.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
@@ -103,33 +104,18 @@ void CreateResumeViewController::drawMainContent() {
         return base::whileAlive(ui::shared(this),
                                 [row](CreateResumeViewController& s) { s.selectSubMenu(row); });
     };
+    const PersonalRows personal{W, rowHeight};
     const auto field = [&](frame::FormRows& rows, int row) -> ui::TextField& {
-        ui::TextField& f = rows.addField(kRows[row].label, kRows[row].placeholder, kRows[row].message);
+        ui::TextField& f =
+            personal.addField(rows, kRows[row].label, kRows[row].placeholder, kRows[row].message);
         array_[row] = &f;
-        // The clear button at the right of the row empties the field.
-        auto clear = ui::Button::custom(ui::Rect(W - 40, (rowHeight - 40) / 2, 40, 40));
-        clear->setImage(gfx::Image::named("cancel.png"));
-        clear->addTarget(ui::ControlEvent::TouchUpInside,
-                         [weak = std::weak_ptr<ui::View>(f.shared_from_this())] {
-                             if (auto field = std::static_pointer_cast<ui::TextField>(weak.lock()))
-                                 field->setText("");
-                         });
-        f.setFrame(ui::Rect(f.frame().x(), f.frame().y(), W - 40 - f.frame().x(), f.frame().height()));
-        if (ui::View* rowView = f.superview()) rowView->addSubview(clear);
         return f;
     };
     field(*rows_, 0);
-    ui::Label& sexRow = rows_->addChoice(kRows[1].label, "", {});
-    rows_->setRequired(sexRow, false);
-    sexRow.setHidden(true);
-    for (int row = 2; row <= 6; ++row) {
-        ui::Label& value =
-            rows_->addChoice(kRows[row].label, kRows[row].placeholder, choose(row), kRows[row].message);
-        // The value ends 40 points from the right edge, before the arrow.
-        value.setFrame(ui::Rect(value.frame().x(), value.frame().y(), W - 40 - value.frame().x(),
-                                value.frame().height()));
-        array_[row] = &value;
-    }
+    personal.addSexRow(*rows_, kRows[1].label);
+    for (int row = 2; row <= 6; ++row)
+        array_[row] = &personal.addChooser(*rows_, kRows[row].label, kRows[row].placeholder, choose(row),
+                                           kRows[row].message);
 
     mainContent_->addSubview(ui::makeLabel(ui::Rect(20, rows_->bottom(), W - 40, 28), "联系方式", header));
     style.top = rows_->bottom() + 28;
@@ -145,16 +131,9 @@ void CreateResumeViewController::drawMainContent() {
              ui::Rect(W - 40 - 60, 0, 60, rowHeight), kWomenTag);
     array_[1] = sex_.menBut();
 
-    // The required-field mark on every row, the arrow on the rows that open a chooser.
     std::vector<std::shared_ptr<ui::View>> all = rowViews;
     for (const auto& v : contact_->rowViews()) all.push_back(v);
-    for (size_t row = 0; row < all.size(); ++row) {
-        all[row]->addSubview(
-            ui::makeImageView(ui::Rect(20, (rowHeight - 10) / 2, 10, 10), gfx::Image::named("asterisk.png")));
-        if (row >= 2 && row <= 6)
-            all[row]->addSubview(ui::makeImageView(ui::Rect(W - 35, (rowHeight - 20) / 2, 20, 20),
-                                                   gfx::Image::named("go.png")));
-    }
+    personal.mark(all, 2, 6);
 
     auto next = ui::makeButton(ui::Rect(15, contact_->bottom() + 15, W - 30, 30), "下一步",
                                {gfx::Font::system(15), gfx::Color::white(), gfx::TextAlign::Center},

@@ -1,0 +1,47 @@
+#include "resume/PersonalRows.h"
+
+#include "gfx/Image.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Make.h"
+#include "ui/TextField.h"
+
+ui::TextField& PersonalRows::addField(frame::FormRows& rows, std::string title, std::string placeholder,
+                                      std::string message) const {
+    ui::TextField& f = rows.addField(std::move(title), std::move(placeholder), std::move(message));
+    auto clear = ui::Button::custom(ui::Rect(width - 40, (rowHeight - 40) / 2, 40, 40));
+    clear->setImage(gfx::Image::named("cancel.png"));
+    clear->addTarget(ui::ControlEvent::TouchUpInside, [weak = std::weak_ptr<ui::View>(f.shared_from_this())] {
+        if (auto field = std::static_pointer_cast<ui::TextField>(weak.lock())) field->setText("");
+    });
+    f.setFrame(ui::Rect(f.frame().x(), f.frame().y(), width - 40 - f.frame().x(), f.frame().height()));
+    if (ui::View* rowView = f.superview()) rowView->addSubview(clear);
+    return f;
+}
+
+void PersonalRows::addSexRow(frame::FormRows& rows, std::string title) const {
+    ui::Label& value = rows.addChoice(std::move(title), "", {});
+    rows.setRequired(value, false);
+    value.setHidden(true);
+}
+
+ui::Label& PersonalRows::addChooser(frame::FormRows& rows, std::string title, std::string placeholder,
+                                    std::function<void()> onTap, std::string message) const {
+    ui::Label& value =
+        rows.addChoice(std::move(title), std::move(placeholder), std::move(onTap), std::move(message));
+    value.setFrame(ui::Rect(value.frame().x(), value.frame().y(), width - 40 - value.frame().x(),
+                            value.frame().height()));
+    return value;
+}
+
+void PersonalRows::mark(const std::vector<std::shared_ptr<ui::View>>& rowViews, size_t firstChooser,
+                        size_t lastChooser) const {
+    for (size_t row = 0; row < rowViews.size(); ++row) {
+        rowViews[row]->addSubview(
+            ui::makeImageView(ui::Rect(20, (rowHeight - 10) / 2, 10, 10), gfx::Image::named("asterisk.png")));
+        if (row >= firstChooser && row <= lastChooser)
+            rowViews[row]->addSubview(ui::makeImageView(ui::Rect(width - 35, (rowHeight - 20) / 2, 20, 20),
+                                                        gfx::Image::named("go.png")));
+    }
+}
