@@ -227,7 +227,6 @@ void CreateResumeViewController::nextClicked() {
     }
     if (!rows_->check() || !contact_->check()) return;
     const auto text = [this](int row) { return static_cast<ui::TextField*>(array_[row])->text(); };
-    const auto label = [this](int row) { return static_cast<ui::Label*>(array_[row]); };
     if (!InitData::stringIsPhoneNumber(text(7))) {
         InitData::netAlert("请输入正确的手机号");
         return;
@@ -237,20 +236,7 @@ void CreateResumeViewController::nextClicked() {
         return;
     }
     T_Resume record = resume_.value_or(T_Resume{});
-    record.fullname = text(0);
-    record.sex = sex_.sex();
-    record.sex_cn = sex_.sexCn();
-    record.birthdate = label(2)->text();
-    record.experience = label(3)->tag();
-    record.experience_cn = label(3)->text();
-    record.residence = label(4)->tag();
-    record.residence_cn = label(4)->text();
-    record.education = label(5)->tag();
-    record.education_cn = label(5)->text();
-    record.major = label(6)->tag();
-    record.major_cn = label(6)->text();
-    record.telephone = text(7);
-    record.email = text(8);
+    PersonalRows::read(array_, sex_, {.experience = 3, .residence = 4, .education = 5, .major = 6}, record);
     resume_ = record;
 
     auto stack = myNavigationController();

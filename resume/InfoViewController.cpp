@@ -217,23 +217,8 @@ void InfoViewController::save() {
     }
     if (!rows_->check() || !contact_->check()) return;
     if (datePicker_.isOpen()) spaceClicked();
-    const auto text = [this](int row) { return static_cast<ui::TextField*>(array_[row])->text(); };
-    const auto label = [this](int row) { return static_cast<ui::Label*>(array_[row]); };
     T_Resume record;
-    record.fullname = text(0);
-    record.sex = sex_.sex();
-    record.sex_cn = sex_.sexCn();
-    record.birthdate = label(2)->text();
-    record.education = label(3)->tag();
-    record.education_cn = label(3)->text();
-    record.major = label(4)->tag();
-    record.major_cn = label(4)->text();
-    record.experience = label(5)->tag();
-    record.experience_cn = label(5)->text();
-    record.residence = label(6)->tag();
-    record.residence_cn = label(6)->text();
-    record.telephone = text(7);
-    record.email = text(8);
+    PersonalRows::read(array_, sex_, {.experience = 5, .residence = 6, .education = 3, .major = 4}, record);
     const T_User user = InitData::getUser().value_or(T_User{});
     saving_ = true;
     frame::load(

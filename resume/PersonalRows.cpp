@@ -45,3 +45,23 @@ void PersonalRows::mark(const std::vector<std::shared_ptr<ui::View>>& rowViews, 
                                                         gfx::Image::named("go.png")));
     }
 }
+
+void PersonalRows::read(const std::array<ui::View*, 9>& controls, const SexPair& sex, Choosers at,
+                        T_Resume& record) {
+    const auto text = [&](int row) { return static_cast<ui::TextField*>(controls[size_t(row)])->text(); };
+    const auto label = [&](int row) { return static_cast<ui::Label*>(controls[size_t(row)]); };
+    record.fullname = text(0);
+    record.sex = sex.sex();
+    record.sex_cn = sex.sexCn();
+    record.birthdate = label(2)->text();
+    record.experience = label(at.experience)->tag();
+    record.experience_cn = label(at.experience)->text();
+    record.residence = label(at.residence)->tag();
+    record.residence_cn = label(at.residence)->text();
+    record.education = label(at.education)->tag();
+    record.education_cn = label(at.education)->text();
+    record.major = label(at.major)->tag();
+    record.major_cn = label(at.major)->text();
+    record.telephone = text(7);
+    record.email = text(8);
+}

@@ -1,10 +1,13 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "frame/FormRows.h"
+#include "records/T_Resume.h"
+#include "resume/SexPair.h"
 
 namespace ui {
 class Label;
@@ -33,4 +36,14 @@ struct PersonalRows {
     // `lastChooser`.
     void mark(const std::vector<std::shared_ptr<ui::View>>& rowViews, size_t firstChooser,
               size_t lastChooser) const;
+
+    // Where the four code-table choosers stand among rows 3 to 6 (each form has its own order).
+    struct Choosers {
+        int experience, residence, education, major;
+    };
+    // What the rows hold, into `record`: the name field (row 0), the sex, the birth date (row 2), the
+    // choosers' texts and codes, the phone (row 7) and e-mail (row 8) fields. `controls` as the forms
+    // keep them: text fields in rows 0, 7 and 8, value labels in rows 2 to 6.
+    static void read(const std::array<ui::View*, 9>& controls, const SexPair& sex, Choosers at,
+                     T_Resume& record);
 };
