@@ -5,6 +5,7 @@
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/ITF_Company.h"
+#include "net/MainThreadRequest.h"
 #include "net/T_Interface.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -107,6 +108,7 @@ bool AuthenticationViewController::textFieldShouldReturn(ui::TextField& field) {
 void AuthenticationViewController::getNumber() {
     if (countdown_.isCounting()) return;
     const T_User member = InitData::getUser().value_or(T_User{});
+    const AllowMainThreadRequest shortWait(MainThreadRequest::SmsCode);
     if (verification(type_, member, phoneNumber_->text(), std::nullopt)) countdown_.start();
 }
 

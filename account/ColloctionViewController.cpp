@@ -30,7 +30,7 @@ std::string personLine(const T_ApplyJob& r) {
 
 ColloctionViewController::ColloctionViewController()
     : list_(kPageSize, frame::PageStart::RowOffset, nullptr) {
-    list_.setNextPageOnMainThread(2);
+    list_.setNextPageDelay(2);
     list_.setEmptyView(nullptr);  // the picture is this screen's, for failed loads too
 }
 

@@ -21,9 +21,9 @@ class CollectionTableViewCell;
 // invitations for it, 3 the favourite jobs. A company's: 4 the applications to one of its jobs (the
 // job stored with InitData::setPid), 5 the resumes it downloaded, 6 the interview invitations it sent,
 // 7 its favourite resumes. Eight records a page, `start` the number held; pulling down reloads,
-// pulling up asks for the next page 2 s later, on the main thread. A row opens the job page, the
-// company page or the company's view of the resume; coming back after a remark there, the received
-// applications load their first page again.
+// pulling up asks for the next page 2 s later. A row opens the job page, the company page or the
+// company's view of the resume; coming back after a remark there, the received applications load
+// their first page again.
 class ColloctionViewController : public SuperViewController,
                                  public ui::TableViewDataSource,
                                  public ui::TableViewDelegate,
@@ -42,7 +42,7 @@ class ColloctionViewController : public SuperViewController,
     // The list type (0 to 7) and the resume that types 0 to 2 send; before the push.
     void setType(int type, int pid) override;
     // The bar title, once the screen is on a stack (the type's title comes back on the next return).
-    void setTitle(const std::string& title);
+    void setTitle(const std::string& title) override;
     int type() const { return type_; }
     int pid() const { return pid_; }
     // The bar title of a type; empty outside 0 to 7.

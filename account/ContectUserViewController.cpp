@@ -38,10 +38,12 @@ void ContectUserViewController::viewCanBeSee() {
     if (auto stack = myNavigationController()) stack->setBarTitle("账号绑定");
 }
 
-void ContectUserViewController::setType(int type, const std::string& openId, const std::string& nick) {
+void ContectUserViewController::setType(int type, const std::string& openId, const std::string& nick,
+                                        const std::string& token) {
     type_ = type;
     openId_ = openId;
     nick_ = nick;
+    token_ = token;
 }
 
 bool ContectUserViewController::textFieldShouldReturn(ui::TextField& field) {
@@ -59,9 +61,9 @@ void ContectUserViewController::loginButClick() {
     view()->endEditing(true);
     frame::load(
         this,
-        [type = type_, openId = openId_, nick = nick_, username = userName_->text(),
+        [type = type_, openId = openId_, nick = nick_, token = token_, username = userName_->text(),
          pwd = password_->text()] {
-            return ITF_Apply().connectAgencyBytype(type, openId, nick, true, 0, pwd, "", "", username);
+            return ITF_Apply().connectAgencyBytype(type, openId, nick, true, 0, pwd, "", "", username, token);
         },
         [](ContectUserViewController& s, std::optional<T_User> user) {
             if (!user || user->ID <= 0) return;

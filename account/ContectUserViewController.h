@@ -13,7 +13,8 @@ class ContectUserViewController : public SuperViewController, public ui::TextFie
     void viewDidLoad() override;
     void viewCanBeSee() override;
 
-    void setType(int type, const std::string& openId, const std::string& nick);
+    // `token`: what the outside account's login kit handed over for the id.
+    void setType(int type, const std::string& openId, const std::string& nick, const std::string& token = "");
     int type() const { return type_; }
     const std::string& openId() const { return openId_; }
     const std::string& nick() const { return nick_; }
@@ -25,6 +26,7 @@ class ContectUserViewController : public SuperViewController, public ui::TextFie
     int type_ = 0;
     std::string openId_;
     std::string nick_;
+    std::string token_;
     std::shared_ptr<ui::TextField> userName_;
     std::shared_ptr<ui::TextField> password_;
 };

@@ -182,7 +182,7 @@ float FeekbackViewController::getAllY(const ui::View& target) {
 bool FeekbackViewController::textViewShouldChangeText(ui::TextView& text, ui::TextRange range,
                                                       const std::string& replacement) {
     (void)range;
-    if (replacement == "\n") {
+    if (replacement == "\n" && text.isReturnKeyChange()) {
         text.resignFirstResponder();
         return false;
     }

@@ -5,6 +5,7 @@
 #include "core/InitData.h"
 #include "frame/ScreenLoad.h"
 #include "net/ITF_Apply.h"
+#include "net/MainThreadRequest.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
@@ -78,6 +79,7 @@ void FindPwdViewController::getNumber() {
         InitData::netAlert(addressPlaceholder(sign_));
         return;
     }
+    const AllowMainThreadRequest shortWait(MainThreadRequest::SmsCode);
     if (ITF_Apply().setPwdByType(sign_, phoneNumber_->text(), "", "", "")) countdown_.start();
 }
 

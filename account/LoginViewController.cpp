@@ -105,6 +105,7 @@ void LoginViewController::viewCanBeSee() {
     if (!stored) return;
     if (!stored->openID.empty()) {
         openId_ = stored->openID;
+        openKey_ = stored->userpwd;
         login();
     } else if (!stored->username.empty() && !stored->userpwd.empty()) {
         userNameField_->setText(stored->username);
@@ -130,12 +131,13 @@ void LoginViewController::loginButClick() {
 void LoginViewController::login() {
     frame::load(
         this,
-        [username = userNameField_->text(), password = passWordField_->text(), openId = openId_] {
+        [username = userNameField_->text(), password = passWordField_->text(), openId = openId_,
+         openKey = openKey_] {
             LoginResult result;
             if (!username.empty() && !password.empty()) {
                 result.user = T_Interface().loginByUsername(username, password, std::nullopt, std::nullopt);
             } else if (!openId.empty()) {
-                result.user = T_Interface().loginByOPenID(openId);
+                result.user = T_Interface().loginByOPenID(openId, openKey);
                 result.byOpenId = true;
             }
             return result;
@@ -248,7 +250,7 @@ void LoginViewController::getUserInfoResponse(const kits::TencentAPIResponse& re
     std::string nick;
     const auto it = response.jsonResponse.find("nickname");
     if (it != response.jsonResponse.end() && it->is_string()) nick = it->get<std::string>();
-    agencyLoginByType(ITF_Apply::QQ, openId_, nick);
+    agencyLoginByType(ITF_Apply::QQ, openId_, nick, tencentOAuth_ ? tencentOAuth_->accessToken() : "");
 }
 
 void LoginViewController::weiboAuthorize() {
@@ -258,7 +260,9 @@ void LoginViewController::weiboAuthorize() {
 void LoginViewController::weiboLogin(const base::Notification& notification) {
     const std::string* uid = notification.get<std::string>("uid");
     const std::string* nick = notification.get<std::string>("nick");
-    agencyLoginByType(ITF_Apply::Weibo, uid ? *uid : std::string(), nick ? *nick : std::string());
+    const std::string* token = notification.get<std::string>("token");
+    agencyLoginByType(ITF_Apply::Weibo, uid ? *uid : std::string(), nick ? *nick : std::string(),
+                      token ? *token : std::string());
 }
 
 void LoginViewController::taobaoLogin() {
@@ -266,7 +270,8 @@ void LoginViewController::taobaoLogin() {
     service.logout();
     kits::TaeSession& session = kits::TaeSession::sharedInstance();
     if (session.isLogin() && session.getUser()) {
-        agencyLoginByType(ITF_Apply::Taobao, session.getUser()->userId, session.getUser()->nick);
+        agencyLoginByType(ITF_Apply::Taobao, session.getUser()->userId, session.getUser()->nick,
+                          session.getUser()->accessToken);
         return;
     }
     service.showLogin(this,
@@ -276,32 +281,34 @@ void LoginViewController::taobaoLogin() {
                                                stack->setNavigaionBarHidden(false);
                                            if (!done.getUser()) return;
                                            const kits::TaeUser user = *done.getUser();
-                                           s.agencyLoginByType(ITF_Apply::Taobao, user.userId, user.nick);
+                                           s.agencyLoginByType(ITF_Apply::Taobao, user.userId, user.nick,
+                                                               user.accessToken);
                                        }),
                       base::whileAlive(ui::shared(this), [](LoginViewController& s, const std::string&) {
                           if (auto stack = s.myNavigationController()) stack->setNavigaionBarHidden(false);
                       }));
 }
 
-void LoginViewController::agencyLoginByType(int kind, const std::string& openId, const std::string& nick) {
+void LoginViewController::agencyLoginByType(int kind, const std::string& openId, const std::string& nick,
+                                            const std::string& token) {
     frame::load(
         this,
-        [kind, openId, nick] {
-            return ITF_Apply().connectAgencyBytype(kind, openId, nick, false, 0, "", "", "", "");
+        [kind, openId, nick, token] {
+            return ITF_Apply().connectAgencyBytype(kind, openId, nick, false, 0, "", "", "", "", token);
         },
-        [kind, openId, nick](LoginViewController& s, std::optional<T_User> user) {
+        [kind, openId, nick, token](LoginViewController& s, std::optional<T_User> user) {
             if (!user) return;
             auto stack = s.myNavigationController();
             if (user->username.empty()) {
                 // Not bound to a member yet: the registration form takes the login screen's place.
                 if (!stack) return;
                 auto form = ui::make<OtherRegisterViewController>();
-                form->setType(kind, openId, nick);
+                form->setType(kind, openId, nick, token);
                 stack->popAndPushViewController(form);
                 return;
             }
+            // The member's access key (in `userpwd`) proves the open id at the next login.
             user->openID = openId;
-            user->userpwd.clear();
             InitData::setUser(std::move(user));
             s.nextPage();
         });

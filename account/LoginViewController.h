@@ -53,7 +53,9 @@ class LoginViewController : public SuperViewController,
     // A Weibo authorisation came back: logs in with its "uid" and "nick".
     void weiboLogin(const base::Notification& notification);
     // Asks the service for the member bound to the outside account (kind 0 QQ, 1 Weibo, 2 Taobao).
-    void agencyLoginByType(int kind, const std::string& openId, const std::string& nick);
+    // `token`: what the outside account's login kit handed over for that id.
+    void agencyLoginByType(int kind, const std::string& openId, const std::string& nick,
+                           const std::string& token);
 
     // ---- the QQ kit's answers (only the newest kit object's reach the screen)
     void tencentDidLogin() override;
@@ -76,5 +78,6 @@ class LoginViewController : public SuperViewController,
     std::unique_ptr<kits::TencentOAuth> tencentOAuth_;
     int sign_ = 0;
     std::string openId_;
+    std::string openKey_;  // the stored member's access key, the proof of its open id
     base::NotificationCenter::Token weibo_;
 };

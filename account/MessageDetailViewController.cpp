@@ -60,8 +60,11 @@ void MessageDetailViewController::drawView() {
                                {kTextFont, gfx::Color::rgb(53, 53, 53), gfx::TextAlign::Left, 0});
     label->setAttributedText(InitData::getMutableAttributedStringWithString(text));
     box_->addSubview(label);
-    box_->addSubview(ui::makeLabel(ui::Rect(width - 100, size.height + 25, 80, 14), pms_->dateline,
-                                   {gfx::Font::system(13), gfx::Color::rgb(105, 105, 105)}));
+    // The whole date: the label ends 20 from the right edge and grows leftwards from its 80 points.
+    const gfx::Font dateFont = gfx::Font::system(13);
+    const double dateWidth = std::max(80.0, ui::measureText(pms_->dateline, dateFont).width);
+    box_->addSubview(ui::makeLabel(ui::Rect(width - 20 - dateWidth, size.height + 25, dateWidth, 14),
+                                   pms_->dateline, {dateFont, gfx::Color::rgb(105, 105, 105)}));
 }
 
 void MessageDetailViewController::cleanButClick() {

@@ -1,5 +1,7 @@
 #include "account/MessageTableViewCell.h"
 
+#include <algorithm>
+
 #include "core/InitData.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
@@ -38,6 +40,10 @@ void MessageTableViewCell::setTime(const std::string& text) {
         contentView().addSubview(time_);
     }
     time_->setText(text);
+    // The whole date shows: the label keeps its right end and grows leftwards to the text's width.
+    const double right = InitData::Width() - 20;
+    const double width = std::max(80.0, ui::measureText(text, time_->font()).width);
+    time_->setFrame(ui::Rect(right - width, 15, width, 20));
 }
 
 void MessageTableViewCell::setState(const std::string& text) {

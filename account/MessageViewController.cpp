@@ -13,7 +13,7 @@
 #include "ui/Make.h"
 
 MessageViewController::MessageViewController() : list_(kPageSize, frame::PageStart::RowOffset, nullptr) {
-    list_.setNextPageOnMainThread(2);
+    list_.setNextPageDelay(2);
     list_.setEmptyView(nullptr);  // the picture is this screen's, for failed loads too
 }
 

@@ -9,7 +9,7 @@
 #include "ui/TableView.h"
 
 // "消息提醒": the logged-in person's site messages, eight a page with `start` the number held. Pulling
-// down reloads, pulling up asks for the next page 2 s later on the main thread; every return to the
+// down reloads, pulling up asks for the next page 2 s later; every return to the
 // screen reloads from the top. "清空" deletes every message loaded so far; a row opens the message.
 class MessageViewController : public SuperViewController,
                               public ui::TableViewDataSource,

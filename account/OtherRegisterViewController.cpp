@@ -58,10 +58,12 @@ void OtherRegisterViewController::viewCanBeSee() {
     if (auto stack = myNavigationController()) stack->setBarTitle("完善注册信息");
 }
 
-void OtherRegisterViewController::setType(int type, const std::string& openId, const std::string& nick) {
+void OtherRegisterViewController::setType(int type, const std::string& openId, const std::string& nick,
+                                          const std::string& token) {
     type_ = type;
     openId_ = openId;
     nick_ = nick;
+    token_ = token;
 }
 
 bool OtherRegisterViewController::textFieldShouldReturn(ui::TextField& field) {
@@ -79,9 +81,10 @@ void OtherRegisterViewController::loginButClick() {
     view()->endEditing(true);
     frame::load(
         this,
-        [type = type_, openId = openId_, nick = nick_, email = fields_[0]->text(),
+        [type = type_, openId = openId_, nick = nick_, token = token_, email = fields_[0]->text(),
          mobile = fields_[1]->text(), pwd = fields_[2]->text()] {
-            return ITF_Apply().connectAgencyBytype(type, openId, nick, false, 2, pwd, email, mobile, "");
+            return ITF_Apply().connectAgencyBytype(type, openId, nick, false, 2, pwd, email, mobile, "",
+                                                   token);
         },
         [](OtherRegisterViewController& s, std::optional<T_User> user) {
             if (!user || user->ID <= 0) return;
@@ -102,5 +105,5 @@ void OtherRegisterViewController::contectUser() {
     if (!stack) return;
     auto bind = ui::make<ContectUserViewController>();
     stack->pushAndDisplayViewController(bind);
-    bind->setType(type_, openId_, nick_);
+    bind->setType(type_, openId_, nick_, token_);
 }

@@ -16,7 +16,8 @@ class OtherRegisterViewController : public SuperViewController, public ui::TextF
     void viewCanBeSee() override;
 
     // The outside account: kind (0 QQ, 1 Weibo, 2 Taobao), its id and nickname.
-    void setType(int type, const std::string& openId, const std::string& nick);
+    // `token`: what the outside account's login kit handed over for the id.
+    void setType(int type, const std::string& openId, const std::string& nick, const std::string& token = "");
     int type() const { return type_; }
     const std::string& openId() const { return openId_; }
     const std::string& nick() const { return nick_; }
@@ -29,5 +30,6 @@ class OtherRegisterViewController : public SuperViewController, public ui::TextF
     int type_ = 0;
     std::string openId_;
     std::string nick_;
+    std::string token_;
     std::vector<std::shared_ptr<ui::TextField>> fields_;  // e-mail, mobile, password
 };

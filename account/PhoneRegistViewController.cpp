@@ -7,6 +7,7 @@
 #include "core/InitData.h"
 #include "frame/ScreenLoad.h"
 #include "net/ITF_Apply.h"
+#include "net/MainThreadRequest.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Label.h"
@@ -52,14 +53,16 @@ void PhoneRegistViewController::getNumber() {
     if (countdown_.isCounting()) return;
     // Asked on the main thread, as the user waits on the button; a failed request voids the code
     // kept from an earlier one.
+    const AllowMainThreadRequest shortWait(MainThreadRequest::SmsCode);
     tv_ = ITF_Apply().sendCodeByType(type_, phoneNumber_->text());
     if (tv_) countdown_.start();
 }
 
 void PhoneRegistViewController::submitButClick() {
     const std::string& code = authenticate_->text();
-    // A reply without a code never matches, even an empty entry.
-    if (!tv_ || tv_->rand.empty() || code != tv_->rand) {
+    // Without a code asked for there is nothing to check. A service that sends its code back has it
+    // compared here; one that keeps it to itself decides at registration, its refusal shown.
+    if (!tv_ || (!tv_->rand.empty() && code != tv_->rand)) {
         InitData::netAlert("验证码错误!");
         return;
     }

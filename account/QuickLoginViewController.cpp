@@ -6,6 +6,7 @@
 #include "account/AccountRows.h"
 #include "core/InitData.h"
 #include "frame/ScreenLoad.h"
+#include "net/MainThreadRequest.h"
 #include "net/T_Interface.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
@@ -60,6 +61,7 @@ void QuickLoginViewController::phoneCancel() {
 
 void QuickLoginViewController::getNumber() {
     if (countdown_.isCounting()) return;
+    const AllowMainThreadRequest shortWait(MainThreadRequest::SmsCode);
     const auto sent =
         T_Interface().loginByUsername(std::nullopt, std::nullopt, phoneNumber_->text(), std::nullopt);
     if (sent) countdown_.start();

@@ -8,6 +8,7 @@
 #include "frame/ScreenEntries.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
+#include "net/MainThreadRequest.h"
 #include "net/T_Interface.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
@@ -197,6 +198,7 @@ void UserCenterViewController::selectThis(int tag) {
 
 void UserCenterViewController::logout() {
     const T_User user = InitData::getUser().value_or(T_User{});
+    const AllowMainThreadRequest shortWait(MainThreadRequest::PersonLogout);
     if (!T_Interface().loginOutByUsername(user.username, user.userpwd)) return;
     InitData::setUser(std::nullopt);
     auto keep = ui::shared(this);  // the stack lets go of this screen below

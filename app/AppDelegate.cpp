@@ -7,6 +7,7 @@
 #include "app/ScreenRegistry.h"
 #include "app/WelcomeViewController.h"
 #include "base/NotificationCenter.h"
+#include "base/Queue.h"
 #include "base/Settings.h"
 #include "core/InitData.h"
 #include "kits/APService.h"
@@ -95,23 +96,31 @@ bool AppDelegate::openURL(ui::Application& app, const std::string& url,
     return kits::TaeSDK::sharedInstance().handleOpenURL(url);
 }
 
-// A Weibo authorisation: the user is looked up (a blocking request on the main thread) and the login
-// screen told through "weibo". The notification always carries the authorised user's id, so a failed
-// lookup still logs that Weibo user in (under the id the authorisation gave) rather than nobody.
+// A Weibo authorisation: when it carries a user id, the user is looked up and the login screen told
+// through "weibo"; without one (a cancelled or refused sign-in) nothing is looked up and the alert
+// says so. The lookup waits up to 30 s for the Weibo host, so it runs on the global queue and the
+// notification is posted on the main queue. The notification always carries the authorised user's
+// id, so a failed lookup still logs that Weibo user in (under the id the authorisation gave) rather
+// than nobody.
 void AppDelegate::didReceiveWeiboResponse(const kits::WeiboResponse& response) {
     const auto* authorization = dynamic_cast<const kits::WeiboAuthorizeResponse*>(&response);
     if (!authorization) return;
     const std::string userId = authorization->userID.value_or("");
-    const std::optional<T_User> user = ITF_Apply().getSinaUserInfoByToken(authorization->accessToken, userId);
     if (userId.empty()) {
         auto alert = ui::make<ui::AlertView>("提示", "授权失败", nullptr, "确认");
         alert->show();
         return;
     }
-    base::UserInfo info;
-    info["uid"] = (user && !user->userpwd.empty()) ? user->userpwd : userId;
-    info["nick"] = user ? user->username : std::string();
-    base::NotificationCenter::defaultCenter().post("weibo", nullptr, std::move(info));
+    base::globalQueue().async([token = authorization->accessToken, userId] {
+        std::optional<T_User> user = ITF_Apply().getSinaUserInfoByToken(token, userId);
+        base::mainQueue().async([user = std::move(user), userId, token] {
+            base::UserInfo info;
+            info["uid"] = (user && !user->userpwd.empty()) ? user->userpwd : userId;
+            info["nick"] = user ? user->username : std::string();
+            info["token"] = token;
+            base::NotificationCenter::defaultCenter().post("weibo", nullptr, std::move(info));
+        });
+    });
 }
 
 // ---- push

@@ -12,6 +12,9 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
     cli.add_option("--service", line.service, "address of the service (http://host:port)");
     cli.add_option("--device", device, "phone size in points")->check(CLI::IsMember({"320x568", "375x667"}));
     cli.add_option("--zoom", line.zoom, "window pixels per phone pixel")->check(CLI::Range(0.25, 2.0));
+    cli.add_option("--camera", line.camera, "the camera that records: DEVICE (/dev/video0) or synthetic")
+        ->check(
+            [](const std::string& v) { return v.empty() ? std::string("an empty device") : std::string(); });
     cli.add_option("--screenshot", line.screenshot, "write a PNG of the first screen, no window")
         ->check(
             [](const std::string& v) { return v.empty() ? std::string("an empty path") : std::string(); });

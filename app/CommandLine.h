@@ -9,8 +9,12 @@
 //   --device 320x568|375x667      the phone's size in points (320x568 when not given)
 //   --zoom Z                      window pixels per phone pixel, 0.25 to 2 (1 when not given)
 //   --screenshot PATH             no window: launch, settle, write one PNG of the screen, exit
+//   --camera DEVICE|synthetic     the camera that records: a V4L2 device ("/dev/video0"), a device of
+//                                 another input format ("FORMAT:NAME"), or the synthetic stand-in; when
+//                                 not given, the machine's first V4L2 camera, else the stand-in
 struct CommandLine {
     std::string service;
+    std::string camera;
     host::DeviceProfile profile;
     double zoom = 1;
     std::string screenshot;

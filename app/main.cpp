@@ -1,6 +1,7 @@
 // kelvaro: the application in a desktop window, or one picture of its first screen.
 //
-//   kelvaro [--service URL] [--device 320x568|375x667] [--zoom Z] [--screenshot PATH]
+//   kelvaro [--service URL] [--device 320x568|375x667] [--zoom Z] [--camera DEVICE|synthetic]
+//           [--screenshot PATH]
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "host/DeviceProfile.h"
 #include "host/HeadlessHost.h"
 #include "host/WindowHost.h"
+#include "media/Capture.h"
 #include "ui/Application.h"
 
 namespace {
@@ -69,7 +71,18 @@ bool displayAvailable() {
     return false;
 }
 
-int window(const host::DeviceProfile& profile, double zoom) {
+// The camera and microphone the recording screen uses: a real one when it opens, else the stand-in;
+// chosen when a screen first asks for the devices, not at start.
+void chooseCamera(const std::string& camera) {
+    media::configureCaptureDevicesOnFirstUse([camera] {
+        std::string note;
+        media::CaptureSetup setup = media::CaptureSetup::forCamera(camera, &note);
+        if (!note.empty()) std::fprintf(stderr, "kelvaro: camera: %s\n", note.c_str());
+        return setup;
+    });
+}
+
+int window(const host::DeviceProfile& profile, double zoom, const std::string& camera) {
     if (!displayAvailable()) {
         std::fprintf(stderr,
                      "kelvaro: no display to show a window on; --screenshot PATH writes a picture instead\n");
@@ -85,6 +98,7 @@ int window(const host::DeviceProfile& profile, double zoom) {
                      error.what());
         return 1;
     }
+    chooseCamera(camera);
     auto delegate = std::make_shared<AppDelegate>();
     ui::Application::shared().launch(delegate);
     host->run();
@@ -101,6 +115,6 @@ int main(int argc, char** argv) {
         std::cerr << message;
         return kUsageExit;
     }
-    return line->screenshot.empty() ? window(line->profile, line->zoom)
+    return line->screenshot.empty() ? window(line->profile, line->zoom, line->camera)
                                     : screenshot(line->profile, line->screenshot);
 }

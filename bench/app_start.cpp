@@ -6,7 +6,10 @@
 // asked for, and times from just before the process is spawned to the mark: the screen drawn with the
 // home page received (pictures and the tab bar's slide-in may still be under way). A first run warms
 // the disk cache and the service and is not counted. Counters: p50_ms, p90_ms and max_ms of the
-// counted runs (target: 150 ms), and the program's resident memory at the mark.
+// counted runs (target: 150 ms), and the program's resident memory at the mark. Each run is followed
+// by a start of the anchor program (bench/anchor: one request, one parse, one full 640 x 1136 frame
+// with the same libraries, then the same mark): anchor_p50_ms, anchor_rss_mb and ratio_p50, the
+// application's p50 over the anchor's (target: at most 1.3).
 //
 // BM_ResidentAfterEveryTab runs this program again as a child that launches the application the way
 // kelvaro does (headless host, the application delegate), waits for the home page, then chooses each
@@ -184,10 +187,25 @@ double percentile(std::vector<double> values, double p) {
 
 void BM_StartToHomeFrame(benchmark::State& state) {
     const std::string url = standIn().service->baseUrl();
-    std::vector<double> ms;
-    std::vector<double> residentMb;
+    std::vector<double> ms, anchorMs;
+    std::vector<double> residentMb, anchorMb;
     for (auto _ : state) {
         for (int run = 0; run <= kStartRuns; ++run) {
+            {
+                const auto start = Clock::now();
+                Child anchor({KELVARO_START_ANCHOR, "--service", url}, {});
+                const bool drawn = anchor.pid > 0 && anchor.lineStartingWith("home ready", 20).has_value();
+                const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                const long kb = drawn ? statusKb(std::to_string(anchor.pid), "VmRSS") : -1;
+                if (!drawn) {
+                    state.SkipWithError("the anchor program did not draw its frame");
+                    return;
+                }
+                if (run > 0) {
+                    anchorMs.push_back(took);
+                    anchorMb.push_back(double(kb) / 1024);
+                }
+            }
             const fs::path home = returningUserHome();
             bool ready = false;
             bool ended = false;
@@ -223,6 +241,9 @@ void BM_StartToHomeFrame(benchmark::State& state) {
     state.counters["p90_ms"] = percentile(ms, 0.9);
     state.counters["max_ms"] = percentile(ms, 1.0);
     state.counters["rss_at_home_mb"] = percentile(residentMb, 0.5);
+    state.counters["anchor_p50_ms"] = percentile(anchorMs, 0.5);
+    state.counters["anchor_rss_mb"] = percentile(anchorMb, 0.5);
+    state.counters["ratio_p50"] = percentile(ms, 0.5) / percentile(anchorMs, 0.5);
 }
 BENCHMARK(BM_StartToHomeFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 

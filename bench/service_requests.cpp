@@ -1,13 +1,14 @@
 // The stand-in service on loopback against a floor: a bare HTTP server of the same library, thread pool
 // and socket options that answers every request with a fixed body of the size the service answers.
-// Both run in this process, one after the other for each case, so that the machine's noise falls on
-// both alike. Clients are closed loops, each on its own kept-alive connection.
+// Both run in this process, in turns of a fifth of the measuring time each, so that the machine's
+// noise falls on both alike. Clients are closed loops, each on its own kept-alive connection.
 //
 //   bench_service_requests [--seconds S] [--scale N]
 //
 // Prints for a job search, a keyword search, a job page and a login at 1 and 8 clients: the requests a
 // second of the service and of the floor, their ratio, and the 50th and 99th percentile latencies;
-// then the search latencies on a store N times the demo data (default 10) against the demo store.
+// then the search latencies on a store N times the demo data (default 10) against the demo store, one
+// client asking the two stores in turn.
 #include <httplib.h>
 #include <stdlib.h>
 
@@ -96,9 +97,32 @@ struct Figures {
     int failures = 0;
 };
 
+// Latencies (milliseconds) and the time they were measured over.
+struct Samples {
+    std::vector<double> latencies;
+    double seconds = 0;
+    int failures = 0;
+
+    void add(const Samples& more) {
+        latencies.insert(latencies.end(), more.latencies.begin(), more.latencies.end());
+        seconds += more.seconds;
+        failures += more.failures;
+    }
+    Figures figures() {
+        Figures figures;
+        figures.failures = failures;
+        if (latencies.empty()) return figures;
+        std::sort(latencies.begin(), latencies.end());
+        figures.perSecond = static_cast<double>(latencies.size()) / seconds;
+        figures.p50 = latencies[latencies.size() / 2];
+        figures.p99 = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+        return figures;
+    }
+};
+
 // `clients` closed loops against `port` for `seconds` after a short warm-up, each sending the bodies in
 // turn (client i starts at body i).
-Figures drive(int port, const std::vector<std::string>& bodies, int clients, double seconds) {
+Samples drive(int port, const std::vector<std::string>& bodies, int clients, double seconds) {
     std::atomic<int> phase{0};  // 0 warm-up, 1 measured, 2 done
     std::vector<std::vector<double>> latencies(clients);
     std::vector<int> failures(clients, 0);
@@ -121,26 +145,45 @@ Figures drive(int port, const std::vector<std::string>& bodies, int clients, dou
             }
         });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const auto start = Clock::now();
     phase = 1;
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     phase = 2;
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     for (auto& thread : threads) thread.join();
-    std::vector<double> all;
-    Figures figures;
+    Samples samples;
+    samples.seconds = elapsed;
     for (int c = 0; c < clients; ++c) {
-        all.insert(all.end(), latencies[static_cast<size_t>(c)].begin(),
-                   latencies[static_cast<size_t>(c)].end());
-        figures.failures += failures[static_cast<size_t>(c)];
+        const auto& mine = latencies[static_cast<size_t>(c)];
+        samples.latencies.insert(samples.latencies.end(), mine.begin(), mine.end());
+        samples.failures += failures[static_cast<size_t>(c)];
     }
-    if (all.empty()) return figures;
-    std::sort(all.begin(), all.end());
-    figures.perSecond = static_cast<double>(all.size()) / elapsed;
-    figures.p50 = all[all.size() / 2];
-    figures.p99 = all[std::min(all.size() - 1, all.size() * 99 / 100)];
-    return figures;
+    return samples;
+}
+
+// One client asking two servers in turn: the latencies of each.
+std::pair<Samples, Samples> alternate(int first, int second, const std::vector<std::string>& bodies,
+                                      double seconds) {
+    httplib::Client a("127.0.0.1", first), b("127.0.0.1", second);
+    for (auto* client : {&a, &b}) {
+        client->set_keep_alive(true);
+        client->set_tcp_nodelay(true);
+    }
+    std::pair<Samples, Samples> out;
+    const auto start = Clock::now();
+    for (size_t n = 0; std::chrono::duration<double>(Clock::now() - start).count() < seconds; ++n) {
+        const std::string& body = bodies[n / 2 % bodies.size()];
+        const bool toFirst = n % 2 == 0;
+        const auto sent = Clock::now();
+        auto result = (toFirst ? a : b).Post(kScript, body, "application/x-www-form-urlencoded");
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+        Samples& samples = toFirst ? out.first : out.second;
+        if (!result || result->status != 200) ++samples.failures;
+        if (n >= 200) samples.latencies.push_back(ms);  // after a warm-up
+    }
+    out.first.seconds = out.second.seconds = seconds;
+    return out;
 }
 
 // The service's reply to a body, checked to be a success.
@@ -195,8 +238,13 @@ int main(int argc, char** argv) {
     for (const auto& c : cases()) {
         floor.body = std::string(replyOf(port, c.bodies.front()).size(), ' ');
         for (int clients : {1, 8}) {
-            const Figures s = drive(port, c.bodies, clients, seconds);
-            const Figures f = drive(floor.port, c.bodies, clients, seconds);
+            Samples service, bare;
+            for (int turn = 0; turn < 5; ++turn) {
+                service.add(drive(port, c.bodies, clients, seconds / 5));
+                bare.add(drive(floor.port, c.bodies, clients, seconds / 5));
+            }
+            const Figures s = service.figures();
+            const Figures f = bare.figures();
             std::printf("%-15s %7d | %10.0f %10.0f %6.3f | %7.3fms %7.3fms | %7.3fms %7.3fms%s\n", c.name,
                         clients, s.perSecond, f.perSecond, f.perSecond > 0 ? s.perSecond / f.perSecond : 0,
                         s.p50, s.p99, f.p50, f.p99, s.failures + f.failures ? "  (failures)" : "");
@@ -209,8 +257,9 @@ int main(int argc, char** argv) {
         for (const auto& c : cases()) {
             if (std::string(c.name).find("search") == std::string::npos) continue;
             replyOf(large.service->port(), c.bodies.front());
-            const Figures one = drive(port, c.bodies, 1, seconds);
-            const Figures many = drive(large.service->port(), c.bodies, 1, seconds);
+            auto [demoSamples, largeSamples] = alternate(port, large.service->port(), c.bodies, 2 * seconds);
+            const Figures one = demoSamples.figures();
+            const Figures many = largeSamples.figures();
             std::printf("%-15s p50 %7.3fms against %7.3fms: %.2fx (p99 %7.3fms against %7.3fms)\n", c.name,
                         one.p50, many.p50, one.p50 > 0 ? many.p50 / one.p50 : 0, one.p99, many.p99);
         }

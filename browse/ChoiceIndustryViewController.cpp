@@ -113,6 +113,7 @@ void ChoiceIndustryViewController::setHanshuName(const std::string& name) {
 }
 
 void ChoiceIndustryViewController::setTitle(const std::string& title) {
+    SuperViewController::setTitle(title);
     titleString_ = title;
     if (auto stack = myNavigationController()) stack->setBarTitle(title);
     if (title == "选择职能") {

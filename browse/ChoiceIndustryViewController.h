@@ -45,7 +45,7 @@ class ChoiceIndustryViewController : public SuperViewController,
     // The table: "district" (kind 0), "QS_trade" (1), "jobs" (2), any other (999).
     void setHanshuName(const std::string& name);
     // The bar title; "选择职能" makes the kind 2, "选择行业" 1, any other title 0.
-    void setTitle(const std::string& title);
+    void setTitle(const std::string& title) override;
     // 1: industries, titled "选择行业"; 2: job functions, titled "选择职能"; others change the kind only.
     void setSign(int sign);
     // Held weakly.

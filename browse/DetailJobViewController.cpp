@@ -41,12 +41,28 @@ void DetailJobViewController::viewDidLoad() {
 
 void DetailJobViewController::initWithJid(int jid) {
     jid_ = jid;
-    // The member's first 10 favourites decide the star's first state; a guest asks nothing.
+    // The member's first 10 favourites decide the star's first state, whichever of them and the job
+    // comes first; a guest asks nothing.
     if (auto user = InitData::getUser()) {
-        if (auto favourites = T_Interface().resumeFavoritesByUsername(user->username, user->userpwd, 0, 10))
-            favoriteArray_ = std::move(*favourites);
+        frame::load(
+            this, frame::Overlay::None,
+            [member = *user] {
+                return T_Interface().resumeFavoritesByUsername(member.username, member.userpwd, 0, 10);
+            },
+            [](DetailJobViewController& s, std::optional<std::vector<T_Collection>> favourites) {
+                if (!favourites) return;
+                s.favoriteArray_ = std::move(*favourites);
+                s.markFavorite();
+            });
     }
     loadJob();
+}
+
+void DetailJobViewController::markFavorite() {
+    if (!job_) return;
+    favorite_ = favorite_ || std::any_of(favoriteArray_.begin(), favoriteArray_.end(),
+                                         [&](const T_Collection& c) { return c.jobs_id == job_->ID; });
+    if (favorite_ && collectBut_) collectBut_->setSelected(true);
 }
 
 void DetailJobViewController::loadJob() {
@@ -66,8 +82,7 @@ void DetailJobViewController::loadJob() {
                 return;
             }
             s.job_ = std::move(job);
-            s.favorite_ = std::any_of(s.favoriteArray_.begin(), s.favoriteArray_.end(),
-                                      [&](const T_Collection& c) { return c.jobs_id == s.job_->ID; });
+            s.markFavorite();
             s.drawBody();
             s.drawBar();
         });
@@ -248,15 +263,22 @@ void DetailJobViewController::applyButClicked() {
 void DetailJobViewController::customAlertViewbuttonClicked(int index) {
     auto user = InitData::getUser();
     if (!user || index < 0 || size_t(index) >= subMenuArray_.size() || !applyBut_) return;
-    // Sent at once, on this thread.
-    auto done = ITF_Apply().applyJobByUser(*user, jid_, subMenuArray_[size_t(index)].resume_id);
-    if (done) {
-        applyBut_->setTitle("已申请该职位", ui::StateSelected);
-        applyBut_->setSelected(true);
-    } else {
-        // The service said why; the button is ready for another try.
-        applyBut_->setSelected(false);
-    }
+    // Under the overlay: the page waits for the answer.
+    frame::load(
+        this,
+        [member = *user, jid = jid_, resume = subMenuArray_[size_t(index)].resume_id] {
+            return bool(ITF_Apply().applyJobByUser(member, jid, resume));
+        },
+        [](DetailJobViewController& s, bool done) {
+            if (!s.applyBut_) return;
+            if (done) {
+                s.applyBut_->setTitle("已申请该职位", ui::StateSelected);
+                s.applyBut_->setSelected(true);
+            } else {
+                // The service said why; the button is ready for another try.
+                s.applyBut_->setSelected(false);
+            }
+        });
 }
 
 void DetailJobViewController::collectButClicked() {
@@ -272,9 +294,19 @@ void DetailJobViewController::collectButClicked() {
 
 void DetailJobViewController::callButClicked() {
     if (!company_ && job_) {
-        // Sent at once, on this thread; kept once it succeeds.
-        company_ = ITF_Company().companyShowByID(job_->company_id, jid_);
+        // Looked up under the overlay, then called; kept once it succeeds.
+        frame::load(
+            this, [id = job_->company_id, jid = jid_] { return ITF_Company().companyShowByID(id, jid); },
+            [](DetailJobViewController& s, std::optional<T_Company> company) {
+                if (company) s.company_ = std::move(company);
+                s.callCompany();
+            });
+        return;
     }
+    callCompany();
+}
+
+void DetailJobViewController::callCompany() {
     if (company_ && !company_->telephone.empty() && InitData::stringIsPhoneNumber(company_->telephone)) {
         ui::Application::shared().openURL("tel://" + company_->telephone);
     } else {

@@ -57,6 +57,10 @@ class DetailJobViewController : public SuperViewController,
     void drawBody();
     void drawBar();
     void pushLogin();
+    // The star follows the favourites once both they and the job are known.
+    void markFavorite();
+    // Calls the known company's number, or says it cannot.
+    void callCompany();
     double addRow(double y, const char* name, const std::string& value);
 
     int jid_ = 0;

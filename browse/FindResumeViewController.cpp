@@ -1,11 +1,13 @@
 #include "browse/FindResumeViewController.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "browse/DetailJobViewController.h"
 #include "core/Changes.h"
 #include "core/InitData.h"
 #include "frame/CollectionTableViewCell.h"
+#include "frame/CustomNavigationController.h"
 #include "frame/ScreenEntries.h"
 #include "frame/ScreenLoad.h"
 #include "kits/RefreshViews.h"
@@ -13,7 +15,9 @@
 #include "net/ITF_Other.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
+#include "ui/Label.h"
 #include "ui/Make.h"
+#include "ui/TabBarController.h"
 
 namespace {
 
@@ -227,7 +231,12 @@ void FindResumeViewController::build() {
     built_ = true;
     view()->setBackgroundColor(gfx::Color::white());
     buildBar();
-    const double height = InitData::Height() - kBarHeight - (type_ == Resumes ? 0 : 49);
+    // The job and applications lists leave room for the tab bar, when it shows: pushed with the tab
+    // bar hidden (the company's applications), the list reaches the bottom of the screen.
+    double height = InitData::Height() - kBarHeight;
+    auto* stack = dynamic_cast<CustomNavigationController*>(myNavigationController().get());
+    ui::TabBarController* tabs = stack ? stack->tabBarController() : tabBarController();
+    if (type_ != Resumes && tabs && !tabs->isTabBarHidden()) height -= 49;
     table_ = ui::make<ui::TableView>(ui::Rect(0, kBarHeight, InitData::Width(), height),
                                      ui::TableViewStyle::Plain);
     table_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
@@ -286,11 +295,42 @@ void FindResumeViewController::buildBar() {
         bar_->addSubview(arrow);
         menuButtons_[i] = button;
         arrows_[i] = arrow;
+        // A long choice shrinks a little before it is cut short.
+        button->titleLabel().setAdjustsFontSizeToFitWidth(true);
+        button->titleLabel().setMinimumScaleFactor(0.8);
+        placeArrow(int(i));
     }
+}
+
+void FindResumeViewController::placeArrow(int menu) {
+    ui::Button* button = menuButton(menu);
+    ui::Button* arrow = menuArrow(menu);
+    if (!button || !arrow) return;
+    // The arrow stands 30 points right of the button's middle while the centred title leaves room
+    // for it; a longer title pushes it right, up to the button's end, and is then centred in what is
+    // left of the button before the arrow (shrunk, or cut with "…", when even that is too narrow).
+    constexpr double kGap = 3;
+    const ui::Rect b = button->frame();
+    const ui::Rect a = arrow->frame();
+    const double title = ui::measureText(button->currentTitle(), button->titleFont()).width;
+    const double middle = b.midX();
+    double x = middle + 30;
+    ui::EdgeInsets insets{};
+    if (middle + title / 2 + kGap > x) {
+        x = std::min(middle + title / 2 + kGap, b.maxX() - a.width() - 4);
+        insets.left = 2;
+        insets.right = b.maxX() - (x - kGap);
+    }
+    arrow->setFrame(ui::Rect(x, a.y(), a.width(), a.height()));
+    button->setContentEdgeInsets(insets);
 }
 
 ui::Button* FindResumeViewController::menuButton(int menu) const {
     return menu >= 0 && menu < 3 ? menuButtons_[size_t(menu)].get() : nullptr;
+}
+
+ui::Button* FindResumeViewController::menuArrow(int menu) const {
+    return menu >= 0 && menu < 3 ? arrows_[size_t(menu)].get() : nullptr;
 }
 
 // ---- the filter menus
@@ -384,6 +424,7 @@ void FindResumeViewController::requirementThis(int index) {
     if (auto button = menuButton(selected_)) {
         button->setTitle(option.c_name);
         button->setTitle(option.c_name, ui::StateSelected);
+        placeArrow(selected_);
     }
     setMenuSelected(selected_, false);
     selected_ = -1;

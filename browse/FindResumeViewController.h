@@ -84,6 +84,8 @@ class FindResumeViewController : public SuperViewController,
     const std::shared_ptr<kits::RefreshFooter>& footer() const { return footer_; }
     // The bar button of a menu (null before the first load).
     ui::Button* menuButton(int menu) const;
+    // The arrow beside a menu's title.
+    ui::Button* menuArrow(int menu) const;
     // The open option list, null when no menu is open.
     RequirementView* openMenu() const { return openList_.get(); }
 
@@ -109,6 +111,8 @@ class FindResumeViewController : public SuperViewController,
     void listChanged();
     void takeOverlayDown();
     void setMenuSelected(int menu, bool selected);
+    // Keeps a menu's title and its arrow apart (after the title changed).
+    void placeArrow(int menu);
 
     int type_;
     int wage_ = 0, educationid_ = 0, experienceid_ = 0, current_ = 0, jid_ = 0, remarkid_ = 0;

@@ -5,6 +5,7 @@
 #include "base/OwnedTimer.h"
 #include "browse/NewsDetailViewController.h"
 #include "core/InitData.h"
+#include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/ITF_Company.h"
 #include "net/ITF_Other.h"
@@ -35,15 +36,27 @@ void NewsViewController::viewCanBeSee() {
 }
 
 void NewsViewController::subMenuClicked() {
-    toggleMenu(18, [this] {
-        // Fetched at the first opening, and again at the next opening after a failure.
-        if (!categories_) categories_ = ITF_Company().classify("news", 1);
-        std::vector<std::string> entries{"新闻分类"};
-        if (categories_) {
-            for (const auto& category : *categories_) entries.push_back(category.c_name);
-        }
-        return entries;
-    });
+    if (closeMenu()) return;
+    // Fetched at the first opening, and again at the next opening after a failure; the menu opens
+    // when they come.
+    if (!categories_) {
+        frame::load(
+            this, [] { return ITF_Company().classify("news", 1); },
+            [](NewsViewController& s, std::optional<std::vector<T_category>> categories) {
+                s.categories_ = std::move(categories);
+                if (!s.menu().isOpen()) s.openMenu();
+            });
+        return;
+    }
+    openMenu();
+}
+
+void NewsViewController::openMenu() {
+    std::vector<std::string> entries{"新闻分类"};
+    if (categories_) {
+        for (const auto& category : *categories_) entries.push_back(category.c_name);
+    }
+    showMenu(18, entries);
 }
 
 void NewsViewController::selectThis(int index) {

@@ -34,6 +34,8 @@ class NewsViewController : public SideMenuList<T_News> {
     int typeId() const { return typeId_; }
 
   private:
+    // The category menu, with the categories known (or none after a failure).
+    void openMenu();
     frame::PagedList<T_News>::Fetch fetch() const override;
 
     std::optional<std::vector<T_category>> categories_;

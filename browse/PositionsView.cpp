@@ -85,11 +85,19 @@ void PositionsView::didMake() {
 }
 
 void PositionsView::getFavoriteData() {
-    // Sent at once, on this thread; a guest has none.
+    // Beside the first page; the stars follow when the favourites come. A guest has none.
     auto user = InitData::getUser();
     if (!user) return;
-    if (auto favourites = T_Interface().resumeFavoritesByUsername(user->username, user->userpwd, 0, 10))
-        favoriteArray_ = std::move(*favourites);
+    loads_.start(
+        this, frame::Overlay::None,
+        [member = *user] {
+            return T_Interface().resumeFavoritesByUsername(member.username, member.userpwd, 0, 10);
+        },
+        [](PositionsView& s, std::optional<std::vector<T_Collection>> favourites) {
+            if (!favourites) return;
+            s.favoriteArray_ = std::move(*favourites);
+            if (s.table_) s.table_->reloadData();
+        });
 }
 
 bool PositionsView::isFavorite(int jobId) const {

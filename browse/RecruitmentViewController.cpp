@@ -46,11 +46,10 @@ void RecruitmentViewController::viewCanBeSee() {
 }
 
 void RecruitmentViewController::subMenuClicked() {
-    toggleMenu(15, [] {
-        std::vector<std::string> entries;
-        for (const Range& range : kRanges) entries.push_back(range.text);
-        return entries;
-    });
+    if (closeMenu()) return;
+    std::vector<std::string> entries;
+    for (const Range& range : kRanges) entries.push_back(range.text);
+    showMenu(15, entries);
 }
 
 void RecruitmentViewController::selectThis(int index) {

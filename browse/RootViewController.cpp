@@ -1,5 +1,7 @@
 #include "browse/RootViewController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "base/Text.h"
@@ -27,15 +29,18 @@ int idValue(const std::string& text) {
     return int(std::strtol(text.c_str(), nullptr, 10));
 }
 
-// The black strip under a place's caption.
+const ui::TextStyle kCaption{gfx::Font::boldSystem(13), ui::Color::white(), gfx::TextAlign::Center};
+
+// The black strip under a place's caption: the bottom fifth of the place, or one line of the caption
+// where that is more, so the caption is never cut at its foot.
 std::shared_ptr<ui::View> captionStrip(const ui::Size& place) {
-    auto strip = ui::makeBox(ui::Rect(0, place.height * 4 / 5, place.width, place.height / 5),
+    const double height =
+        std::min(place.height, std::max(place.height / 5, std::ceil(kCaption.font.lineHeight())));
+    auto strip = ui::makeBox(ui::Rect(0, place.height - height, place.width, height),
                              {.background = ui::Color::black()});
     strip->setAlpha(0.35);
     return strip;
 }
-
-const ui::TextStyle kCaption{gfx::Font::boldSystem(13), ui::Color::white(), gfx::TextAlign::Center};
 
 }  // namespace
 
@@ -84,16 +89,12 @@ void RootViewController::takeHome(std::optional<ITF_Apply::Home> home, bool with
         arr_videoList_.clear();
         arr_companyList_.clear();
     }
+    // One carousel size for every drawing (640 x 270 scaled to the width), so the page keeps its
+    // place whichever way it was drawn: at once, after the first load, or after a branch-site change.
     const double width = InitData::Width();
-    if (withBanner) {
-        const ui::Size size(width, width * 270 / 640);
-        showBanner(float(size.height));
-        drawView(size);
-    } else {
-        // The box (Width, Height) fitted to a picture 640 wide and two fifths of the view high.
-        drawView(InitData::calculateImageSize(ui::Size(width, InitData::Height()),
-                                              ui::Size(640, 0.4 * view()->bounds().height()), 0));
-    }
+    const ui::Size size(width, width * 270 / 640);
+    if (withBanner) showBanner(float(size.height));
+    drawView(size);
 }
 
 void RootViewController::showBanner(float height) {
@@ -214,11 +215,11 @@ void RootViewController::drawView(ui::Size carouselSize) {
             place->setBackgroundImage(placeholder);
         }
         place->setEnabled(entry != nullptr);
+        // The caption goes over the strip, not into it: it keeps its full white.
         auto captionBar = captionStrip(place->frame().size);
-        captionBar->addSubview(
-            ui::makeLabel(ui::Rect(0, 0, captionBar->frame().width(), captionBar->frame().height()),
-                          entry ? entry->companyname : std::string(), kCaption));
         place->addSubview(captionBar);
+        place->addSubview(
+            ui::makeLabel(captionBar->frame(), entry ? entry->companyname : std::string(), kCaption));
         companies->addSubview(place);
     }
     page_->addSubview(companies);

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +40,7 @@ class SideMenuList : public SuperViewController,
         table_->setHeader(header_);
         table_->setFooter(footer_);
         list_.attach(table_, header_, footer_);
-        list_.setNextPageOnMainThread(2);
+        list_.setNextPageDelay(2);
         header_->beginRefreshing();  // the first load is a reload
     }
     void viewCannotBeSee() override {
@@ -79,15 +78,18 @@ class SideMenuList : public SuperViewController,
         menu_.setButton(button);
         stack->setRightBtn({button});
     }
-    // The bar button's action: closes the menu when it is open, else opens it with `entries()` (the
-    // first a heading in `headingPoints`); a row chosen goes to `selectThis`.
-    void toggleMenu(double headingPoints, const std::function<std::vector<std::string>()>& entries) {
-        if (menu_.isOpen()) {
-            menu_.close();
-            return;
-        }
+    // Closes the menu when it is open; says whether it was (a tap on the bar button then does no
+    // more).
+    bool closeMenu() {
+        if (!menu_.isOpen()) return false;
+        menu_.close();
+        return true;
+    }
+    // Opens the menu with `entries` (the first a heading in `headingPoints`); a row chosen goes to
+    // `selectThis`.
+    void showMenu(double headingPoints, const std::vector<std::string>& entries) {
         menu_.open(
-            *view(), entries(), headingPoints,
+            *view(), entries, headingPoints,
             base::whileAlive(ui::shared(this), [](SideMenuList& s, int index) { s.selectThis(index); }));
     }
     // A filter was chosen: the menu closes and the list loads again from the top.

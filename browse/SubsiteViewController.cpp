@@ -16,6 +16,8 @@ namespace {
 
 constexpr double kRowHeight = 40;
 constexpr int kRowTagBase = 2100;
+// What the location row says when no place could be found (no fix, no permission, no address).
+constexpr char kLocatingFailed[] = "定位失败";
 
 // The text less its last character (not byte); empty for a text of fewer than two characters.
 std::string withoutLastCharacter(const std::string& text) {
@@ -149,14 +151,14 @@ void SubsiteViewController::didUpdateUserLocation(const kits::UserLocation& user
 
 void SubsiteViewController::didFailToLocateUserWithError(const kits::LocationError&) {
     stopLoaction();
-    takeOverlayDown();
+    locatingFailed();
 }
 
 void SubsiteViewController::onGetReverseGeoCodeResult(kits::GeoCodeSearch&,
                                                       const kits::ReverseGeoCodeResult& result,
                                                       int errorCode) {
     if (errorCode != kits::SearchNoError) {
-        takeOverlayDown();
+        locatingFailed();
         return;
     }
     getCity(result.addressDetail.province);
@@ -174,6 +176,11 @@ void SubsiteViewController::getCity(const std::string& province) {
         }
     }
     locLabel_->setText("您所在的位置没有站点");
+}
+
+void SubsiteViewController::locatingFailed() {
+    takeOverlayDown();
+    locLabel_->setText(kLocatingFailed);
 }
 
 void SubsiteViewController::takeOverlayDown() {

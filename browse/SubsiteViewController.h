@@ -50,6 +50,8 @@ class SubsiteViewController : public SuperViewController,
     void showList();
     void choose(const T_Subsite& site);
     void takeOverlayDown();
+    // A locating that found no place: the overlay goes and the location row says so.
+    void locatingFailed();
 
     std::vector<T_Subsite> array_;
     int selectedIndex_ = -1;

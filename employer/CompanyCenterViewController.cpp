@@ -15,6 +15,7 @@
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/ITF_Company.h"
+#include "net/MainThreadRequest.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
 #include "ui/GestureRecognizer.h"
@@ -379,6 +380,7 @@ void CompanyCenterViewController::selectedThis(int tag) {
 
 void CompanyCenterViewController::logout() {
     const T_User member = InitData::getUser().value_or(T_User{});
+    const AllowMainThreadRequest shortWait(MainThreadRequest::CompanyLogout);
     if (!ITF_Company().loginOutByUsername(member.username, member.userpwd)) return;
     InitData::setUser(std::nullopt);
     auto keep = ui::shared(this);  // the stack lets go of this screen below

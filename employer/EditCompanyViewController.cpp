@@ -94,6 +94,13 @@ void EditCompanyViewController::setEditable(bool editable) {
     if (auto* name = field(Name)) {
         name->setEnabled(editable);
         name->setUserInteractionEnabled(editable);
+        // Read-only, the name shows as text (whole, or cut with "…") and offers no clear button.
+        name->setHidden(!editable);
+        if (readOnlyName_) {
+            readOnlyName_->setText(name->text());
+            readOnlyName_->setHidden(editable);
+        }
+        if (auto& clear = clearButtons_[static_cast<size_t>(Name)]) clear->setHidden(!editable);
     }
 }
 
@@ -220,6 +227,13 @@ void EditCompanyViewController::drawView(const std::optional<T_Company>& profile
             });
             row->addSubview(clear);
             clearButtons_[static_cast<size_t>(i)] = clear;
+            if (i == Name) {
+                readOnlyName_ = ui::makeLabel(
+                    ui::Rect(width - 170, 0, 150, v), "",
+                    {gfx::Font::system(13), gfx::Color::rgb(73, 73, 73), gfx::TextAlign::Right});
+                readOnlyName_->setHidden(true);
+                row->addSubview(readOnlyName_);
+            }
             values_[static_cast<size_t>(i)] = text;
         } else {
             auto label =

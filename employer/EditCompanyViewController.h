@@ -98,6 +98,9 @@ class EditCompanyViewController : public SuperViewController,
     std::array<std::shared_ptr<ui::View>, kRows> rows_;
     std::array<std::shared_ptr<ui::View>, kRows> values_;
     std::array<std::shared_ptr<ui::Button>, kRows> clearButtons_;
+    // The name while it may not be changed: a label in the field's place and the clear button's,
+    // ending in "…" when it is longer than the row.
+    std::shared_ptr<ui::Label> readOnlyName_;
     std::shared_ptr<ui::Button> saveBut_;
     std::unique_ptr<frame::KeyboardAvoider> avoider_;
 };

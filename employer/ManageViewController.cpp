@@ -65,7 +65,7 @@ void ManageViewController::drawView() {
     list_ = std::make_unique<frame::PagedList<T_AddJob>>(
         kPageSize, frame::PageStart::RowOffset,
         [member](frame::PageQuery q) { return ITF_Company().jobListByUser(member, q.start, q.size); });
-    list_->setNextPageOnMainThread(2);
+    list_->setNextPageDelay(2);
     list_->setEmptyView(nullptr);  // the picture is this screen's: only over a list that is empty
     list_->setOnChange([this] { listChanged(); });
 

@@ -14,7 +14,7 @@ class Button;
 }
 
 // "职位管理": the jobs the company published, eight a page, `start` the number of jobs held.
-// Pulling down reloads; pulling up asks for the next page 2 s later, on the main thread. A tap on a
+// Pulling down reloads; pulling up asks for the next page 2 s later. A tap on a
 // job opens its action row (view, refresh, edit, applications, delete) right under it; a second tap
 // closes it, a tap on another job moves it there. "发布" opens the publishing form when the
 // company's publishing mode allows it. The table is made anew each time the list comes to the top

@@ -261,7 +261,7 @@ void SearchResumeViewController::selectThis(int row) {
         picker->setDelegate(ui::weak(this));
         picker->setHanshuName("jobs");
         stack->pushAndDisplayViewController(picker);
-        stack->setBarTitle("意向职位");
+        picker->setTitle("意向职位");
         return;
     }
     openCodeList(row, row == 2 ? "QS_experience" : "QS_education");

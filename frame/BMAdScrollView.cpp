@@ -36,15 +36,19 @@ void BMImageView::didMake() {
     const double width = frame().width();
     const double height = frame().height();
     button_ = ui::make<BMButton>(ui::Rect(0, 0, width, height));
-    gfx::Image picture;
     if (isAddress(imageName_)) {
-        // No bytes, or bytes that are no picture: no picture, the button still takes taps.
-        if (auto bytes = DealCacheController().getImageData(imageName_))
-            picture = gfx::Image::fromData(*bytes);
+        // Read or downloaded off the main thread; the picture shows when it comes. No bytes, or bytes
+        // that are no picture: no picture, the button still takes taps.
+        DealCacheController::getImageDataAsync(
+            imageName_, [weak = std::weak_ptr<BMButton>(button_)](std::optional<std::string> bytes) {
+                auto button = weak.lock();
+                if (!button || !bytes) return;
+                if (const gfx::Image picture = gfx::Image::fromData(*bytes); !picture.empty())
+                    button->setBackgroundImage(picture, ui::StateNormal);
+            });
     } else {
-        picture = gfx::Image::named(imageName_);
+        button_->setBackgroundImage(gfx::Image::named(imageName_), ui::StateNormal);
     }
-    button_->setBackgroundImage(picture, ui::StateNormal);
     button_->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this), &BMImageView::click);
     addSubview(button_);
 

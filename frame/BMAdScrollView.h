@@ -31,8 +31,8 @@ class BMButton : public ui::Button {
 };
 
 // One page of a banner: a button carrying the picture (an address, one holding ":", is read through
-// the image file cache on the calling thread; any other name is a resource picture), and a title
-// strip when the title shows. Its tag is its picture's index.
+// the image file cache on the picture queue and shown when it comes; any other name is a resource
+// picture), and a title strip when the title shows. Its tag is its picture's index.
 class BMImageView : public ui::View {
   public:
     BMImageView(const std::string& imageName, const std::string& title, double x, const ui::Rect& tFrame,

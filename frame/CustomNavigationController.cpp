@@ -7,6 +7,7 @@
 #include "gfx/Image.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
+#include "ui/Label.h"
 #include "ui/Make.h"
 #include "ui/TabBarController.h"
 
@@ -126,10 +127,26 @@ void CustomNavigationController::displayViewAtIndex(size_t index) {
     if (!screen->title().empty()) navBar_->setTitle(screen->title());
 }
 
+void CustomNavigationController::keepTitleOfTop() {
+    if (controllers_.empty()) return;
+    coveredTitles_.try_emplace(controllers_.back().get(), navBar_->titleLabel().text());
+}
+
+void CustomNavigationController::restoreTitleOfTop() {
+    if (controllers_.empty()) return;
+    const ui::ViewController& top = *controllers_.back();
+    if (!top.title().empty()) {
+        navBar_->setTitle(top.title());
+    } else if (auto kept = coveredTitles_.find(&top); kept != coveredTitles_.end()) {
+        navBar_->setTitle(kept->second);
+    }
+}
+
 ui::ViewControllerPtr CustomNavigationController::removeTop() {
     if (controllers_.empty()) return nullptr;
     ui::ViewControllerPtr top = controllers_.back();
     controllers_.pop_back();
+    coveredTitles_.erase(top.get());
     if (top->isViewLoaded() && top->view()->superview() == showContentView_.get())
         top->view()->removeFromSuperview();
     return top;
@@ -144,6 +161,7 @@ void CustomNavigationController::pushAndDisplayViewController(const ui::ViewCont
         const ui::ViewController& top = *controllers_.back();
         const ui::ViewController& arriving = *screen;
         if (typeid(arriving) == typeid(top)) return;
+        keepTitleOfTop();
         hook(controllers_.back(), Hook::CannotBeSee);
         returnBut_->setHidden(false);
     }
@@ -162,6 +180,7 @@ void CustomNavigationController::dismissViewController() {
     view()->addTransition(ui::Transition{ui::TransitionType::Reveal, ui::TransitionSubtype::FromRight, 0.3});
     hook(controllers_.back(), Hook::CannotBeSee);
     const ui::ViewControllerPtr gone = removeTop();
+    restoreTitleOfTop();
     if (!controllers_.empty()) hook(controllers_.back(), Hook::CanBeSee);
 }
 
@@ -189,6 +208,7 @@ void CustomNavigationController::popViewControllers(int count) {
     }
     if (controllers_.empty()) return;
     displayViewAtIndex(controllers_.size() - 1);
+    restoreTitleOfTop();
     hook(controllers_.back(), Hook::CanBeSee);
 }
 

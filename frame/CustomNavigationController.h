@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/NotificationCenter.h"
@@ -15,7 +16,10 @@ class Button;
 // One tab's stack of screens under its own bar. The screens' views lie one over another in the
 // content area, in stack order, the top one last; each screen lays itself out. The screens are not
 // child controllers: the stack tells a screen when it becomes the top (viewCanBeSee) and when it
-// stops being the top (viewCannotBeSee) itself, and restores no title or button on a pop.
+// stops being the top (viewCannotBeSee) itself. On a pop it restores no button, but it gives the
+// screen that comes back the bar title it showed when it was first covered (its own title when it
+// has one), before the screen's viewCanBeSee sets its own: a screen that sets no title never shows
+// the title of a screen that has closed.
 //
 // Made with ui::make<CustomNavigationController>(root): the view tree is built, the "relogin"
 // observer registered and the root pushed (so the root gets its first viewCanBeSee) while the stack
@@ -89,10 +93,15 @@ class CustomNavigationController : public ui::ViewController,
     void displayViewAtIndex(size_t index);
     // Takes the top screen off: its view leaves the content area and its entry the list.
     ui::ViewControllerPtr removeTop();
+    // The top is about to be covered: the bar title it shows is kept, the first time.
+    void keepTitleOfTop();
+    // The top is back: its own title, else the one it showed when first covered.
+    void restoreTitleOfTop();
     void relogin();
 
     ui::ViewControllerPtr root_;  // until the view is built
     std::vector<ui::ViewControllerPtr> controllers_;
+    std::unordered_map<const ui::ViewController*, std::string> coveredTitles_;  // screens on the stack only
     ui::ViewPtr showContentView_;
     ui::ViewPtr navBarView_;
     std::shared_ptr<NavigationBarView> navBar_;

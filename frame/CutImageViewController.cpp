@@ -1,8 +1,28 @@
 #include "frame/CutImageViewController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "kits/ImageCropView.h"
 #include "ui/Button.h"
 #include "ui/Make.h"
+
+namespace {
+
+// The cut as it is when it fits kMaxWidth x kMaxHeight pixels, else scaled down to fit (proportions
+// kept).
+gfx::Image limited(const gfx::Image& cut) {
+    const int w = cut.pixelWidth(), h = cut.pixelHeight();
+    if (cut.empty() || (w <= CutImageViewController::kMaxWidth && h <= CutImageViewController::kMaxHeight))
+        return cut;
+    const double factor =
+        std::min(CutImageViewController::kMaxWidth / w, CutImageViewController::kMaxHeight / h);
+    const double pixelsWide = std::max(1.0, std::floor(w * factor));
+    const double pixelsHigh = std::max(1.0, std::floor(h * factor));
+    return cut.resized(ui::Size(pixelsWide / cut.scale(), pixelsHigh / cut.scale()), cut.scale());
+}
+
+}  // namespace
 
 void CutImageViewController::viewCanBeSee() {
     auto stack = myNavigationController();
@@ -70,16 +90,19 @@ void CutImageViewController::imagePickerDidCancel(kits::ImagePickerController& p
 
 void CutImageViewController::setCutImage(const gfx::Image& image) {
     if (imageCropper_) imageCropper_->removeFromSuperview();
-    imageCropper_ = kits::ImageCropView::make(image, ui::Size(kMaxWidth, kMaxHeight));
-    view()->addSubview(imageCropper_);
+    // The crop view fits the screen with a margin, so every corner of the crop rectangle can be
+    // reached and dragged.
     const ui::Rect bounds = view()->bounds();
+    imageCropper_ = kits::ImageCropView::make(image, ui::Size(std::max(1.0, bounds.width() - 2 * kMargin),
+                                                              std::max(1.0, bounds.height() - 2 * kMargin)));
+    view()->addSubview(imageCropper_);
     imageCropper_->setCenter(ui::Point(bounds.x() + bounds.width() / 2, bounds.y() + bounds.height() / 2));
     imageCropper_->setShadow(gfx::Color::black(), 0.8, ui::Point(1, 1), 3);
 }
 
 void CutImageViewController::OKButClicked() {
     auto self = ui::shared(this);
-    const gfx::Image cut = imageCropper_ ? imageCropper_->croppedImage() : gfx::Image();
+    const gfx::Image cut = imageCropper_ ? limited(imageCropper_->croppedImage()) : gfx::Image();
     if (auto delegate = delegate_.lock()) delegate->getCutImage(cut);
     if (auto stack = myNavigationController()) stack->dismissViewController();
 }

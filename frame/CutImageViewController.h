@@ -20,14 +20,16 @@ class cutImageDelegate {
 // A pushed screen that takes a picture from the camera or the photo library, lets the user cut it to
 // a rectangle and hands the cut to its delegate. getPicture (called before the push) offers the two
 // sources in an alert over the black screen; the chosen picker is presented over the stack; the
-// picture then shows in a crop view (at most 1024 x 600, centred). OK reports the cut at the picture's
-// full resolution and pops; cancel and back pop without a report.
+// picture then shows in a crop view that fits the screen (centred, kMargin from its edges). OK reports
+// the cut at the picture's full resolution, scaled down when it passes kMaxWidth x kMaxHeight
+// pixels, and pops; cancel and back pop without a report.
 class CutImageViewController : public SuperViewController,
                                public CustomAlertViewDelegate,
                                public kits::ImagePickerDelegate {
   public:
     static constexpr double kMaxWidth = 1024;
     static constexpr double kMaxHeight = 600;
+    static constexpr double kMargin = 10;
 
     void viewCanBeSee() override;
     void viewCannotBeSee() override;

@@ -8,6 +8,7 @@
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/Window.h"
 
 namespace frame {
@@ -196,12 +197,31 @@ void KeyboardAvoider::keyboardShows(double keyboardHeight) {
     ui::View* field = container->window()->firstResponderView();
     if (!field || !field->isDescendantOf(container.get()) || !field->isDescendantOf(screen.get())) return;
     if (offset_ == 0) restY_ = container->frame().y();
-    // The field's y within the screen, with the container where it rests.
-    double y = 0;
-    for (const ui::View* v = field; v && v != screen.get(); v = v->superview()) {
-        y += v == container.get() ? restY_ : v->frame().y();
+    // A view's y within the screen's view, with the container where it rests (scrolled content
+    // counted where it shows).
+    const auto yAtRest = [&](const ui::View& view) {
+        double y = 0;
+        for (const ui::View* v = &view; v && v != screen.get(); v = v->superview()) {
+            y += v == container.get() ? restY_ : v->frame().y();
+            if (const ui::View* up = v->superview(); up && up != screen.get()) y -= up->bounds().y();
+        }
+        return y;
+    };
+    const double visibleBottom = contentHeight_ - keyboardHeight;  // the keyboard's top
+    const double fieldY = yAtRest(*field);
+    // The field itself above the keyboard ...
+    double offset = fieldY + field->frame().height() - visibleBottom;
+    // ... and the text inputs below it too, as far as the field stays in view: a finger cannot reach
+    // an input under the keyboard, so the next one must show to be tapped.
+    double lowest = fieldY + field->frame().height();
+    std::vector<ui::View*> views;
+    ui::collectViews(*container, views);
+    for (ui::View* v : views) {
+        const bool input = dynamic_cast<ui::TextField*>(v) || dynamic_cast<ui::TextView*>(v);
+        if (input && v->canBecomeFirstResponder() && v->isVisibleOnScreen())
+            lowest = std::max(lowest, yAtRest(*v) + v->frame().height());
     }
-    const double offset = keyboardHeight - (contentHeight_ - (y + field->frame().height()));
+    offset = std::max(offset, std::min(lowest - visibleBottom, fieldY));
     moveTo(std::max(0.0, offset));
 }
 

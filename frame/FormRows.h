@@ -106,13 +106,15 @@ class FormRows {
 };
 
 // Keeps the field being edited above the keyboard by moving the form's container: when the keyboard
-// shows or changes frame, offset = keyboard height − (content height − (field y + field height)),
-// with field y the sum of the frames' y from the field up to the screen's view, measured with the
-// container at rest; the container then rests `offset` higher (when positive) or at its own place,
-// in a 0.3-s animation, and goes back when the keyboard hides. Measuring at rest means that moving
-// from one field to the next while the keyboard is up never leaves the new field under it. Fields
-// outside the container are left alone. A tap on the container outside its controls ends editing.
-// Main thread; a value member of the screen.
+// shows or changes frame (a tap or Tab on another field while it is up), the container rests high
+// enough for the field's bottom to be above the keyboard's top (content height − keyboard height),
+// and higher still, as far as the field's top stays in view, to bring the text inputs below it above
+// the keyboard too (a finger cannot tap an input the keyboard covers); it moves in a 0.3-s animation
+// and goes back when the keyboard hides. Positions are measured from the screen's view with the
+// container at rest and scrolled content where it shows, so moving from one field to the next while
+// the keyboard is up never leaves the new field under it. Fields outside the container are left
+// alone. A tap on the container outside its controls ends editing. Main thread; a value member of
+// the screen.
 class KeyboardAvoider {
   public:
     static constexpr double kDuration = 0.3;

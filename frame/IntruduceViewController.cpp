@@ -80,7 +80,7 @@ void IntruduceViewController::showCount(size_t length) {
 
 bool IntruduceViewController::textViewShouldChangeText(ui::TextView& text, ui::TextRange,
                                                        const std::string& replacement) {
-    if (replacement == "\n") {
+    if (replacement == "\n" && text.isReturnKeyChange()) {
         text.resignFirstResponder();
         return false;
     }

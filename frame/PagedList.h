@@ -95,9 +95,9 @@ class PagedList {
     void setEmptyView(std::function<std::shared_ptr<ui::View>()> make) {
         core_->makeEmptyView = std::move(make);
     }
-    // Lists whose footer asks for the next page `delaySeconds` after the pull and then blocks the
-    // main thread for it (the first page and reloads still run on the global queue).
-    void setNextPageOnMainThread(double delaySeconds) { nextPageDelay_ = delaySeconds; }
+    // Lists whose footer asks for the next page `delaySeconds` after the pull. The request itself
+    // runs on the global queue, as every page does: the window never waits for it.
+    void setNextPageDelay(double delaySeconds) { nextPageDelay_ = delaySeconds; }
     // Told after every change of rows or state (counts, titles).
     void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
@@ -145,19 +145,21 @@ class PagedList {
         if (!first) query.start = start_ == PageStart::PageIndex ? pages_ : int(rows_.size());
         state_ = first ? ListState::LoadingFirst : ListState::LoadingNext;
         pendingNext_.cancel();  // a reload replaces a next page still waiting
-        const bool onMainThread = !first && nextPageDelay_;
-        if (!onMainThread) {
-            // Applied only while this list lives; a first page covers its overlay view meanwhile.
-            loads_.start(
-                first ? core_->overlayOn.lock() : nullptr,
-                [fetch = fetch_, query] { return fetch ? fetch(query) : Page{}; },
-                [this, first](Page page) { apply(std::move(page), first); });
-        }
         changed();
-        if (onMainThread) {
-            pendingNext_ = base::DelayedCall(
-                *nextPageDelay_, [this, query] { apply(fetch_ ? fetch_(query) : Page{}, false); });
+        if (!first && nextPageDelay_) {
+            pendingNext_ = base::DelayedCall(*nextPageDelay_, [this, query] { fetch(query, false); });
+            return;
         }
+        fetch(query, first);
+    }
+
+    // The request on the global queue (it blocks), the page applied on the main queue while this list
+    // lives; a first page covers its overlay view meanwhile.
+    void fetch(PageQuery query, bool first) {
+        loads_.start(
+            first ? core_->overlayOn.lock() : nullptr,
+            [fetch = fetch_, query] { return fetch ? fetch(query) : Page{}; },
+            [this, first](Page page) { apply(std::move(page), first); });
     }
 
     void apply(Page page, bool first) {

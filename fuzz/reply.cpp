@@ -1,10 +1,12 @@
 // Arbitrary bytes as a service reply: decoding, normalising, the reply's tests and the filling of
-// records must neither crash nor misbehave.
+// records must neither crash nor misbehave, and the transport's reading in place must give what the
+// tree road gives (the same failure, status, message, records and tree).
 #include "net/Reply.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -38,6 +40,21 @@ void fillRecords(const base::Json& data) {
     record::listFrom(data, T_Subsite::fields());
 }
 
+template <class B>
+std::string rowsOf(const Reply& reply, const B& fields) {
+    std::string out;
+    for (const auto& row : reply.rows(fields)) out += base::dumpJson(record::archive(row, fields));
+    return out + base::dumpJson(record::archive(reply.record(fields), fields));
+}
+
+std::string seen(const Reply& reply) {
+    return std::to_string(reply.status()) + "|" + reply.errormsg() + "|" +
+           std::to_string(reply.dataIsObject()) + std::to_string(reply.dataIsArray()) +
+           std::to_string(reply.hasRows()) + "|" + rowsOf(reply, T_User::fields()) + "|" +
+           rowsOf(reply, T_Subsite::fields()) + "|" + rowsOf(reply, T_category::fields()) + "|" +
+           base::dumpJson(reply.json());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
@@ -49,12 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         check(replydecoding::escapeRawControls(text) == text);
     }
 
-    auto decoded = replydecoding::decode(text);
-    auto* json = std::get_if<base::Json>(&decoded);
-    if (json == nullptr) return 0;
-    check(json->is_object());
-
-    const Reply reply(replydecoding::normalise(std::move(*json)));
+    auto decoded = replydecoding::decodeReply(text);
+    auto byTree = replydecoding::decode(text);
+    check(decoded.index() == byTree.index());
+    if (auto* failure = std::get_if<replydecoding::Failure>(&decoded)) {
+        check(*failure == std::get<replydecoding::Failure>(byTree));
+        return 0;
+    }
+    check(std::get<base::Json>(byTree).is_object());
+    const Reply reply = std::get<Reply>(std::move(decoded));
+    check(seen(reply) == seen(Reply(replydecoding::normalise(std::get<base::Json>(std::move(byTree))))));
     check(reply.received());
     check(reply.json().contains("data"));
     reply.status();

@@ -23,5 +23,5 @@ std::optional<std::vector<T_category>> CodeTables::classify(const std::string& c
                                                             Names names) const {
     auto reply = post(Form("classify").add("categorytype", categorytype).add("parentid", parentid));
     if (!reply.passes(Test::StatusNotZero, Alert::Silent) || !reply.hasRows()) return std::nullopt;
-    return record::listFrom(reply.data(), names == Names::Category ? T_category::fields() : validityRows());
+    return reply.rows(names == Names::Category ? T_category::fields() : validityRows());
 }

@@ -27,7 +27,7 @@ std::optional<std::vector<T_ApplyJob>> ITF_Apply::applyJobByUser(const T_User& u
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
     if (!choosing) return std::vector<T_ApplyJob>{};
     if (!reply.hasRows()) return std::nullopt;
-    return record::listFrom(reply.data(), T_ApplyJob::resumeChoices());
+    return reply.rows(T_ApplyJob::resumeChoices());
 }
 
 int ITF_Apply::collectJobByUser(const T_User& user, int jid) {

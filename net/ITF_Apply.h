@@ -52,11 +52,15 @@ class ITF_Apply : public Request {
     // Login through an outside account (`type` an AgencyKind; `uid` its open id): a plain login when
     // utype is 0 and the user name is empty, else binding to an existing member (`idold`) or
     // registering a new one. A record without `username` when the account is not bound to a member yet.
-    // Without an open id, or for an unknown kind, nothing is sent: an alert and none.
+    // Without an open id, or for an unknown kind, nothing is sent: an alert and none. `accessToken`, the
+    // token the outside account's login kit handed over, proves the id (sent as `access_token` when
+    // given); a member's record carries its access key in `userpwd`, the proof of its later logins by
+    // open id.
     std::optional<T_User> connectAgencyBytype(int type, const std::string& uid, const std::string& nick,
                                               bool idold, int utype, const std::string& userpwd,
                                               const std::string& email, const std::string& mobile,
-                                              const std::string& username);
+                                              const std::string& username,
+                                              const std::string& accessToken = "");
     // The Weibo user of an authorisation: its numeric id as text in `userpwd`, its nickname in
     // `username` (each empty when the answer lacks it); none without a readable answer.
     std::optional<T_User> getSinaUserInfoByToken(const std::string& token, const std::string& uid);

@@ -73,5 +73,5 @@ std::optional<std::vector<T_MapJob>> ITF_Apply::mapSearchByLat(float lat, float 
                           .addReal("lon", static_cast<double>(lon))
                           .add("distance", distance));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure) || !reply.dataIsArray()) return std::nullopt;
-    return record::listFrom(reply.data(), T_MapJob::fields());
+    return reply.rows(T_MapJob::fields());
 }

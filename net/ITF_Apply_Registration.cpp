@@ -95,7 +95,8 @@ bool ITF_Apply::setPwdByType(int channel, const std::string& phone, const std::s
 std::optional<T_User> ITF_Apply::connectAgencyBytype(int type, const std::string& uid,
                                                      const std::string& nick, bool idold, int utype,
                                                      const std::string& userpwd, const std::string& email,
-                                                     const std::string& mobile, const std::string& username) {
+                                                     const std::string& mobile, const std::string& username,
+                                                     const std::string& accessToken) {
     const Agency* agency = agencyOf(type);
     if (agency == nullptr) {
         InitData::netAlert("不支持此登录方式");
@@ -110,6 +111,7 @@ std::optional<T_User> ITF_Apply::connectAgencyBytype(int type, const std::string
     const bool plainLogin = utype == 0 && username.empty();
     if (plainLogin) form.add("act", agency->act);
     form.add("nickname", nick).add("agency_id", uid);
+    if (!accessToken.empty()) form.add("access_token", accessToken);
     if (!plainLogin) {
         if (idold) {
             form.add("act", "old").add("username", username).add("password", userpwd);
@@ -121,7 +123,15 @@ std::optional<T_User> ITF_Apply::connectAgencyBytype(int type, const std::string
                 .add("email", email);
         }
     }
-    return memberOf(post(form.addDeviceId()));
+    static constexpr Binding<T_User> kOutsideMember[] = {
+        {"uid", &T_User::ID},
+        {"username", &T_User::username},
+        {"utype", &T_User::utype},
+        {"userpwd", &T_User::userpwd},
+    };
+    auto reply = post(form.addDeviceId());
+    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    return record::from(reply.data(), kOutsideMember);
 }
 
 std::optional<T_User> ITF_Apply::getSinaUserInfoByToken(const std::string& token, const std::string& uid) {

@@ -46,7 +46,8 @@ class ITF_Company : public Request {
                                           const std::optional<std::string>& password,
                                           const std::optional<std::string>& mobile,
                                           const std::optional<std::string>& veritycode);
-    std::optional<T_User> loginByOPenID(const std::string& openId);
+    // `accessKey`, the member's access key from its outside login, proves the id (sent as `userpwd`).
+    std::optional<T_User> loginByOPenID(const std::string& openId, const std::string& accessKey = "");
     // A company object; none when it is no object.
     static std::optional<T_Company> getCompany(const base::Json& company);
 

@@ -99,6 +99,9 @@ std::optional<T_User> ITF_Company::loginByUsername(const std::optional<std::stri
     return member;
 }
 
-std::optional<T_User> ITF_Company::loginByOPenID(const std::string& openId) {
-    return memberOf(post(Form("login").add("act", "username_login").add("agency_id", openId).addDeviceId()));
+std::optional<T_User> ITF_Company::loginByOPenID(const std::string& openId, const std::string& accessKey) {
+    Form form("login");
+    form.add("act", "username_login").add("agency_id", openId);
+    if (!accessKey.empty()) form.add("userpwd", accessKey);
+    return memberOf(post(form.addDeviceId()));
 }

@@ -41,7 +41,7 @@ void addJobFields(Form& form, const T_AddJob& job, SiteAfter site) {
 template <class R>
 std::optional<std::vector<R>> rowsOf(const Reply& reply, Bindings<R> bindings) {
     if (!reply.passes(Test::StatusNotZero, Alert::Silent) || !reply.dataIsArray()) return std::nullopt;
-    return record::listFrom(reply.data(), bindings);
+    return reply.rows(bindings);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ std::optional<std::vector<T_ApplyJob>> ITF_Company::jobsApplyByUser(const T_User
                                                                     int row) {
     auto reply = post(Form("jobs_apply").addUser(user).add("id", jid).add("start", start).add("row", row));
     if (!hasList(reply)) return std::nullopt;
-    return record::listFrom(reply.data(), jobApplicationFields());
+    return reply.rows(jobApplicationFields());
 }
 
 std::optional<std::vector<T_ApplyJob>> ITF_Company::allJobsApplyByUser(const T_User& user, int start, int row,
@@ -113,7 +113,7 @@ std::optional<std::vector<T_category>> ITF_Company::auditJobByUser(const T_User&
     };
     auto reply = post(Form("auditjobs").addUser(user).add("act", acttype == 0 ? "auditjobs" : "remark"));
     if (!hasList(reply)) return std::nullopt;
-    return record::listFrom(reply.data(), kEntries);
+    return reply.rows(kEntries);
 }
 
 std::optional<std::vector<T_ApplyJob>> ITF_Company::downResumeByUser(const T_User& user, int start, int row) {

@@ -43,24 +43,24 @@ std::optional<std::vector<T_category>> ITF_Other::classify(const std::string& ca
 
 std::vector<T_Subsite> ITF_Other::getCompanyScale() {
     auto reply = post(Form("classify").add("categorytype", "QS_scale"));
-    return record::listFrom(reply.data(), attributeRows());
+    return reply.rows(attributeRows());
 }
 
 std::vector<T_Subsite> ITF_Other::getCompanyNature() {
     auto reply = post(Form("classify").add("categorytype", "QS_company_type"));
-    return record::listFrom(reply.data(), attributeRows());
+    return reply.rows(attributeRows());
 }
 
 std::optional<std::vector<T_Subsite>> ITF_Other::getSubSite() {
     auto reply = post(Form("subsite_district").add("categorytype", "subsite"));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
-    return record::listFrom(reply.data(), siteRows());
+    return reply.rows(siteRows());
 }
 
 std::optional<std::vector<T_Subsite>> ITF_Other::getJobAdress() {
     auto reply = post(Form("classify_company_district").add("categorytype", "subsite"));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
-    return record::listFrom(reply.data(), attributeRows());
+    return reply.rows(attributeRows());
 }
 
 std::optional<std::vector<T_Subsite>> ITF_Other::getDistrictBySubsiteID(int subsiteID, int parentid) {
@@ -73,5 +73,5 @@ std::optional<std::vector<T_Subsite>> ITF_Other::getDistrictBySubsiteID(int subs
     }
     auto reply = post(form);
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
-    return record::listFrom(reply.data(), districtRows());
+    return reply.rows(districtRows());
 }

@@ -118,7 +118,7 @@ std::optional<std::vector<T_Jobfair>> ITF_Other::jobfairByStart(int start, int r
     auto reply = post(
         Form("jobfair").add("start", start).add("row", row).add("settr", settr).add("subsite_id", subsiteID));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
-    return getJobfair(reply.data());
+    return reply.rows(T_Jobfair::listFields());
 }
 
 std::optional<T_Jobfair> ITF_Other::jobfairShowByID(int ID) {
@@ -134,7 +134,7 @@ std::optional<std::vector<T_News>> ITF_Other::newsByStart(int start, int row, in
                           .add("type_id", type_id)
                           .add("subsite_id", subsite));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
-    return getNews(reply.data());
+    return reply.rows(T_News::listFields());
 }
 
 std::optional<T_News> ITF_Other::newsShowByID(int ID) {
@@ -147,14 +147,14 @@ std::optional<std::vector<T_Simple>> ITF_Other::simpleZhaoPinByStart(int start, 
                                                                      const std::string& key, int subsiteid) {
     auto reply = post(microPage("simple_list", start, row, key, subsiteid));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
-    return getSimple(reply.data());
+    return reply.rows(T_Simple::fields());
 }
 
 std::optional<std::vector<T_Simple>> ITF_Other::SimpleResumeByStart(int start, int row,
                                                                     const std::string& key, int subsiteid) {
     auto reply = post(microPage("simple_resume_list", start, row, key, subsiteid));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
-    return getSimple(reply.data());
+    return reply.rows(T_Simple::fields());
 }
 
 std::optional<T_AddJob> ITF_Other::simpleZhaopinOperationByID(int ID, const std::optional<T_AddJob>& addjob) {

@@ -92,7 +92,7 @@ std::optional<std::vector<T_ApplyJob>> ITF_Other::searchResumeByStart(
                           .add("subsite_id", subsiteid)
                           .add("skill", skill));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
-    return getApplyJobs(reply.data());
+    return reply.rows(resumeRows());
 }
 
 std::optional<std::vector<T_Skill>> ITF_Other::searchSkillByStart(int start, int row, int subsiteid,
@@ -102,7 +102,7 @@ std::optional<std::vector<T_Skill>> ITF_Other::searchSkillByStart(int start, int
     if (skill) form.add("key", *skill);
     auto reply = post(form);
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
-    return getSkill(reply.data());
+    return reply.rows(skillRows());
 }
 
 std::optional<std::vector<T_CompanyList>> ITF_Other::searchCompanyListByCitycategory(
@@ -142,13 +142,13 @@ std::optional<std::vector<T_ApplyJob>> ITF_Other::searchJobByStart(
                           .add("key", key)
                           .add("subsite_id", subsiteid));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
-    return getJobs(reply.data());
+    return reply.rows(jobRows());
 }
 
 std::optional<std::vector<T_AddJob>> ITF_Other::shakeByMap_x(double map_x, double map_y) {
     auto reply = post(Form("shake").addReal("map_x", map_x).addReal("map_y", map_y));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
-    return record::listFrom(reply.data(), shakeRows());
+    return reply.rows(shakeRows());
 }
 
 std::optional<std::vector<std::string>> ITF_Other::getHotWord() {

@@ -90,13 +90,13 @@ Reply PostController::exchange(const base::http::Request& request) {
         InitData::failureAlert(InitData::Failure::Unreadable);
         return Reply();
     }
-    auto decoded = replydecoding::decode(response->body);
+    auto decoded = replydecoding::decodeReply(response->body);
     if (auto* failure = std::get_if<replydecoding::Failure>(&decoded)) {
         if (*failure == replydecoding::Failure::NotJson)
             InitData::failureAlert(InitData::Failure::Unreadable);
         return Reply();
     }
-    return Reply(replydecoding::normalise(std::get<base::Json>(std::move(decoded))));
+    return std::get<Reply>(std::move(decoded));
 }
 
 std::optional<base::Json> PostController::connectUrlThouthGetByData(const std::string& url,
@@ -154,7 +154,7 @@ Reply PostController::upload(const base::http::Request& request, int reloginsLef
     bool renewed = false;
     if (reloginsLeft > 0) {
         if (!member.openID.empty()) {
-            renewed = loginByUsername("", "", member.openID);
+            renewed = loginByUsername("", member.userpwd, member.openID);
         } else if (!member.username.empty() && !member.userpwd.empty()) {
             renewed = loginByUsername(member.username, member.userpwd, "");
         }
@@ -168,10 +168,11 @@ bool PostController::loginByUsername(const std::string& username, const std::str
                                      const std::string& openID) {
     Form form("login");
     form.add("act", "username_login");
-    if (!password.empty()) {
-        form.add("username", username).add("password", password);
-    } else if (!openID.empty()) {
+    if (!openID.empty()) {
         form.add("agency_id", openID);
+        if (!password.empty()) form.add("userpwd", password);
+    } else if (!password.empty()) {
+        form.add("username", username).add("password", password);
     }
     form.addDeviceId();
     return connectUrlData(InitData::Path(), form.body()).passes(Test::StatusIsOne, Alert::Silent);

@@ -42,7 +42,8 @@ class PostController {
     static base::http::Request postRequestWithMethodImages(const std::string& url, const Form& fields,
                                                            const std::optional<std::string>& image);
 
-    // The silent re-login: true exactly when the service answers status 1. Stores nothing.
+    // The silent re-login: true exactly when the service answers status 1. Stores nothing. With an open
+    // id, `password` is the member's access key, its proof.
     bool loginByUsername(const std::string& username, const std::string& password, const std::string& openID);
 
     // "yyyy-MM-dd HH:mm:ss" in local time.

@@ -1,9 +1,14 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Json.h"
+#include "base/JsonDocument.h"
+#include "records/Record.h"
 
 // The success tests of request methods.
 enum class Test {
@@ -26,10 +31,16 @@ enum class Holds {
 
 // One normalised reply {status, data, errormsg, ...}, or none when the transport got no usable reply
 // (no network, no reply, unreadable reply: the transport has already shown its throttled alert).
+//
+// A reply is either a tree or a parsed document read in place. Records bound with rows() and record()
+// are read straight from the document; json(), data() and member() build the tree from it once, on
+// first use.
 class Reply {
   public:
     Reply() = default;  // no reply
     explicit Reply(base::Json normalised) : json_(std::move(normalised)), received_(true) {}
+    // A reply read in place; the document's root is an object.
+    explicit Reply(std::shared_ptr<const base::JsonDocument> document);
 
     bool received() const { return received_; }
     explicit operator bool() const { return received_; }
@@ -45,12 +56,31 @@ class Reply {
     std::string message() const;
     // A top-level member (null when missing).
     const base::Json& member(const char* name) const;
-    const base::Json& json() const { return json_; }
+    const base::Json& json() const { return tree(); }
 
-    bool dataIsObject() const { return data().is_object(); }
-    bool dataIsArray() const { return data().is_array(); }
+    bool dataIsObject() const;
+    bool dataIsArray() const;
     // `data` is an array with at least one element.
-    bool hasRows() const { return data().is_array() && !data().empty(); }
+    bool hasRows() const;
+
+    // One record per element of `data` when it is an array (none otherwise), by the record rules.
+    template <class B, class R = record::detail::RecordOf<B>>
+    std::vector<R> rows(const B& bindings) const {
+        if (document_) {
+            const auto data = documentMember("data");
+            return data ? record::listFrom(*data, bindings) : std::vector<R>();
+        }
+        return record::listFrom(data(), bindings);
+    }
+    // A record filled from `data` when it is an object (a new record otherwise).
+    template <class B, class R = record::detail::RecordOf<B>>
+    R record(const B& bindings) const {
+        if (document_) {
+            const auto data = documentMember("data");
+            return data ? record::from(*data, bindings) : R{};
+        }
+        return record::from(data(), bindings);
+    }
 
     // True when a reply came and passes the test. When a reply came and fails, Alert::OnFailure queues
     // `errormsg` in the standard alert on the main queue. No reply fails silently.
@@ -67,6 +97,16 @@ class Reply {
     bool sessionExpired() const { return sessionExpired_; }
 
   private:
+    // The tree: json_ itself, or built from the document once.
+    const base::Json& tree() const;
+    std::optional<base::JsonValue> documentMember(std::string_view name) const;
+
+    struct LazyTree {
+        std::once_flag once;
+        base::Json json;
+    };
+    std::shared_ptr<const base::JsonDocument> document_;
+    std::shared_ptr<LazyTree> lazy_;
     base::Json json_;
     bool received_ = false;
     bool failed_ = false;

@@ -54,6 +54,28 @@ std::variant<base::Json, Failure> decode(std::string_view bytes) {
     return std::move(*parsed);
 }
 
+namespace {
+
+std::shared_ptr<const base::JsonDocument> parsedObject(std::string_view text) {
+    auto document = base::JsonDocument::parse(text);
+    if (document && !document->root().isObject()) document.reset();
+    return document;
+}
+
+}  // namespace
+
+std::variant<Reply, Failure> decodeReply(std::string_view bytes) {
+    // Nearly every reply parses as it came: valid UTF-8, no raw control character inside a string.
+    if (auto document = parsedObject(bytes)) return Reply(std::move(document));
+    if (bytes.find_first_of("\r\n\t") != std::string_view::npos && base::text::isValidUtf8(bytes)) {
+        if (auto document = parsedObject(escapeRawControls(bytes))) return Reply(std::move(document));
+    }
+    // Refused: decode() tells which failure it is, or takes what only the tree reads.
+    auto decoded = decode(bytes);
+    if (auto* failure = std::get_if<Failure>(&decoded)) return *failure;
+    return Reply(normalise(std::get<base::Json>(std::move(decoded))));
+}
+
 base::Json normalise(base::Json reply) {
     if (reply.is_object() && !reply.contains("data")) reply["data"] = base::Json::object();
     return reply;

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "base/Json.h"
+#include "net/Reply.h"
 
 // Turning the bytes of a reply into the reply object every request method reads.
 namespace replydecoding {
@@ -17,8 +18,14 @@ enum class Failure {
 // line breaks parse and keep them; everything outside strings is left as it is.
 std::string escapeRawControls(std::string_view text);
 
-// UTF-8 check, escaping, then parsing: the reply object, or why there is none.
+// UTF-8 check, escaping, then parsing into a tree: the reply object, or why there is none.
 std::variant<base::Json, Failure> decode(std::string_view bytes);
+
+// The normalised reply the transport hands over, or why there is none: the same reply, the same
+// failures as decode() and normalise(), read in place from a parsed document without a tree. The
+// parser checks the UTF-8 and the nesting as it goes; the few texts that it refuses and the tree may
+// take (a byte-order mark, an integer past 64 bits) go through decode().
+std::variant<Reply, Failure> decodeReply(std::string_view bytes);
 
 // The reply as request methods read it: a reply without `data` gets an empty object as `data`;
 // everything else is kept as it is.

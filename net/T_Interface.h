@@ -39,7 +39,8 @@ class T_Interface : public Request {
                                           const std::optional<std::string>& mobile,
                                           const std::optional<std::string>& veritycode);
     // Login by the id of an outside account; the reply's `userpwd` is kept.
-    std::optional<T_User> loginByOPenID(const std::string& openId);
+    // `accessKey`, the member's access key from its outside login, proves the id (sent as `userpwd`).
+    std::optional<T_User> loginByOPenID(const std::string& openId, const std::string& accessKey = "");
     // True when the status is not 0; status 0 alerts.
     bool loginOutByUsername(const std::string& username, const std::string& password);
     bool editPasswordByUsername(const std::string& username, const std::string& userpwd,
@@ -86,6 +87,10 @@ class T_Interface : public Request {
     std::optional<T_Resume> PersonalSpecialtyByUsername(const std::string& username,
                                                         const std::string& userpwd, int pid,
                                                         const std::optional<std::string>& specialty);
+    // The self-evaluation saved: done, refused (with the service's message, for the caller to show) or
+    // no reply (the transport has alerted). Shows nothing itself.
+    Outcome savePersonalSpecialty(const std::string& username, const std::string& userpwd, int pid,
+                                  const std::string& specialty);
     // The title: read without a text, saved with one (the empty text when saved); failures as above.
     std::optional<std::string> resumeTitleByUsername(const std::string& username, const std::string& userpwd,
                                                      int pid, const std::optional<std::string>& title);

@@ -19,8 +19,11 @@ std::optional<T_User> T_Interface::loginByUsername(const std::optional<std::stri
     return user;
 }
 
-std::optional<T_User> T_Interface::loginByOPenID(const std::string& openId) {
-    auto reply = post(Form("login").add("act", "username_login").add("agency_id", openId).addDeviceId());
+std::optional<T_User> T_Interface::loginByOPenID(const std::string& openId, const std::string& accessKey) {
+    Form form("login");
+    form.add("act", "username_login").add("agency_id", openId);
+    if (!accessKey.empty()) form.add("userpwd", accessKey);
+    auto reply = post(form.addDeviceId());
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Object)) return std::nullopt;
     return T_User::from(reply.data());
 }

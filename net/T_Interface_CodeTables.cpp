@@ -11,5 +11,5 @@ std::optional<std::vector<T_category>> T_Interface::classify(const std::string& 
 std::optional<std::vector<T_category>> T_Interface::getSubSite() {
     auto reply = post(Form("subsite_district").add("categorytype", "subsite"));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
-    return record::listFrom(reply.data(), T_category::fields());
+    return reply.rows(T_category::fields());
 }

@@ -9,7 +9,7 @@ namespace {
 template <class R>
 std::optional<std::vector<R>> silentList(const Reply& reply, Bindings<R> fields) {
     if (!reply.passes(Test::StatusNotZero, Alert::Silent) || !reply.dataIsArray()) return std::nullopt;
-    return record::listFrom(reply.data(), fields);
+    return reply.rows(fields);
 }
 
 Form pageOfResume(std::string_view mact, const std::string& username, const std::string& userpwd, int pid,

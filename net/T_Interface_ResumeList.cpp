@@ -8,7 +8,7 @@ std::optional<std::vector<T_ResumeList>> T_Interface::personalResumeListByUserna
     const std::string& username, const std::string& password) {
     auto reply = post(Form("resume_list").add("username", username).add("userpwd", password));
     if (!reply.passes(Test::StatusNotZero, Alert::Silent) || !reply.hasRows()) return std::nullopt;
-    return record::listFrom(reply.data(), T_ResumeList::fields());
+    return reply.rows(T_ResumeList::fields());
 }
 
 Outcome T_Interface::resumeRefreshByUsername(const std::string& username, const std::string& userpwd,
@@ -56,5 +56,5 @@ std::optional<std::vector<T_ShieldCompany>> T_Interface::resumeShieldCompanyByUs
     if (!reply.passes(Test::StatusNotZero, Alert::Silent)) return std::nullopt;
     if (entry) return std::vector<T_ShieldCompany>{};
     if (!reply.hasRows()) return std::nullopt;
-    return record::listFrom(reply.data(), T_ShieldCompany::fields());
+    return reply.rows(T_ShieldCompany::fields());
 }

@@ -110,6 +110,12 @@ std::optional<T_Resume> T_Interface::PersonalSpecialtyByUsername(
     return record::from(reply.data(), kSpecialty);
 }
 
+Outcome T_Interface::savePersonalSpecialty(const std::string& username, const std::string& userpwd, int pid,
+                                           const std::string& specialty) {
+    Form form = memberForm("edit_resume_specialty", username, userpwd, pid);
+    return Outcome::of(post(form.add("act", "save").add("specialty", specialty)), Test::StatusNotZero);
+}
+
 std::optional<std::string> T_Interface::resumeTitleByUsername(const std::string& username,
                                                               const std::string& userpwd, int pid,
                                                               const std::optional<std::string>& title) {

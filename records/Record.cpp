@@ -118,7 +118,168 @@ std::optional<std::vector<std::string>> textsOf(const base::Json& value) {
     return texts;
 }
 
+std::optional<std::string> textOf(const base::JsonValue& value) {
+    using Kind = base::JsonValue::Kind;
+    switch (value.kind()) {
+        case Kind::String:
+            return std::string(value.string());
+        case Kind::Integer:
+            return std::to_string(value.integer());
+        case Kind::Unsigned:
+            return std::to_string(value.unsignedInteger());
+        case Kind::Real:
+            return textOf(base::Json(value.real()));
+        case Kind::Bool:
+            return value.boolean() ? "1" : "0";
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<int64_t> longOf(const base::JsonValue& value) {
+    using Kind = base::JsonValue::Kind;
+    switch (value.kind()) {
+        case Kind::String:
+            return base::text::longValue(value.string());
+        case Kind::Integer:
+            return value.integer();
+        case Kind::Unsigned: {
+            const uint64_t number = value.unsignedInteger();
+            if (number > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+                return std::numeric_limits<int64_t>::max();
+            }
+            return static_cast<int64_t>(number);
+        }
+        case Kind::Real:
+            return saturatedLong(value.real());
+        case Kind::Bool:
+            return value.boolean() ? 1 : 0;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<int32_t> intOf(const base::JsonValue& value) {
+    if (value.isString()) return base::text::intValue(value.string());
+    if (auto number = longOf(value)) return saturatedInt(*number);
+    return std::nullopt;
+}
+
+std::optional<double> realOf(const base::JsonValue& value) {
+    using Kind = base::JsonValue::Kind;
+    switch (value.kind()) {
+        case Kind::String:
+            return base::text::doubleValue(value.string());
+        case Kind::Integer:
+            return static_cast<double>(value.integer());
+        case Kind::Unsigned:
+            return static_cast<double>(value.unsignedInteger());
+        case Kind::Real:
+            return value.real();
+        case Kind::Bool:
+            return value.boolean() ? 1.0 : 0.0;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<bool> flagOf(const base::JsonValue& value) {
+    using Kind = base::JsonValue::Kind;
+    switch (value.kind()) {
+        case Kind::String:
+            return base::text::boolValue(value.string());
+        case Kind::Integer:
+            return value.integer() != 0;
+        case Kind::Unsigned:
+            return value.unsignedInteger() != 0;
+        case Kind::Real:
+            return value.real() != 0.0;
+        case Kind::Bool:
+            return value.boolean();
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<std::vector<std::string>> textsOf(const base::JsonValue& value) {
+    if (!value.isArray()) return std::nullopt;
+    std::vector<std::string> texts;
+    texts.reserve(value.size());
+    value.forEachElement([&](const base::JsonValue& element) {
+        if (auto text = textOf(element)) texts.push_back(std::move(*text));
+    });
+    return texts;
+}
+
 namespace detail {
+
+MemberFinder::MemberFinder(std::span<const std::string_view> names)
+    : names_(names), nextSameName_(names.size(), -1), values_(names.size()), present_(names.size()) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        for (size_t j = i + 1; j < names.size(); ++j) {
+            if (names[j] == names[i]) {
+                nextSameName_[i] = static_cast<int>(j);
+                break;
+            }
+        }
+    }
+}
+
+void MemberFinder::find(const base::JsonValue& object,
+                        base::FunctionRef<void(size_t, const base::JsonValue&)> found) {
+    std::fill(present_.begin(), present_.end(), 0);
+    size_t position = 0;
+    object.forEachMember([&](std::string_view name, const base::JsonValue& value) {
+        if (position == atPosition_.size()) atPosition_.emplace_back();
+        Seen& seen = atPosition_[position++];
+        if (seen.binding == -2 || seen.name != name) {
+            seen.name = name;
+            seen.binding = -1;
+            for (size_t i = 0; i < names_.size(); ++i) {
+                if (names_[i] == name) {
+                    seen.binding = static_cast<int>(i);
+                    break;
+                }
+            }
+        }
+        for (int i = seen.binding; i >= 0; i = nextSameName_[static_cast<size_t>(i)]) {
+            values_[static_cast<size_t>(i)] = value;
+            present_[static_cast<size_t>(i)] = 1;
+        }
+    });
+    for (size_t i = 0; i < names_.size(); ++i) {
+        if (present_[i] && !values_[i].isNull()) found(i, values_[i]);
+    }
+}
+
+void assign(std::string& field, const base::JsonValue& value) {
+    if (value.isString()) {
+        field.assign(value.string());
+    } else if (auto text = textOf(value)) {
+        field = std::move(*text);
+    }
+}
+void assign(int32_t& field, const base::JsonValue& value) {
+    if (auto number = intOf(value)) field = *number;
+}
+void assign(int64_t& field, const base::JsonValue& value) {
+    if (auto number = longOf(value)) field = *number;
+}
+void assign(bool& field, const base::JsonValue& value) {
+    if (auto flag = flagOf(value)) field = *flag;
+}
+void assign(double& field, const base::JsonValue& value) {
+    if (auto number = realOf(value)) field = *number;
+}
+void assign(float& field, const base::JsonValue& value) {
+    if (auto number = realOf(value)) assign(field, base::Json(*number));
+}
+void assign(std::vector<std::string>& field, const base::JsonValue& value) {
+    if (auto texts = textsOf(value)) field = std::move(*texts);
+}
+void assign(std::optional<std::string>& field, const base::JsonValue& value) {
+    if (auto text = textOf(value)) field = std::move(*text);
+}
 
 void assign(std::string& field, const base::Json& value) {
     if (auto text = textOf(value)) field = std::move(*text);

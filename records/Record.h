@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "base/JsonDocument.h"
 #include "records/Binding.h"
 
 // Records are plain structs. Each lists its bindings once, a table of {member name, pointer to field};
@@ -39,6 +40,13 @@ std::optional<int32_t> intOf(const base::Json& value);
 std::optional<double> realOf(const base::Json& value);
 std::optional<bool> flagOf(const base::Json& value);
 std::optional<std::vector<std::string>> textsOf(const base::Json& value);
+// The same rules read in place from a parsed document: the same results as from its tree.
+std::optional<std::string> textOf(const base::JsonValue& value);
+std::optional<int64_t> longOf(const base::JsonValue& value);
+std::optional<int32_t> intOf(const base::JsonValue& value);
+std::optional<double> realOf(const base::JsonValue& value);
+std::optional<bool> flagOf(const base::JsonValue& value);
+std::optional<std::vector<std::string>> textsOf(const base::JsonValue& value);
 
 namespace detail {
 void assign(std::string& field, const base::Json& value);
@@ -49,14 +57,61 @@ void assign(double& field, const base::Json& value);
 void assign(float& field, const base::Json& value);
 void assign(std::vector<std::string>& field, const base::Json& value);
 void assign(std::optional<std::string>& field, const base::Json& value);
+void assign(std::string& field, const base::JsonValue& value);
+void assign(int32_t& field, const base::JsonValue& value);
+void assign(int64_t& field, const base::JsonValue& value);
+void assign(bool& field, const base::JsonValue& value);
+void assign(double& field, const base::JsonValue& value);
+void assign(float& field, const base::JsonValue& value);
+void assign(std::vector<std::string>& field, const base::JsonValue& value);
+void assign(std::optional<std::string>& field, const base::JsonValue& value);
 
-template <class R, class F>
-void assignTo(R& record, F R::*field, const base::Json& value) {
+template <class R, class F, class V>
+void assignTo(R& record, F R::*field, const V& value) {
     assign(record.*field, value);
 }
-template <class R>
-void assignTo(R& record, IntegerFlag<R> flag, const base::Json& value) {
+template <class R, class V>
+void assignTo(R& record, IntegerFlag<R> flag, const V& value) {
     if (auto number = longOf(value)) record.*flag.field = *number != 0;
+}
+
+// Finds the members a binding table names in the objects of one document, in one pass over each
+// object's members: rows of a list mostly give their members in the same order, so the binding found
+// at each position is tried first for the next row. A repeated name counts with its last value, as in
+// the tree.
+class MemberFinder {
+  public:
+    explicit MemberFinder(std::span<const std::string_view> names);
+    // Calls `found(binding index, value)` for each named member of `object` that is present and not
+    // null, in the order of the table.
+    void find(const base::JsonValue& object, base::FunctionRef<void(size_t, const base::JsonValue&)> found);
+
+  private:
+    struct Seen {
+        std::string_view name;  // in the document being read
+        int binding = -2;       // the first binding of that name; -1 none, -2 not looked up yet
+    };
+    std::span<const std::string_view> names_;
+    std::vector<int> nextSameName_;  // the next binding of the same member name, -1 none
+    std::vector<Seen> atPosition_;   // what the member at each position was in the previous object
+    std::vector<base::JsonValue> values_;
+    std::vector<char> present_;
+};
+
+template <class R>
+std::vector<std::string_view> memberNames(std::span<const Binding<R>> bindings) {
+    std::vector<std::string_view> names;
+    names.reserve(bindings.size());
+    for (const Binding<R>& binding : bindings) names.push_back(binding.member);
+    return names;
+}
+
+template <class R>
+void fillFound(R& record, MemberFinder& finder, const base::JsonValue& object,
+               std::span<const Binding<R>> bindings) {
+    finder.find(object, [&](size_t index, const base::JsonValue& value) {
+        std::visit([&](auto pointer) { assignTo(record, pointer, value); }, bindings[index].field);
+    });
 }
 
 template <class R>
@@ -91,6 +146,16 @@ void fill(R& record, const base::Json& object, std::type_identity_t<std::span<co
     }
 }
 
+// The same, read in place from an object of a parsed document.
+template <class R>
+void fill(R& record, const base::JsonValue& object,
+          std::type_identity_t<std::span<const Binding<R>>> bindings) {
+    if (!object.isObject()) return;
+    const std::vector<std::string_view> names = detail::memberNames(bindings);
+    detail::MemberFinder finder(names);
+    detail::fillFound(record, finder, object, bindings);
+}
+
 // Fills the bound fields of `record` from the object held in `object`'s member `nested` when that
 // member is an object, else from `object` itself; with a nested object, `object`'s own members of
 // those names are not read.
@@ -117,6 +182,29 @@ std::vector<R> listFrom(const base::Json& array, const B& bindings) {
     if (!array.is_array()) return records;
     records.reserve(array.size());
     for (const base::Json& element : array) records.push_back(from(element, bindings));
+    return records;
+}
+
+// The same two, read in place from a parsed document.
+template <class B, class R = detail::RecordOf<B>>
+R from(const base::JsonValue& object, const B& bindings) {
+    R record{};
+    fill<R>(record, object, bindings);
+    return record;
+}
+
+template <class B, class R = detail::RecordOf<B>>
+std::vector<R> listFrom(const base::JsonValue& array, const B& bindings) {
+    std::vector<R> records;
+    if (!array.isArray()) return records;
+    const std::span<const Binding<R>> table(bindings);
+    const std::vector<std::string_view> names = detail::memberNames(table);
+    detail::MemberFinder finder(names);
+    records.reserve(array.size());
+    array.forEachElement([&](const base::JsonValue& element) {
+        R& record = records.emplace_back();
+        if (element.isObject()) detail::fillFound(record, finder, element, table);
+    });
     return records;
 }
 

@@ -9,6 +9,7 @@
 #include "core/InitData.h"
 #include "frame/ScreenEntries.h"
 #include "frame/ScreenLoad.h"
+#include "net/MainThreadRequest.h"
 #include "net/T_Interface.h"
 #include "resume/InfoViewController.h"
 #include "resume/IntentionCenterViewController.h"
@@ -302,6 +303,7 @@ void ChangeResumeViewController::editButClicked() {
     const T_User user = InitData::getUser().value_or(T_User{});
     const std::string title = resumeNameField_->text();
     // A short request on the main thread: the screen waits for the answer.
+    const AllowMainThreadRequest shortWait(MainThreadRequest::ResumeTitleSave);
     const auto saved = T_Interface().resumeTitleByUsername(user.username, user.userpwd, resCom_->ID, title);
     if (saved) {
         resCom_->title = title;

@@ -1,5 +1,6 @@
 #include "resume/CoveredDatePicker.h"
 
+#include "base/Clock.h"
 #include "core/InitData.h"
 #include "gfx/Color.h"
 
@@ -8,6 +9,11 @@ void CoveredDatePicker::showPicker(ui::View& host, const ui::Rect& frame, double
     picker_->setBackgroundColor(gfx::Color::white());
     picker_->setDate(start);
     host.addSubview(picker_);
+}
+
+double CoveredDatePicker::startFor(const std::string& shown) {
+    const auto seconds = InitData::dateFromUserDateString(shown);
+    return seconds ? static_cast<double>(*seconds) : base::now();
 }
 
 std::optional<std::string> CoveredDatePicker::close() {

@@ -26,6 +26,9 @@ class CoveredDatePicker {
     std::optional<std::string> close();
 
     bool isOpen() const { return picker_ != nullptr; }
+    // Where a picker opens for a row that shows `shown`: the day it shows, when it shows one
+    // ("yyyy-MM-dd", so a reopened picker starts at the day chosen before), else now.
+    static double startFor(const std::string& shown);
     ui::DatePicker* picker() const { return picker_.get(); }
 
   private:

@@ -210,7 +210,10 @@ void CreateResumeViewController::MutableMenuSelectedThis(int id, const std::stri
 }
 
 void CreateResumeViewController::openDatePicker() {
-    datePicker_.open(*view(), view()->bounds(), ui::Rect(0, 100, InitData::Width(), 216), base::now(),
+    const auto* birth = static_cast<ui::Label*>(array_[2]);
+    const double start =
+        rows_ && birth && !rows_->isEmpty(*birth) ? CoveredDatePicker::startFor(birth->text()) : base::now();
+    datePicker_.open(*view(), view()->bounds(), ui::Rect(0, 100, InitData::Width(), 216), start,
                      ui::shared(this), &CreateResumeViewController::spaceClicked);
 }
 

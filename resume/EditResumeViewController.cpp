@@ -55,12 +55,13 @@ void EditResumeViewController::drawView() {
     form_->finish();
 }
 
-// 1 January of the year the row names: its own year for a day, else the text read as a year; the
-// picker's default (now) for anything else.
+// The day the row shows (a day chosen before); else 1 January of the year the row names; the
+// picker's default (now) for anything else (the age the service answers).
 double EditResumeViewController::birthPickerStart() const {
     const std::string shown = form_ ? form_->text(2) : std::string();
     if (shown == "请选择出生日期") return base::now();
-    const std::string year = InitData::dateFromUserDateString(shown) ? shown.substr(0, 4) : shown;
+    if (InitData::dateFromUserDateString(shown)) return CoveredDatePicker::startFor(shown);
+    const std::string year = shown;
     const auto named = InitData::dateFromUserDateString(year + "-01-01");
     return named ? static_cast<double>(*named) : base::now();
 }

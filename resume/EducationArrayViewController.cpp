@@ -7,6 +7,7 @@
 #include "core/InitData.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
+#include "net/MainThreadRequest.h"
 #include "net/T_Interface.h"
 #include "resume/SectionForms.h"
 #include "ui/AlertView.h"
@@ -329,6 +330,7 @@ void EducationArrayViewController::deleteContent(int row) {
     if (!array_ || row < 0 || static_cast<size_t>(row) >= array_->size()) return;
     const int id = idOf((*array_)[static_cast<size_t>(row)]);
     const T_User member = InitData::getUser().value_or(T_User{});
+    const AllowMainThreadRequest shortWait(MainThreadRequest::SectionEntryDelete);
     const Sent sent = request(type_, member, InitData::getPid(), onlyId(type_, id));
     if (!sent.outcome) {
         alertRefusal(sent.outcome);

@@ -2,6 +2,7 @@
 
 #include "base/OwnedTimer.h"
 #include "core/InitData.h"
+#include "frame/ScreenLoad.h"
 #include "net/T_Interface.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
@@ -33,17 +34,22 @@ void EducationViewController::showEntry() {
 
 void EducationViewController::selectEdu() {
     view()->endEditing(true);
-    auto stack = myNavigationController();
-    if (!stack) return;
-    // A short request on the main thread: the form waits for the list.
-    subMenuArray_ = T_Interface().classify("QS_education", 0).value_or(std::vector<T_category>{});
-    std::vector<std::string> names;
-    for (const T_category& c : subMenuArray_) names.push_back(c.c_name);
-    auto edu = ui::make<EduViewController>();
-    edu->setViewWithNSArray(names);
-    edu->setDelegate(ui::weak(this));
-    stack->pushAndDisplayViewController(edu);
-    edu->setBarTitle("学历");
+    if (!myNavigationController()) return;
+    // Under the overlay: the form waits for the list, then the choice opens.
+    frame::load(
+        this, [] { return T_Interface().classify("QS_education", 0); },
+        [](EducationViewController& s, std::optional<std::vector<T_category>> list) {
+            auto stack = s.myNavigationController();
+            if (!stack) return;
+            s.subMenuArray_ = list.value_or(std::vector<T_category>{});
+            std::vector<std::string> names;
+            for (const T_category& c : s.subMenuArray_) names.push_back(c.c_name);
+            auto edu = ui::make<EduViewController>();
+            edu->setViewWithNSArray(names);
+            edu->setDelegate(ui::weak(&s));
+            stack->pushAndDisplayViewController(edu);
+            edu->setBarTitle("学历");
+        });
 }
 
 void EducationViewController::selectIndex(int index) {

@@ -46,7 +46,7 @@ void HintedTextArea::showHint() {
 bool HintedTextArea::textViewShouldChangeText(ui::TextView& view, ui::TextRange range,
                                               const std::string& replacement) {
     (void)range;
-    if (replacement == "\n") {
+    if (replacement == "\n" && view.isReturnKeyChange()) {
         view.resignFirstResponder();
         return false;
     }

@@ -169,14 +169,20 @@ void InfoViewController::selectSubMenu(int row) {
     const char* table = codeTable(row);
     if (!table) return;
     selected_ = row;
-    // A short request on the main thread: the form waits for the list.
-    subMenuArray_ = T_Interface().classify(table, 0).value_or(std::vector<T_category>{});
-    std::vector<std::string> names;
-    for (const T_category& c : subMenuArray_) names.push_back(c.c_name);
-    auto edu = ui::make<EduViewController>();
-    edu->setViewWithNSArray(names);
-    edu->setDelegate(ui::weak(this));
-    stack->pushAndDisplayViewController(edu);
+    // Under the overlay: the form waits for the list, then the choice opens.
+    frame::load(
+        this, [table = std::string(table)] { return T_Interface().classify(table, 0); },
+        [](InfoViewController& s, std::optional<std::vector<T_category>> list) {
+            auto stack = s.myNavigationController();
+            if (!stack) return;
+            s.subMenuArray_ = list.value_or(std::vector<T_category>{});
+            std::vector<std::string> names;
+            for (const T_category& c : s.subMenuArray_) names.push_back(c.c_name);
+            auto edu = ui::make<EduViewController>();
+            edu->setViewWithNSArray(names);
+            edu->setDelegate(ui::weak(&s));
+            stack->pushAndDisplayViewController(edu);
+        });
 }
 
 void InfoViewController::selectIndex(int index) {

@@ -93,7 +93,7 @@ void MicroResumeForm::drawCommonRows(int rowsHigh, const T_Resume* loaded) {
 }
 
 double MicroResumeForm::birthPickerStart() const {
-    return base::now();
+    return CoveredDatePicker::startFor(form_ ? form_->text(kBirthRow) : std::string());
 }
 
 void MicroResumeForm::openDatePicker() {

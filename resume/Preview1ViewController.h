@@ -28,7 +28,7 @@ class Preview1ViewController : public SuperViewController, public frame::ResumeS
 
     void setPid(int pid) override;
     // Shown in the bar; the screen keeps no title of its own.
-    void setTitle(const std::string& title);
+    void setTitle(const std::string& title) override;
 
     int pid() const { return pid_; }
     const ResumeSheet& sheet() const { return *sheet_; }

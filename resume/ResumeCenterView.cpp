@@ -140,11 +140,14 @@ void ResumeCenterView::setInvite(const std::string& count) {
 
 void ResumeCenterView::setPicture(const std::string& url) {
     if (url.empty()) return;
-    const auto bytes = DealCacheController().getImageData(url);
-    if (!bytes) return;
-    const gfx::Image image = gfx::Image::fromData(*bytes);
-    if (image.empty()) return;
-    picture_->setImage(image);
+    // Read or downloaded off the main thread; the photo shows when it comes.
+    DealCacheController::getImageDataAsync(
+        url, [weak = std::weak_ptr<ui::Button>(picture_)](std::optional<std::string> bytes) {
+            const auto picture = weak.lock();
+            if (!picture || !bytes) return;
+            const gfx::Image image = gfx::Image::fromData(*bytes);
+            if (!image.empty()) picture->setImage(image);
+        });
 }
 
 void ResumeCenterView::getPicture() {

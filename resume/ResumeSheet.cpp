@@ -50,6 +50,13 @@ void ResumeSheet::clear() {
     height_ = 0;
 }
 
+double ResumeSheet::bottomMargin() const {
+    // The person's scroll view reaches 13 points past the bottom of the screen: the content ends that
+    // much higher, and 10 more, so that its last line can be scrolled into view whole.
+    const double overhang = mainScrollView_ ? mainScrollView_->frame().height() - InitData::Height() : 0;
+    return std::max(overhang, 0.0) + 10;
+}
+
 double ResumeSheet::playerHeight() const {
     return playerView_ ? playerView_->frame().height() : 0;
 }
@@ -113,7 +120,7 @@ void ResumeSheet::drawOtherView() {
     education();
     work();
     train();
-    mainScrollView_->setContentSize(ui::Size(InitData::Width(), height_ + playerHeight()));
+    mainScrollView_->setContentSize(ui::Size(InitData::Width(), height_ + playerHeight() + bottomMargin()));
 }
 
 void ResumeSheet::changeFrameWithFrame(const ui::Rect& frame) {
@@ -123,7 +130,8 @@ void ResumeSheet::changeFrameWithFrame(const ui::Rect& frame) {
         backView_->setFrame(
             ui::Rect(0, frame.height(), InitData::Width(), mainScrollView_->frame().height()));
     }
-    mainScrollView_->setContentSize(ui::Size(InitData::AllWidth(), height_ + frame.height()));
+    mainScrollView_->setContentSize(
+        ui::Size(InitData::AllWidth(), height_ + frame.height() + bottomMargin()));
 }
 
 void ResumeSheet::stopPlayer() {
@@ -213,12 +221,14 @@ void ResumeSheet::value(const std::string& text, double x, double y, double widt
 
 double ResumeSheet::multiLine(const std::string& text, double x, double y, double maxWidth,
                               double maxHeight) {
-    ui::Size size = ui::measureText(text, font_, ui::Size(maxWidth, maxHeight), gfx::LineBreak::CharWrap);
+    // As many lines as the height allows; a text that needs more ends its last line in "…", so the
+    // reader sees that it goes on.
+    ui::Size size = ui::measureText(text, font_, ui::Size(maxWidth, maxHeight), gfx::LineBreak::TruncateTail);
     size.height = std::min(size.height, maxHeight);
     size.width = std::min(size.width, maxWidth);
     auto label = ui::makeLabel(ui::Rect(x, y, size.width, size.height), text, {font_, textcolor_});
     label->setNumberOfLines(0);
-    label->setLineBreakMode(gfx::LineBreak::CharWrap);
+    label->setLineBreakMode(gfx::LineBreak::TruncateTail);
     backView_->addSubview(label);
     return size.height;
 }

@@ -49,6 +49,8 @@ class ResumeSheet : public std::enable_shared_from_this<ResumeSheet> {
     const std::shared_ptr<VideoPlayerView>& playerView() const { return playerView_; }
     const std::shared_ptr<ui::ImageView>& photoView() const { return photoView_; }
     double height() const { return height_; }
+    // The room the content leaves below the last line, so that the last line scrolls into view.
+    double bottomMargin() const;
     bool playerStopped() const { return playerStopped_; }
 
   private:

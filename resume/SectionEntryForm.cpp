@@ -110,8 +110,10 @@ void SectionEntryForm::openDatePicker(bool start) {
     if (datePicker_.isOpen()) return;
     pickingStart_ = start;
     const double W = InitData::Width();
-    datePicker_.open(*view(), ui::Rect(0, 0, W, InitData::Height()), ui::Rect(0, 100, W, 100), base::now(),
-                     ui::shared(this), &SectionEntryForm::spaceClicked);
+    const ui::Label* row = start ? startDate_ : endDate_;
+    datePicker_.open(*view(), ui::Rect(0, 0, W, InitData::Height()), ui::Rect(0, 100, W, 100),
+                     CoveredDatePicker::startFor(row ? row->text() : std::string()), ui::shared(this),
+                     &SectionEntryForm::spaceClicked);
 }
 
 void SectionEntryForm::spaceClicked() {

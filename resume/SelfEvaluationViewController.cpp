@@ -57,15 +57,17 @@ void SelfEvaluationViewController::saveInfo() {
     frame::load(
         this,
         [pid = pid_, username = user.username, password = user.userpwd, text = area_->text()] {
-            return T_Interface().PersonalSpecialtyByUsername(username, password, pid, text);
+            return T_Interface().savePersonalSpecialty(username, password, pid, text);
         },
-        [](SelfEvaluationViewController& s, std::optional<T_Resume> saved) {
+        [](SelfEvaluationViewController& s, Outcome outcome) {
             s.saving_ = false;
-            if (saved) {
+            if (outcome) {
                 if (auto stack = s.myNavigationController()) stack->dismissViewController();
                 return;
             }
-            // Not saved: the screen stays with the text. Without a network the check has said so.
-            if (InitData::NetIsExit()) InitData::netAlert("资料保存失败!");
+            // Not saved: the screen stays with the text, and one alert says why: the service's refusal
+            // ("请填写自我评价"), ours when it gave no reason; without a reply the transport has alerted.
+            if (outcome.kind == Outcome::Refused)
+                InitData::netAlert(outcome.message.empty() ? "资料保存失败!" : outcome.message);
         });
 }

@@ -57,10 +57,10 @@ bool isUserName(std::string_view text) {
 namespace {
 
 std::optional<Member> memberWhere(SQLite::Database& db, const char* where, const std::string& value) {
-    SQLite::Statement query(db,
-                            std::string("SELECT uid, username, password, utype, IFNULL(email, ''), "
-                                        "IFNULL(mobile, ''), mobile_audit, photo, logo FROM member WHERE ") +
-                                where);
+    SQLite::Statement query(
+        db, std::string("SELECT uid, username, password, utype, IFNULL(email, ''), "
+                        "IFNULL(mobile, ''), mobile_audit, photo, logo, key_gen FROM member WHERE ") +
+                where);
     query.bind(1, value);
     if (!query.executeStep()) return std::nullopt;
     Member m;
@@ -73,6 +73,7 @@ std::optional<Member> memberWhere(SQLite::Database& db, const char* where, const
     m.mobileAudit = query.getColumn(6).getInt();
     m.photo = query.getColumn(7).getString();
     m.logo = query.getColumn(8).getString();
+    m.keyGen = query.getColumn(9).getInt64();
     return m;
 }
 
@@ -102,7 +103,7 @@ base::Json memberObject(Call& call, const Member& m) {
     base::Json member;
     member["uid"] = m.uid;
     member["username"] = m.username;
-    member["userpwd"] = call.service.passwords().accessKey(m.uid, m.password);
+    member["userpwd"] = call.service.passwords().accessKey(m);
     member["utype"] = m.utype;
     if (m.utype == 1) {
         const int64_t profile = count(call.db, "SELECT COUNT(*) FROM company WHERE uid = ?", m.uid);
@@ -148,6 +149,15 @@ void setPassword(Call& call, int64_t uid, const std::string& password) {
     update.exec();
 }
 
+namespace {
+
+// The store keeps a code only as a keyed digest bound to its address.
+std::string codeDigest(Call& call, const std::string& address, const std::string& code) {
+    return call.service.passwords().keyedDigest("code\n" + address + "\n" + code);
+}
+
+}  // namespace
+
 std::string sendCode(Call& call, const std::string& purpose, const std::string& channel,
                      const std::string& address, int64_t uid, const std::string& holder) {
     SQLite::Statement last(call.db, "SELECT MAX(sent) FROM code WHERE address = ?");
@@ -183,18 +193,23 @@ std::string sendCode(Call& call, const std::string& purpose, const std::string& 
     insert.bind(2, channel);
     insert.bind(3, address);
     insert.bind(4, uid);
-    insert.bind(5, code);
+    insert.bind(5, codeDigest(call, address, code));
     insert.bind(6, call.now);
     insert.bind(7, call.client);
     insert.bind(8, holder);
     insert.exec();
+    // The log is where a code is "sent": it goes out at once, as a message would.
     call.service.log().line("SMS to " + address + ": " + code);
+    call.service.log().flush();
     return code;
 }
 
 void checkCode(Call& call, const PendingCode& pending, const std::string& given) {
     if (pending.tries >= call.config.codeTries) refuse("验证码错误次数过多，请重新获取验证码");
-    if (pending.code == given) return;
+    const std::string digest = codeDigest(call, pending.address, given);
+    if (digest.size() == pending.code.size() &&
+        sodium_memcmp(digest.data(), pending.code.data(), digest.size()) == 0)
+        return;
     const int64_t id = pending.id;
     call.lasting.push_back([id](SQLite::Database& db) {
         SQLite::Statement tried(db, "UPDATE code SET tries = tries + 1 WHERE id = ?");

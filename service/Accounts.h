@@ -38,7 +38,7 @@ std::string sendCode(Call& call, const std::string& purpose, const std::string& 
 // A code sent and not used yet, within its lifetime.
 struct PendingCode {
     int64_t id = 0;
-    std::string code;
+    std::string code;   // its keyed digest
     int64_t tries = 0;  // wrong tries so far
     std::string address;
 };

@@ -54,6 +54,7 @@ Call::Call(Service& service, SQLite::Database& db, Fields fields, std::vector<Fi
       fields(std::move(fields)),
       files(std::move(files)),
       sessionId(std::move(caller.sessionId)),
+      sessionKey(sessionId.empty() ? std::string() : service.passwords().keyedDigest(sessionId)),
       resetId(std::move(caller.resetId)),
       client(std::move(caller.address)) {}
 
@@ -83,7 +84,7 @@ namespace {
 std::optional<Member> memberByName(SQLite::Database& db, const std::string& username) {
     SQLite::Statement query(db,
                             "SELECT uid, username, password, utype, IFNULL(email, ''), IFNULL(mobile, ''), "
-                            "mobile_audit, photo, logo FROM member WHERE username = ?");
+                            "mobile_audit, photo, logo, key_gen FROM member WHERE username = ?");
     query.bind(1, username);
     if (!query.executeStep()) return std::nullopt;
     Member m;
@@ -96,6 +97,7 @@ std::optional<Member> memberByName(SQLite::Database& db, const std::string& user
     m.mobileAudit = query.getColumn(6).getInt();
     m.photo = query.getColumn(7).getString();
     m.logo = query.getColumn(8).getString();
+    m.keyGen = query.getColumn(9).getInt64();
     return m;
 }
 
@@ -110,19 +112,19 @@ void checkKind(const Member& member, Who who) {
 static bool liveSession(Call& call, int64_t uid) {
     if (call.sessionId.empty()) return false;
     SQLite::Statement query(call.db, "SELECT uid, last_used, ended FROM session WHERE id = ?");
-    query.bind(1, call.sessionId);
+    query.bind(1, call.sessionKey);
     if (!query.executeStep()) return false;
     if (query.getColumn(0).getInt64() != uid || query.getColumn(2).getInt() != 0) return false;
     if (call.now - query.getColumn(1).getInt64() >= call.config.sessionTtl) return false;
     SQLite::Statement renew(call.db, "UPDATE session SET last_used = ? WHERE id = ?");
     renew.bind(1, call.now);
-    renew.bind(2, call.sessionId);
+    renew.bind(2, call.sessionKey);
     renew.exec();
     return true;
 }
 
 static bool passwordHolds(Call& call, const Member& member, const std::string& given) {
-    return call.service.passwords().isAccessKey(member.uid, member.password, given) ||
+    return call.service.passwords().isAccessKey(member, given) ||
            call.service.passwords().verify(member.uid, member.password, given);
 }
 
@@ -168,7 +170,7 @@ std::string randomHex(size_t bytes) {
 void Call::openSession(int64_t uid) {
     const std::string id = randomHex(16);
     SQLite::Statement insert(db, "INSERT INTO session (id, uid, created, last_used) VALUES (?, ?, ?, ?)");
-    insert.bind(1, id);
+    insert.bind(1, service.passwords().keyedDigest(id));
     insert.bind(2, uid);
     insert.bind(3, now);
     insert.bind(4, now);

@@ -42,6 +42,7 @@ struct Member {
     std::string email, mobile;
     int mobileAudit = 0;
     std::string photo, logo;  // relative file paths
+    int64_t keyGen = 0;       // renewed at logout: access keys of earlier generations are refused
 };
 
 // One request being answered: its fields, its session, the store inside the request's transaction,
@@ -57,9 +58,10 @@ class Call {
     const int64_t now;
     const Fields fields;
     const std::vector<FilePart> files;
-    const std::string sessionId;  // the KVSID cookie the request carried ("" none)
-    const std::string resetId;    // the KVRESET cookie the request carried ("" none)
-    const std::string client;     // the client's IP address ("" unknown)
+    const std::string sessionId;   // the KVSID cookie the request carried ("" none)
+    const std::string sessionKey;  // its keyed digest, as the store keeps session ids ("" none)
+    const std::string resetId;     // the KVRESET cookie the request carried ("" none)
+    const std::string client;      // the client's IP address ("" unknown)
 
     // The reply.
     base::Json data = base::Json::object();

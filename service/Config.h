@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "base/ProviderToken.h"
+
 namespace service {
 
 // Everything that changes how the service answers. The defaults are those of a person trying the
@@ -32,12 +34,26 @@ struct Config {
     int64_t maxVideoBytes = 30 * 1024 * 1024;
     int64_t maxFormBytes = 1024 * 1024;  // a body that is no upload
     std::string weiboPath = "/2/users/show.json";
+    // The key the outside-login providers sign their access tokens with (base/ProviderToken.h).
+    std::string providerKey = base::kProviderKey;
 
     // Argon2id cost; tests use the library's minimum.
     unsigned long long pwhashOps = 2;        // crypto_pwhash_OPSLIMIT_INTERACTIVE
     size_t pwhashMem = 64ull * 1024 * 1024;  // crypto_pwhash_MEMLIMIT_INTERACTIVE
-    // Request threads; each serves one connection at a time, kept-alive ones included.
+    // Password hashes running at once (each takes pwhashMem).
+    int hashConcurrency = 2;
+    // Failed logins of one account, and of one client address, after which every further try waits a
+    // delay doubling from 1 s up to loginDelayCap seconds.
+    int loginFailures = 5;
+    int clientFailures = 20;
+    int64_t loginDelayCap = 300;
+    // Requests answered at once.
     int threads = 32;
+    // Connections served at once (those still sending their request included), and the seconds a
+    // client has to send a whole request from its first byte (a larger body gets its length at
+    // 100 KB/s more).
+    int connections = 512;
+    int64_t requestSeconds = 10;
 
     bool seed = true;         // fill the demo data into a new store
     int seedScale = 1;        // seed this many copies of the companies, jobs, persons and resumes

@@ -1,5 +1,8 @@
 // Members: login, logout, registration, outside accounts, password reset and change, mobile
 // verification, the person's member centre.
+#include <sodium.h>
+
+#include "base/ProviderToken.h"
 #include "service/Accounts.h"
 #include "service/Registry.h"
 #include "service/Rows.h"
@@ -91,6 +94,11 @@ void login(Call& call) {
         if (!binding.executeStep()) refuse("该第三方账号尚未绑定会员");
         auto member = memberByUid(call.db, binding.getColumn(0).getInt64());
         if (!member) refuse("该第三方账号尚未绑定会员");
+        // An outside id is no secret: the member's access key, which the outside login handed to
+        // the device, proves it.
+        const auto key = call.text("userpwd");
+        if (!key || !call.service.passwords().isAccessKey(*member, *key))
+            refuse("第三方登录已失效，请重新授权");
         return loggedIn(call, *member);
     }
     const std::string mobile = call.str("mobile");
@@ -110,8 +118,16 @@ void login(Call& call) {
 
 void loginout(Call& call) {
     if (!call.sessionId.empty()) {
+        // A member who logs out takes the access keys handed out so far with it.
+        SQLite::Statement renew(
+            call.db,
+            "UPDATE member SET key_gen = key_gen + 1 WHERE uid = (SELECT uid FROM session "
+            "WHERE id = ? AND ended = 0 AND last_used > ?)");
+        renew.bind(1, call.sessionKey);
+        renew.bind(2, call.now - call.config.sessionTtl);
+        renew.exec();
         SQLite::Statement end(call.db, "UPDATE session SET ended = 1 WHERE id = ?");
-        end.bind(1, call.sessionId);
+        end.bind(1, call.sessionKey);
         end.exec();
     }
     call.setCookies.push_back("KVSID=; Path=/; Max-Age=0");
@@ -161,14 +177,33 @@ void reg(Call& call) {
         call.message = "注册成功";
         return;
     }
-    const std::string code = sendCode(call, "reg", "phone", mobile);
-    call.data = {{"mobile_rand", code}, {"send_time", minuteText(call.now)}, {"verify_mobile", mobile}};
+    // The code goes to the phone only: whoever asks for it proves the number by typing it.
+    sendCode(call, "reg", "phone", mobile);
+    call.data = {{"send_time", minuteText(call.now)}, {"verify_mobile", mobile}};
     call.message = "验证码已发送";
 }
 
+// The member reply of an outside login: the short member and its access key, which proves the
+// outside account at the next login by open id.
+base::Json outsideMember(Call& call, int64_t uid) {
+    const auto member = memberByUid(call.db, uid);
+    if (!member) refuse("该会员不存在");
+    base::Json data = shortMember(member->uid, member->username, member->utype);
+    data["userpwd"] = call.service.passwords().accessKey(*member);
+    return data;
+}
+
 void outsideLogin(Call& call, int kind, const char* kindName) {
+    static const char* const kProviders[] = {"qq", "weibo", "taobao"};
     const auto agency = call.text("agency_id");
     if (!agency) refuse("未取得第三方账号信息，请重新授权");
+    // The provider's token for this id, as the provider's own service would check it.
+    const auto token = call.text("access_token");
+    const std::string expected = base::providerToken(call.config.providerKey, kProviders[kind], *agency);
+    if (!token || token->size() != expected.size() ||
+        sodium_memcmp(token->data(), expected.data(), expected.size()) != 0) {
+        refuse("第三方授权无效，请重新授权");
+    }
     const std::string act = call.str("act");
     const std::string nickname = call.str("nickname");
     SQLite::Statement bound(call.db, "SELECT uid FROM binding WHERE kind = ? AND openid = ?");
@@ -203,7 +238,7 @@ void outsideLogin(Call& call, int kind, const char* kindName) {
         bind(member->uid);
         keepDevice(call, member->uid);
         call.openSession(member->uid);
-        call.data = shortMember(member->uid, member->username, member->utype);
+        call.data = outsideMember(call, member->uid);
         call.message = "绑定成功";
         return;
     }
@@ -225,7 +260,7 @@ void outsideLogin(Call& call, int kind, const char* kindName) {
             createMember(call, *mobile, password, static_cast<int>(utype), *email, *mobile, 0);
         bind(uid);
         call.openSession(uid);
-        call.data = shortMember(uid, *mobile, static_cast<int>(utype));
+        call.data = outsideMember(call, uid);
         call.message = "注册成功";
         return;
     }
@@ -242,7 +277,7 @@ void outsideLogin(Call& call, int kind, const char* kindName) {
     }
     keepDevice(call, member->uid);
     call.openSession(member->uid);
-    call.data = shortMember(member->uid, member->username, member->utype);
+    call.data = outsideMember(call, member->uid);
 }
 
 void setpwd(Call& call) {

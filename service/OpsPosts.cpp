@@ -267,7 +267,7 @@ void operation(Call& call, const Kind& kind) {
     stored.reset();
     const auto pwd = call.text("pwd");
     if (!pwd) refuse("请输入管理密码");
-    if (crypto_pwhash_str_verify(hash.c_str(), pwd->data(), pwd->size()) != 0) refuse("管理密码错误");
+    if (!call.service.passwords().check(hash, *pwd)) refuse("管理密码错误");
     if (telFixed && call.str("tel") != tel) refuse("联系电话不可修改");
     const Notice n = checkedNotice(call, kind, false, site);
     storeFields(call, kind, n, id);

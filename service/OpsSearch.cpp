@@ -43,7 +43,7 @@ void jobs(Call& call) {
     Bound where;
     where.add(
         "SELECT j.id, j.jobs_name, j.companyname, j.wage_cn, j.refreshtime, j.district_cn, j.education_cn, "
-        "j.experience_cn, j.company_id FROM job j JOIN company c ON c.id = j.company_id "
+        "j.experience_cn, j.company_id FROM job j CROSS JOIN company c ON c.id = j.company_id "
         "WHERE j.deleted = 0 AND j.deadline > ?",
         {call.now});
     addPlace(call, where, "j");
@@ -162,11 +162,11 @@ void skills(Call& call) {
     Bound where;
     where.sql =
         "SELECT r.id, s.skill_name, s.skill_desc, r.fullname, r.residence, r.education_cn, r.experience_cn, "
-        "r.intention_jobs, r.refreshtime, s.id FROM resume_skill s JOIN resume r ON r.id = s.pid WHERE "
-        "r.display = 1";
+        "r.intention_jobs, r.refreshtime, s.id FROM resume r CROSS JOIN resume_skill s ON s.pid = r.id "
+        "WHERE r.display = 1";
     if (const int64_t site = call.id("subsite_id"); site > 0) where.add(" AND s.subsite_id = ?", {site});
     addKey(where, key, {"s.skill_name", "s.skill_desc"});
-    where.sql += " ORDER BY r.refreshtime DESC, s.id DESC";
+    where.sql += " ORDER BY r.refreshtime DESC, r.id DESC, s.id DESC";
     Query rows(call.db, where.sql);
     where.bindTo(rows);
     const std::string company = requestingCompany(call);
@@ -196,11 +196,8 @@ void companies(Call& call) {
     Bound where;
     where.add(
         "SELECT c.id, c.companyname, c.logo, c.nature_cn, c.district_cn, c.trade_cn, c.addtime, c.contents, "
-        "MAX(c.refreshtime, IFNULL((SELECT MAX(j.refreshtime) FROM job j WHERE j.company_id = c.id AND "
-        "j.deleted = 0), "
-        "0)) AS refreshed, (SELECT COUNT(*) FROM job j WHERE j.company_id = c.id AND j.deleted = 0 AND "
-        "j.deadline > ?) "
-        "FROM company c WHERE 1",
+        "a.refreshed, (SELECT COUNT(*) FROM job j WHERE j.company_id = c.id AND j.deleted = 0 AND "
+        "j.deadline > ?) FROM company_refresh a CROSS JOIN company c ON c.id = a.company_id WHERE 1",
         {call.now});
     if (auto city = call.text("citycategory")) {
         const auto path = pathParts(*city);
@@ -215,7 +212,7 @@ void companies(Call& call) {
         }
     }
     addKey(where, key, {"c.companyname", "c.contents"});
-    where.add(" ORDER BY refreshed DESC, c.id DESC LIMIT ? OFFSET ?", {page.rows, page.offset});
+    where.add(" ORDER BY a.refreshed DESC, a.company_id DESC LIMIT ? OFFSET ?", {page.rows, page.offset});
     Query rows(call.db, where.sql);
     where.bindTo(rows);
     call.data = base::Json::array();

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include "base/ProviderToken.h"
 #include "service/Call.h"
 #include "service/Rows.h"
 
@@ -115,6 +116,14 @@ void weiboUser(Service& service, const Fields& query, httplib::Response& respons
         response.status = 400;
         response.set_content(
             base::dumpJson({{"error", "invalid uid"}, {"error_code", 10017}, {"request", request}}),
+            "application/json");
+        return;
+    }
+    // Only the token the provider issued for this user opens its data.
+    if (*token != base::providerToken(service.config().providerKey, "weibo", *uid)) {
+        response.status = 400;
+        response.set_content(
+            base::dumpJson({{"error", "invalid_access_token"}, {"error_code", 21332}, {"request", request}}),
             "application/json");
         return;
     }

@@ -154,7 +154,7 @@ int64_t ageAt(const std::string& birthdate, int64_t now) {
 std::optional<int64_t> sessionUid(Call& call) {
     if (call.sessionId.empty()) return std::nullopt;
     Query query(call.db, "SELECT uid FROM session WHERE id = ? AND ended = 0 AND last_used > ?");
-    query.bind(1, call.sessionId);
+    query.bind(1, call.sessionKey);
     query.bind(2, call.now - call.config.sessionTtl);
     if (!query.executeStep()) return std::nullopt;
     return query.getColumn(0).getInt64();

@@ -11,7 +11,7 @@ namespace service {
 namespace {
 
 template <class... Values>
-void run(SQLite::Database& db, const char* sql, const Values&... values) {
+void run(SQLite::Database& db, const std::string& sql, const Values&... values) {
     SQLite::Statement statement(db, sql);
     int index = 1;
     (statement.bind(index++, values), ...);
@@ -174,6 +174,10 @@ void scaleDemo(Service& service, int times) {
     if (times < 2) return;
     // Copies get ids above every seeded one: copy k of row id is id + k * kStride.
     constexpr int64_t kStride = 1000000;
+    // A copy is dated up to a week earlier than its original, by an amount that differs from row to row
+    // and from copy to copy: the copies spread among the originals as more records of the same weeks
+    // would, not each beside its original.
+    const std::string earlier = "((id * 2654435761 + ?3) % 604800)";
     std::lock_guard lock(service.store().mutex());
     auto& db = service.store().db();
     SQLite::Transaction transaction(db);
@@ -196,9 +200,10 @@ void scaleDemo(Service& service, int times) {
             "education, education_cn, major, major_cn, experience, experience_cn, residence, telephone, "
             "email, "
             "current, current_cn, nature, nature_cn, subsite_id, district, sdistrict, district_cn, trade, "
-            "trade_cn, intention_jobs_id, intention_jobs, wage, wage_cn, specialty, photo, video, addtime, "
-            "refreshtime, click FROM resume WHERE id < ?2",
-            shift, kStride);
+            "trade_cn, intention_jobs_id, intention_jobs, wage, wage_cn, specialty, photo, video, "
+            "addtime - " +
+                earlier + ", refreshtime - " + earlier + ", click FROM resume WHERE id < ?2",
+            shift, kStride, k * 40503);
         run(db,
             "INSERT INTO resume_entry SELECT id + ?1, pid + ?1, uid + ?1, section, startyear, startmonth, "
             "endyear, endmonth, todate, school, speciality, education, education_cn, companyname, jobs, "
@@ -211,16 +216,17 @@ void scaleDemo(Service& service, int times) {
         run(db,
             "INSERT INTO company SELECT id + ?1, uid + ?1, companyname, nature, nature_cn, trade, "
             "trade_cn, scale, scale_cn, district, sdistrict, district_cn, address, contents, contact, "
-            "telephone, email, map_x, map_y, logo, video, audit, addtime, refreshtime FROM company "
-            "WHERE id < ?2",
-            shift, kStride);
+            "telephone, email, map_x, map_y, logo, video, audit, addtime - " +
+                earlier + ", refreshtime - " + earlier + " FROM company WHERE id < ?2",
+            shift, kStride, k * 40503);
         run(db,
             "INSERT INTO job SELECT id + ?1, uid + ?1, company_id + ?1, companyname, jobs_name, click, "
             "countresume, nature, nature_cn, topclass, category, subclass, category_cn, amount, subsite_id, "
             "district, sdistrict, district_cn, wage, wage_cn, education, education_cn, experience, "
             "experience_cn, contents, add_mode, deadline, deadline_days, contact, telephone, email, map_x, "
-            "map_y, addtime, refreshtime, deleted FROM job WHERE id < ?2",
-            shift, kStride);
+            "map_y, addtime - " +
+                earlier + ", refreshtime - " + earlier + ", deleted FROM job WHERE id < ?2",
+            shift, kStride, k * 40503);
     }
     transaction.commit();
 }

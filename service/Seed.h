@@ -13,7 +13,8 @@ void seedStore(Service& service, int64_t now);
 // Writes one set of demo records into the store (one transaction).
 void writeDemo(Service& service, const demo::DemoData& data);
 // Adds `times` - 1 copies of the seeded companies, jobs, persons and their resumes (new ids, user names
-// and e-mail addresses, no mobile numbers), so that the store holds `times` times the demo data.
+// and e-mail addresses, no mobile numbers, dated up to a week earlier), so that the store holds `times`
+// times the demo data.
 void scaleDemo(Service& service, int times);
 // The small built-in set: three sites, the code tables, the two demo accounts, a few jobs.
 demo::DemoData fallbackDemo(int64_t now);

@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "service/Files.h"
+#include "service/Gate.h"
 #include "service/Lengths.h"
 #include "service/Pages.h"
 #include "service/Rows.h"
@@ -152,13 +153,45 @@ bool isDiskFull(const std::exception& error, const fs::path& dataDir) {
 
 // ---- Passwords
 
-Passwords::Passwords(std::string secret, unsigned long long ops, size_t mem)
-    : secret_(std::move(secret)), ops_(ops), mem_(mem) {
+namespace {
+
+// The slow work prepared for the request this thread serves.
+struct Prepared {
+    std::map<std::string, bool> verdicts;       // hash + '\n' + password -> match
+    std::map<std::string, std::string> hashes;  // password -> its new hash
+};
+thread_local Prepared prepared;
+
+std::string verdictKey(const std::string& hash, std::string_view password) {
+    return hash + '\n' + std::string(password);
+}
+
+}  // namespace
+
+Passwords::Passwords(std::string secret, unsigned long long ops, size_t mem, int concurrent)
+    : secret_(std::move(secret)), ops_(ops), mem_(mem), slotsFree_(std::max(1, concurrent)) {
     randombytes_buf(cacheKey_.data(), cacheKey_.size());
 }
 
+Passwords::Slot::Slot(const Passwords& owner) : owner(owner) {
+    std::unique_lock lock(owner.slotMutex_);
+    owner.slotFreed_.wait(lock, [&] { return owner.slotsFree_ > 0; });
+    --owner.slotsFree_;
+}
+
+Passwords::Slot::~Slot() {
+    {
+        std::lock_guard lock(owner.slotMutex_);
+        ++owner.slotsFree_;
+    }
+    owner.slotFreed_.notify_one();
+}
+
 std::string Passwords::hash(std::string_view password) const {
+    if (const auto it = prepared.hashes.find(std::string(password)); it != prepared.hashes.end())
+        return it->second;
     char out[crypto_pwhash_STRBYTES];
+    Slot slot(*this);
     if (crypto_pwhash_str(out, password.data(), password.size(), ops_, mem_) != 0) {
         throw std::runtime_error("password hashing ran out of memory");
     }
@@ -177,23 +210,64 @@ Passwords::Digest Passwords::digest(int64_t uid, const std::string& hash, std::s
     return out;
 }
 
-bool Passwords::verify(int64_t uid, const std::string& hash, std::string_view password) {
+bool Passwords::remembered(int64_t uid, const std::string& hash, std::string_view password) {
     const Digest given = digest(uid, hash, password);
-    {
-        std::lock_guard lock(mutex_);
-        auto it = verified_.find(uid);
-        if (it != verified_.end() && sodium_memcmp(it->second.data(), given.data(), given.size()) == 0)
-            return true;
-    }
-    if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) != 0) return false;
+    std::lock_guard lock(mutex_);
+    auto it = verified_.find(uid);
+    return it != verified_.end() && sodium_memcmp(it->second.data(), given.data(), given.size()) == 0;
+}
+
+bool Passwords::slowCheck(const std::string& hash, std::string_view password) const {
+    if (const auto verdict = preparedVerdict(hash, password)) return *verdict;
+    Slot slot(*this);
+    return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
+bool Passwords::check(const std::string& hash, std::string_view password) const {
+    return slowCheck(hash, password);
+}
+
+bool Passwords::verify(int64_t uid, const std::string& hash, std::string_view password) {
+    if (remembered(uid, hash, password)) return true;
+    if (!slowCheck(hash, password)) return false;
+    const Digest given = digest(uid, hash, password);
     std::lock_guard lock(mutex_);
     verified_[uid] = given;
     return true;
 }
 
-std::string Passwords::accessKey(int64_t uid, const std::string& hash) const {
+void Passwords::prepareVerdict(const std::string& hash, std::string_view password) {
+    const std::string key = verdictKey(hash, password);
+    if (prepared.verdicts.count(key)) return;
+    bool match = false;
+    {
+        Slot slot(*this);
+        match = crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+    }
+    prepared.verdicts[key] = match;
+}
+
+std::optional<bool> Passwords::preparedVerdict(const std::string& hash, std::string_view password) const {
+    const auto it = prepared.verdicts.find(verdictKey(hash, password));
+    if (it == prepared.verdicts.end()) return std::nullopt;
+    return it->second;
+}
+
+void Passwords::prepareHash(std::string_view password) {
+    const std::string key(password);
+    if (prepared.hashes.count(key)) return;
+    const std::string made = hash(password);
+    prepared.hashes[key] = made;
+}
+
+void Passwords::forgetPrepared() {
+    prepared = Prepared{};
+}
+
+std::string Passwords::accessKey(const Member& member) const {
     unsigned char mac[crypto_auth_hmacsha256_BYTES];
-    const std::string message = std::to_string(uid) + ':' + hash;
+    std::string message = std::to_string(member.uid) + ':' + member.password;
+    if (member.keyGen != 0) message += ':' + std::to_string(member.keyGen);
     crypto_auth_hmacsha256_state state;
     crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(secret_.data()),
                                 secret_.size());
@@ -211,25 +285,68 @@ std::string Passwords::keyedDigest(std::string_view text) const {
     return hex(out, sizeof out);
 }
 
-bool Passwords::isAccessKey(int64_t uid, const std::string& hash, std::string_view given) const {
-    const std::string key = accessKey(uid, hash);
+bool Passwords::isAccessKey(const Member& member, std::string_view given) const {
+    const std::string key = accessKey(member);
     return given.size() == key.size() && sodium_memcmp(given.data(), key.data(), key.size()) == 0;
 }
 
 // ---- Log
 
-Log::Log(const fs::path& file, bool toStderr) : file_(file, std::ios::app), toStderr_(toStderr) {}
+Log::Log(const fs::path& file, bool toStderr, bool eachLine)
+    : file_(file, std::ios::app), toStderr_(toStderr), eachLine_(eachLine) {
+    if (eachLine_) return;
+    writer_ = std::thread([this] {
+        std::unique_lock lock(mutex_);
+        while (!closing_) {
+            wake_.wait_for(lock, std::chrono::milliseconds(100));
+            if (pending_.empty()) continue;
+            lock.unlock();
+            flush();
+            lock.lock();
+        }
+    });
+}
+
+Log::~Log() {
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    wake_.notify_all();
+    if (writer_.joinable()) writer_.join();
+    flush();
+}
 
 void Log::line(const std::string& text) {
     const auto now = std::chrono::system_clock::now();
     const std::string stamp =
         minuteText(std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count(), true);
-    std::lock_guard lock(mutex_);
+    {
+        std::lock_guard lock(mutex_);
+        pending_ += stamp;
+        pending_ += ' ';
+        pending_ += text;
+        pending_ += '\n';
+    }
+    if (eachLine_) flush();
+}
+
+void Log::flush() {
+    std::lock_guard writing(writeMutex_);
+    std::string lines;
+    {
+        std::lock_guard lock(mutex_);
+        lines.swap(pending_);
+    }
+    if (lines.empty()) return;
     if (file_) {
-        file_ << stamp << ' ' << text << '\n';
+        file_ << lines;
         file_.flush();
     }
-    if (toStderr_) std::cerr << stamp << ' ' << text << std::endl;
+    if (toStderr_) {
+        std::cerr << lines;
+        std::cerr.flush();
+    }
 }
 
 // ---- Service
@@ -239,9 +356,11 @@ Service::Service(Config config) : config_(std::move(config)) {
     if (config_.dataDir.empty()) config_.dataDir = Config::defaultDataDir();
     checkWritable(config_.dataDir);
     try {
-        log_ = std::make_unique<Log>(config_.dataDir / "service.log", config_.logToStderr);
-        passwords_ = std::make_unique<Passwords>(readOrMakeSecret(config_.dataDir / "secret.key"),
-                                                 config_.pwhashOps, config_.pwhashMem);
+        log_ = std::make_unique<Log>(config_.dataDir / "service.log", config_.logToStderr, config_.verbose);
+        passwords_ =
+            std::make_unique<Passwords>(readOrMakeSecret(config_.dataDir / "secret.key"), config_.pwhashOps,
+                                        config_.pwhashMem, config_.hashConcurrency);
+        credentials_ = std::make_unique<Credentials>(config_);
         // Reads run side by side on a few connections; more than the cores would only wait for them.
         const int readers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
         store_ = std::make_unique<Store>(config_.dataDir / "kelvaro.db", readers);
@@ -272,13 +391,17 @@ std::string Service::baseUrl() const {
 }
 
 void Service::start() {
-    server_ = std::make_unique<httplib::Server>();
-    const int threads = std::max(1, config_.threads);
-    server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    // Requests are answered once they have come whole; slow senders wait apart and are dropped when
+    // they take longer than the request time.
+    GateLimits limits;
+    limits.requestSlots = std::max(1, config_.threads);
+    limits.connections = static_cast<size_t>(std::max(config_.connections, config_.threads));
+    limits.requestSeconds = config_.requestSeconds;
+    server_ = std::make_unique<GatedServer>(limits);
     // Limits are ours: the body of the script is read by the handler, which refuses with a reply.
     server_->set_payload_max_length(static_cast<size_t>(kDrainLimit));
     server_->set_keep_alive_max_count(1000);
-    // An idle kept-alive connection holds a request thread: let it go soon.
+    // An idle kept-alive connection holds a thread (not a request slot): let it go soon.
     server_->set_keep_alive_timeout(2);
     // Replies go out at once (headers and body are separate writes).
     server_->set_tcp_nodelay(true);
@@ -292,6 +415,7 @@ void Service::start() {
         }
         port_ = config_.port;
     }
+    static_cast<GatedServer&>(*server_).widenBacklog();
     if (config_.publicUrl.empty()) config_.publicUrl = baseUrl();
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -303,6 +427,7 @@ void Service::stop() {
     if (thread_.joinable()) thread_.join();
     server_.reset();
     store_->flushCounts();
+    log_->flush();
 }
 
 Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Caller caller) {
@@ -344,15 +469,13 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
             if (!known) refuse("未知的操作类型：" + act);
         }
         if (auto overlong = overlongField(mact, fields)) refuse(*overlong);
-        // What must stand whatever the answer (tries counted on a refused code, say): written once
-        // the request's own writes are settled, on the write connection.
+        // The slow password work is done before the store lock, and forgotten with the request.
+        struct ForgetPrepared {
+            ~ForgetPrepared() { Passwords::forgetPrepared(); }
+        } forgetPrepared;
+        if (auto tooSoon = credentials_->prepare(*this, mact, act, fields, caller.address)) refuse(*tooSoon);
+        // What must stand whatever the answer, written once the request's own writes are settled.
         std::vector<std::function<void(SQLite::Database&)>> lasting;
-        auto keepLasting = [&] {
-            if (lasting.empty()) return;
-            store_->write([&](SQLite::Database& db) {
-                for (const auto& write : lasting) write(db);
-            });
-        };
         // A refusal rolls the transaction back: sessions renewed or cookies set before it are dropped.
         auto run = [&](SQLite::Database& db) {
             Call call(*this, db, std::move(fields), std::move(files), std::move(caller));
@@ -368,17 +491,20 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
             total = call.total;
             result.setCookies = std::move(call.setCookies);
         };
-        try {
-            if (operation->reads) {
+        auto keepLasting = [&](SQLite::Database& db) {
+            for (const auto& write : lasting) write(db);
+        };
+        if (!operation->reads) {
+            store_->write(run, keepLasting);
+        } else {
+            try {
                 store_->read(run);
-            } else {
-                store_->write(run);
+            } catch (const Refusal&) {
+                if (!lasting.empty()) store_->write(keepLasting);
+                throw;
             }
-        } catch (const Refusal&) {
-            keepLasting();
-            throw;
+            if (!lasting.empty()) store_->write(keepLasting);
         }
-        keepLasting();
         status = 1;
     } catch (const Refusal& refusal) {
         status = refusal.status;
@@ -444,6 +570,13 @@ void Service::route() {
             if (!over || body.size() < kHeadBytes) body.append(bytes, size);
             return true;
         });
+        if (!read && received < declared && received <= kDrainLimit) {
+            // The body stopped coming within the request's time.
+            response.status = 408;
+            response.set_header("Connection", "close");
+            response.set_content("request timeout", "text/plain");
+            return;
+        }
         if (!read) {
             response.status = 413;
             response.set_header("Connection", "close");
@@ -534,14 +667,16 @@ std::optional<Service::Answer> Service::faultAnswer() {
 }
 
 std::optional<std::string> Service::lastCode(const fs::path& dataDir, const std::string& address) {
-    const fs::path file = dataDir / "kelvaro.db";
-    if (!fs::exists(file)) return std::nullopt;
-    SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
-    SQLite::Statement query(db,
-                            "SELECT code FROM code WHERE address = ? ORDER BY sent DESC, id DESC LIMIT 1");
-    query.bind(1, address);
-    if (!query.executeStep()) return std::nullopt;
-    return query.getColumn(0).getString();
+    // The store keeps digests only: the code is read where it was "sent", the log.
+    std::ifstream log(dataDir / "service.log");
+    if (!log) return std::nullopt;
+    const std::string mark = " SMS to " + address + ": ";
+    std::optional<std::string> code;
+    for (std::string line; std::getline(log, line);) {
+        const size_t at = line.find(mark);
+        if (at != std::string::npos) code = line.substr(at + mark.size());
+    }
+    return code;
 }
 
 }  // namespace service

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "service/Config.h"
+#include "service/Credentials.h"
 #include "service/Registry.h"
 #include "service/Store.h"
 
@@ -35,15 +37,30 @@ bool isDiskFull(const std::exception& error, const std::filesystem::path& dataDi
 // the members' access keys.
 class Passwords {
   public:
-    Passwords(std::string secret, unsigned long long ops, size_t mem);
+    // At most `concurrent` hashes run at once (each takes `mem` bytes).
+    Passwords(std::string secret, unsigned long long ops, size_t mem, int concurrent = 2);
     std::string hash(std::string_view password) const;
     // True when `password` matches `hash`. A match is remembered per member as a keyed digest of the
     // password and the hash, so the next check with the same password costs a digest; a changed hash
     // no longer matches what was remembered.
     bool verify(int64_t uid, const std::string& hash, std::string_view password);
-    // "k1." and a hex HMAC-SHA256 of the member id and its password hash under the service's secret.
-    std::string accessKey(int64_t uid, const std::string& hash) const;
-    bool isAccessKey(int64_t uid, const std::string& hash, std::string_view given) const;
+    // The same check without a member (a micro post's management password); nothing remembered.
+    bool check(const std::string& hash, std::string_view password) const;
+    // True when `password` is what was last verified for the member (no hashing).
+    bool remembered(int64_t uid, const std::string& hash, std::string_view password);
+
+    // ---- work done before a request takes the store lock, kept for the request's thread
+    // The verdict of `password` against `hash`, and the hash of `password`, which hash(), verify()
+    // and check() on this thread then take as they are instead of hashing under the lock.
+    void prepareVerdict(const std::string& hash, std::string_view password);
+    std::optional<bool> preparedVerdict(const std::string& hash, std::string_view password) const;
+    void prepareHash(std::string_view password);
+    // Forgets this thread's prepared work (the request is over).
+    static void forgetPrepared();
+    // "k1." and a hex HMAC-SHA256 of the member id, its password hash and its key generation under the
+    // service's secret: a new password or a logout renews it.
+    std::string accessKey(const Member& member) const;
+    bool isAccessKey(const Member& member, std::string_view given) const;
     // A hex keyed digest (BLAKE2b under the service's secret) of a secret the store keeps only so:
     // codes, session ids, reset cookies. The same text gives the same digest across restarts.
     std::string keyedDigest(std::string_view text) const;
@@ -55,20 +72,43 @@ class Passwords {
     std::array<unsigned char, 32> cacheKey_{};
     unsigned long long ops_;
     size_t mem_;
+    // A hashing slot for the calling thread, waiting for one to be free.
+    struct Slot {
+        explicit Slot(const Passwords& owner);
+        ~Slot();
+        const Passwords& owner;
+    };
+    bool slowCheck(const std::string& hash, std::string_view password) const;
     std::mutex mutex_;
     std::map<int64_t, Digest> verified_;
+    mutable std::mutex slotMutex_;
+    mutable std::condition_variable slotFreed_;
+    mutable int slotsFree_;
 };
 
 // One line per request and per code sent, to service.log in the data folder and to standard error.
+// Lines are gathered and written together at most every 100 ms, by flush() and when the log closes;
+// with `eachLine` every line is written at once.
 class Log {
   public:
-    Log(const std::filesystem::path& file, bool toStderr);
+    Log(const std::filesystem::path& file, bool toStderr, bool eachLine = false);
+    ~Log();
+    Log(const Log&) = delete;
+    Log& operator=(const Log&) = delete;
     void line(const std::string& text);
+    // Writes the gathered lines now.
+    void flush();
 
   private:
-    std::mutex mutex_;
-    std::ofstream file_;
+    std::mutex writeMutex_;  // taken before mutex_ by whoever writes
+    std::ofstream file_;     // under writeMutex_
     bool toStderr_;
+    bool eachLine_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::string pending_;   // under mutex_
+    bool closing_ = false;  // under mutex_
+    std::thread writer_;
 };
 
 // The stand-in service: the store in its data folder (seeded when new), the operations and the HTTP
@@ -114,7 +154,7 @@ class Service {
     void setFault(Fault fault, std::string message = {});
     Fault fault() const { return fault_.load(); }
 
-    // The code most recently sent to a mobile number or address, from the store in `dataDir`.
+    // The code most recently sent to a mobile number or address, from the log in `dataDir`.
     static std::optional<std::string> lastCode(const std::filesystem::path& dataDir,
                                                const std::string& address);
 
@@ -125,6 +165,7 @@ class Service {
     Config config_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Passwords> passwords_;
+    std::unique_ptr<Credentials> credentials_;
     std::unique_ptr<Log> log_;
     Registry registry_;
     std::unique_ptr<httplib::Server> server_;

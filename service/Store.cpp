@@ -161,6 +161,57 @@ ALTER TABLE code ADD COLUMN client TEXT NOT NULL DEFAULT '';
 ALTER TABLE code ADD COLUMN holder TEXT NOT NULL DEFAULT '';
 CREATE INDEX code_client ON code(client, sent);
 )SQL",
+        // 4: a member's access keys are renewed (the old ones refused) when the member logs out.
+        R"SQL(
+ALTER TABLE member ADD COLUMN key_gen INTEGER NOT NULL DEFAULT 0;
+)SQL",
+        // 5: codes and session ids are kept only as keyed digests: those kept in clear so far go.
+        R"SQL(
+DELETE FROM session;
+UPDATE code SET code = '', used = 1;
+)SQL",
+        // 6: lists read in the order of an index and stop after their page. Open jobs newest first; a
+        // company's open jobs; public resumes (with a video first) newest first; the companies by their
+        // last refresh or that of their jobs, kept up to date by triggers. A search by branch site reads only
+        // that site's open jobs.
+        R"SQL(
+DROP INDEX job_open;
+DROP INDEX job_company;
+CREATE INDEX job_recent ON job(deleted, refreshtime DESC, id DESC);
+CREATE INDEX job_site_recent ON job(deleted, subsite_id, refreshtime DESC, id DESC);
+CREATE INDEX job_company_open ON job(company_id, deleted, deadline);
+CREATE INDEX resume_list ON resume(display, video <> '' DESC, refreshtime DESC, id DESC);
+CREATE INDEX resume_recent ON resume(display, refreshtime DESC, id DESC);
+CREATE TABLE company_refresh (company_id INTEGER PRIMARY KEY, refreshed INTEGER NOT NULL);
+CREATE INDEX company_refresh_order ON company_refresh(refreshed DESC, company_id DESC);
+INSERT INTO company_refresh SELECT c.id, MAX(c.refreshtime, IFNULL((SELECT MAX(j.refreshtime) FROM job j
+  WHERE j.company_id = c.id AND j.deleted = 0), 0)) FROM company c;
+CREATE TRIGGER company_refresh_company_insert AFTER INSERT ON company BEGIN
+  INSERT OR REPLACE INTO company_refresh SELECT c.id, MAX(c.refreshtime, IFNULL((SELECT MAX(j.refreshtime)
+    FROM job j WHERE j.company_id = c.id AND j.deleted = 0), 0)) FROM company c WHERE c.id = NEW.id;
+END;
+CREATE TRIGGER company_refresh_company_update AFTER UPDATE OF refreshtime ON company BEGIN
+  INSERT OR REPLACE INTO company_refresh SELECT c.id, MAX(c.refreshtime, IFNULL((SELECT MAX(j.refreshtime)
+    FROM job j WHERE j.company_id = c.id AND j.deleted = 0), 0)) FROM company c WHERE c.id = NEW.id;
+END;
+CREATE TRIGGER company_refresh_company_delete AFTER DELETE ON company BEGIN
+  DELETE FROM company_refresh WHERE company_id = OLD.id;
+END;
+CREATE TRIGGER company_refresh_job_insert AFTER INSERT ON job BEGIN
+  INSERT OR REPLACE INTO company_refresh SELECT c.id, MAX(c.refreshtime, IFNULL((SELECT MAX(j.refreshtime)
+    FROM job j WHERE j.company_id = c.id AND j.deleted = 0), 0)) FROM company c WHERE c.id = NEW.company_id;
+END;
+CREATE TRIGGER company_refresh_job_update AFTER UPDATE OF refreshtime, deleted, company_id ON job BEGIN
+  INSERT OR REPLACE INTO company_refresh SELECT c.id, MAX(c.refreshtime, IFNULL((SELECT MAX(j.refreshtime)
+    FROM job j WHERE j.company_id = c.id AND j.deleted = 0), 0)) FROM company c WHERE c.id = OLD.company_id;
+  INSERT OR REPLACE INTO company_refresh SELECT c.id, MAX(c.refreshtime, IFNULL((SELECT MAX(j.refreshtime)
+    FROM job j WHERE j.company_id = c.id AND j.deleted = 0), 0)) FROM company c WHERE c.id = NEW.company_id;
+END;
+CREATE TRIGGER company_refresh_job_delete AFTER DELETE ON job BEGIN
+  INSERT OR REPLACE INTO company_refresh SELECT c.id, MAX(c.refreshtime, IFNULL((SELECT MAX(j.refreshtime)
+    FROM job j WHERE j.company_id = c.id AND j.deleted = 0), 0)) FROM company c WHERE c.id = OLD.company_id;
+END;
+)SQL",
     };
     return steps;
 }
@@ -171,7 +222,8 @@ const char* const kTables[] = {
     "company",         "job",           "application",  "job_favorite", "resume_download",
     "resume_favorite", "attention",     "interview",    "pms",          "subsite",
     "district",        "category",      "ad",           "news",         "jobfair",
-    "simple_job",      "simple_resume", "hotword",      "feedback",     "setting"};
+    "simple_job",      "simple_resume", "hotword",      "feedback",     "setting",
+    "company_refresh"};
 
 }  // namespace
 
@@ -211,6 +263,10 @@ void rollBack(Connection& connection) {
 
 Connection::Connection(const std::filesystem::path& file, int flags) : db(file.string(), flags) {
     db.setBusyTimeout(5000);
+    // The store is read through a mapping of its file that every connection shares, and each keeps
+    // enough pages that a grown store does not leave its cache on every request.
+    db.exec("PRAGMA mmap_size=268435456");
+    db.exec("PRAGMA cache_size=-16384");
 }
 
 std::unique_ptr<SQLite::Statement> Connection::take(const std::string& sql) {
@@ -231,6 +287,7 @@ void Connection::give(std::unique_ptr<SQLite::Statement> statement) {
 
 Query::Query(SQLite::Database& db, const std::string& sql) {
     if (tCurrent && &tCurrent->db == &db) {
+        if (tCurrent->watcher && *tCurrent->watcher) (*tCurrent->watcher)(sql);
         connection_ = tCurrent;
         statement_ = connection_->take(sql);
     } else {
@@ -249,28 +306,64 @@ Query::~Query() {
 
 // ---- Store
 
+void FairMutex::lock() {
+    std::unique_lock lock(mutex_);
+    const uint64_t ticket = next_++;
+    turn_.wait(lock, [&] { return serving_ == ticket; });
+}
+
+void FairMutex::unlock() {
+    {
+        std::lock_guard lock(mutex_);
+        ++serving_;
+    }
+    turn_.notify_all();
+}
+
+namespace {
+
+// SQLite keeps memory statistics under one process-wide lock unless told not to before it starts;
+// reads on several connections would wait for each other there.
+bool noMemoryStatistics() {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);  // refused (and harmless) once SQLite has started
+    return true;
+}
+
+}  // namespace
+
 Store::Store(const std::filesystem::path& file, int readers)
-    : write_(std::make_unique<Connection>(
+    : started_(noMemoryStatistics()),
+      write_(std::make_unique<Connection>(
           file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX)) {
     auto& db = write_->db;
     db.exec("PRAGMA journal_mode=WAL");
     db.exec("PRAGMA synchronous=NORMAL");
     db.exec("PRAGMA foreign_keys=ON");
     migrate();
+    db.exec("PRAGMA wal_autocheckpoint=0");
+    checkpointer_ = std::make_unique<Connection>(file, SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX);
     for (int i = 0; i < std::max(1, readers); ++i) {
         readers_.push_back(std::make_unique<Connection>(file, SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX));
         free_.push_back(readers_.back().get());
+        readers_.back()->watcher = &watcher_;
     }
+    write_->watcher = &watcher_;
     counter_ = std::thread([this] {
         std::unique_lock lock(countsMutex_);
         while (!closing_) {
             countsWake_.wait_for(lock, std::chrono::seconds(1));
-            if (views_.empty() && searches_.empty()) continue;
+            if (closing_) break;
+            const bool counts = !views_.empty() || !searches_.empty();
             lock.unlock();
             try {
-                flushCounts();
+                if (counts) flushCounts();
             } catch (const std::exception&) {
                 // Kept for the next try (writeCounts() puts them back).
+            }
+            try {
+                // Whatever readers still use stays in the log until the next time.
+                checkpointer_->db.exec("PRAGMA wal_checkpoint(PASSIVE)");
+            } catch (const std::exception&) {
             }
             lock.lock();
         }
@@ -309,17 +402,27 @@ void Store::migrate() {
     }
 }
 
-void Store::write(const std::function<void(SQLite::Database&)>& body) {
+void Store::write(const std::function<void(SQLite::Database&)>& body,
+                  const std::function<void(SQLite::Database&)>& settle) {
     std::lock_guard lock(mutex_);
     Current current(*write_);
-    run(*write_, "BEGIN");
+    auto transaction = [this](const std::function<void(SQLite::Database&)>& what) {
+        run(*write_, "BEGIN");
+        try {
+            what(write_->db);
+        } catch (...) {
+            rollBack(*write_);
+            throw;
+        }
+        run(*write_, "COMMIT");
+    };
     try {
-        body(write_->db);
+        transaction(body);
     } catch (...) {
-        rollBack(*write_);
+        if (settle) transaction(settle);
         throw;
     }
-    run(*write_, "COMMIT");
+    if (settle) transaction(settle);
 }
 
 void Store::read(const std::function<void(SQLite::Database&)>& body) {
@@ -350,6 +453,10 @@ void Store::read(const std::function<void(SQLite::Database&)>& body) {
         throw;
     }
     run(*connection, "COMMIT");
+}
+
+void Store::watchStatements(std::function<void(const std::string&)> watcher) {
+    watcher_ = std::move(watcher);
 }
 
 void Store::countView(const char* table, int64_t id) {

@@ -2,6 +2,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -23,6 +24,8 @@ class Connection {
     Connection& operator=(const Connection&) = delete;
 
     SQLite::Database db;
+    // Hears the text of each statement taken on this connection (the store's, see watchStatements()).
+    const std::function<void(const std::string&)>* watcher = nullptr;
 
     // A kept statement of `sql`, or a new one when none is free.
     std::unique_ptr<SQLite::Statement> take(const std::string& sql);
@@ -62,6 +65,19 @@ class Query {
     std::unique_ptr<SQLite::Statement> statement_;
 };
 
+// A lock taken in the order it was asked for, so that no writer waits behind ever newer ones.
+class FairMutex {
+  public:
+    void lock();
+    void unlock();
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable turn_;
+    uint64_t next_ = 0;     // the ticket the next caller takes
+    uint64_t serving_ = 0;  // the ticket that holds the lock
+};
+
 // The service's SQLite store (WAL mode), its schema brought up to date by numbered migrations.
 // Operations that write run one at a time on the write connection, under the store-wide lock and
 // inside one transaction, committed when the request is accepted and rolled back when it is refused.
@@ -69,7 +85,8 @@ class Query {
 // read transaction (one consistent view of the store).
 //
 // View counters and search counts are gathered in memory and written in one batch at most every
-// second and when the store closes (flushCounts() writes them at once).
+// second and when the store closes (flushCounts() writes them at once). The write-ahead log is copied
+// into the store file by a background thread every second, not by the request that fills it.
 class Store {
   public:
     explicit Store(const std::filesystem::path& file, int readers = 4);
@@ -77,11 +94,13 @@ class Store {
 
     // The write connection; callers hold mutex() while they use it.
     SQLite::Database& db() { return write_->db; }
-    std::mutex& mutex() { return mutex_; }
+    FairMutex& mutex() { return mutex_; }
 
     // Runs `body` on the write connection in a transaction under the store-wide lock: committed when
-    // it returns, rolled back when it throws.
-    void write(const std::function<void(SQLite::Database&)>& body);
+    // it returns, rolled back when it throws. Then, still under the lock, `settle` (when given) runs in
+    // a transaction of its own whichever way the body ended, and what the body threw is thrown on.
+    void write(const std::function<void(SQLite::Database&)>& body,
+               const std::function<void(SQLite::Database&)>& settle = nullptr);
     // Runs `body` on a free read connection in a read transaction (no lock shared with other reads).
     // A write attempted there fails.
     void read(const std::function<void(SQLite::Database&)>& body);
@@ -92,6 +111,10 @@ class Store {
     void countSearch(const std::string& word);
     // Writes the gathered counts now.
     void flushCounts();
+
+    // Test tooling: `watcher` hears the text of every statement the operations run (set it while no
+    // request is being answered).
+    void watchStatements(std::function<void(const std::string&)> watcher);
 
     // The schema version the migrations lead to.
     static int schemaVersion();
@@ -104,8 +127,12 @@ class Store {
     void migrate();
     // Writes the gathered counts; the caller holds mutex_.
     void writeCounts();
+    bool started_;  // SQLite configured before the first connection
+    std::function<void(const std::string&)> watcher_;
     std::unique_ptr<Connection> write_;
-    std::mutex mutex_;
+    // Copies the write-ahead log into the store file in the background, outside the store lock.
+    std::unique_ptr<Connection> checkpointer_;
+    FairMutex mutex_;
 
     std::mutex poolMutex_;
     std::condition_variable poolFree_;

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <vector>
 
+#include "base/MainThreadWait.h"
+
 namespace base::http {
 
 namespace {
@@ -133,6 +135,8 @@ Easy takeHandle() {
 }  // namespace
 
 std::optional<Response> send(const Request& request) {
+    noteBlockingCall(request.method + " " + request.url +
+                     (request.body.empty() ? std::string() : " " + request.body.substr(0, 200)));
     Easy handle = takeHandle();
     if (!handle) return std::nullopt;
     CURL* h = handle.get();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Clock.h"
+#include "base/MainThreadWait.h"
 #include "base/Timer.h"
 
 namespace base {
@@ -155,6 +156,7 @@ void RunLoop::waitForWork() {
 }
 
 void RunLoop::turn() {
+    const MainThreadTurn serving;
     size_t count = 0;
     {
         std::lock_guard lock(mutex_);

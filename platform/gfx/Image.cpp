@@ -1,6 +1,7 @@
 #include "gfx/Image.h"
 
 #include <jpeglib.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -133,17 +134,95 @@ bool pngDimensionsSane(std::string_view bytes) {
     return w > 0 && h > 0 && w * h <= uint64_t(kMaxPixels);
 }
 
+// cairo's own rounding for premultiplied colour, so pictures come out as its PNG reader gave them.
+inline unsigned premultiplied(unsigned alpha, unsigned colour) {
+    const unsigned t = alpha * colour + 0x80;
+    return (t + (t >> 8)) >> 8;
+}
+
+struct PngRead {
+    ReadCursor cursor;
+    std::jmp_buf jump;
+};
+
+void pngReadBytes(png_structp png, png_bytep out, png_size_t length) {
+    auto* read = static_cast<PngRead*>(png_get_io_ptr(png));
+    if (readChunk(&read->cursor, out, static_cast<unsigned>(length)) != CAIRO_STATUS_SUCCESS)
+        png_error(png, "short");
+}
+
+[[noreturn]] void pngFail(png_structp png, png_const_charp) {
+    std::longjmp(static_cast<PngRead*>(png_get_error_ptr(png))->jump, 1);
+}
+void pngQuiet(png_structp, png_const_charp) {}
+
+// Decodes straight into the painter's format (ARGB32, premultiplied, native-endian words) with the
+// transformations cairo's reader applies, so the pixels are the same as it gave. Kept free of C++
+// objects with destructors: a decoding error leaves through longjmp.
 cairo_surface_t* decodePng(std::string_view bytes) {
     if (!pngDimensionsSane(bytes)) return nullptr;
-    ReadCursor cursor{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0};
-    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readChunk, &cursor);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
+    PngRead read{{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0}, {}};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, pngFail, pngQuiet);
+    if (!png) return nullptr;
+    png_infop info = png_create_info_struct(png);
+    cairo_surface_t* volatile surface = nullptr;
+    png_bytep* volatile rows = nullptr;
+    if (!info || setjmp(read.jump)) {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        std::free(rows);
+        if (surface) cairo_surface_destroy(surface);
         return nullptr;
     }
-    cairo_surface_t* argb = asArgb(s);
-    cairo_surface_destroy(s);
-    return argb;
+    png_set_read_fn(png, &read, pngReadBytes);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colour = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
+    if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colour == PNG_COLOR_TYPE_GRAY) png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (depth == 16) png_set_strip_16(png);
+    if (depth < 8) png_set_packing(png);
+    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (interlace != PNG_INTERLACE_NONE) png_set_interlace_handling(png);
+#if G_BYTE_ORDER == G_LITTLE_ENDIAN
+    png_set_bgr(png);  // B, G, R, A in memory: cairo's ARGB32 words
+    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+#else
+    png_set_filler(png, 0xff, PNG_FILLER_BEFORE);
+    png_set_swap_alpha(png);
+#endif
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "layout");
+    const bool alpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0;
+    surface = newSurface(static_cast<int>(width), static_cast<int>(height));
+    if (!surface) png_error(png, "size");
+    cairo_surface_flush(surface);
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
+    rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
+    if (!rows) png_error(png, "memory");
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels + y * stride;
+    png_read_image(png, rows);
+    png_read_end(png, nullptr);
+    std::free(rows);
+    rows = nullptr;
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (alpha) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            auto* word = reinterpret_cast<uint32_t*>(pixels + y * stride);
+            for (png_uint_32 x = 0; x < width; ++x) {
+                const uint32_t p = word[x];
+                const unsigned a = p >> 24;
+                if (a == 0xff) continue;
+                word[x] = a == 0 ? 0
+                                 : (a << 24) | (premultiplied(a, (p >> 16) & 0xff) << 16) |
+                                       (premultiplied(a, (p >> 8) & 0xff) << 8) | premultiplied(a, p & 0xff);
+            }
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
 }
 
 // ---- JPEG ----

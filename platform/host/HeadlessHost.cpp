@@ -151,6 +151,10 @@ void HeadlessHost::pressReturn() {
     ui::Screen::main().returnKey();
 }
 
+void HeadlessHost::pressShiftReturn() {
+    ui::Screen::main().insertLineBreak();
+}
+
 void HeadlessHost::pressBackspace() {
     ui::Screen::main().deleteBackward();
 }

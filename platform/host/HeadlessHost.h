@@ -67,6 +67,7 @@ class HeadlessHost final : public base::RunLoopHost {
     // ---- keyboard and device
     void typeText(const std::string& text);
     void pressReturn();
+    void pressShiftReturn();
     void pressBackspace();
     void shake();
     void enterBackground();

@@ -294,7 +294,13 @@ void WindowHost::handleKey(const SDL_Event& event) {
             break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            if (!repeat) screen.returnKey();
+            if (repeat) break;
+            // Shift and Return breaks the line of a text of several lines; Return alone is Return.
+            if ((event.key.keysym.mod & KMOD_SHIFT) != 0) {
+                screen.insertLineBreak();
+            } else {
+                screen.returnKey();
+            }
             break;
         case SDLK_BACKSPACE:
             screen.deleteBackward();

@@ -1,6 +1,7 @@
 #include "kits/HandBack.h"
 
 #include <cctype>
+#include <memory>
 #include <utility>
 
 #include "base/Queue.h"
@@ -22,6 +23,7 @@ int hexValue(char c) {
 }
 
 constexpr double kSheetHeight = 176;
+constexpr double kRowStep = 42;  // an account row and the gap below it
 
 }  // namespace
 
@@ -105,16 +107,25 @@ void returnToApplication(const std::string& url, const std::string& sourceApplic
 
 void showAuthorizationSheet(const std::string& title, const std::string& account,
                             std::function<void(bool authorised)> done) {
+    showAuthorizationSheet(title, std::vector<std::string>{account},
+                           [done = std::move(done)](int chosen) { done(chosen >= 0); });
+}
+
+void showAuthorizationSheet(const std::string& title, const std::vector<std::string>& accounts,
+                            std::function<void(int chosen)> done) {
     ui::Window* window = ui::Screen::main().keyWindow();
-    if (!window) {
-        base::mainQueue().async([done = std::move(done)] { done(false); });
+    if (!window || accounts.empty()) {
+        base::mainQueue().async([done = std::move(done)] { done(-1); });
         return;
     }
+    const bool several = accounts.size() > 1;
+    const double rowsHeight = several ? static_cast<double>(accounts.size()) * kRowStep : 0;
+    const double sheetHeight = kSheetHeight + rowsHeight;
     const ui::Rect area = window->bounds();
     // A dim cover that takes every touch, with the sheet at the bottom.
     auto cover = ui::make<ui::View>(area);
     cover->setBackgroundColor(gfx::Color(0, 0, 0, 0.4));
-    auto sheet = ui::make<ui::View>(ui::Rect(0, area.height() - kSheetHeight, area.width(), kSheetHeight));
+    auto sheet = ui::make<ui::View>(ui::Rect(0, area.height() - sheetHeight, area.width(), sheetHeight));
     sheet->setBackgroundColor(gfx::Color::white());
     cover->addSubview(sheet);
 
@@ -126,13 +137,42 @@ void showAuthorizationSheet(const std::string& title, const std::string& account
     sheet->addSubview(heading);
 
     auto who = ui::make<ui::Label>(ui::Rect(15, 50, area.width() - 30, 20));
-    who->setText("演示账号：" + account);
+    who->setText(several ? "选择要授权的演示账号" : "演示账号：" + accounts.front());
     who->setFont(gfx::Font::system(14));
     who->setTextColor(gfx::Color::rgb(90, 90, 90));
     who->setTextAlignment(ui::TextAlign::Center);
     sheet->addSubview(who);
 
-    auto note = ui::make<ui::Label>(ui::Rect(15, 74, area.width() - 30, 18));
+    // One row per account when there are several; the chosen one is marked.
+    auto chosen = std::make_shared<int>(0);
+    auto rows = std::make_shared<std::vector<std::weak_ptr<ui::Button>>>();
+    const auto mark = [accounts, chosen, rows] {
+        for (size_t i = 0; i < rows->size(); ++i) {
+            const auto row = (*rows)[i].lock();
+            if (!row) continue;
+            const bool on = static_cast<int>(i) == *chosen;
+            row->setTitle((on ? "● " : "○ ") + accounts[i]);
+            row->setBackgroundColor(on ? gfx::Color::rgb(232, 241, 255) : gfx::Color::rgb(246, 246, 246));
+        }
+    };
+    if (several) {
+        for (size_t i = 0; i < accounts.size(); ++i) {
+            auto row = ui::Button::custom(
+                ui::Rect(15, 78 + static_cast<double>(i) * kRowStep, area.width() - 30, kRowStep - 6));
+            row->setTitleColor(gfx::Color::rgb(40, 40, 40));
+            row->setCornerRadius(5);
+            row->addTarget(ui::ControlEvent::TouchUpInside, [chosen, mark, i] {
+                *chosen = static_cast<int>(i);
+                mark();
+            });
+            rows->push_back(row);
+            sheet->addSubview(row);
+        }
+        mark();
+    }
+
+    // Below the rows, clear of the last one.
+    auto note = ui::make<ui::Label>(ui::Rect(15, 74 + rowsHeight + (several ? 6 : 0), area.width() - 30, 18));
     note->setText("授权后应用将获得该账号的昵称和标识");
     note->setFont(gfx::Font::system(12));
     note->setTextColor(gfx::Color::rgb(150, 150, 150));
@@ -140,12 +180,12 @@ void showAuthorizationSheet(const std::string& title, const std::string& account
     sheet->addSubview(note);
 
     const double buttonWidth = (area.width() - 45) / 2;
-    auto cancel = ui::Button::custom(ui::Rect(15, 110, buttonWidth, 42));
+    auto cancel = ui::Button::custom(ui::Rect(15, 110 + rowsHeight, buttonWidth, 42));
     cancel->setTitle("取消");
     cancel->setTitleColor(gfx::Color::rgb(80, 80, 80));
     cancel->setBackgroundColor(gfx::Color::rgb(236, 236, 236));
     cancel->setCornerRadius(5);
-    auto grant = ui::Button::custom(ui::Rect(30 + buttonWidth, 110, buttonWidth, 42));
+    auto grant = ui::Button::custom(ui::Rect(30 + buttonWidth, 110 + rowsHeight, buttonWidth, 42));
     grant->setTitle("授权");
     grant->setTitleColor(gfx::Color::white());
     grant->setBackgroundColor(gfx::Color::rgb(30, 120, 255));
@@ -153,17 +193,17 @@ void showAuthorizationSheet(const std::string& title, const std::string& account
     sheet->addSubview(cancel);
     sheet->addSubview(grant);
 
-    // The choice is made once: the first tap removes the sheet and answers.
-    auto answer = std::make_shared<std::function<void(bool)>>(std::move(done));
+    // The choice is made once: the first tap on a button removes the sheet and answers.
+    auto answer = std::make_shared<std::function<void(int)>>(std::move(done));
     const std::weak_ptr<ui::View> weakCover = cover;
-    const auto choose = [answer, weakCover](bool authorised) {
+    const auto choose = [answer, weakCover](int index) {
         if (!*answer) return;
         auto callback = std::exchange(*answer, nullptr);
         if (const auto shown = weakCover.lock()) shown->removeFromSuperview();
-        callback(authorised);
+        callback(index);
     };
-    cancel->addTarget(ui::ControlEvent::TouchUpInside, [choose] { choose(false); });
-    grant->addTarget(ui::ControlEvent::TouchUpInside, [choose] { choose(true); });
+    cancel->addTarget(ui::ControlEvent::TouchUpInside, [choose] { choose(-1); });
+    grant->addTarget(ui::ControlEvent::TouchUpInside, [choose, chosen] { choose(*chosen); });
     window->overlay().addSubview(cover);
 }
 

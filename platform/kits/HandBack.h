@@ -34,5 +34,9 @@ void returnToApplication(const std::string& url, const std::string& sourceApplic
 // no key window `done` gets false on the next turn.
 void showAuthorizationSheet(const std::string& title, const std::string& account,
                             std::function<void(bool authorised)> done);
+// The same sheet offering several accounts, one row each; the first is chosen until another row is
+// tapped. `done` gets the chosen account's index, or -1 when cancelled.
+void showAuthorizationSheet(const std::string& title, const std::vector<std::string>& accounts,
+                            std::function<void(int chosen)> done);
 
 }  // namespace kits::handback

@@ -3,6 +3,7 @@
 #include <deque>
 #include <utility>
 
+#include "base/ProviderToken.h"
 #include "base/Queue.h"
 #include "kits/HandBack.h"
 
@@ -27,7 +28,10 @@ std::string scheme() {
 void answer(const TaobaoOutcome& outcome) {
     std::vector<std::pair<std::string, std::string>> query;
     if (outcome.success) {
-        query = {{"status", "ok"}, {"user_id", outcome.userId}, {"nick", outcome.nick}};
+        query = {{"status", "ok"},
+                 {"user_id", outcome.userId},
+                 {"nick", outcome.nick},
+                 {"access_token", TaeSDK::tokenFor(outcome.userId)}};
     } else {
         query = {{"status", "fail"}, {"error", "login failed"}};
     }
@@ -68,6 +72,10 @@ void TaeLoginService::showLogin(ui::ViewController* from, Success success, Failu
     });
 }
 
+std::string TaeSDK::tokenFor(const std::string& userId) {
+    return base::providerToken(base::kProviderKey, "taobao", userId);
+}
+
 TaeSDK& TaeSDK::sharedInstance() {
     static TaeSDK* const sdk = new TaeSDK();
     return *sdk;
@@ -97,7 +105,7 @@ bool TaeSDK::handleOpenURL(const std::string& url) {
     };
     TaeSession& session = TaeSession::sharedInstance();
     if (field("status") == "ok" && !field("user_id").empty()) {
-        session.user_ = TaeUser{field("user_id"), field("nick")};
+        session.user_ = TaeUser{field("user_id"), field("nick"), field("access_token")};
         if (success) success(session);
     } else {
         const std::string error = field("error");

@@ -13,6 +13,7 @@ namespace kits {
 struct TaeUser {
     std::string userId;
     std::string nick;
+    std::string accessToken;  // what Taobao issued for this user (base/ProviderToken.h)
 };
 
 // The Taobao login session of the application.
@@ -82,6 +83,9 @@ class TaeSDK {
     // A URL of this kit (scheme "tbopen" + the kit's key) while a login waits: handled, true.
     // Anything else: false.
     bool handleOpenURL(const std::string& url);
+
+    // The access token Taobao issues for a user id (base/ProviderToken.h).
+    static std::string tokenFor(const std::string& userId);
 
     // ---- for tests
     // The next logins end this way, in order; without a script the sheet asks the user.

@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 
+#include "base/ProviderToken.h"
 #include "base/Queue.h"
 #include "kits/HandBack.h"
 
@@ -89,17 +90,28 @@ bool TencentOAuth::authorize(const std::vector<std::string>& permissions, bool i
         return true;
     }
     base::mainQueue().async([appId = appId_, request = request_, weak] {
-        handback::showAuthorizationSheet(
-            "QQ授权登录", kDemoNickname, [appId, request, weak](bool authorised) {
-                QQOutcome outcome;
-                outcome.kind = authorised ? QQOutcome::Kind::LoggedIn : QQOutcome::Kind::Cancelled;
-                outcome.accessToken = kDemoAccessToken;
-                outcome.openId = kDemoOpenId;
-                outcome.nickname = kDemoNickname;
-                answer(appId, request, outcome, weak);
-            });
+        struct Account {
+            const char* openId;
+            const char* nickname;
+        };
+        static constexpr Account kAccounts[] = {{kDemoOpenId, kDemoNickname}, {kBoundOpenId, kBoundNickname}};
+        const std::vector<std::string> labels = {std::string(kDemoNickname) + "（新账号）",
+                                                 std::string(kBoundNickname) + "（" + kBoundOpenId + "）"};
+        handback::showAuthorizationSheet("QQ授权登录", labels, [appId, request, weak](int chosen) {
+            QQOutcome outcome;
+            outcome.kind = chosen >= 0 ? QQOutcome::Kind::LoggedIn : QQOutcome::Kind::Cancelled;
+            const Account& account = kAccounts[chosen >= 0 ? chosen : 0];
+            outcome.openId = account.openId;
+            outcome.accessToken = tokenFor(account.openId);
+            outcome.nickname = account.nickname;
+            answer(appId, request, outcome, weak);
+        });
     });
     return true;
+}
+
+std::string TencentOAuth::tokenFor(const std::string& openId) {
+    return base::providerToken(base::kProviderKey, "qq", openId);
 }
 
 bool TencentOAuth::getUserInfo() {

@@ -50,9 +50,11 @@ struct QQOutcome {
 // tells its delegate (an object gone meanwhile leaves the URL unhandled). Main thread.
 class TencentOAuth {
   public:
+    // The sheet's accounts: a new one, and the demo account the stand-in service binds to demo_person.
     static constexpr const char* kDemoOpenId = "D3A0C1B2E4F5061728394A5B6C7D8E9F";
-    static constexpr const char* kDemoAccessToken = "demoQQAccessToken0001";
     static constexpr const char* kDemoNickname = "演示QQ用户";
+    static constexpr const char* kBoundOpenId = "QQDEMO0001";
+    static constexpr const char* kBoundNickname = "张伟";
     static constexpr const char* kSourceApplication = "qq";
 
     TencentOAuth(std::string appId, std::weak_ptr<TencentSessionDelegate> delegate);
@@ -79,6 +81,9 @@ class TencentOAuth {
 
     // A URL of this kit for a waiting object: handled, true. Anything else: false.
     static bool HandleOpenURL(const std::string& url);
+
+    // The access token QQ issues for an open id (base/ProviderToken.h).
+    static std::string tokenFor(const std::string& openId);
 
     // ---- for tests
     // The next authorisations end this way, in order; without a script the sheet asks the user.

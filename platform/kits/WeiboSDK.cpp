@@ -3,6 +3,7 @@
 #include <charconv>
 #include <deque>
 
+#include "base/ProviderToken.h"
 #include "base/Queue.h"
 #include "kits/HandBack.h"
 
@@ -81,15 +82,22 @@ bool WeiboSDK::sendRequest(const WeiboAuthorizeRequest& request) {
         return true;
     }
     base::mainQueue().async([] {
-        handback::showAuthorizationSheet("微博授权登录", kDemoScreenName, [](bool authorised) {
+        static const char* const kUsers[] = {kDemoUserID, kBoundUserID};
+        const std::vector<std::string> labels = {std::string(kDemoScreenName) + "（新账号）",
+                                                 std::string(kBoundScreenName) + "（" + kBoundUserID + "）"};
+        handback::showAuthorizationSheet("微博授权登录", labels, [](int chosen) {
             WeiboOutcome outcome;
-            outcome.kind = authorised ? WeiboOutcome::Kind::Authorized : WeiboOutcome::Kind::Cancelled;
-            outcome.accessToken = kDemoAccessToken;
-            outcome.userID = kDemoUserID;
+            outcome.kind = chosen >= 0 ? WeiboOutcome::Kind::Authorized : WeiboOutcome::Kind::Cancelled;
+            outcome.userID = kUsers[chosen >= 0 ? chosen : 0];
+            outcome.accessToken = tokenFor(outcome.userID);
             answer(outcome);
         });
     });
     return true;
+}
+
+std::string WeiboSDK::tokenFor(const std::string& userID) {
+    return base::providerToken(base::kProviderKey, "weibo", userID);
 }
 
 bool WeiboSDK::handleOpenURL(const std::string& url, WeiboSDKDelegate* delegate) {

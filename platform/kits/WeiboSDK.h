@@ -63,9 +63,11 @@ struct WeiboOutcome {
 // it to handleOpenURL with a delegate. Main thread.
 class WeiboSDK {
   public:
+    // The sheet's accounts: a new one, and the demo account the stand-in service binds to demo_person.
     static constexpr const char* kDemoUserID = "5700000001";
-    static constexpr const char* kDemoAccessToken = "2.00demoWeiboAccessToken";
     static constexpr const char* kDemoScreenName = "演示微博用户";
+    static constexpr const char* kBoundUserID = "2709531023";
+    static constexpr const char* kBoundScreenName = "爱跑步的小王";
     static constexpr const char* kSourceApplication = "weibo";
 
     static void enableDebugMode(bool enabled);
@@ -79,6 +81,9 @@ class WeiboSDK {
     // A URL of this kit (scheme "wb" + the registered key): the response goes to the delegate and
     // the answer is true. Any other URL: false, nothing happens.
     static bool handleOpenURL(const std::string& url, WeiboSDKDelegate* delegate);
+
+    // The access token Weibo issues for a user id (base/ProviderToken.h).
+    static std::string tokenFor(const std::string& userID);
 
     // ---- for tests
     // The next requests end this way, in order; without a script the sheet asks the user.

@@ -4,14 +4,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <utility>
 #include <vector>
 
 #include "base/Clock.h"
 #include "base/Queue.h"
 #include "base/Timer.h"
 #include "gfx/Painter.h"
-#include "media/MovieWriter.h"
+#include "media/DeviceFeed.h"
+#include "media/Engine.h"
 #include "media/Settings.h"
 #include "media/Strand.h"
 #include "media/Synthetic.h"
@@ -23,6 +29,8 @@ namespace {
 // How often, on the process clock, a running take hands the frames and sound so far to its encoder.
 constexpr double kChunkInterval = 0.1;
 constexpr double kPreviewInterval = 1.0 / 15;
+// How long a finishing take waits for a device's pictures and sound from before the stop.
+constexpr double kDeviceLatency = 1.0;
 // Where the stand-in's captions stand in the preview: clear of a screen's top row of buttons.
 constexpr double kCaptionInset = 12;
 constexpr double kCaptionTop = 80;
@@ -32,6 +40,7 @@ struct Registry {
     std::vector<std::shared_ptr<CaptureDevice>> cameras;
     std::shared_ptr<CaptureDevice> microphone;
     RecordingFault fault = RecordingFault::None;
+    std::function<CaptureSetup()> pending;  // the set-up to make when the devices are first listed
 };
 
 Registry& registry() {
@@ -48,12 +57,12 @@ void install(Registry& r, const CaptureSetup& setup) {
     for (const auto& camera : setup.cameras) {
         r.cameras.push_back(std::make_shared<CaptureDevice>("camera-" + std::to_string(n++), camera.name,
                                                             MediaType::Video, camera.position, camera.torch,
-                                                            camera.focus));
+                                                            camera.focus, camera.device));
     }
-    r.microphone = setup.microphone
-                       ? std::make_shared<CaptureDevice>("microphone", "Microphone", MediaType::Audio,
-                                                         DevicePosition::Unspecified, false, false)
-                       : nullptr;
+    r.microphone = setup.microphone ? std::make_shared<CaptureDevice>(
+                                          "microphone", "Microphone", MediaType::Audio,
+                                          DevicePosition::Unspecified, false, false, setup.microphoneDevice)
+                                    : nullptr;
 }
 
 Registry& installed() {
@@ -66,12 +75,28 @@ Registry& installed() {
     return registry();
 }
 
+// The registry with a pending set-up made and installed (outside the lock: it may probe devices).
+Registry& listed() {
+    Registry& r = installed();
+    std::function<CaptureSetup()> choose;
+    {
+        std::lock_guard lock(r.mutex);
+        choose = std::exchange(r.pending, nullptr);
+    }
+    if (choose) {
+        const CaptureSetup setup = choose();
+        std::lock_guard lock(r.mutex);
+        install(r, setup);
+    }
+    return r;
+}
+
 }  // namespace
 
 CaptureSetup CaptureSetup::standard() {
     CaptureSetup setup;
-    setup.cameras = {{"Back Camera", DevicePosition::Back, true, true},
-                     {"Front Camera", DevicePosition::Front, false, false}};
+    setup.cameras = {{"Back Camera", DevicePosition::Back, true, true, std::nullopt},
+                     {"Front Camera", DevicePosition::Front, false, false, std::nullopt}};
     return setup;
 }
 
@@ -95,14 +120,84 @@ CaptureSetup CaptureSetup::withoutTorch() {
 
 CaptureSetup CaptureSetup::withExternalCamera() {
     CaptureSetup setup = standard();
-    setup.cameras.push_back({"External Camera", DevicePosition::Unspecified, false, true});
+    setup.cameras.push_back({"External Camera", DevicePosition::Unspecified, false, true, std::nullopt});
     return setup;
+}
+
+CaptureSetup CaptureSetup::devices(const DeviceInput& camera, std::optional<DeviceInput> microphone) {
+    CaptureSetup setup;
+    setup.cameras = {{"Camera " + camera.name, DevicePosition::Unspecified, false, false, camera}};
+    setup.microphone = microphone.has_value();
+    setup.microphoneDevice = std::move(microphone);
+    return setup;
+}
+
+namespace {
+
+// "FORMAT:NAME", or a device path, which is V4L2's.
+DeviceInput parseCamera(const std::string& camera) {
+    const auto colon = camera.find(':');
+    if (camera.rfind("/dev/", 0) != 0 && colon != std::string::npos && colon > 0) {
+        return {camera.substr(0, colon), camera.substr(colon + 1)};
+    }
+    return {"v4l2", camera};
+}
+
+}  // namespace
+
+CaptureSetup CaptureSetup::forCamera(const std::string& camera, std::string* note) {
+    if (note) note->clear();
+    if (camera == "synthetic") return standard();
+    std::optional<DeviceInput> found;
+    std::string why;
+    if (!camera.empty()) {
+        const DeviceInput input = parseCamera(camera);
+        if (detail::probeDevice(input, MediaType::Video, &why)) found = input;
+    } else {
+        std::vector<std::string> paths;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator("/dev", ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("video", 0) == 0) paths.push_back(entry.path().string());
+        }
+        std::sort(paths.begin(), paths.end());
+        for (const auto& path : paths) {
+            std::string error;
+            if (detail::probeDevice({"v4l2", path}, MediaType::Video, &error)) {
+                found = DeviceInput{"v4l2", path};
+                break;
+            }
+            if (why.empty()) why = error;
+        }
+        if (!found && why.empty()) why = "no V4L2 camera on this machine";
+    }
+    if (!found) {
+        if (note) *note = why + "; the synthetic camera records";
+        return standard();
+    }
+    std::optional<DeviceInput> microphone;
+    for (const DeviceInput& candidate : {DeviceInput{"pulse", "default"}, DeviceInput{"alsa", "default"}}) {
+        std::string error;
+        if (detail::probeDevice(candidate, MediaType::Audio, &error)) {
+            microphone = candidate;
+            break;
+        }
+    }
+    if (!microphone && note) *note = "no microphone opens (PulseAudio or ALSA); takes have no sound";
+    return devices(*found, microphone);
 }
 
 void configureCaptureDevices(const CaptureSetup& setup) {
     Registry& r = installed();
     std::lock_guard lock(r.mutex);
+    r.pending = nullptr;
     install(r, setup);
+}
+
+void configureCaptureDevicesOnFirstUse(std::function<CaptureSetup()> choose) {
+    Registry& r = installed();
+    std::lock_guard lock(r.mutex);
+    r.pending = std::move(choose);
 }
 
 void setRecordingFault(RecordingFault fault) {
@@ -120,6 +215,7 @@ RecordingFault recordingFault() {
 void resetCaptureStandIn() {
     Registry& r = installed();
     std::lock_guard lock(r.mutex);
+    r.pending = nullptr;
     install(r, CaptureSetup::standard());
     r.fault = RecordingFault::None;
 }
@@ -127,18 +223,19 @@ void resetCaptureStandIn() {
 // ---- CaptureDevice
 
 CaptureDevice::CaptureDevice(std::string uniqueId, std::string name, MediaType type, DevicePosition position,
-                             bool torch, bool focus)
+                             bool torch, bool focus, std::optional<DeviceInput> input)
     : uniqueId_(std::move(uniqueId)),
       name_(std::move(name)),
       type_(type),
       position_(position),
       torch_(torch),
-      focus_(focus) {
+      focus_(focus),
+      input_(std::move(input)) {
     if (!focus_) focusMode_ = FocusMode::Locked;
 }
 
 std::vector<std::shared_ptr<CaptureDevice>> CaptureDevice::devices(MediaType type) {
-    Registry& r = installed();
+    Registry& r = listed();
     std::lock_guard lock(r.mutex);
     if (type == MediaType::Video) return r.cameras;
     if (r.microphone) return {r.microphone};
@@ -146,7 +243,7 @@ std::vector<std::shared_ptr<CaptureDevice>> CaptureDevice::devices(MediaType typ
 }
 
 std::shared_ptr<CaptureDevice> CaptureDevice::defaultDevice(MediaType type) {
-    Registry& r = installed();
+    Registry& r = listed();
     std::lock_guard lock(r.mutex);
     if (type == MediaType::Audio) return r.microphone;
     for (const auto& camera : r.cameras) {
@@ -338,6 +435,34 @@ std::shared_ptr<CaptureSession> CaptureSession::make() {
 CaptureSession::~CaptureSession() {
     stopTakes();
     for (const auto& output : outputs_) output->session_ = nullptr;
+    videoFeed_.reset();
+    audioFeed_.reset();
+}
+
+void CaptureSession::updateFeeds() {
+    auto wanted = [&](MediaType type) -> std::optional<DeviceInput> {
+        if (!running_) return std::nullopt;
+        for (const auto& input : inputs_) {
+            if (input->device()->mediaType() == type) return input->device()->deviceInput();
+        }
+        return std::nullopt;
+    };
+    auto match = [](std::shared_ptr<detail::DeviceFeed>& feed, const std::optional<DeviceInput>& want,
+                    MediaType type) {
+        if (feed && (!want || feed->input() != *want)) feed.reset();  // stops its reading
+        if (want && !feed) {
+            feed = detail::DeviceFeed::make(*want, type);
+            feed->start();
+        }
+    };
+    match(videoFeed_, wanted(MediaType::Video), MediaType::Video);
+    match(audioFeed_, wanted(MediaType::Audio), MediaType::Audio);
+}
+
+std::string CaptureSession::deviceError() const {
+    if (videoFeed_ && !videoFeed_->error().empty()) return videoFeed_->error();
+    if (audioFeed_ && !audioFeed_->error().empty()) return audioFeed_->error();
+    return {};
 }
 
 void CaptureSession::beginConfiguration() {
@@ -360,11 +485,13 @@ bool CaptureSession::canAddInput(const std::shared_ptr<CaptureDeviceInput>& inpu
 bool CaptureSession::addInput(const std::shared_ptr<CaptureDeviceInput>& input) {
     if (!canAddInput(input)) return false;
     inputs_.push_back(input);
+    updateFeeds();
     return true;
 }
 
 void CaptureSession::removeInput(const std::shared_ptr<CaptureDeviceInput>& input) {
     std::erase(inputs_, input);
+    updateFeeds();
 }
 
 bool CaptureSession::canAddOutput(const std::shared_ptr<CaptureMovieFileOutput>& output) const {
@@ -397,12 +524,14 @@ bool CaptureSession::setSessionPreset(const std::string& preset) {
 
 void CaptureSession::startRunning() {
     running_ = true;
+    updateFeeds();
 }
 
 void CaptureSession::stopRunning() {
     if (!running_) return;
     stopTakes();
     running_ = false;
+    updateFeeds();
 }
 
 void CaptureSession::stopTakes() {
@@ -426,6 +555,22 @@ gfx::Image CaptureSession::currentPicture() const {
     if (!running_ || !camera) return {};
     const int w = settings::kCaptureWidth;
     const int h = settings::kCaptureHeight;
+    if (videoFeed_) {
+        const auto latest = videoFeed_->latestPicture();
+        if (!latest) return {};
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_surface_flush(surface);
+        unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(data + size_t(y) * size_t(stride), latest->argb->data() + size_t(y) * size_t(w) * 4,
+                        size_t(w) * 4);
+        }
+        cairo_surface_mark_dirty(surface);
+        gfx::Image image = gfx::Image::fromSurface(surface);
+        cairo_surface_destroy(surface);
+        return image;
+    }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(surface);
     const double now = base::now();
@@ -437,6 +582,70 @@ gfx::Image CaptureSession::currentPicture() const {
 }
 
 // ---- CaptureMovieFileOutput
+
+namespace detail {
+
+// What the real devices deliver for one take, from a little before its start on, kept until the
+// encoder takes it. Fed on the devices' threads, emptied on the encoder's.
+class TakeFeed final : public FeedSink {
+  public:
+    explicit TakeFeed(double start) : start_(start) {}
+
+    void picture(const FeedPicture& picture) override {
+        std::lock_guard lock(mutex_);
+        if (picture.time < start_ - 1.0) return;
+        pictures_.push_back(picture);
+        pictureTime_ = std::max(pictureTime_, picture.time);
+        changed_.notify_all();
+    }
+    void sound(const FeedSound& sound) override {
+        const double end = sound.time + double(sound.samples.size()) / settings::kAudioSampleRate;
+        std::lock_guard lock(mutex_);
+        if (end < start_) return;
+        sounds_.push_back(sound);
+        soundTime_ = std::max(soundTime_, end);
+        changed_.notify_all();
+    }
+    void ended(MediaType type) override {
+        std::lock_guard lock(mutex_);
+        (type == MediaType::Video ? pictureTime_ : soundTime_) = kForever;
+        changed_.notify_all();
+    }
+
+    // Waits until what was captured reaches `until` on the capture clock (or its device ended), for at
+    // most `realSeconds`: the devices' last pictures and sound before a stop are still on their way.
+    void waitUntil(double until, bool pictures, bool sound, double realSeconds) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::duration<double>(realSeconds), [&] {
+            return (!pictures || pictureTime_ >= until) && (!sound || soundTime_ >= until);
+        });
+    }
+    // The newest capture time of a picture (kForever once the camera ended).
+    double pictureTime() const {
+        std::lock_guard lock(mutex_);
+        return pictureTime_;
+    }
+    std::deque<FeedPicture> takePictures() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(pictures_, {});
+    }
+    std::deque<FeedSound> takeSounds() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(sounds_, {});
+    }
+
+  private:
+    static constexpr double kForever = 1e300;
+    const double start_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<FeedPicture> pictures_;
+    std::deque<FeedSound> sounds_;
+    double pictureTime_ = -1e300;
+    double soundTime_ = -1e300;
+};
+
+}  // namespace detail
 
 // One take, shared by the output (main thread) and its encoding tasks (one after another on the
 // global queue). Fields below the line belong to the encoding tasks.
@@ -451,8 +660,15 @@ struct CaptureMovieFileOutput::Take {
     std::atomic<bool> silent{false};  // the output is gone: no callbacks
     std::atomic<bool> stopping{false};
     std::atomic<bool> finishPosted{false};
+    // Real devices: their pictures and sound come through the feed (stand-ins make their own).
+    std::shared_ptr<detail::TakeFeed> feed;
+    bool devicePictures = false;
+    bool deviceSound = false;
     // ----
     std::unique_ptr<detail::MovieWriter> writer;
+    std::deque<detail::FeedPicture> pending;
+    std::optional<detail::FeedPicture> current;  // the picture of the last slot written
+    std::deque<detail::FeedSound> sounds;
     bool failed = false;
     int64_t frames = 0;
     int64_t samples = 0;
@@ -486,10 +702,106 @@ void postFinish(const std::shared_ptr<Take>& take, std::optional<Error> error, s
     });
 }
 
-// Encoding task: frames and sound from where the take stands up to `until` take seconds.
+// A real camera's picture for each frame slot of the take: the newest taken at or before the slot
+// (within half a frame), the camera's first one for the moments before it, black before any. A slot
+// is only filled once a later picture shows none newer can come for it, or when the take finishes.
+bool encodeDevicePictures(const std::shared_ptr<Take>& take, double until, bool finishing,
+                          const std::function<void(std::optional<Error>)>& fail) {
+    const double fps = settings::kCaptureFrameRate;
+    const double half = 0.5 / fps;
+    for (auto& picture : take->feed->takePictures()) take->pending.push_back(std::move(picture));
+    const double known = finishing ? 1e300 : take->feed->pictureTime() - take->start;
+    while (double(take->frames) / fps < until - 1e-9) {
+        const double slot = double(take->frames) / fps;
+        if (!finishing && slot + half > known) break;
+        while (!take->pending.empty() && take->pending.front().time - take->start <= slot + half) {
+            take->current = std::move(take->pending.front());
+            take->pending.pop_front();
+        }
+        if (!take->current && !take->pending.empty()) take->current = take->pending.front();
+        if (!take->current) {
+            auto black = std::make_shared<std::vector<uint8_t>>(
+                size_t(settings::kCaptureWidth) * size_t(settings::kCaptureHeight) * 4, 0);
+            for (size_t i = 3; i < black->size(); i += 4) (*black)[i] = 255;
+            take->current = detail::FeedPicture{take->start, std::move(black)};
+        }
+        if (!take->writer->writeVideoArgb(take->current->argb->data(), settings::kCaptureWidth * 4,
+                                          take->frames)) {
+            take->failed = true;
+            fail(Error{ErrorCode::WriteFailed, take->writer->lastError()});
+            return false;
+        }
+        ++take->frames;
+    }
+    return true;
+}
+
+// A real microphone's sound laid on the take's timeline by its capture times: the part before the
+// start is cut, a gap is silence, an overlap is dropped; finishing, it is cut or filled to the end.
+bool encodeDeviceSound(const std::shared_ptr<Take>& take, double until, bool finishing,
+                       const std::function<void(std::optional<Error>)>& fail) {
+    const int rate = settings::kAudioSampleRate;
+    const int64_t target = std::llround(until * rate);
+    const int64_t slack = rate / 50;  // 20 ms of the devices' own jitter is no gap
+    for (auto& sound : take->feed->takeSounds()) take->sounds.push_back(std::move(sound));
+    auto write = [&](const float* data, int64_t count) {
+        while (count > 0) {
+            const int n = int(std::min<int64_t>(count, 4096));
+            const float* planes[1] = {data};
+            if (!take->writer->writeAudio(planes, n)) {
+                take->failed = true;
+                fail(Error{ErrorCode::WriteFailed, take->writer->lastError()});
+                return false;
+            }
+            take->samples += n;
+            data += n;
+            count -= n;
+        }
+        return true;
+    };
+    auto silence = [&](int64_t count) {
+        take->tone.assign(size_t(std::min<int64_t>(count, 4096)), 0.0f);
+        while (count > 0) {
+            const int64_t n = std::min<int64_t>(count, int64_t(take->tone.size()));
+            if (!write(take->tone.data(), n)) return false;
+            count -= n;
+        }
+        return true;
+    };
+    while (!take->sounds.empty() && take->samples < target) {
+        detail::FeedSound& sound = take->sounds.front();
+        const int64_t at = std::llround((sound.time - take->start) * rate);
+        int64_t skip = 0;
+        if (at > take->samples + slack) {
+            if (!silence(std::min(at, target) - take->samples)) return false;
+            if (take->samples >= target) break;
+        } else if (at < take->samples - slack) {
+            skip = take->samples - at;
+        }
+        const int64_t available = int64_t(sound.samples.size()) - skip;
+        if (available <= 0) {
+            take->sounds.pop_front();
+            continue;
+        }
+        const int64_t n = std::min(available, target - take->samples);
+        if (!write(sound.samples.data() + skip, n)) return false;
+        if (n < available) {
+            // The rest belongs after `until`: kept, its time moved on with what was written.
+            sound.samples.erase(sound.samples.begin(), sound.samples.begin() + long(skip + n));
+            sound.time = take->start + double(take->samples) / rate;
+            break;
+        }
+        take->sounds.pop_front();
+    }
+    if (finishing && take->samples < target) return silence(target - take->samples);
+    return true;
+}
+
+// Encoding task: frames and sound from where the take stands up to `until` take seconds; finishing,
+// all of them, whatever has or has not come from the devices.
 void encodeUntil(const std::shared_ptr<Take>& take, double until,
                  const std::shared_ptr<CaptureDevice>& camera,
-                 const std::function<void(std::optional<Error>)>& fail) {
+                 const std::function<void(std::optional<Error>)>& fail, bool finishing = false) {
     if (!take->writer || take->failed) return;
     if (take->failDuringTake) {
         take->failed = true;
@@ -499,35 +811,42 @@ void encodeUntil(const std::shared_ptr<Take>& take, double until,
     const int w = settings::kCaptureWidth;
     const int h = settings::kCaptureHeight;
     const double fps = settings::kCaptureFrameRate;
-    if (!take->surface) take->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    while (double(take->frames) / fps < until - 1e-9) {
-        const double t = double(take->frames) / fps;
-        cairo_t* cr = cairo_create(take->surface);
-        detail::paintPicture(cr, w, h, pictureState(camera, t, take->start + t));
-        cairo_destroy(cr);
-        cairo_surface_flush(take->surface);
-        if (!take->writer->writeVideoArgb(cairo_image_surface_get_data(take->surface),
-                                          cairo_image_surface_get_stride(take->surface), take->frames)) {
-            take->failed = true;
-            fail(Error{ErrorCode::WriteFailed, take->writer->lastError()});
-            return;
-        }
-        ++take->frames;
-    }
-    if (take->writer->hasAudio()) {
-        const int64_t target = std::llround(until * settings::kAudioSampleRate);
-        while (take->samples < target) {
-            const int count = int(std::min<int64_t>(4096, target - take->samples));
-            take->tone.resize(size_t(count));
-            detail::fillTone(take->tone.data(), take->samples, count, settings::kAudioSampleRate);
-            const float* planes[1] = {take->tone.data()};
-            if (!take->writer->writeAudio(planes, count)) {
+    if (take->devicePictures) {
+        if (!encodeDevicePictures(take, until, finishing, fail)) return;
+    } else {
+        if (!take->surface) take->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        while (double(take->frames) / fps < until - 1e-9) {
+            const double t = double(take->frames) / fps;
+            cairo_t* cr = cairo_create(take->surface);
+            detail::paintPicture(cr, w, h, pictureState(camera, t, take->start + t));
+            cairo_destroy(cr);
+            cairo_surface_flush(take->surface);
+            if (!take->writer->writeVideoArgb(cairo_image_surface_get_data(take->surface),
+                                              cairo_image_surface_get_stride(take->surface), take->frames)) {
                 take->failed = true;
                 fail(Error{ErrorCode::WriteFailed, take->writer->lastError()});
                 return;
             }
-            take->samples += count;
+            ++take->frames;
         }
+    }
+    if (!take->writer->hasAudio()) return;
+    if (take->deviceSound) {
+        encodeDeviceSound(take, until, finishing, fail);
+        return;
+    }
+    const int64_t target = std::llround(until * settings::kAudioSampleRate);
+    while (take->samples < target) {
+        const int count = int(std::min<int64_t>(4096, target - take->samples));
+        take->tone.resize(size_t(count));
+        detail::fillTone(take->tone.data(), take->samples, count, settings::kAudioSampleRate);
+        const float* planes[1] = {take->tone.data()};
+        if (!take->writer->writeAudio(planes, count)) {
+            take->failed = true;
+            fail(Error{ErrorCode::WriteFailed, take->writer->lastError()});
+            return;
+        }
+        take->samples += count;
     }
 }
 
@@ -603,6 +922,16 @@ void CaptureMovieFileOutput::startRecording(const std::filesystem::path& file,
     take->failDuringTake = fault == RecordingFault::FailDuringTake;
     take->output = weak_from_this();
     take->delegate = std::move(delegate);
+    // Real devices hand their pictures and sound to the take from its start on, stamped when taken.
+    const auto& videoFeed = session_->videoFeed();
+    const auto& audioFeed = session_->audioFeed();
+    take->devicePictures = videoFeed != nullptr;
+    take->deviceSound = take->audio && audioFeed != nullptr;
+    if (take->devicePictures || take->deviceSound) {
+        take->feed = std::make_shared<detail::TakeFeed>(take->start);
+        if (take->devicePictures) videoFeed->addSink(take->feed);
+        if (take->deviceSound) audioFeed->addSink(take->feed);
+    }
     take_ = take;
     camera_ = camera;
     file_ = file;
@@ -621,14 +950,17 @@ void CaptureMovieFileOutput::startRecording(const std::filesystem::path& file,
         if (take->audio)
             audio = detail::AudioSettings{settings::kAudioSampleRate, 1, settings::kCaptureAudioBitRate};
         std::string message;
-        take->writer = detail::MovieWriter::open(take->file, "mp4", video, audio, &message);
+        detail::Engine* media = detail::engine(&message);
+        if (media) take->writer = media->openWriter(take->file, "mp4", video, audio, &message);
         if (!take->writer) {
             take->failed = true;
-            const bool missing = message.find("not available") != std::string::npos;
-            postFinish(take, Error{missing ? ErrorCode::EncoderMissing : ErrorCode::WriteFailed, message},
-                       [take] {
-                           if (auto output = take->output.lock()) output->endTake(take.get());
-                       });
+            const ErrorCode code = !media ? ErrorCode::MediaUnavailable
+                                   : message.find("not available") != std::string::npos
+                                       ? ErrorCode::EncoderMissing
+                                       : ErrorCode::WriteFailed;
+            postFinish(take, Error{code, message}, [take] {
+                if (auto output = take->output.lock()) output->endTake(take.get());
+            });
             return;
         }
         postStart(take);
@@ -690,7 +1022,12 @@ void CaptureMovieFileOutput::stopRecording() {
     if (session_ && session_->videoDevice()) camera_ = session_->videoDevice();
     take->strand->post([take, until, camera = camera_] {
         auto fail = failer(take);
-        encodeUntil(take, until, camera, fail);
+        // What the devices took before the stop may still be on its way; nothing after it is written.
+        if (take->feed) {
+            take->feed->waitUntil(take->start + until, take->devicePictures, take->deviceSound,
+                                  kDeviceLatency);
+        }
+        encodeUntil(take, until, camera, fail, true);
         if (!take->writer || take->failed) return;
         if (!take->writer->finish()) {
             take->failed = true;
@@ -752,7 +1089,7 @@ void CaptureVideoPreviewView::draw(gfx::Painter& painter, const ui::Rect& rect) 
     // Filled (or fitted) and centred, as a phone's portrait preview shows its camera.
     painter.drawImage(picture, bounds(), gravity_);
     // What describes the stand-in is written over the preview, whole, and never into a take.
-    if (const auto camera = session_->videoDevice()) {
+    if (const auto camera = session_->videoDevice(); camera && !camera->deviceInput()) {
         const double now = base::now();
         detail::paintCaptions(painter.cairo(), bounds().x() + kCaptionInset, bounds().y() + kCaptionTop,
                               pictureState(camera, std::fmod(now, 3600.0), now));

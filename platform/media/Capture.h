@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -8,38 +9,48 @@
 
 #include "gfx/Geometry.h"
 #include "gfx/Image.h"
+#include "media/Device.h"
 #include "media/Error.h"
 #include "ui/View.h"
 
 namespace base {
 class Timer;
 }
+namespace media::detail {
+class DeviceFeed;
+}
 
-// Camera and microphone capture. The devices are stand-ins whose set-up and faults a test configures:
-// a running session makes a synthetic picture (a moving pattern, mirrored for a front camera) and a
-// tone, and the movie file output writes them to a real H.264 + AAC MP4 file. The preview writes the
-// stand-in's captions (the time, the camera's name and the torch state) over the picture; takes never
-// hold them.
+// Camera and microphone capture. The devices are stand-ins whose set-up and faults a test configures,
+// or real devices read through FFmpeg's device layer (a V4L2 camera, an ALSA or PulseAudio microphone).
+// A running session makes a synthetic picture (a moving pattern, mirrored for a front camera) and a
+// tone for the stand-ins, or reads the real devices on threads of their own; the movie file output
+// writes a take to a real H.264 + AAC MP4 file. A take lasts from startRecording to stopRecording on the
+// capture clock (the process clock): its pictures and sound are those captured in that span, placed
+// by the times they were taken, whenever the encoder gets to them. The preview writes the stand-in's
+// captions (the time, the camera's name and the torch state) over the picture; takes never hold them.
 namespace media {
 
-enum class MediaType { Video, Audio };
 enum class DevicePosition { Unspecified, Back, Front };
 enum class FocusMode { Locked = 0, AutoFocus = 1, ContinuousAutoFocus = 2 };
 enum class ExposureMode { Locked = 0, AutoExpose = 1, ContinuousAutoExposure = 2 };
 enum class TorchMode { Off = 0, On = 1, Auto = 2 };
 
-// ---- the stand-in's set-up (tests and the host call these; main thread, no session running)
+// ---- the set-up (tests and the host call these; main thread, no session running)
 
 struct CameraConfig {
     std::string name;
     DevicePosition position = DevicePosition::Back;
     bool torch = false;
     bool focus = true;  // focus modes and point of interest
+    // The device the pictures come from; none: the synthetic stand-in.
+    std::optional<DeviceInput> device;
 };
 
 struct CaptureSetup {
     std::vector<CameraConfig> cameras;  // in the order devices() lists them
     bool microphone = true;
+    // Where the microphone's sound comes from; none: the stand-in's tone.
+    std::optional<DeviceInput> microphoneDevice;
 
     // A back camera with a torch, then a front camera without (focus is fixed on the front one).
     static CaptureSetup standard();
@@ -51,10 +62,22 @@ struct CaptureSetup {
     static CaptureSetup withoutTorch();
     // The standard set-up followed by an external camera (position unspecified, no torch).
     static CaptureSetup withExternalCamera();
+    // One real camera (position unspecified, no torch, fixed focus) and, when given, a real microphone
+    // (else none: the takes have no sound).
+    static CaptureSetup devices(const DeviceInput& camera, std::optional<DeviceInput> microphone);
+    // The set-up the application records with. `camera`: "synthetic" for the stand-in; a V4L2 device
+    // path ("/dev/video0") or "FORMAT:NAME" ("lavfi:testsrc2") for that device; empty for the machine's
+    // first V4L2 camera that opens. A real camera records with PulseAudio's default input, else ALSA's,
+    // else without sound. Whenever no real camera opens, the standard stand-in set-up, and *note says
+    // why (left empty otherwise).
+    static CaptureSetup forCamera(const std::string& camera, std::string* note = nullptr);
 };
 
 // Replaces the devices. Devices already handed out stay usable objects but are no longer listed.
 void configureCaptureDevices(const CaptureSetup& setup);
+// Replaces the devices with the set-up `choose` makes, made the first time the devices are listed
+// (so that a real camera is probed, and the movie libraries loaded, only once a screen needs it).
+void configureCaptureDevicesOnFirstUse(std::function<CaptureSetup()> choose);
 
 // How the next takes fail, for tests (kept until changed).
 enum class RecordingFault {
@@ -75,7 +98,7 @@ void resetCaptureStandIn();
 class CaptureDevice {
   public:
     CaptureDevice(std::string uniqueId, std::string name, MediaType type, DevicePosition position, bool torch,
-                  bool focus);
+                  bool focus, std::optional<DeviceInput> input = std::nullopt);
     CaptureDevice(const CaptureDevice&) = delete;
     CaptureDevice& operator=(const CaptureDevice&) = delete;
 
@@ -89,6 +112,8 @@ class CaptureDevice {
     MediaType mediaType() const { return type_; }
     DevicePosition position() const { return position_; }
     bool hasTorch() const { return torch_; }
+    // The real device behind it; none for a stand-in.
+    const std::optional<DeviceInput>& deviceInput() const { return input_; }
 
     // Takes the configuration lock (nested locks count); false with an error when it is refused.
     bool lockForConfiguration(std::optional<Error>* error = nullptr);
@@ -131,6 +156,7 @@ class CaptureDevice {
     const DevicePosition position_;
     const bool torch_;
     const bool focus_;
+    const std::optional<DeviceInput> input_;
     mutable std::mutex mutex_;
     int locks_ = 0;
     bool lockFails_ = false;
@@ -215,13 +241,24 @@ class CaptureSession : public std::enable_shared_from_this<CaptureSession> {
     bool hasAudioInput() const;
     // The size of the picture at the preset.
     static gfx::Size pictureSize();
-    // The picture the session shows at this clock time (empty when not running or without camera).
+    // The picture the session shows at this clock time (empty when not running or without camera): a
+    // real camera's newest picture (empty until its first), or the stand-in's.
     gfx::Image currentPicture() const;
+    // Why the running session's real camera or microphone cannot be read (empty while they can).
+    std::string deviceError() const;
+
+    // Internal (outputs): the readers of the real devices in use while running (none for stand-ins).
+    const std::shared_ptr<detail::DeviceFeed>& videoFeed() const { return videoFeed_; }
+    const std::shared_ptr<detail::DeviceFeed>& audioFeed() const { return audioFeed_; }
 
   private:
     friend class CaptureMovieFileOutput;
     CaptureSession() = default;
     void stopTakes();
+    // Starts, swaps or stops the readers of real devices to match the inputs and the running state.
+    void updateFeeds();
+    std::shared_ptr<detail::DeviceFeed> videoFeed_;
+    std::shared_ptr<detail::DeviceFeed> audioFeed_;
     int configuring_ = 0;
     bool running_ = false;
     std::string preset_ = kSessionPresetMedium;

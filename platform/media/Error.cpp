@@ -26,6 +26,8 @@ const char* describe(ErrorCode code) {
             return "download failed";
         case ErrorCode::UnknownPreset:
             return "unknown preset";
+        case ErrorCode::MediaUnavailable:
+            return "media unavailable";
     }
     return "error";
 }

@@ -1,13 +1,5 @@
 #include "media/Player.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
-
 #include <SDL.h>
 #include <cairo.h>
 #include <stdlib.h>
@@ -28,7 +20,7 @@ extern "C" {
 #include "base/Queue.h"
 #include "base/Timer.h"
 #include "gfx/Painter.h"
-#include "media/MovieWriter.h"
+#include "media/Engine.h"
 
 namespace media {
 
@@ -150,41 +142,24 @@ std::filesystem::path download(const std::string& url, std::optional<Error>* err
 }
 
 PlayerItem::Probe probeFile(const std::filesystem::path& file) {
-    detail::quietLibraryLog();
     PlayerItem::Probe probe;
     probe.file = file;
-    AVFormatContext* format = nullptr;
-    const std::string path = file.string();
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
-        probe.error = Error{ErrorCode::InputUnreadable, "the movie cannot be opened"};
+    std::string why;
+    detail::Engine* media = detail::engine(&why);
+    if (!media) {
+        probe.error = Error{ErrorCode::MediaUnavailable, why};
         return probe;
     }
-    if (avformat_find_stream_info(format, nullptr) < 0) {
-        avformat_close_input(&format);
-        probe.error = Error{ErrorCode::InputUnreadable, "the movie cannot be read"};
+    const detail::MovieProbe found = media->probeMovie(file);
+    if (!found.error.empty()) {
+        probe.error = Error{ErrorCode::InputUnreadable, found.error};
         return probe;
     }
-    for (unsigned i = 0; i < format->nb_streams; ++i) {
-        const AVCodecParameters* par = format->streams[i]->codecpar;
-        if (!avcodec_find_decoder(par->codec_id)) continue;
-        if (par->codec_type == AVMEDIA_TYPE_VIDEO && !probe.video && par->width > 0) {
-            probe.video = true;
-            probe.size = {double(par->width), double(par->height)};
-            const AVRational rate = format->streams[i]->avg_frame_rate;
-            if (rate.num > 0 && rate.den > 0) probe.frameRate = av_q2d(rate);
-        } else if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
-            probe.audio = true;
-        }
-    }
-    if (format->duration != AV_NOPTS_VALUE && format->duration > 0) {
-        probe.duration = double(format->duration) / AV_TIME_BASE;
-    }
-    avformat_close_input(&format);
-    if (!probe.video && !probe.audio) {
-        probe.error = Error{ErrorCode::InputUnreadable, "the movie holds no picture or sound to play"};
-    } else if (probe.duration <= 0) {
-        probe.error = Error{ErrorCode::InputUnreadable, "the movie has no length"};
-    }
+    probe.duration = found.duration;
+    probe.video = found.video;
+    probe.audio = found.audio;
+    probe.size = {double(found.width), double(found.height)};
+    probe.frameRate = found.frameRate;
     return probe;
 }
 
@@ -311,18 +286,8 @@ struct Player::Decoder {
     bool playing = false;
 
     // Decoding thread only.
-    AVFormatContext* format = nullptr;
-    AVCodecContext* video = nullptr;
-    AVCodecContext* audio = nullptr;
-    int videoIndex = -1;
-    int audioIndex = -1;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
-    AVFrame* soundFrame = nullptr;
-    SwsContext* sws = nullptr;
-    SwrContext* swr = nullptr;
+    std::unique_ptr<detail::MovieReader> reader;
     SDL_AudioDeviceID device = 0;
-    bool eof = false;
 
     ~Decoder() {
         {
@@ -389,106 +354,29 @@ struct Player::Decoder {
     }
 
     bool open() {
-        const std::string path = file.string();
-        if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return false;
-        if (avformat_find_stream_info(format, nullptr) < 0) return false;
-        videoIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        if (videoIndex >= 0) video = openCodec(videoIndex);
-        if (!video) videoIndex = -1;
-        if (sound) {
-            audioIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-            if (audioIndex >= 0) audio = openCodec(audioIndex);
-            if (!audio || !openSound()) audioIndex = -1;
+        detail::Engine* media = detail::engine();
+        if (!media) return false;
+        detail::SoundOut out;
+        if (sound && device) {
+            out = [device = device](const int16_t* samples, int frames) {
+                SDL_QueueAudio(device, samples, Uint32(frames) * 4);
+            };
         }
-        packet = av_packet_alloc();
-        frame = av_frame_alloc();
-        soundFrame = av_frame_alloc();
-        return true;
-    }
-
-    AVCodecContext* openCodec(int index) {
-        const AVCodecParameters* par = format->streams[index]->codecpar;
-        const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-        if (!codec) return nullptr;
-        AVCodecContext* ctx = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(ctx, par);
-        ctx->thread_count = 1;
-        if (avcodec_open2(ctx, codec, nullptr) < 0) {
-            avcodec_free_context(&ctx);
-            return nullptr;
-        }
-        return ctx;
-    }
-
-    // The device is opened on the main thread (see openSoundDevice); here only the converter.
-    bool openSound() {
-        if (!device) return false;
-        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        return swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, 44100, &audio->ch_layout,
-                                   audio->sample_fmt, audio->sample_rate, 0, nullptr) >= 0 &&
-               swr_init(swr) >= 0;
-    }
-
-    void close() {
-        swr_free(&swr);
-        sws_freeContext(sws);
-        av_frame_free(&frame);
-        av_frame_free(&soundFrame);
-        av_packet_free(&packet);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
-        avformat_close_input(&format);
-    }
-
-    void queueSound(AVFrame* decoded) {
-        const int out = swr_get_out_samples(swr, decoded->nb_samples);
-        std::vector<int16_t> buffer(size_t(std::max(out, 0)) * 2);
-        uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(buffer.data())};
-        const int made = swr_convert(swr, planes, out, const_cast<const uint8_t**>(decoded->extended_data),
-                                     decoded->nb_samples);
-        if (made > 0) SDL_QueueAudio(device, buffer.data(), Uint32(made) * 4);
-    }
-
-    double seconds(int64_t pts) const {
-        if (pts == AV_NOPTS_VALUE) return 0;
-        const AVStream* stream = format->streams[videoIndex];
-        int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-        return double(pts - start) * av_q2d(stream->time_base);
-    }
-
-    // Decodes the next picture into `frame`; false at the end of the movie.
-    bool nextPicture() {
-        for (;;) {
-            const int rc = avcodec_receive_frame(video, frame);
-            if (rc == 0) return true;
-            if (rc == AVERROR_EOF || eof) return false;
-            if (av_read_frame(format, packet) < 0) {
-                eof = true;
-                avcodec_send_packet(video, nullptr);
-                drainSound();
-                continue;
-            }
-            if (packet->stream_index == videoIndex) {
-                avcodec_send_packet(video, packet);
-            } else if (packet->stream_index == audioIndex && audio) {
-                if (avcodec_send_packet(audio, packet) == 0) {
-                    while (avcodec_receive_frame(audio, soundFrame) == 0) queueSound(soundFrame);
-                }
-            }
-            av_packet_unref(packet);
-        }
+        reader = media->openMovie(file, std::move(out));
+        return reader != nullptr;
     }
 
     gfx::Image picture() {
-        const int w = frame->width;
-        const int h = frame->height;
-        sws = sws_getCachedContext(sws, w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_BGRA,
-                                   SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!sws) return {};
+        const int w = reader->pictureWidth();
+        const int h = reader->pictureHeight();
+        if (w <= 0 || h <= 0) return {};
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-        uint8_t* dst[1] = {cairo_image_surface_get_data(surface)};
-        const int dstStride[1] = {cairo_image_surface_get_stride(surface)};
-        sws_scale(sws, frame->data, frame->linesize, 0, h, dst, dstStride);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+            !reader->copyPicture(cairo_image_surface_get_data(surface),
+                                 cairo_image_surface_get_stride(surface))) {
+            cairo_surface_destroy(surface);
+            return {};
+        }
         cairo_surface_mark_dirty(surface);
         gfx::Image image = gfx::Image::fromSurface(surface);
         cairo_surface_destroy(surface);
@@ -502,66 +390,35 @@ struct Player::Decoder {
     }
 
     void doSeek(double target, uint64_t generation) {
-        if (videoIndex < 0) {
-            if (format) {
-                av_seek_frame(format, -1, int64_t(target * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
-                eof = false;
-                if (audio) avcodec_flush_buffers(audio);
-                if (device) SDL_ClearQueuedAudio(device);
-            }
+        reader->seek(target);
+        if (device) SDL_ClearQueuedAudio(device);
+        if (!reader->hasPicture()) {
             post([generation](Player& p) { p.seekLanded(generation, {}); });
             return;
         }
-        const AVStream* stream = format->streams[videoIndex];
-        const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-        const int64_t ts = start + int64_t(target / av_q2d(stream->time_base));
-        av_seek_frame(format, videoIndex, ts, AVSEEK_FLAG_BACKWARD);
-        avcodec_flush_buffers(video);
-        if (audio) avcodec_flush_buffers(audio);
-        if (device) SDL_ClearQueuedAudio(device);
-        eof = false;
-        const double halfFrame = 0.5 / std::max(1.0, av_q2d(stream->avg_frame_rate));
+        const double halfFrame = 0.5 / std::max(1.0, reader->frameRate());
         gfx::Image shown;
-        while (nextPicture()) {
+        while (reader->nextPicture()) {
             shown = picture();
-            if (seconds(frame->best_effort_timestamp) >= target - halfFrame) break;
+            if (reader->pictureTime() >= target - halfFrame) break;
         }
         post([generation, shown](Player& p) { p.seekLanded(generation, shown); });
     }
 
     // Without a picture the sound alone is read, about a second ahead of the device.
     bool soundWanted() const {
-        return videoIndex < 0 && audioIndex >= 0 && device && !eof &&
+        return !reader->hasPicture() && reader->hasSound() && device && !reader->atEnd() &&
                SDL_GetQueuedAudioSize(device) < 44100 * 4;
-    }
-
-    // The sound decoder's last samples, held back until it hears the movie has ended.
-    void drainSound() {
-        if (!audio || audioIndex < 0) return;
-        avcodec_send_packet(audio, nullptr);
-        while (avcodec_receive_frame(audio, soundFrame) == 0) queueSound(soundFrame);
-    }
-
-    void nextSound() {
-        if (av_read_frame(format, packet) < 0) {
-            eof = true;
-            drainSound();
-            return;
-        }
-        if (packet->stream_index == audioIndex && avcodec_send_packet(audio, packet) == 0) {
-            while (avcodec_receive_frame(audio, soundFrame) == 0) queueSound(soundFrame);
-        }
-        av_packet_unref(packet);
     }
 
     void run() {
         const bool opened = open();
-        const bool soundOnly = opened && videoIndex < 0 && audioIndex >= 0;
+        const bool soundOnly = opened && !reader->hasPicture() && reader->hasSound();
         for (;;) {
             std::unique_lock lock(mutex);
             auto due = [&] {
                 return stop || seekRequest ||
-                       (opened && videoIndex >= 0 && !eof && frames.size() < kFramesAhead) ||
+                       (opened && reader->hasPicture() && !reader->atEnd() && frames.size() < kFramesAhead) ||
                        (soundOnly && soundWanted());
             };
             if (soundOnly) {
@@ -585,18 +442,18 @@ struct Player::Decoder {
             if (soundOnly) {
                 const bool wanted = soundWanted();
                 lock.unlock();
-                if (wanted) nextSound();
+                if (wanted) reader->nextSound();
                 continue;
             }
-            if (videoIndex < 0) continue;
+            if (!opened || !reader->hasPicture()) continue;
             lock.unlock();
-            if (!nextPicture()) continue;
-            const double pts = seconds(frame->best_effort_timestamp);
+            if (!reader->nextPicture()) continue;
+            const double pts = reader->pictureTime();
             gfx::Image image = picture();
             lock.lock();
             if (!seekRequest) frames.emplace_back(pts, std::move(image));
         }
-        close();
+        reader.reset();
     }
 };
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "base/MainThreadWait.h"
 #include "base/Timer.h"
 #include "base/Url.h"
 #include "ui/Label.h"
@@ -53,6 +54,7 @@ void Application::listenToDevice() {
 }
 
 bool Application::launch(const std::shared_ptr<ApplicationDelegate>& delegate, const StringMap& options) {
+    const base::MainThreadTurn serving;
     setDelegate(delegate);
     state_ = ApplicationState::Inactive;
     bool finished = true;

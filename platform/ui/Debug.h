@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,10 @@
 // Checks for the mistakes screens make most easily. In a debug build (tests included) a failed check
 // prints what went wrong and aborts, so the fault shows where it is made; a release build prints
 // only.
+namespace ui {
+class Label;
+}
+
 namespace ui::debug {
 
 // Reports a misuse of the platform layer.
@@ -22,9 +27,24 @@ void requireMainThread(const char* what);
 template <class T>
 void expectKept(const std::weak_ptr<T>& delegate, const View& holder, const char* what);
 
+// Text that is cut without a word: "" when the whole of a label's text shows, or when an ellipsis
+// marks what is left out. Otherwise why it is cut: lines dropped at the bottom of the label by a
+// break mode that does not truncate, or text drawn past the edge of a view above the label that
+// clips its subviews (for a scroll view: past the width of its content, which no scrolling brings
+// into view).
+// Glyphs are taken at their font size, so a line box a little taller than a tight label is not cut.
+std::string cutText(const Label& label);
+
+// Debug builds check every label as it is drawn: a label whose text is cut (cutText) is reported on
+// stderr, once per label and text. A test may take the reports instead (an empty function puts the
+// stderr report back).
+using CutTextReporter = std::function<void(const Label& label, const std::string& why)>;
+void setCutTextReporter(CutTextReporter reporter);
+
 namespace detail {
+void checkDrawnLabel(const Label& label);
 void expectKeptLater(std::weak_ptr<const void> delegate, std::weak_ptr<const View> holder, const char* what);
-}
+}  // namespace detail
 
 template <class T>
 void expectKept([[maybe_unused]] const std::weak_ptr<T>& delegate, [[maybe_unused]] const View& holder,

@@ -1,5 +1,7 @@
 #pragma once
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "base/NotificationCenter.h"
 #include "ui/TextInput.h"
@@ -45,9 +47,12 @@ struct KeyboardChange {
 
 // The simulated software keyboard: a panel of fixed height across the bottom of the screen, drawn in
 // the overlay of the window of the input being edited (below alerts and sheets), shown while a
-// TextField or TextView is first responder. It takes the touches that fall on it; the keys are a
-// picture: typing, Return and Backspace come from the host (Screen::insertText and friends) and go
-// to the first responder. Main thread.
+// TextField or TextView is first responder. It takes the touches that fall on it, and its keys work
+// as the phone's: a key acts when the finger lifts on it. Letters (⇧ gives one capital; ⇧ then
+// Return a line break), "123" / "ABC" between letters and digits with signs, the space bar "空格",
+// Backspace "⌫" and Return (captioned by the input's return key type); the digit pad of the numeric
+// types has "完成", which ends editing. Typing from the host (Screen::insertText and friends) goes to
+// the first responder as well. Main thread.
 class Keyboard {
   public:
     static constexpr double kHeight = 216;
@@ -63,6 +68,13 @@ class Keyboard {
     // The layout and return key shown (those of the input being edited).
     static KeyboardType keyboardType();
     static ReturnKeyType returnKeyType();
+    // The keys shown now: each caption ("q", "⇧", "空格", "完成", ...) and its frame in screen
+    // points; empty while hidden.
+    struct KeyCap {
+        std::string caption;
+        Rect frame;
+    };
+    static std::vector<KeyCap> keys();
 
     // ---- for text inputs (called from their first-responder hooks)
     static void inputDidBegin(View& input, KeyboardType type, ReturnKeyType returnKey);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gfx/Painter.h"
+#include "ui/Debug.h"
 
 namespace ui {
 
@@ -159,6 +160,9 @@ void Label::draw(gfx::Painter& painter, const Rect&) {
     const Rect box = bounds();
     const gfx::TextLayout l = layout(box.width());
     painter.drawText(l, box, gfx::VerticalAlign::Center);
+#ifndef NDEBUG
+    debug::detail::checkDrawnLabel(*this);
+#endif
 }
 
 }  // namespace ui

@@ -74,6 +74,8 @@ class Responder {
     virtual void insertText(const std::string& text);
     virtual void deleteBackward() {}
     virtual void returnKey() {}
+    // Shift and Return: a line break in an input of several lines; elsewhere the same as Return.
+    virtual void insertLineBreak() { returnKey(); }
     virtual bool hasText() const { return false; }
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/MainThreadWait.h"
 #include "base/RunLoop.h"
 #include "ui/ScrollView.h"
 #include "ui/Window.h"
@@ -76,6 +77,7 @@ Window* Screen::keyWindow() const {
 // ---- events
 
 void Screen::sendTouch(const TouchEvent& event) {
+    const base::MainThreadTurn serving;
     auto found = std::find_if(touchWindows_.begin(), touchWindows_.end(),
                               [&](const auto& entry) { return entry.first == event.id; });
     Window* target = nullptr;
@@ -106,18 +108,27 @@ void Screen::sendTouch(const TouchEvent& event) {
 }
 
 void Screen::insertText(const std::string& text) {
+    const base::MainThreadTurn serving;
     if (key_) key_->insertText(text);
 }
 
 void Screen::deleteBackward() {
+    const base::MainThreadTurn serving;
     if (key_) key_->deleteBackward();
 }
 
 void Screen::returnKey() {
+    const base::MainThreadTurn serving;
     if (key_) key_->returnKey();
 }
 
+void Screen::insertLineBreak() {
+    const base::MainThreadTurn serving;
+    if (key_) key_->insertLineBreak();
+}
+
 bool Screen::scrollWheel(Point location, double dx, double dy) {
+    const base::MainThreadTurn serving;
     const auto shown = windows();
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
         const Rect f = (*it)->frame();
@@ -132,6 +143,7 @@ bool Screen::scrollWheel(Point location, double dx, double dy) {
 }
 
 void Screen::sendDeviceAction(DeviceAction action) {
+    const base::MainThreadTurn serving;
     if (action == DeviceAction::EnterBackground) {
         for (Window* w : windows()) w->cancelAllTouches();
         touchWindows_.clear();

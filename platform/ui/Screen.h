@@ -50,6 +50,7 @@ class Screen {
     void insertText(const std::string& text);
     void deleteBackward();
     void returnKey();
+    void insertLineBreak();  // Shift and Return
     // A mouse wheel (or touchpad) turn over a point, in screen points: moves the content of the
     // innermost scroll view there that can move that way by (dx, dy) points. Returns whether one did.
     bool scrollWheel(Point location, double dx, double dy);

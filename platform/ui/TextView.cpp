@@ -163,6 +163,14 @@ void TextView::deleteBackward() {
 
 void TextView::returnKey() {
     if (!editable_) return;
+    const auto keep = weak_from_this().lock();
+    returnKeyChange_ = true;
+    replaceTail(text_.size(), "\n");
+    returnKeyChange_ = false;
+}
+
+void TextView::insertLineBreak() {
+    if (!editable_) return;
     replaceTail(text_.size(), "\n");
 }
 

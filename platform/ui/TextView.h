@@ -24,8 +24,9 @@ class TextViewDelegate {
     // The view gave up first responder (before the keyboard's will-hide notification).
     virtual void textViewDidEndEditing(TextView& view) { (void)view; }
     // Asked before typing changes the text: `range` (UTF-16 units, see TextRange) is replaced by
-    // `replacement` (UTF-8): the typed text, "\n" for Return, "" for Backspace. False refuses it; a
-    // screen that closes the keyboard on Return refuses "\n" and resigns here.
+    // `replacement` (UTF-8): the typed text, "\n" for Return and for a line break (Shift and Return),
+    // "" for Backspace. False refuses it; a screen that closes the keyboard on Return refuses "\n"
+    // when view.isReturnKeyChange() and resigns here, so that Shift and Return still breaks the line.
     virtual bool textViewShouldChangeText(TextView& view, TextRange range, const std::string& replacement) {
         (void)view;
         (void)range;
@@ -90,7 +91,10 @@ class TextView : public View {
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     void returnKey() override;
+    void insertLineBreak() override;
     bool hasText() const override { return !text_.empty(); }
+    // Whether the change the delegate is asked about comes from the Return key.
+    bool isReturnKeyChange() const { return returnKeyChange_; }
 
     void touchesBegan(const Touch& touch) override;
     void touchesMoved(const Touch& touch) override;
@@ -112,6 +116,7 @@ class TextView : public View {
     Color textColor_ = Color::black();
     gfx::TextAlign alignment_ = gfx::TextAlign::Left;
     bool editable_ = true;
+    bool returnKeyChange_ = false;
     KeyboardType keyboardType_ = KeyboardType::Default;
     ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
     std::weak_ptr<TextViewDelegate> delegate_;

@@ -64,7 +64,9 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
     void setView(ViewPtr view);
 
     const std::string& title() const { return title_; }
-    void setTitle(std::string title) { title_ = std::move(title); }
+    // Virtual: a screen that shows its title elsewhere (in the bar of its own stack) takes the call
+    // also when its caller holds it as a plain controller (made by class name).
+    virtual void setTitle(const std::string& title) { title_ = title; }
 
     // ---- appearance (the defaults do nothing)
     virtual void viewWillAppear(bool) {}

@@ -152,6 +152,10 @@ void Window::returnKey() {
     if (auto r = firstResponder_.lock()) r->returnKey();
 }
 
+void Window::insertLineBreak() {
+    if (auto r = firstResponder_.lock()) r->insertLineBreak();
+}
+
 // ---- touches
 
 void Window::sendTouch(const TouchEvent& event) {

@@ -64,6 +64,7 @@ class Window : public View {
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     void returnKey() override;
+    void insertLineBreak() override;
 
     // Stops handing a touch to the view it began on, which gets touchesCancelled; the recognisers
     // keep watching it. A scroll view calls this when a drag starts on one of its rows.

@@ -36,14 +36,17 @@ int main(int argc, char** argv) {
     app.add_option("--sms-code", config.smsCode, "a fixed SMS code (default: random six digits)");
     app.add_option("--weibo-path", config.weiboPath, "path of the Weibo user lookup stand-in")
         ->capture_default_str();
+    app.add_option("--provider-key", config.providerKey,
+                   "key the QQ, Weibo and Taobao login stand-ins sign their access tokens with");
     app.add_flag("--reset", reset, "empty the store and seed the demo data again");
     app.add_option("--seed-scale", config.seedScale,
                    "seed N times the demo companies, jobs and resumes into a new (or --reset) store")
         ->capture_default_str()
         ->check(CLI::Range(1, 1000));
-    app.add_flag("--verbose", config.verbose, "log the fields of every request too (passwords masked)");
+    app.add_flag("--verbose", config.verbose,
+                 "log the fields of every request too (passwords masked), each line at once");
     app.add_option("--last-code", lastCodeFor,
-                   "print the last SMS code kept for this mobile number and exit");
+                   "print the last SMS code sent to this mobile number (from the log) and exit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AccountFixture.h"
+#include "account/PhoneRegistViewController.h"
 #include "account/RegisterViewController.h"
 #include "net/ITF_Apply.h"
 #include "service/Service.h"
@@ -124,6 +125,38 @@ TEST_F(StandInTest, PasswordRecoveredByPhoneLogsIn) {
     EXPECT_EQ(topName(), "UserCenterViewController");
     ASSERT_TRUE(InitData::getUser().has_value());
     EXPECT_EQ(InitData::getUser()->userpwd, "newpass2");
+}
+
+TEST_F(StandInTest, PhoneRegistrationLeavesTheCodeCheckToTheService) {
+    launchOnStandIn();
+    auto form = ui::make<PhoneRegistViewController>();
+    form->setType(2);
+    mine()->pushAndDisplayViewController(form);
+    settle();
+    const std::string mobile = "13912340077";
+    typeInto("请输入手机号", mobile);
+    tap(codeButton());
+    ASSERT_EQ(alertMessage(), "");
+    ASSERT_TRUE(form->tv().has_value());
+    EXPECT_EQ(form->tv()->rand, "");  // the service keeps its code to itself
+    const std::optional<std::string> code = service::Service::lastCode(folder(), mobile);
+    ASSERT_TRUE(code.has_value());
+    // A wrong code: the service's refusal, the form as it was.
+    const std::string wrong = *code == "111111" ? "222222" : "111111";
+    typeInto("请输入验证码", wrong);
+    typeInto("请输入6-18位密码", "secret1");
+    press("注册");
+    EXPECT_EQ(alertMessage(), "验证码错误或已过期");
+    answerAlert("确定");
+    EXPECT_EQ(topName(), "PhoneRegistViewController");
+    EXPECT_FALSE(InitData::getUser().has_value());
+    // The right one registers.
+    typeInto(wrong, *code);
+    press("注册");
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_EQ(topName(), "CreateResumeViewController");
+    ASSERT_TRUE(InitData::getUser().has_value());
+    EXPECT_EQ(InitData::getUser()->username, mobile);
 }
 
 }  // namespace

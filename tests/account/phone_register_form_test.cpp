@@ -19,7 +19,8 @@ TEST_F(PhoneRegisterTest, CodeAndPasswordAreCheckedBeforeAnythingIsSent) {
     };
     const std::vector<Case> cases = {
         {"no code asked", std::nullopt, "", "secret1", "验证码错误!"},
-        {"reply without a code, empty entry", std::string(""), "", "secret1", "验证码错误!"},
+        // A service that keeps its code to itself decides at registration.
+        {"reply without a code", std::string(""), "4320", "secret1", ""},
         {"wrong code", std::string("4321"), "4320", "secret1", "验证码错误!"},
         {"5 characters", std::string("4321"), "4321", "12345", "请输入6-18位密码"},
         {"19 characters", std::string("4321"), "4321", "1234567890123456789", "请输入6-18位密码"},

@@ -10,6 +10,7 @@
 #include "account/MessageTableViewCell.h"
 #include "account/MessageViewController.h"
 #include "base/Json.h"
+#include "support/Drawn.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
 
@@ -174,6 +175,34 @@ TEST_F(SiteMessagesTest, ClearingDeletesTheLastLoadedFirstAndKeepsWhatWasRefused
         stack().dismissViewController();
         settle();
     }
+}
+
+// The service sends "yyyy-MM-dd HH:mm": the whole date shows, its label ending where it always ends
+// and growing leftwards.
+TEST_F(SiteMessagesTest, DatesShowWholeInTheListAndOnTheMessageScreen) {
+    openStack();
+    Json row = message(9, "面试通知");
+    row["dateline"] = "2026-12-13 14:30";
+    service.on("pms", "get", Service::status(1, Json::array({row})));
+    auto list = openList();
+    const ui::View* inList = text("2026-12-13 14:30", list->view().get());
+    ASSERT_NE(dynamic_cast<const ui::Label*>(inList), nullptr);
+    const auto& date = static_cast<const ui::Label&>(*inList);
+    EXPECT_TRUE(testsupport::drawn::wholeTextShows(date));
+    EXPECT_EQ(date.frame().maxX(), InitData::Width() - 20);
+    EXPECT_TRUE(testsupport::drawn::cutLabels(list->view().get()).empty())
+        << testsupport::drawn::describe(testsupport::drawn::cutLabels(list->view().get()));
+
+    service.on("pms", "detail", Service::status(1, row));
+    auto detail = ui::make<MessageDetailViewController>();
+    stack().pushAndDisplayViewController(detail);
+    detail->setMessageId(9);
+    settle();
+    const ui::View* onScreen = text("2026-12-13 14:30", detail->view().get());
+    ASSERT_NE(dynamic_cast<const ui::Label*>(onScreen), nullptr);
+    const auto& shown = static_cast<const ui::Label&>(*onScreen);
+    EXPECT_TRUE(testsupport::drawn::wholeTextShows(shown));
+    EXPECT_EQ(shown.frame().maxX(), InitData::Width() - 20);
 }
 
 TEST_F(SiteMessagesTest, MessageScreenGrowsWithItsTextAndDeletesByTheIdGiven) {

@@ -46,6 +46,19 @@ TEST_F(CommandLineTest, AcceptedOptions) {
     EXPECT_EQ(InitData::Path(), "http://127.0.0.1:8090/sphone/index.php");
 }
 
+TEST_F(CommandLineTest, TheCameraOptionNamesADeviceOrTheStandIn) {
+    for (const char* camera : {"synthetic", "/dev/video0", "lavfi:testsrc2"}) {
+        const auto line = parse({"--camera", camera});
+        ASSERT_TRUE(line) << message;
+        EXPECT_EQ(line->camera, camera);
+    }
+    const auto none = parse({});
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->camera, "") << "the machine's camera when there is one";
+    EXPECT_FALSE(parse({"--camera", ""}));
+    EXPECT_NE(message.find("Usage: kelvaro"), std::string::npos);
+}
+
 TEST_F(CommandLineTest, AnythingElseGivesTheUsage) {
     const std::string before = InitData::Path();
     const std::vector<std::vector<const char*>> cases = {

@@ -135,14 +135,9 @@ TEST_F(HandBackTest, WeiboAuthorisationBecomesTheWeiboNotification) {
          "1404376560",
          "",
          ""},
-        {"no user id",
-         {Kind::AuthorizedWithoutUserId, "tok", ""},
-         Service::json({}),
-         false,
-         "",
-         "",
-         "授权失败"},
-        {"cancelled", {Kind::Cancelled, "", ""}, Service::json({}), false, "", "", "授权失败"},
+        // Without a user id there is nobody to look up.
+        {"no user id", {Kind::AuthorizedWithoutUserId, "tok", ""}, std::nullopt, false, "", "", "授权失败"},
+        {"cancelled", {Kind::Cancelled, "", ""}, std::nullopt, false, "", "", "授权失败"},
         {"not an authorisation", {Kind::OtherResponse, "", ""}, std::nullopt, false, "", "", ""},
     };
     for (const Case& c : cases) {
@@ -160,7 +155,10 @@ TEST_F(HandBackTest, WeiboAuthorisationBecomesTheWeiboNotification) {
             ASSERT_NE(n.get<std::string>("nick"), nullptr);
             EXPECT_EQ(*n.get<std::string>("uid"), c.uid);
             EXPECT_EQ(*n.get<std::string>("nick"), c.nick);
-            EXPECT_EQ(n.userInfo.size(), 2u);
+            // The token the Weibo kit handed over goes with them: it proves the id to the service.
+            ASSERT_NE(n.get<std::string>("token"), nullptr);
+            EXPECT_EQ(*n.get<std::string>("token"), c.outcome.accessToken);
+            EXPECT_EQ(n.userInfo.size(), 3u);
         }
         EXPECT_EQ(alertMessage(), c.alert);
         if (!c.alert.empty()) {

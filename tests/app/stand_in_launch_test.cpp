@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,6 +23,7 @@
 #include "browse/RootViewController.h"
 #include "core/InitData.h"
 #include "frame/Carousel.h"
+#include "media/Engine.h"
 #include "service/Service.h"
 #include "support/StandInConfig.h"
 #include "support/TempFolder.h"
@@ -38,7 +41,9 @@ struct ProgramRun {
     std::string out;
     int status = -1;
 };
-ProgramRun runProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+// `onOutput`, when given, sees the output so far after each read, with the program still running.
+ProgramRun runProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                      const std::function<void(pid_t, const std::string&)>& onOutput = {}) {
     std::vector<std::string> env(extraEnv);
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     std::vector<char*> argv, envp;
@@ -60,7 +65,10 @@ ProgramRun runProgram(const std::vector<std::string>& args, const std::vector<st
     if (spawned == 0) {
         char buffer[256];
         ssize_t n = 0;
-        while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) run.out.append(buffer, size_t(n));
+        while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+            run.out.append(buffer, size_t(n));
+            if (onOutput) onOutput(child, run.out);
+        }
         ::waitpid(child, &run.status, 0);
     }
     ::close(pipeFds[0]);
@@ -174,6 +182,32 @@ TEST_F(StandInLaunchTest, ProgramPrintsTheHomeReadyMarkOnceAndStillWritesThePict
     EXPECT_EQ(WEXITSTATUS(run.status), 0);
     EXPECT_EQ(run.out, "home ready\n");
     EXPECT_GT(fs::file_size(picture), 0u);
+}
+
+// The program starts without the movie libraries: at the home-ready mark neither FFmpeg nor the media
+// module (which sits next to the program, where it is looked for first) is mapped.
+TEST_F(StandInLaunchTest, ProgramReachesTheHomeTabWithoutTheMovieLibraries) {
+    EXPECT_TRUE(fs::exists(fs::path(KELVARO_PROGRAM).parent_path() / media::detail::kEngineModuleName));
+    const fs::path xdg = folder_ / "xdg";
+    storeLaunchSettings(xdg / "kelvaro", RootViewController::defaultSubsite());
+    std::string maps;
+    const ProgramRun run =
+        runProgram({KELVARO_PROGRAM, "--service", standIn_->baseUrl(), "--screenshot", folder_ / "home.png"},
+                   {"XDG_DATA_HOME=" + xdg.string(), std::string(kHomeReadyMarkVariable) + "=1"},
+                   [&](pid_t child, const std::string& out) {
+                       if (maps.empty() && out.find("home ready\n") != std::string::npos) {
+                           std::ifstream in("/proc/" + std::to_string(child) + "/maps");
+                           maps.assign(std::istreambuf_iterator<char>(in), {});
+                       }
+                   });
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+    ASSERT_FALSE(maps.empty());
+    EXPECT_NE(maps.find("libcairo"), std::string::npos);  // what the home tab does need
+    for (const char* library : {"libavcodec", "libavformat", "libavutil", "libswscale", "libavdevice",
+                                media::detail::kEngineModuleName}) {
+        EXPECT_EQ(maps.find(library), std::string::npos) << library;
+    }
 }
 
 }  // namespace

@@ -106,6 +106,8 @@ TEST_F(BranchSiteTest, WithoutAListLocatingOnlyShowsTheProvince) {
     EXPECT_FALSE(backHome());
 }
 
+// A failed locating takes the overlay down and says so in the row ("定位失败") instead of reading
+// "正在定位" for ever.
 TEST_F(BranchSiteTest, EveryFailedLocatingGivesTheScreenBack) {
     struct Case {
         const char* what;
@@ -129,6 +131,9 @@ TEST_F(BranchSiteTest, EveryFailedLocatingGivesTheScreenBack) {
         advance(1);
         EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
         EXPECT_TRUE(chooser->view()->isUserInteractionEnabled());
+        // The row no longer says it is locating: it says locating failed.
+        EXPECT_FALSE(shows("正在定位", chooser->view().get()));
+        EXPECT_TRUE(shows("定位失败", chooser->view().get()));
         EXPECT_FALSE(backHome());
         // The rows take taps again.
         EXPECT_TRUE(tap("上海"));

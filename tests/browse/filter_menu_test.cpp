@@ -11,8 +11,12 @@
 #include "browse/RequirementView.h"
 #include "core/InitData.h"
 #include "gfx/Image.h"
+#include "support/Drawn.h"
+#include "support/ViewFinder.h"
 #include "ui/Button.h"
+#include "ui/Debug.h"
 #include "ui/Label.h"
+#include "ui/TabBarController.h"
 
 namespace {
 
@@ -149,6 +153,79 @@ TEST_F(FilterMenuTest, AChoiceIsSentInItsFieldFromTheFirstPageAndNamesItsButton)
         EXPECT_EQ(sent(start, c.listMact)[0].field(c.field), c.value);
         stack->dismissViewController();
         settle();
+    }
+}
+
+// The list reaches the bottom of what shows: the top of the tab bar while it shows, else the bottom
+// of the screen (the company's applications, pushed with the tab bar hidden).
+TEST_F(FilterMenuTest, TheListReachesTheTabBarOrTheBottomOfTheScreen) {
+    T_User company;
+    company.username = "acme";
+    company.userpwd = "pw123456";
+    company.utype = 1;
+    InitData::setUser(company);
+    service.on("com_apply_jobs", Service::status(1, base::Json::array()));
+    service.on("resumevideo", Service::status(1, base::Json::array()));
+    struct Case {
+        const char* what;
+        int type;  // as setType takes it; -1: as made (jobs)
+        bool tabBarHidden;
+    };
+    const std::vector<Case> cases = {
+        {"jobs, tab bar showing", -1, false},
+        {"jobs, tab bar hidden", -1, true},
+        {"applications, tab bar hidden", 1, true},
+        {"resumes, tab bar hidden", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        newStack();
+        stack->setTabBarHidden(c.tabBarHidden);
+        auto list = ui::make<FindResumeViewController>();
+        if (c.type >= 0) list->setType(c.type);
+        open(list);
+        double bottom = InitData::AllHeight();
+        for (auto* bar : testsupport::findAllIn<ui::TabBar>())
+            bottom = std::min(bottom, testsupport::drawn::frameInWindow(*bar).y());
+        EXPECT_NEAR(testsupport::drawn::frameInWindow(*list->mainTableView()).maxY(), bottom, 1);
+    }
+}
+
+// A chosen title names its menu in the bar without running into the arrow beside it: shown whole when
+// the button can hold it, else shortened with "…", never cut.
+TEST_F(FilterMenuTest, AChosenTitleKeepsClearOfItsArrow) {
+    struct Case {
+        int menu;
+        const char* choice;
+        bool whole;
+    };
+    const std::vector<Case> cases = {
+        {0, "面议", true},
+        {0, "5000-8000元/月", true},
+        {1, "本科", true},
+        {2, "应届毕业生", true},
+        {0, "10000-20000元/月以上另有年终奖", false},
+    };
+    auto list = ui::make<FindResumeViewController>();
+    open(list);
+    for (int m = 0; m < 3; ++m) {
+        const ui::Label& title = list->menuButton(m)->titleLabel();
+        EXPECT_TRUE(testsupport::drawn::textEndsBefore(title, *list->menuArrow(m))) << title.text();
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        service.on("classify", Service::status(1, codes({{7, c.choice}})));
+        ASSERT_TRUE(tap(list->menuButton(c.menu)));
+        ASSERT_TRUE(tap(c.choice));
+        ui::Button& button = *list->menuButton(c.menu);
+        button.layoutIfNeeded();
+        const ui::Label& title = button.titleLabel();
+        EXPECT_EQ(title.text(), c.choice);
+        EXPECT_TRUE(testsupport::drawn::textEndsBefore(title, *list->menuArrow(c.menu)));
+        EXPECT_EQ(ui::debug::cutText(title), "");
+        EXPECT_EQ(testsupport::drawn::wholeTextShows(title), c.whole);
+        // The arrow stays on its own button.
+        EXPECT_LE(list->menuArrow(c.menu)->frame().maxX(), button.frame().maxX());
     }
 }
 

@@ -21,6 +21,7 @@
 #include "gfx/Image.h"
 #include "resume/Preview1ViewController.h"
 #include "support/ScreenStub.h"
+#include "ui/Label.h"
 #include "ui/TextField.h"
 
 namespace {
@@ -98,14 +99,9 @@ TEST_F(HomeTabTest, FirstLoadAsksForTheSiteAndShowsTheReply) {
     const std::vector<Case> cases = {
         // The default site is stored before the first request; the first viewCanBeSee asks again.
         {"first launch", std::nullopt, {"4", "4"}, "北京", false, true, 135},
-        {"a stored site", site(7, "上海市区"), {"7"}, "上海市区", true, false, 320 * 0.4 * 568 / 640},
-        {"a stored site of three characters",
-         site(9, "深圳市"),
-         {"9"},
-         "深圳市",
-         false,
-         false,
-         320 * 0.4 * 568 / 640},
+        // The same carousel height as the first drawing and a branch-site change: the page never jumps.
+        {"a stored site", site(7, "上海市区"), {"7"}, "上海市区", true, false, 135},
+        {"a stored site of three characters", site(9, "深圳市"), {"9"}, "深圳市", false, false, 135},
     };
     service.on("index", Service::status(1, homePage(5, 1)));
     for (const Case& c : cases) {
@@ -154,6 +150,33 @@ TEST_F(HomeTabTest, FirstLoadAsksForTheSiteAndShowsTheReply) {
         EXPECT_TRUE(homeRequestsSince(again).empty());
         window->setRootViewController(nullptr);
         settle();
+    }
+}
+
+// Each place's caption shows whole (its label as high as its text needs, inside the place) and in
+// full white over the dark strip, for the video and the company places alike.
+TEST_F(HomeTabTest, PlaceCaptionsShowWholeAndWhite) {
+    InitData::setSubsite(site(4, "北京"));
+    service.on("index", Service::status(1, homePage(3, 2, "北京凯瓦罗科技有限公司")));
+    openHome();
+    for (int tag : {1000, 1001, 1002, 2000, 2001}) {
+        SCOPED_TRACE(tag);
+        ui::Button* button = place(tag);
+        ASSERT_NE(button, nullptr);
+        std::vector<ui::Label*> labels;
+        ui::collectViews(*button, labels);
+        ui::Label* label = nullptr;
+        for (ui::Label* l : labels)
+            if (l != &button->titleLabel()) label = l;
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(label->text().empty());
+        const ui::Rect inPlace = label->convertRect(label->bounds(), button);
+        EXPECT_TRUE(button->bounds().contains(inPlace));
+        EXPECT_GE(label->frame().height(), ui::measureText(label->text(), label->font()).height);
+        double opacity = 1;
+        for (const ui::View* v = label; v && v != button; v = v->superview()) opacity *= v->alpha();
+        EXPECT_EQ(opacity, 1);
+        EXPECT_EQ(label->textColor(), ui::Color::white());
     }
 }
 

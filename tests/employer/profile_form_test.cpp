@@ -16,6 +16,8 @@
 #include "frame/EduViewController.h"
 #include "frame/IntruduceViewController.h"
 #include "frame/MutableMenuViewController.h"
+#include "support/Drawn.h"
+#include "support/ViewFinder.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
@@ -194,7 +196,7 @@ TEST_F(ProfileFormTest, LoadBuildsTheRowsOnceItIsKnown) {
     }
 }
 
-TEST_F(ProfileFormTest, NameIsReadOnlyWhenNotEditableAndItsClearButtonDoesNothing) {
+TEST_F(ProfileFormTest, NameIsReadOnlyWhenNotEditableAndOffersNoClearButton) {
     enum When { Before, After, Never };
     struct Case {
         const char* what;
@@ -220,11 +222,47 @@ TEST_F(ProfileFormTest, NameIsReadOnlyWhenNotEditableAndItsClearButtonDoesNothin
         if (c.when == After) form->setEditable(c.editable);
         ui::TextField* name = form->field(Form::Name);
         EXPECT_EQ(name->isEnabled(), c.editable);
-        ASSERT_TRUE(tap(form->clearButton(Form::Name)));
+        const ui::View* row = form->clearButton(Form::Name)->superview();
+        EXPECT_TRUE(shows("甲公司", row));
+        if (c.editable) {
+            ASSERT_TRUE(tap(form->clearButton(Form::Name)));
+        } else {
+            EXPECT_EQ(testsupport::findIn<ui::Button>(row), nullptr);  // nothing to clear it with
+            form->cancelButClicked(Form::Name);
+        }
         EXPECT_EQ(name->text(), c.editable ? "" : "甲公司");
         ASSERT_TRUE(tap(form->clearButton(Form::Address)));  // only its own row
         EXPECT_EQ(form->field(Form::Address)->text(), "");
         EXPECT_EQ(form->field(Form::Contact)->text(), "王经理");
+    }
+}
+
+// A read-only name longer than its row ends in "…"; a name that fits shows whole.
+TEST_F(ProfileFormTest, ReadOnlyNameShowsWholeOrEndsInAnEllipsis) {
+    for (const std::string name :
+         {"北京凯瓦罗科技有限公司", "北京凯瓦罗科技有限公司上海浦东新区第二分公司"}) {
+        SCOPED_TRACE(name);
+        Json loaded = profile();
+        loaded["companyname"] = name;
+        service.on("profile", Service::status(1, loaded));
+        openStack();
+        auto form = ui::make<Form>();
+        stack().pushAndDisplayViewController(form);
+        form->setEditable(false);
+        advance(1);
+        ASSERT_TRUE(form->built());
+        const ui::View* row = form->clearButton(Form::Name)->superview();
+        auto* shown = dynamic_cast<const ui::Label*>(testsupport::findTextContainingIn("北京凯瓦罗", row));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(), name);
+        EXPECT_TRUE(testsupport::drawn::cutLabels(row).empty())
+            << testsupport::drawn::describe(testsupport::drawn::cutLabels(row));
+        // It keeps clear of the caption on its left.
+        EXPECT_TRUE(testsupport::drawn::textEndsBefore(*dynamic_cast<const ui::Label*>(text("企业名称", row)),
+                                                       *shown));
+        if (name.size() < 40) EXPECT_TRUE(testsupport::drawn::wholeTextShows(*shown));
+        stack().dismissViewController();
+        settle();
     }
 }
 

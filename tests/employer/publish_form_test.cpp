@@ -15,6 +15,7 @@
 #include "frame/MutableMenuViewController.h"
 #include "frame/MutableSubsiteViewController.h"
 #include "ui/Button.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
@@ -365,6 +366,40 @@ TEST_F(PublishFormTest, FieldLowOnTheFormIsMovedAboveTheKeyboardAndBack) {
     stack().dismissViewController();
     settle();
     EXPECT_TRUE(gone.expired());
+}
+
+// With the keyboard up, every text row below the one being edited still shows above the keyboard, so a
+// finger can tap it (ScreenFixture::tap refuses a field the keyboard covers), and focus moved on
+// without a tap (Tab in the window) brings the new field above the keyboard too.
+TEST_F(PublishFormTest, WithTheKeyboardUpTheNextRowsCanBeTappedAndTyped) {
+    auto form = openForm();
+    const auto aboveKeyboard = [](const ui::View& v) {
+        return v.convertRect(v.bounds(), nullptr).maxY() <= ui::Keyboard::shownFrame().y();
+    };
+    const std::vector<std::pair<int, std::string>> rows = {{JobRows::Name, "后端工程师"},
+                                                           {JobRows::Amount, "3"},
+                                                           {JobRows::Contact, "王经理"},
+                                                           {JobRows::Telephone, "88886666"},
+                                                           {JobRows::Email, "hr@acme.cn"}};
+    for (const auto& [row, text] : rows) {
+        SCOPED_TRACE(text);
+        ui::TextField& field = form->rows().field(row);
+        ASSERT_TRUE(tap(&field));
+        advance(0.5);
+        EXPECT_TRUE(field.isFirstResponder());
+        EXPECT_TRUE(aboveKeyboard(field));
+        type(text);
+        EXPECT_EQ(field.text(), text);
+    }
+    // Focus moved back up without a tap, then down again.
+    for (int row : {JobRows::Name, JobRows::Email}) {
+        ui::TextField& field = form->rows().field(row);
+        ASSERT_TRUE(field.becomeFirstResponder());
+        advance(0.5);
+        EXPECT_TRUE(aboveKeyboard(field));
+        EXPECT_GE(field.convertRect(field.bounds(), nullptr).minY(), 0);
+    }
+    EXPECT_EQ(form->rows().field(JobRows::Contact).text(), "王经理");
 }
 
 }  // namespace

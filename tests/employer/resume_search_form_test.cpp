@@ -13,6 +13,7 @@
 #include "employer/SearchResumeViewController.h"
 #include "frame/EduViewController.h"
 #include "frame/MutableSubsiteViewController.h"
+#include "support/Drawn.h"
 #include "support/ViewFinder.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
@@ -162,8 +163,10 @@ TEST_F(ResumeSearchFormTest, FiltersReachTheServiceThroughTheResumeList) {
             ASSERT_TRUE(tap(form->filterRow(1)));
             auto* picker = dynamic_cast<ChoiceIndustryViewController*>(top());
             ASSERT_NE(picker, nullptr);
-            EXPECT_EQ(picker->sign(), 2);
-            EXPECT_EQ(barTitle(), "意向职位");
+            // Titled after the push, so that the picker takes any other title than its two kinds' ones:
+            // its picks are name paths.
+            EXPECT_EQ(picker->sign(), 0);
+            EXPECT_EQ(testsupport::drawn::barTitle(), "意向职位");
             picker->MutableMenuSelectedId(0, "1.2.3", "计算机/软件/Java", "计算机/软件/Java");
             picker->MutableMenuSelectedId(0, "1.2.4", "计算机/软件/C++", "计算机/软件/C++");
             picker->saveClicked();

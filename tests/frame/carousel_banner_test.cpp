@@ -2,10 +2,12 @@
 // (its page timer, the wrap on swipes, taps, pictures by name and by address).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/DealCacheController.h"
@@ -321,6 +323,8 @@ TEST_F(BannerTest, ATapReportsThePicturesIndex) {
     EXPECT_EQ(taps->taps, std::vector<int>{1});
 }
 
+// Addresses are read and downloaded off the main thread (the fixture fails a blocking call there):
+// the banner is built at once and each picture shows when it comes.
 TEST_F(BannerTest, NamesAreResourcesAndAddressesGoThroughTheFileCache) {
     const std::string png = gfx::Image::named("default3").pngData();
     service.onGet("/pic/ok.png", testsupport::Reply::raw(png));
@@ -335,6 +339,13 @@ TEST_F(BannerTest, NamesAreResourcesAndAddressesGoThroughTheFileCache) {
         }
         return gfx::Image();
     };
+    for (int i = 0; i < 500 && !std::filesystem::exists(DealCacheController::cacheFile(ok)); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (int i = 0; i < 500 && pictureOf(1).empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        settle();
+    }
     EXPECT_EQ(pictureOf(0).pixelWidth(), gfx::Image::named("default1").pixelWidth());
     EXPECT_EQ(pictureOf(1).pixelWidth(), gfx::Image::named("default3").pixelWidth());
     EXPECT_TRUE(std::filesystem::exists(DealCacheController::cacheFile(ok)));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "frame/CustomNavigationController.h"
@@ -77,26 +78,57 @@ TEST_F(CropPhotoTest, NoCameraLeavesTheScreenEmptyAndOkReportsNothingPicked) {
     EXPECT_TRUE(stack_->getRightBtn().empty());
 }
 
-TEST_F(CropPhotoTest, LibraryPickIsCroppedAtFullResolution) {
-    kits::ImagePickerController::scriptPick(picture(2048, 1200));
-    auto screen = open();
-    ASSERT_TRUE(tap("从手机相册获取"));
-    advance(1);
-    EXPECT_EQ(presented(), nullptr);  // dismissed after the pick
-    auto crop = screen->imageCropper();
-    ASSERT_NE(crop, nullptr);
-    // Scaled down to fit 1024 x 600 and centred on the screen's view.
-    EXPECT_EQ(crop->frame().size, ui::Size(1024, 600));
-    EXPECT_EQ(crop->center(), screen->view()->bounds().center());
-    EXPECT_DOUBLE_EQ(crop->shadowOpacity(), 0.8);
-    ASSERT_TRUE(tap(barButton(0)));
-    advance(0.5);
-    ASSERT_EQ(cuts_->images.size(), 1u);
-    const ui::Rect inImage = crop->cropRectInImage();
-    EXPECT_EQ(cuts_->images[0].pixelWidth(), static_cast<int>(inImage.width()));
-    EXPECT_EQ(cuts_->images[0].pixelHeight(), static_cast<int>(inImage.height()));
-    EXPECT_GT(cuts_->images[0].pixelWidth(), 1024);  // from the picture, not the scaled view
-    EXPECT_EQ(stack_->controllers().size(), 1u);
+// The crop view fits the screen, so each corner of the crop rectangle shows and a finger can drag it;
+// the cut comes from the picture at its own resolution, scaled down only past 1024 x 600 pixels.
+TEST_F(CropPhotoTest, LibraryPickFitsTheScreenAndIsCroppedAtFullResolution) {
+    struct Case {
+        int width, height;
+        bool limited;  // the full-resolution cut passes 1024 x 600
+    };
+    for (const Case& c : {Case{1600, 1200, true}, Case{2048, 1200, true}, Case{900, 500, false}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        kits::ImagePickerController::scriptPick(picture(c.width, c.height));
+        auto screen = open();
+        ASSERT_TRUE(tap("从手机相册获取"));
+        advance(1);
+        EXPECT_EQ(presented(), nullptr);  // dismissed after the pick
+        auto crop = screen->imageCropper();
+        ASSERT_NE(crop, nullptr);
+        // Scaled down to fit the screen's view, proportions kept, and centred on it.
+        const ui::Rect viewOnScreen = screen->view()->convertRect(screen->view()->bounds(), nullptr);
+        EXPECT_TRUE(viewOnScreen.contains(crop->convertRect(crop->bounds(), nullptr)));
+        EXPECT_NEAR(crop->frame().width() / crop->frame().height(), double(c.width) / c.height, 0.01);
+        EXPECT_EQ(crop->center(), screen->view()->bounds().center());
+        EXPECT_DOUBLE_EQ(crop->shadowOpacity(), 0.8);
+        // Every corner shows; dragging the top left one makes the rectangle smaller.
+        const ui::Rect onScreen = crop->convertRect(crop->cropRect(), nullptr);
+        for (const ui::Point corner : {onScreen.origin, ui::Point(onScreen.maxX(), onScreen.maxY())})
+            EXPECT_TRUE(viewOnScreen.contains(corner));
+        const ui::Rect before = crop->cropRect();
+        device->drag(onScreen.origin, onScreen.origin.offset(20, 15));
+        settle();
+        EXPECT_LT(crop->cropRect().width(), before.width());
+        EXPECT_LT(crop->cropRect().height(), before.height());
+
+        ASSERT_TRUE(tap(barButton(0)));
+        advance(0.5);
+        ASSERT_EQ(cuts_->images.size(), 1u);
+        const gfx::Image& cut = cuts_->images[0];
+        const ui::Rect inImage = crop->cropRectInImage();
+        EXPECT_GT(cut.pixelWidth(), crop->cropRect().width());  // from the picture, not the view
+        if (c.limited) {
+            EXPECT_TRUE(cut.pixelWidth() == 1024 || cut.pixelHeight() == 600);
+            EXPECT_LE(cut.pixelWidth(), 1024);
+            EXPECT_LE(cut.pixelHeight(), 600);
+            EXPECT_NEAR(double(cut.pixelWidth()) / cut.pixelHeight(), inImage.width() / inImage.height(),
+                        0.01);
+        } else {
+            EXPECT_EQ(cut.pixelWidth(), static_cast<int>(inImage.width()));
+            EXPECT_EQ(cut.pixelHeight(), static_cast<int>(inImage.height()));
+        }
+        EXPECT_EQ(stack_->controllers().size(), 1u);
+        cuts_->images.clear();
+    }
 }
 
 TEST_F(CropPhotoTest, CancelledPickerKeepsTheScreenAndCancelPopsWithoutReport) {
@@ -121,7 +153,7 @@ TEST_F(CropPhotoTest, CameraWhenThereIsOneAndCancelAfterCropping) {
     ASSERT_TRUE(tap("拍照"));
     advance(1);
     ASSERT_NE(screen->imageCropper(), nullptr);
-    EXPECT_EQ(screen->imageCropper()->frame().size, ui::Size(400, 300));
+    EXPECT_EQ(screen->imageCropper()->frame().size, ui::Size(300, 225));  // fitted to the screen
     ASSERT_TRUE(tap(barButton(1)));
     advance(0.5);
     EXPECT_TRUE(cuts_->images.empty());

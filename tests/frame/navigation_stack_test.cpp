@@ -10,6 +10,7 @@
 #include "base/NotificationCenter.h"
 #include "frame/CustomNavigationController.h"
 #include "frame/SuperViewController.h"
+#include "support/Drawn.h"
 #include "support/ScreenFixture.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
@@ -20,6 +21,7 @@
 #include "ui/Window.h"
 
 using testsupport::ScreenFixture;
+namespace drawn = testsupport::drawn;
 
 namespace {
 
@@ -70,6 +72,14 @@ class Login : public Recording {
 };
 // Sets no title of its own.
 class Untitled : public SuperViewController {};
+class OtherUntitled : public SuperViewController {};
+// Renames the bar each time it is on top, as a menu does.
+class Renaming : public SuperViewController {
+  public:
+    void viewCanBeSee() override {
+        if (auto stack = myNavigationController()) stack->setBarTitle("更多");
+    }
+};
 
 std::string nameOf(const ui::ViewController* screen) {
     if (auto* r = dynamic_cast<const Recording*>(screen)) return r->name();
@@ -313,21 +323,81 @@ TEST_F(NavigationStackTest, DroppedAndPoppedScreensAreReleased) {
     EXPECT_EQ(stack->controllers().size(), 1u);
 }
 
-TEST_F(NavigationStackTest, BackButtonTapGoesBackAndTheBarKeepsTitlesUntilAScreenSetsOne) {
+TEST_F(NavigationStackTest, BackButtonTapGoesBackAndTheBarNamesTheScreenThatIsBack) {
     auto stack = stackOf({"root", "A"});
-    EXPECT_EQ(stack->navBar()->titleLabel().text(), "A");
+    EXPECT_EQ(drawn::barTitle(), "A");
     stack->pushAndDisplayViewController(ui::make<Untitled>());
-    EXPECT_EQ(stack->navBar()->titleLabel().text(), "A");
+    EXPECT_EQ(drawn::barTitle(), "A");
     stack->setBarTitle("职位详情");
-    EXPECT_EQ(stack->navBar()->titleLabel().text(), "职位详情");
+    EXPECT_EQ(drawn::barTitle(), "职位详情");
     events().clear();
     ASSERT_TRUE(tap(stack->returnBut().get()));
     EXPECT_EQ(events(), std::vector<std::string>({"A +"}));
-    // Nothing is restored on a pop: the title stays until the screen sets its own.
-    EXPECT_EQ(stack->navBar()->titleLabel().text(), "职位详情");
+    // A screen with a title of its own shows it again, though its viewCanBeSee sets none.
+    EXPECT_EQ(drawn::barTitle(), "A");
     ASSERT_TRUE(tap(stack->returnBut().get()));
     EXPECT_EQ(events(), std::vector<std::string>({"A +", "A -", "A -", "root +"}));
     EXPECT_TRUE(stack->returnBut()->isHidden());
+}
+
+TEST_F(NavigationStackTest, AScreenWithoutATitleGetsBackTheTitleItFirstShowed) {
+    struct Case {
+        const char* what;
+        std::function<void(CustomNavigationController&)> coverAndComeBack;
+    };
+    // Over "A", an untitled screen, titled by its opener after the push ("职位详情"), is covered
+    // and comes back: it reads "职位详情" again, never the title of the screen that closed.
+    const std::vector<Case> cases = {
+        {"a titled screen popped",
+         [](CustomNavigationController& stack) {
+             stack.pushAndDisplayViewController(ui::make<B>());
+             EXPECT_EQ(drawn::barTitle(), "B");
+             stack.dismissViewController();
+         }},
+        {"an untitled screen renamed by its opener, popped by the back button",
+         [this](CustomNavigationController& stack) {
+             stack.pushAndDisplayViewController(ui::make<OtherUntitled>());
+             stack.setBarTitle("登录");
+             ASSERT_TRUE(tap(stack.returnBut().get()));
+         }},
+        {"two screens popped at once",
+         [](CustomNavigationController& stack) {
+             stack.pushAndDisplayViewController(ui::make<B>());
+             stack.setBarTitle("地图定位");
+             stack.pushAndDisplayViewController(ui::make<Login>());
+             stack.popViewControllers(2);
+         }},
+        {"covered twice: the first title stays",
+         [](CustomNavigationController& stack) {
+             stack.pushAndDisplayViewController(ui::make<B>());
+             stack.dismissViewController();
+             stack.setBarTitle("列表");
+             stack.pushAndDisplayViewController(ui::make<B>());
+             stack.dismissViewController();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto stack = stackOf({"root", "A"});
+        stack->pushAndDisplayViewController(ui::make<Untitled>());
+        stack->setBarTitle("职位详情");
+        c.coverAndComeBack(*stack);
+        settle();
+        EXPECT_EQ(drawn::barTitle(), "职位详情");
+    }
+    // A screen that names itself when it is on top keeps doing so; one pushed over it takes the
+    // title it shows then (the row's text), as a menu's screens do.
+    auto stack = stackOf({"root"});
+    stack->pushAndDisplayViewController(ui::make<Renaming>());
+    EXPECT_EQ(drawn::barTitle(), "更多");
+    stack->setBarTitle("摇一摇");
+    stack->pushAndDisplayViewController(ui::make<Untitled>());
+    EXPECT_EQ(drawn::barTitle(), "摇一摇");
+    stack->pushAndDisplayViewController(ui::make<B>());
+    stack->dismissViewController();
+    EXPECT_EQ(drawn::barTitle(), "摇一摇");
+    stack->dismissViewController();
+    EXPECT_EQ(drawn::barTitle(), "更多");
 }
 
 TEST_F(NavigationStackTest, TabSwitchesAndAppearanceCallsSendNoHooks) {

@@ -91,22 +91,23 @@ TEST_F(SampleFormTest, KeyboardMovesALowFieldAboveItAndBack) {
     const double keyboardTop = ui::Keyboard::shownFrame().y();
     const auto bottomOnScreen = [](const ui::View& v) { return v.convertRect(v.bounds(), nullptr).maxY(); };
 
-    // Each field in turn, the keyboard staying up: each ends above it, measured from rest (the
-    // second field, lower, needs more than the first; going back up needs less again).
-    double lastOffset = 0;
+    // Each field in turn, the keyboard staying up: each ends above it, and so does the field below
+    // it (a finger must reach it), measured from rest (going back up gives the same place again).
+    const std::vector<const char*> order = {"请输入姓名", "请输入手机号码"};
+    double firstOffset = -1;
     for (const char* placeholder : {"请输入姓名", "请输入手机号码", "请输入姓名"}) {
         SCOPED_TRACE(placeholder);
         ui::TextField* f = field(placeholder);
         ASSERT_NE(f, nullptr);
-        const double bottomAtRest = bottomOnScreen(*f) + (rest - screen->container()->frame().y());
         tap(f);
         advance(frame::KeyboardAvoider::kDuration);
         EXPECT_TRUE(ui::Keyboard::isVisible());
         const double offset = rest - screen->container()->frame().y();
-        EXPECT_NEAR(offset, ui::Keyboard::kHeight - (InitData::Height() - bottomAtRest), 1e-9);
-        EXPECT_LE(bottomOnScreen(*f), keyboardTop);
-        EXPECT_NE(offset, lastOffset);
-        lastOffset = offset;
+        EXPECT_GT(offset, 0);
+        for (const char* other : order) EXPECT_LE(bottomOnScreen(*field(other)), keyboardTop) << other;
+        EXPECT_GE(f->convertRect(f->bounds(), nullptr).minY(), 0);
+        if (firstOffset < 0) firstOffset = offset;
+        EXPECT_EQ(offset, firstOffset);
     }
     screen->view()->endEditing(true);
     advance(frame::KeyboardAvoider::kDuration);

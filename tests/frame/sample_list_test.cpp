@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "SampleScreens.h"
+#include "base/Queue.h"
 #include "base/RunLoop.h"
 #include "support/ScreenFixture.h"
 #include "ui/TableViewCell.h"
@@ -203,14 +204,16 @@ TEST_F(SampleListTest, PageForAListThatIsGoneIsDropped) {
 
 namespace {
 
-// Lists whose footer loads the next page on the main thread some time after the pull.
-TEST_F(SampleListTest, NextPageOnTheMainThreadComesAfterItsDelayAndAReloadCallsItOff) {
+// Lists whose footer loads the next page some time after the pull (off the main thread, as every page).
+TEST_F(SampleListTest, NextPageComesAfterItsDelayOffTheMainThreadAndAReloadCallsItOff) {
     std::vector<int> starts;
+    std::atomic<int> onMain{0};
     frame::PagedList<int> list(2, frame::PageStart::RowOffset, [&](frame::PageQuery q) {
         starts.push_back(q.start);
+        if (base::isMainThread()) ++onMain;
         return std::optional<std::vector<int>>({q.start, q.start + 1});
     });
-    list.setNextPageOnMainThread(2);
+    list.setNextPageDelay(2);
     list.reload();
     settle();
     list.loadNextPage();
@@ -224,6 +227,7 @@ TEST_F(SampleListTest, NextPageOnTheMainThreadComesAfterItsDelayAndAReloadCallsI
     advance(5);
     EXPECT_EQ(list.rows(), (std::vector<int>{0, 1}));
     EXPECT_EQ(starts, (std::vector<int>{0, 2, 0}));
+    EXPECT_EQ(onMain, 0);  // the window never waits for a page
 }
 
 }  // namespace

@@ -228,7 +228,7 @@ TEST_F(LoginKitsTest, TheSheetAsksTheUserWhenNothingIsScripted) {
     app.writePng("authorization_sheet");
     ASSERT_TRUE(app.tap("授权"));
     EXPECT_EQ(app.findText("QQ授权登录"), nullptr);
-    EXPECT_EQ(log, (Log{std::string("qq login token=") + TencentOAuth::kDemoAccessToken +
+    EXPECT_EQ(log, (Log{std::string("qq login token=") + TencentOAuth::tokenFor(TencentOAuth::kDemoOpenId) +
                             " openid=" + TencentOAuth::kDemoOpenId,
                         std::string("qq info ") + TencentOAuth::kDemoNickname}));
 
@@ -243,7 +243,7 @@ TEST_F(LoginKitsTest, TheSheetAsksTheUserWhenNothingIsScripted) {
     startWeibo();
     app.settle();
     ASSERT_TRUE(app.tap("授权"));
-    EXPECT_EQ(log, (Log{std::string("weibo authorize 0 token=") + WeiboSDK::kDemoAccessToken +
+    EXPECT_EQ(log, (Log{std::string("weibo authorize 0 token=") + WeiboSDK::tokenFor(WeiboSDK::kDemoUserID) +
                         " uid=" + WeiboSDK::kDemoUserID}));
 
     log.clear();

@@ -325,6 +325,34 @@ TEST(CaptureDevices, SetUpsListCamerasInOrderWithTheirPositionsAndTorches) {
     media::resetCaptureStandIn();
 }
 
+// The application's set-up is chosen (a real camera probed) when the devices are first listed, once.
+TEST(CaptureDevices, ASetUpChosenOnFirstUseIsMadeOnceWhenTheDevicesAreFirstListed) {
+    int made = 0;
+    media::configureCaptureDevicesOnFirstUse([&made] {
+        ++made;
+        return media::CaptureSetup::withoutFront();
+    });
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(media::CaptureDevice::devices(media::MediaType::Video).size(), 1u);
+    EXPECT_EQ(media::CaptureDevice::defaultDevice(media::MediaType::Video)->position(), DevicePosition::Back);
+    EXPECT_EQ(made, 1);
+
+    // A set-up installed meanwhile, or the reset, wins over a pending one.
+    media::configureCaptureDevicesOnFirstUse([&made] {
+        ++made;
+        return media::CaptureSetup::none();
+    });
+    media::configureCaptureDevices(media::CaptureSetup::withExternalCamera());
+    EXPECT_EQ(media::CaptureDevice::devices(media::MediaType::Video).size(), 3u);
+    media::configureCaptureDevicesOnFirstUse([&made] {
+        ++made;
+        return media::CaptureSetup::none();
+    });
+    media::resetCaptureStandIn();
+    EXPECT_EQ(media::CaptureDevice::devices(media::MediaType::Video).size(), 2u);
+    EXPECT_EQ(made, 1);
+}
+
 TEST(CaptureDevices, InputsFailOnDemandAndACameraInputHasTheMediumAperture) {
     media::resetCaptureStandIn();
     const auto camera = media::CaptureDevice::defaultDevice(media::MediaType::Video);

@@ -52,7 +52,8 @@ TEST_F(TakeLengthTest, OnTheManualClockATakeLastsFromStartToStopWhateverComesAft
     }
 }
 
-// The real clock on a machine whose processors are all busy: several takes of 2 to 8 seconds.
+// The real clock on a machine whose processors are all busy: several takes of 2 to 8 seconds, from the
+// stand-in and from the device layer.
 TEST_F(TakeLengthTest, OnALoadedMachineEachTakeLastsAsLongAsItWasHeld) {
     base::setClock(std::make_shared<base::SystemClock>());
     std::atomic<bool> burning{true};
@@ -66,26 +67,44 @@ TEST_F(TakeLengthTest, OnALoadedMachineEachTakeLastsAsLongAsItWasHeld) {
             }
         });
     }
-    auto rig = mediatest::makeRig();
     std::vector<std::pair<std::filesystem::path, double>> takes;
-    for (double wanted : {2.0, 5.0, 8.0}) {
-        auto log = std::make_shared<mediatest::RecordingLog>();
-        const auto file = dir / ("loaded" + std::to_string(int(wanted)) + ".mp4");
-        const double start = base::now();
-        rig.output->startRecording(file, log);
-        mediatest::runUntil(
-            loop, [&] { return base::now() - start >= wanted; }, wanted + 5);
-        const double stop = base::now();
-        rig.output->stopRecording();
-        ASSERT_TRUE(mediatest::runUntil(
-            loop, [&] { return log->finished(); }, 120));
-        ASSERT_EQ(log->events, (std::vector<std::string>{"start", "finish"}));
-        takes.emplace_back(file, stop - start);
+    struct Case {
+        const char* name;
+        media::CaptureSetup setup;
+        media::DevicePosition position;
+        std::vector<double> lengths;
+    };
+    // The stand-in, and a camera and a microphone of the device layer (lavfi's test sources).
+    const std::vector<Case> cases = {
+        {"stand-in", media::CaptureSetup::standard(), media::DevicePosition::Back, {2.0, 5.0, 8.0}},
+        {"device layer",
+         media::CaptureSetup::devices({"lavfi", "testsrc2=size=640x480:rate=30"},
+                                      media::DeviceInput{"lavfi", "sine=sample_rate=48000"}),
+         media::DevicePosition::Unspecified,
+         {2.0, 7.0}},
+    };
+    for (const Case& c : cases) {
+        media::configureCaptureDevices(c.setup);
+        auto rig = mediatest::makeRig(c.position);
+        for (double wanted : c.lengths) {
+            auto log = std::make_shared<mediatest::RecordingLog>();
+            const auto file = dir / (std::string(c.name) + std::to_string(int(wanted)) + ".mp4");
+            const double start = base::now();
+            rig.output->startRecording(file, log);
+            mediatest::runUntil(
+                loop, [&] { return base::now() - start >= wanted; }, wanted + 5);
+            const double stop = base::now();
+            rig.output->stopRecording();
+            ASSERT_TRUE(mediatest::runUntil(
+                loop, [&] { return log->finished(); }, 120));
+            ASSERT_EQ(log->events, (std::vector<std::string>{"start", "finish"}));
+            takes.emplace_back(file, stop - start);
+        }
     }
     burning = false;
     for (auto& burner : burners) burner.join();
     for (const auto& [file, held] : takes) {
-        SCOPED_TRACE(held);
+        SCOPED_TRACE(file.filename().string() + " held " + std::to_string(held));
         expectLength(file, held);
     }
 }

@@ -132,6 +132,9 @@ TEST_F(RegistrationRequestTest, MemberAndCodeResults) {
     const Json member = {
         {"uid", "8"}, {"username", "li"}, {"utype", 2}, {"userpwd", "not read"}, {"pms_num", 3}};
     const T_User made{.ID = 8, .username = "li", .utype = 2};
+    // An outside login keeps the member's access key, its proof at the next login by open id.
+    T_User outsideMade = made;
+    outsideMade.userpwd = "not read";
     using Member = std::optional<T_User>;
     struct Case {
         const char* what;
@@ -155,7 +158,7 @@ TEST_F(RegistrationRequestTest, MemberAndCodeResults) {
          Scripted::status(0, nullptr, "用户名已存在"),
          std::nullopt,
          {"用户名已存在"}},
-        {"outside login", "sina_login", outside, Scripted::status(1, member), made, {}},
+        {"outside login", "sina_login", outside, Scripted::status(1, member), outsideMade, {}},
         {"outside account not bound yet", "sina_login", outside, Scripted::status(1), T_User{}, {}},
         {"refused outside login",
          "sina_login",

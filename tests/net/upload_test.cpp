@@ -178,6 +178,7 @@ TEST_F(UploadTest, ExpiredSessionLogsInSilentlyAndResends) {
         int uploadsSent;
         bool succeeds;
     };
+    // A member of an outside account keeps its access key in `userpwd`: the proof of its open id.
     T_User byOpenId{.username = "qquser", .userpwd = "secret", .openID = "QQ-OPEN-1"};
     T_User byPassword{.username = "li", .userpwd = "secret"};
     T_User noPassword{.username = "li"};
@@ -193,7 +194,7 @@ TEST_F(UploadTest, ExpiredSessionLogsInSilentlyAndResends) {
          false,
          {Scripted::status(2), Scripted::status(1)},
          Scripted::status(1),
-         {loginFields({{"agency_id", "QQ-OPEN-1"}})},
+         {loginFields({{"agency_id", "QQ-OPEN-1"}, {"userpwd", "secret"}})},
          2,
          true},
         {"user name and password",
@@ -227,7 +228,8 @@ TEST_F(UploadTest, ExpiredSessionLogsInSilentlyAndResends) {
          false,
          {Scripted::status(2)},
          Scripted::status(1),
-         {loginFields({{"agency_id", "QQ-OPEN-1"}}), loginFields({{"agency_id", "QQ-OPEN-1"}})},
+         {loginFields({{"agency_id", "QQ-OPEN-1"}, {"userpwd", "secret"}}),
+          loginFields({{"agency_id", "QQ-OPEN-1"}, {"userpwd", "secret"}})},
          3,
          false},
     };

@@ -41,8 +41,8 @@ std::string inputCamera(const SBVideoRecorder& engine) {
 
 CaptureSetup sideAndFront() {
     CaptureSetup setup;
-    setup.cameras = {{"Side Camera", DevicePosition::Unspecified, false, true},
-                     {"Front Camera", DevicePosition::Front, false, false}};
+    setup.cameras = {{"Side Camera", DevicePosition::Unspecified, false, true, std::nullopt},
+                     {"Front Camera", DevicePosition::Front, false, false, std::nullopt}};
     return setup;
 }
 
@@ -62,7 +62,7 @@ TEST_F(DeviceTest, TheDevicesDecideTheFlagsTheCameraAndTheInputs) {
         return setup;
     }();
     CaptureSetup onlyFront;
-    onlyFront.cameras = {{"Front Camera", DevicePosition::Front, false, false}};
+    onlyFront.cameras = {{"Front Camera", DevicePosition::Front, false, false, std::nullopt}};
     const std::vector<Case> cases = {
         {"back with torch and front", CaptureSetup::standard(), none, true, true, true, "Back Camera", true},
         {"no device", CaptureSetup::none(), none, false, false, false, "", false},

@@ -12,6 +12,7 @@
 #include "resume/CreateResume2ViewController.h"
 #include "resume/ResumeCenterViewController.h"
 #include "resume/ResumeScreens.h"
+#include "support/Drawn.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 
@@ -79,6 +80,9 @@ class StepTwoTest : public ResumeScreenTest {
         ASSERT_NE(choice, nullptr);
         EXPECT_EQ(choice->sign(), row == 3 ? 1 : 2);  // industries or job functions
         EXPECT_EQ(choice->title(), row == 3 ? "选择行业" : "选择职能");
+        // What the person reads: the bar and the picks' header name the kind.
+        EXPECT_EQ(testsupport::drawn::barTitle(), row == 3 ? "选择行业" : "选择职能");
+        EXPECT_TRUE(shows(row == 3 ? "已选行业" : "已选职能", choice->view().get()));
         for (const auto& [name, id] : picks) choice->MutableMenuSelectedId(0, id, name, name);
         choice->saveClicked();
         advance(0.5);

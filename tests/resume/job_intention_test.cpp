@@ -11,6 +11,7 @@
 #include "frame/EduViewController.h"
 #include "resume/IntentionCenterViewController.h"
 #include "resume/ResumeScreens.h"
+#include "support/Drawn.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 
@@ -58,6 +59,10 @@ class JobIntentionTest : public ResumeScreenTest {
         const int kinds[] = {0, 0, 0, 1, 2};  // districts, industries, job functions
         EXPECT_EQ(choice->sign(), kinds[row]) << tables[row];
         EXPECT_EQ(choice->title(), titles[row]);
+        // What the person reads: the bar and the picks' header name the kind.
+        const char* headers[] = {"", "", "已选地区", "已选行业", "已选职能"};
+        EXPECT_EQ(testsupport::drawn::barTitle(), titles[row]);
+        EXPECT_TRUE(shows(headers[row], choice->view().get()));
         for (const auto& [name, id] : picks) choice->MutableMenuSelectedId(0, id, name, name);
         choice->saveClicked();
         advance(0.5);

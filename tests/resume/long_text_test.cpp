@@ -11,6 +11,7 @@
 #include "resume/AchievementViewController.h"
 #include "resume/ResumeScreens.h"
 #include "resume/SelfEvaluationViewController.h"
+#include "support/Drawn.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TextView.h"
@@ -112,7 +113,8 @@ TEST_F(SelfEvaluationTest, SaveWaitsForTheLoadAndRunsOnceAtATime) {
     EXPECT_EQ(top(), root.get());
 }
 
-TEST_F(SelfEvaluationTest, SaveWithoutAResultKeepsTheScreenAndTheText) {
+// One failure, one alert: the service's refusal says why and nothing follows it.
+TEST_F(SelfEvaluationTest, SaveWithoutAResultKeepsTheScreenAndTheTextUnderOneAlert) {
     struct Case {
         const char* name;
         testsupport::Reply reply;
@@ -120,8 +122,10 @@ TEST_F(SelfEvaluationTest, SaveWithoutAResultKeepsTheScreenAndTheText) {
         std::vector<std::string> alerts;
     };
     const std::vector<Case> cases = {
-        {"refused", Service::status(0, nullptr, "保存出错"), true, {"保存出错", "资料保存失败!"}},
-        {"no reply", Service::noReply(), true, {"网络请求超时，请稍后重试!", "资料保存失败!"}},
+        {"refused", Service::status(0, nullptr, "保存出错"), true, {"保存出错"}},
+        {"refused as empty", Service::status(0, nullptr, "请填写自我评价"), true, {"请填写自我评价"}},
+        {"refused without a reason", Service::status(0, nullptr, ""), true, {"资料保存失败!"}},
+        {"no reply", Service::noReply(), true, {"网络请求超时，请稍后重试!"}},
         {"offline", Service::status(1), false, {"当前网络不可用，请检查网络连接！"}},
     };
     for (const Case& c : cases) {
@@ -135,11 +139,7 @@ TEST_F(SelfEvaluationTest, SaveWithoutAResultKeepsTheScreenAndTheText) {
         const size_t start = mark();
         tapSave();
         EXPECT_EQ(saves(start).size(), c.online ? 1u : 0u);
-        for (const std::string& message : c.alerts) {
-            EXPECT_EQ(alertMessage(), message);
-            if (alert()) answerAlert("确定");
-        }
-        EXPECT_EQ(alertMessage(), "");
+        EXPECT_EQ(testsupport::drawn::answerAlerts([this](const ui::View* v) { return tap(v); }), c.alerts);
         EXPECT_EQ(top(), editor.get());
         EXPECT_EQ(editor->area()->text(), "旧新");
         stack_->dismissViewController();

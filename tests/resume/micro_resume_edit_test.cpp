@@ -231,7 +231,7 @@ TEST_F(MicroResumeEditTest, AnUntouchedSaveSendsWhatWasLoadedAndTheSiteOnlyWhenC
     }
 }
 
-TEST_F(MicroResumeEditTest, TheBirthPickerStartsOnTheYearTheRowNames) {
+TEST_F(MicroResumeEditTest, TheBirthPickerStartsOnTheDayTheRowShows) {
     struct Case {
         const char* age;    // what the service answers as "age"
         std::string shown;  // the birth row
@@ -239,7 +239,7 @@ TEST_F(MicroResumeEditTest, TheBirthPickerStartsOnTheYearTheRowNames) {
     };
     // Only a day shows; anything else (an age, a bare year) shows the placeholder, as the walk asks
     // for a day.
-    for (const Case& c : std::vector<Case>{{"1990-05-06", "1990-05-06", "1990-01-01"},
+    for (const Case& c : std::vector<Case>{{"1990-05-06", "1990-05-06", "1990-05-06"},
                                            {"1990", "请选择出生日期", ""},
                                            {"28", "请选择出生日期", ""},
                                            {"abc", "请选择出生日期", ""}}) {
@@ -255,13 +255,13 @@ TEST_F(MicroResumeEditTest, TheBirthPickerStartsOnTheYearTheRowNames) {
             c.start.empty() ? base::now() : static_cast<double>(*InitData::dateFromUserDateString(c.start));
         EXPECT_EQ(InitData::stringFromUserDate(static_cast<int64_t>(form->datePicker()->date())),
                   InitData::stringFromUserDate(static_cast<int64_t>(expected)));
-        // A picked day names its own year the next time.
+        // A picked day is where the picker opens the next time.
         chooseDate(*form->datePicker(), {1993, 8, 9});
         form->spaceClicked();
         EXPECT_EQ(row(2), "1993-08-09");
         ASSERT_TRUE(tap(rowTitled("出生日期")));
         EXPECT_EQ(InitData::stringFromUserDate(static_cast<int64_t>(form->datePicker()->date())),
-                  "1993-01-01");
+                  "1993-08-09");
         form->spaceClicked();
         stack_->dismissViewController();
         advance(0.5);

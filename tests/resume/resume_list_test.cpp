@@ -16,6 +16,7 @@
 #include "resume/Preview1ViewController.h"
 #include "resume/ResumeCenterViewController.h"
 #include "resume/ResumeScreens.h"
+#include "support/Drawn.h"
 #include "support/ScreenStub.h"
 #include "support/ViewFinder.h"
 #include "ui/Button.h"
@@ -278,7 +279,8 @@ TEST_F(ResumeListTest, ActionsOpenTheirScreensForTheResumeShown) {
     auto* preview = dynamic_cast<Preview1ViewController*>(top());
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->pid(), 11);
-    EXPECT_EQ(preview->title(), "一号简历");
+    // The preview shows the resume's title in the bar (and keeps none of its own).
+    EXPECT_EQ(testsupport::drawn::barTitle(), "一号简历");
 }
 
 TEST_F(ResumeListTest, RefreshShowsTodayOnEveryCardOfTheResumeOrItsRefusal) {
@@ -491,7 +493,17 @@ TEST_F(ResumeListTest, CardsShowTheirResumesPhotoFromTheImageCache) {
     rows[1]["photo_img"] = service.baseUrl() + "/photo/12.png";
     service.on("resume_list", Service::status(1, rows));
     auto list = open(ui::make<ResumeCenterViewController>());
-    // Pages 0 and 2 show the second resume; the first one keeps the sample picture.
+    // The photo is fetched off the main thread (the fixture fails a blocking call there) and shows
+    // when it comes.
+    const auto photoShown = [&](size_t page) {
+        return list->cards()[page]->picture()->currentImage().pixelWidth() == 37;
+    };
+    for (int i = 0; i < 500 && !(photoShown(0) && photoShown(2)); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        settle();
+    }
+    // Pages 0 and 2 show the second resume's photo (37 pixels wide); the first one keeps the sample
+    // picture.
     EXPECT_EQ(list->cards()[0]->picture()->currentImage().pixelWidth(), 37);
     EXPECT_EQ(list->cards()[2]->picture()->currentImage().pixelWidth(), 37);
     EXPECT_NE(list->cards()[1]->picture()->currentImage().pixelWidth(), 37);

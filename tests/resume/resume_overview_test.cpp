@@ -13,6 +13,7 @@
 #include "resume/ResumeScreens.h"
 #include "resume/SelfEvaluationViewController.h"
 #include "resume/VideoPlayViewController.h"
+#include "support/Drawn.h"
 #include "support/ScreenStub.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -233,7 +234,7 @@ TEST_F(OverviewTest, PreviewAndPhoto) {
     ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
     auto* preview = dynamic_cast<frame::ResumeShowEntry*>(top());
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(top()->title(), "我的简历一");
+    EXPECT_EQ(testsupport::drawn::barTitle(), "我的简历一");
     stack_->dismissViewController();
     advance(0.5);
 

@@ -13,9 +13,12 @@
 #include "frame/VideoPlayerView.h"
 #include "gfx/Image.h"
 #include "media/Player.h"
+#include "support/Drawn.h"
 #include "support/ScreenStub.h"
+#include "support/ViewFinder.h"
 #include "ui/ImageView.h"
 #include "ui/Slider.h"
+#include "ui/TabBarController.h"
 
 namespace previewtest {
 namespace {
@@ -200,12 +203,45 @@ TEST_F(ResumePreviewTest, SectionsSitWhereTheScreenHeightPutsThem) {
             EXPECT_LE(achievements->frame().height(), 60);
             EXPECT_GT(achievements->frame().height(), 60 - 20);
             EXPECT_LE(achievements->frame().width(), InitData::Width() - 40);
-            // The content ends under the last section.
-            EXPECT_EQ(screen->sheet().mainScrollView()->contentSize().height, screen->sheet().height());
+            // The content ends under the last section, with room below it.
+            EXPECT_EQ(screen->sheet().mainScrollView()->contentSize().height,
+                      screen->sheet().height() + screen->sheet().bottomMargin());
         }
         EXPECT_EQ(person->sheet().mainScrollView()->frame().height(), InitData::Height() + 13);
         EXPECT_EQ(company->sheet().mainScrollView()->frame().height(), InitData::Height());
         stack().dismissViewController();
+        stack().dismissViewController();
+        settle();
+    }
+}
+
+// Scrolled to its end, the resume's last line lies whole above the bottom of the screen, in both
+// layouts, with a video and without.
+TEST_F(ResumePreviewTest, TheLastLineCanBeScrolledIntoView) {
+    struct Case {
+        bool company;
+        bool video;
+    };
+    for (const Case& c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+        SCOPED_TRACE(std::string(c.company ? "company" : "person") + (c.video ? ", video" : ""));
+        Json data = fullResume();
+        data["training"] = Json::array();  // the last section then shows its one-line placeholder
+        if (c.video) data["info"]["video_url"] = "http://127.0.0.1:1/v.mp4";
+        if (!top()) openStack();
+        stack().setTabBarHidden(true);  // as the openers have it
+        auto screen = openWith(c.company, data);
+        ASSERT_NE(screen, nullptr);
+        ui::ScrollView& scroll = *screen->sheet().mainScrollView();
+        scroll.setContentOffset(scroll.maxContentOffset());
+        settle();
+        const auto all = labels(*screen);
+        ASSERT_FALSE(all.empty());
+        const ui::Label& last = *all.back();
+        EXPECT_EQ(last.text(), kNothingLeft);
+        double bottom = InitData::AllHeight();
+        for (auto* bar : testsupport::findAllIn<ui::TabBar>())
+            bottom = std::min(bottom, testsupport::drawn::frameInWindow(*bar).y());
+        EXPECT_LE(testsupport::drawn::frameInWindow(last).maxY(), bottom);
         stack().dismissViewController();
         settle();
     }
@@ -245,7 +281,8 @@ TEST_F(ResumePreviewTest, VideoAddressIsEscapedOnceAndMissingMeansNoPlayer) {
             }
             EXPECT_EQ(screen->sheet().backView()->frame().y(), top);
             EXPECT_EQ(titled(*screen, "  求职意向")->frame().y() > 0, true);
-            EXPECT_EQ(screen->sheet().mainScrollView()->contentSize().height, screen->sheet().height() + top);
+            EXPECT_EQ(screen->sheet().mainScrollView()->contentSize().height,
+                      screen->sheet().height() + top + screen->sheet().bottomMargin());
             stack().dismissViewController();
             settle();
         }
@@ -266,7 +303,7 @@ class ResumePlayerTest : public ResumePreviewTest {
         ASSERT_NE(sheet.playerView(), nullptr);
         EXPECT_EQ(sheet.playerView()->frame(), ui::Rect(0, 0, InitData::AllWidth(), h));
         EXPECT_EQ(sheet.backView()->frame().y(), h);
-        EXPECT_EQ(sheet.mainScrollView()->contentSize().height, sheet.height() + h);
+        EXPECT_EQ(sheet.mainScrollView()->contentSize().height, sheet.height() + h + sheet.bottomMargin());
     }
     static void playToEnd(const std::shared_ptr<media::PlayerItem>& item) {
         base::NotificationCenter::defaultCenter().post(media::kPlayerItemDidPlayToEndTimeNotification,

@@ -56,6 +56,7 @@ class VideoRoadStandInTest : public VideoScreenFixture {
     }
     // "act status" of each video upload the service logged, in order.
     std::vector<std::string> uploadsLogged() const {
+        standIn->log().flush();
         std::ifstream log(folder() / "service.log");
         std::vector<std::string> found;
         for (std::string line; std::getline(log, line);) {

@@ -1,20 +1,28 @@
 // What an attacker on the loopback tries and must not get: overlong texts, a data folder that cannot
 // be written, contact data of others, guessed codes, logins by public ids, secrets read from the store,
 // and a service held up by slow or wrong-password clients.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <linux/fs.h>
+#include <netinet/in.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "MemberFixture.h"
+#include "kits/WeiboSDK.h"
 #include "net/ITF_Other.h"
 
 using servicetest::Fields;
@@ -311,6 +319,187 @@ TEST_F(AbuseTest, CodesAreLimitedPerAddressAndPerClient) {
     advance(3600);
     for (int i = 0; i < 30; ++i) EXPECT_EQ(send("135000002" + std::to_string(10 + i)), "验证码已发送");
     EXPECT_EQ(send("13500000299"), "验证码发送次数过多，请一小时后再试");
+}
+
+TEST_F(AbuseTest, APublicOutsideIdAloneOpensNoSession) {
+    // The Weibo uid of demo_person is public; alone it is no login.
+    for (const Fields& fields : std::vector<Fields>{
+             {{"act", "username_login"}, {"agency_id", "2709531023"}},
+             {{"act", "username_login"}, {"agency_id", "2709531023"}, {"userpwd", "k1.forged"}},
+         }) {
+        const Raw in = guest("login", fields);
+        EXPECT_EQ(in.json["status"], 0) << in.body;
+        EXPECT_EQ(in.json["errormsg"], "第三方登录已失效，请重新授权");
+        EXPECT_TRUE(in.cookies.empty());
+    }
+    for (const std::string& token :
+         {std::string(), std::string("pt1.forged"), kits::WeiboSDK::tokenFor("1")}) {
+        const Raw plain =
+            guest("sina_login", {{"act", "sina"}, {"agency_id", "2709531023"}, {"access_token", token}});
+        EXPECT_EQ(plain.json["errormsg"], "第三方授权无效，请重新授权") << token;
+        EXPECT_TRUE(plain.cookies.empty());
+    }
+    // The provider's token opens a session and hands over the access key, which proves the id at the
+    // next login until the member logs out.
+    const Raw plain = guest("sina_login", {{"act", "sina"},
+                                           {"agency_id", "2709531023"},
+                                           {"access_token", kits::WeiboSDK::tokenFor("2709531023")}});
+    ASSERT_EQ(plain.json["status"], 1) << plain.body;
+    EXPECT_EQ(plain.json["data"]["username"], "demo_person");
+    const std::string key = plain.json["data"]["userpwd"];
+    ASSERT_EQ(plain.cookies.size(), 1u);
+    const Raw again =
+        guest("login", {{"act", "username_login"}, {"agency_id", "2709531023"}, {"userpwd", key}});
+    ASSERT_EQ(again.json["status"], 1) << again.body;
+    ASSERT_EQ(again.cookies.size(), 1u);
+    const Raw out =
+        form({{"mact", "loginout"}, {"phonekey", "520831"}, {"username", "demo_person"}, {"userpwd", key}},
+             again.cookies.front());
+    EXPECT_EQ(out.json["status"], 1);
+    const Raw stale =
+        guest("login", {{"act", "username_login"}, {"agency_id", "2709531023"}, {"userpwd", key}});
+    EXPECT_EQ(stale.json["errormsg"], "第三方登录已失效，请重新授权");
+    const Raw member = as("personal_index", T_User{.username = "demo_person", .userpwd = key}, {});
+    EXPECT_EQ(member.json["errormsg"], "用户名或密码错误，请重新登录");
+}
+
+TEST_F(AbuseTest, TheStoreKeepsNoCodeAndNoSessionIdInClear) {
+    const Raw sent = guest("login", {{"act", "send_code"}, {"mobile", "13800138001"}});
+    ASSERT_EQ(sent.json["status"], 1) << sent.body;
+    const std::string code = lastCode("13800138001");
+    ASSERT_EQ(code.size(), 6u);
+    const Raw in = guest("login", {{"act", "phone_login"}, {"mobile", "13800138001"}, {"verifycode", code}});
+    ASSERT_EQ(in.json["status"], 1) << in.body;
+    ASSERT_EQ(in.cookies.size(), 1u);
+    const std::string session = in.cookies.front().substr(in.cookies.front().find('=') + 1);
+    ASSERT_EQ(session.size(), 32u);
+    // Every text of the two tables, read as the store holds it.
+    std::string stored;
+    {
+        std::lock_guard lock(service->store().mutex());
+        for (const char* sql : {"SELECT id FROM session", "SELECT code || ' ' || holder FROM code"}) {
+            SQLite::Statement q(service->store().db(), sql);
+            while (q.executeStep()) stored += q.getColumn(0).getString() + "\n";
+        }
+    }
+    EXPECT_EQ(stored.find(code), std::string::npos);
+    EXPECT_EQ(stored.find(session), std::string::npos);
+    // The session still serves, and the code was used up.
+    const Raw centre = form({{"mact", "personal_index"}, {"phonekey", "520831"}, {"username", "demo_person"}},
+                            in.cookies.front());
+    EXPECT_EQ(centre.json["status"], 1) << centre.body;
+    const Raw twice =
+        guest("login", {{"act", "phone_login"}, {"mobile", "13800138001"}, {"verifycode", code}});
+    EXPECT_EQ(twice.json["errormsg"], "验证码错误或已过期");
+}
+
+TEST_F(AbuseTest, FailedLoginsOfAnAccountWaitAGrowingDelay) {
+    auto login = [&](const std::string& password) {
+        return guest("login",
+                     {{"act", "username_login"}, {"username", "demo_person"}, {"password", password}})
+            .json["errormsg"];
+    };
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(login("wrong1"), "用户名或密码错误");
+    // Even the right password waits now, and nothing is hashed meanwhile.
+    EXPECT_EQ(login("demo123"), "登录失败次数过多，请1秒后再试");
+    advance(1);
+    EXPECT_EQ(login("demo123"), "");  // a right one clears the account
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(login("wrong1"), "用户名或密码错误");
+    // Each further failure doubles the wait.
+    for (int seconds : {1, 2, 4, 8}) {
+        EXPECT_EQ(login("wrong1"), "登录失败次数过多，请" + std::to_string(seconds) + "秒后再试");
+        advance(seconds);
+        EXPECT_EQ(login("wrong1"), "用户名或密码错误");
+    }
+    // Another account is not held up by this one.
+    EXPECT_EQ(guest("login", {{"act", "username_login"}, {"username", "person01"}, {"password", "demo123"}})
+                  .json["status"],
+              1);
+}
+
+TEST_F(AbuseTest, FailedLoginsOfOneClientAcrossAccountsWaitToo) {
+    auto login = [&](const std::string& username, const std::string& password) {
+        return guest("login", {{"act", "username_login"}, {"username", username}, {"password", password}})
+            .json["errormsg"];
+    };
+    // Twenty accounts tried once each from one address.
+    for (int i = 1; i <= 20; ++i) {
+        const std::string name = std::string(i < 10 ? "person0" : "person") + std::to_string(i);
+        EXPECT_EQ(login(name, "wrong1"), "用户名或密码错误") << name;
+    }
+    EXPECT_EQ(login("hr02", "demo123"), "登录失败次数过多，请1秒后再试");
+    advance(1);
+    EXPECT_EQ(login("hr02", "demo123"), "");
+}
+
+// A client that opens a connection and sends the start of a request, then a byte now and then.
+class SlowSender {
+  public:
+    explicit SlowSender(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        const std::string head =
+            "POST /sphone/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 400\r\n";
+        if (connected_)
+            connected_ = ::send(fd_, head.data(), head.size(), MSG_NOSIGNAL) == ssize_t(head.size());
+    }
+    ~SlowSender() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool connected() const { return connected_; }
+    // One more byte of the head; false once the service has dropped the connection.
+    bool trickle() {
+        char reply[256];
+        if (::recv(fd_, reply, sizeof reply, MSG_DONTWAIT) == 0) return false;
+        return ::send(fd_, "X", 1, MSG_NOSIGNAL) == 1;
+    }
+
+  private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+TEST_F(AbuseTest, SlowSendersAreDroppedAndHoldNoOneUp) {
+    config.requestSeconds = 2;
+    restartService();
+    // More slow senders than the service answers requests at once, each sending a byte at a time.
+    std::vector<std::unique_ptr<SlowSender>> slow;
+    for (int i = 0; i < 64; ++i) {
+        slow.push_back(std::make_unique<SlowSender>(service->port()));
+        ASSERT_TRUE(slow.back()->connected());
+    }
+    std::atomic<bool> trickling{true};
+    std::atomic<int> dropped{0};
+    std::thread sender([&] {
+        std::vector<bool> gone(slow.size(), false);
+        for (int round = 0; round < 60 && trickling && dropped < int(slow.size()); ++round) {
+            for (size_t i = 0; i < slow.size(); ++i) {
+                if (!gone[i] && !slow[i]->trickle()) {
+                    gone[i] = true;
+                    ++dropped;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    });
+    // Meanwhile another client's search is answered (the client gives up after 5 s).
+    httplib::Client client("127.0.0.1", service->port());
+    client.set_read_timeout(5, 0);
+    const auto searched =
+        client.Post("/sphone/index.php", "mact=jobs&&phonekey=520831&&key=Java&&start=0&&row=10",
+                    "application/x-www-form-urlencoded");
+    ASSERT_TRUE(searched) << "no answer while slow senders wait";
+    const auto json = base::parseJson(searched->body);
+    ASSERT_TRUE(json);
+    EXPECT_EQ((*json)["status"], 1);
+    // The slow senders do not keep their connections: the request's time counts whole.
+    sender.join();
+    trickling = false;
+    EXPECT_EQ(dropped.load(), 64);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include "ServiceFixture.h"
 #include "base/Http.h"
 #include "core/ServiceConfig.h"
+#include "kits/TaeSDK.h"
+#include "kits/TencentOAuth.h"
+#include "kits/WeiboSDK.h"
 #include "net/ITF_Apply.h"
 #include "net/ITF_Company.h"
 #include "net/T_Interface.h"
@@ -49,13 +52,19 @@ TEST_F(AccountContract, PasswordLoginsOfBothKindsGiveTheMemberAndItsAccessKey) {
     EXPECT_TRUE(T_Interface().loginByUsername("zhangwei@example.com", "demo123", std::nullopt, std::nullopt));
     EXPECT_TRUE(T_Interface().loginByUsername("13800138001", "demo123", std::nullopt, std::nullopt));
 
-    // The access key of an open-id login stands for the password.
-    auto byOpenId = T_Interface().loginByOPenID("QQDEMO0001");
+    // An outside login, proven by the provider's token, hands over the member's access key: it proves
+    // the open id at the next login and stands for the password.
+    const auto outside =
+        ITF_Apply().connectAgencyBytype(ITF_Apply::QQ, "QQDEMO0001", "张伟", false, 0, "", "", "", "",
+                                        kits::TencentOAuth::tokenFor("QQDEMO0001"));
+    ASSERT_TRUE(outside);
+    auto byOpenId = T_Interface().loginByOPenID("QQDEMO0001", outside->userpwd);
     ASSERT_TRUE(byOpenId);
     EXPECT_EQ(byOpenId->username, "demo_person");
     EXPECT_NE(byOpenId->userpwd, "demo123");
     EXPECT_FALSE(byOpenId->userpwd.empty());
-    auto companyByOpenId = ITF_Company().loginByOPenID("QQDEMO0001");
+    EXPECT_EQ(byOpenId->userpwd, outside->userpwd);
+    auto companyByOpenId = ITF_Company().loginByOPenID("QQDEMO0001", outside->userpwd);
     ASSERT_TRUE(companyByOpenId);
     EXPECT_EQ(companyByOpenId->userpwd, byOpenId->userpwd);
     base::http::clearCookies();
@@ -65,7 +74,7 @@ TEST_F(AccountContract, PasswordLoginsOfBothKindsGiveTheMemberAndItsAccessKey) {
     EXPECT_TRUE(takeAlerts().empty());
 
     EXPECT_FALSE(T_Interface().loginByUsername("demo_person", "wrong-password", std::nullopt, std::nullopt));
-    EXPECT_FALSE(T_Interface().loginByOPenID("NOT-BOUND"));
+    EXPECT_FALSE(T_Interface().loginByOPenID("NOT-BOUND", outside->userpwd));
     EXPECT_EQ(takeAlerts(), (std::vector<std::string>{"用户名或密码错误", "该第三方账号尚未绑定会员"}));
 }
 
@@ -96,9 +105,9 @@ TEST_F(AccountContract, RegistrationsByEmailAndByMobile) {
 
     auto sent = ITF_Apply().sendCodeByType(1, "13500000001");
     ASSERT_TRUE(sent);
-    EXPECT_EQ(sent->rand, lastCode("13500000001"));
+    EXPECT_EQ(sent->rand, "");  // the code goes to the phone only
     EXPECT_EQ(sent->mobile, "13500000001");
-    auto byMobile = ITF_Apply().phoneRegisterByType(1, sent->rand, "13500000001", "secret2");
+    auto byMobile = ITF_Apply().phoneRegisterByType(1, lastCode("13500000001"), "13500000001", "secret2");
     ASSERT_TRUE(byMobile);
     EXPECT_EQ(byMobile->username, "13500000001");
     EXPECT_EQ(byMobile->utype, 1);
@@ -364,63 +373,90 @@ TEST_F(AccountContract, ThreeStepPasswordReset) {
 
 TEST_F(AccountContract, OutsideAccountsLogInBindAndRegister) {
     ITF_Apply apply;
-    auto bound = apply.connectAgencyBytype(ITF_Apply::QQ, "QQDEMO0001", "小张", false, 0, "", "", "", "");
+    const auto qq = [](const std::string& id) { return kits::TencentOAuth::tokenFor(id); };
+    const auto weibo = [](const std::string& id) { return kits::WeiboSDK::tokenFor(id); };
+    const auto taobao = [](const std::string& id) { return kits::TaeSDK::tokenFor(id); };
+    auto bound = apply.connectAgencyBytype(ITF_Apply::QQ, "QQDEMO0001", "小张", false, 0, "", "", "", "",
+                                           qq("QQDEMO0001"));
     ASSERT_TRUE(bound);
     EXPECT_EQ(bound->username, "demo_person");
-    auto unbound =
-        apply.connectAgencyBytype(ITF_Apply::Weibo, "1850123456", "津门小李", false, 0, "", "", "", "");
+    auto unbound = apply.connectAgencyBytype(ITF_Apply::Weibo, "1850123456", "津门小李", false, 0, "", "", "",
+                                             "", weibo("1850123456"));
     ASSERT_TRUE(unbound);
     EXPECT_TRUE(unbound->username.empty());
     // Bind it to the demo company, then it logs in as that company.
     auto bind = apply.connectAgencyBytype(ITF_Apply::Weibo, "1850123456", "津门小李", true, 0, "demo123", "",
-                                          "", "demo_company");
+                                          "", "demo_company", weibo("1850123456"));
     ASSERT_TRUE(bind);
     EXPECT_EQ(bind->username, "demo_company");
-    auto again =
-        apply.connectAgencyBytype(ITF_Apply::Weibo, "1850123456", "津门小李", false, 0, "", "", "", "");
+    auto again = apply.connectAgencyBytype(ITF_Apply::Weibo, "1850123456", "津门小李", false, 0, "", "", "",
+                                           "", weibo("1850123456"));
     ASSERT_TRUE(again);
     EXPECT_EQ(again->username, "demo_company");
     auto created = apply.connectAgencyBytype(ITF_Apply::Taobao, "TB-77", "淘友", false, 2, "secret9",
-                                             "tb@example.com", "13600000077", "");
+                                             "tb@example.com", "13600000077", "", taobao("TB-77"));
     ASSERT_TRUE(created);
     EXPECT_EQ(created->username, "13600000077");
-    EXPECT_TRUE(T_Interface().loginByOPenID("TB-77"));
+    EXPECT_TRUE(T_Interface().loginByOPenID("TB-77", created->userpwd));
     EXPECT_TRUE(takeAlerts().empty());
 
     expectRefusals({
         {{{"mact", "qq_login"}, {"act", "qq"}}, "未取得第三方账号信息，请重新授权"},
         {{{"mact", "qq_login"}, {"act", "sina"}, {"agency_id", "X"}}, "未知的操作类型：sina"},
-        {{{"mact", "qq_login"}, {"act", "old"}, {"agency_id", "X"}}, "请输入用户名和密码"},
+        {{{"mact", "qq_login"}, {"act", "qq"}, {"agency_id", "QQDEMO0001"}}, "第三方授权无效，请重新授权"},
+        {{{"mact", "qq_login"}, {"act", "qq"}, {"agency_id", "QQDEMO0001"}, {"access_token", qq("QQ-OTHER")}},
+         "第三方授权无效，请重新授权"},
+        {{{"mact", "qq_login"}, {"act", "old"}, {"agency_id", "X"}, {"access_token", qq("X")}},
+         "请输入用户名和密码"},
         {{{"mact", "qq_login"},
           {"act", "old"},
           {"agency_id", "X"},
+          {"access_token", qq("X")},
           {"username", "demo_person"},
           {"password", "nope123"}},
          "用户名或密码错误"},
         {{{"mact", "qq_login"},
           {"act", "old"},
           {"agency_id", "QQDEMO0001"},
+          {"access_token", qq("QQDEMO0001")},
           {"username", "demo_company"},
           {"password", "demo123"}},
          "该第三方账号已绑定其他会员"},
         {{{"mact", "qq_login"},
           {"act", "old"},
           {"agency_id", "QQ-OTHER"},
+          {"access_token", qq("QQ-OTHER")},
           {"username", "demo_person"},
           {"password", "demo123"}},
          "该会员已绑定其他QQ账号"},
-        {{{"mact", "sina_login"}, {"act", "new"}, {"agency_id", "1850123456"}}, "该第三方账号已绑定会员"},
-        {{{"mact", "sina_login"}, {"act", "new"}, {"agency_id", "N1"}, {"utype", "0"}}, "会员类型不正确"},
-        {{{"mact", "sina_login"}, {"act", "new"}, {"agency_id", "N1"}, {"utype", "2"}}, "请输入常用邮箱"},
+        {{{"mact", "sina_login"},
+          {"act", "new"},
+          {"agency_id", "1850123456"},
+          {"access_token", weibo("1850123456")}},
+         "该第三方账号已绑定会员"},
         {{{"mact", "sina_login"},
           {"act", "new"},
           {"agency_id", "N1"},
+          {"access_token", weibo("N1")},
+          {"utype", "0"}},
+         "会员类型不正确"},
+        {{{"mact", "sina_login"},
+          {"act", "new"},
+          {"agency_id", "N1"},
+          {"access_token", weibo("N1")},
+          {"utype", "2"}},
+         "请输入常用邮箱"},
+        {{{"mact", "sina_login"},
+          {"act", "new"},
+          {"agency_id", "N1"},
+          {"access_token", weibo("N1")},
           {"utype", "2"},
           {"email", "n1@example.com"}},
          "请输入手机号"},
         {{{"mact", "sina_login"},
           {"act", "new"},
           {"agency_id", "N1"},
+          {"access_token", weibo("N1")},
           {"utype", "2"},
           {"email", "n1@example.com"},
           {"mobile", "13800138001"}},
@@ -428,6 +464,7 @@ TEST_F(AccountContract, OutsideAccountsLogInBindAndRegister) {
         {{{"mact", "sina_login"},
           {"act", "new"},
           {"agency_id", "N1"},
+          {"access_token", weibo("N1")},
           {"utype", "2"},
           {"email", "n1@example.com"},
           {"mobile", "13600000078"},
@@ -438,13 +475,16 @@ TEST_F(AccountContract, OutsideAccountsLogInBindAndRegister) {
 
 TEST_F(AccountContract, WeiboLookupStandIn) {
     ServiceConfig::setWeiboUserShowUrl(service->baseUrl() + "/2/users/show.json");
-    auto seeded = ITF_Apply().getSinaUserInfoByToken("token", "2709531023");
+    auto seeded = ITF_Apply().getSinaUserInfoByToken(kits::WeiboSDK::tokenFor("2709531023"), "2709531023");
     ASSERT_TRUE(seeded);
     EXPECT_EQ(seeded->userpwd, "2709531023");
     EXPECT_EQ(seeded->username, "爱跑步的小王");
-    auto other = ITF_Apply().getSinaUserInfoByToken("token", "1234567890");
+    auto other = ITF_Apply().getSinaUserInfoByToken(kits::WeiboSDK::tokenFor("1234567890"), "1234567890");
     ASSERT_TRUE(other);
     EXPECT_EQ(other->username, "微博用户7890");
+    // A token of another user opens nothing.
+    auto forged = ITF_Apply().getSinaUserInfoByToken(kits::WeiboSDK::tokenFor("1234567890"), "2709531023");
+    EXPECT_TRUE(!forged || forged->username.empty());
     auto noToken = ITF_Apply().getSinaUserInfoByToken("", "1234567890");
     EXPECT_TRUE(!noToken || noToken->username.empty());
     ServiceConfig::setWeiboUserShowUrl(std::string(ServiceConfig::kDefaultWeiboUserShowUrl));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "MemberFixture.h"
+#include "kits/TencentOAuth.h"
+#include "net/ITF_Apply.h"
 #include "net/ITF_Company.h"
 #include "net/ITF_Other.h"
 #include "net/T_Interface.h"
@@ -358,10 +360,14 @@ TEST_F(PostContract, TheRemainingLookupsOfEachRequestClass) {
     auto sites = T_Interface().getSubSite();
     ASSERT_TRUE(sites);
     EXPECT_EQ(sites->size(), 3u);
-    auto company = ITF_Company().loginByOPenID("QQDEMO0001");
+    const auto outside =
+        ITF_Apply().connectAgencyBytype(ITF_Apply::QQ, "QQDEMO0001", "张伟", false, 0, "", "", "", "",
+                                        kits::TencentOAuth::tokenFor("QQDEMO0001"));
+    ASSERT_TRUE(outside);
+    auto company = ITF_Company().loginByOPenID("QQDEMO0001", outside->userpwd);
     ASSERT_TRUE(company);
     EXPECT_EQ(company->username, "demo_person");
-    EXPECT_FALSE(ITF_Company().loginByOPenID("NOT-BOUND"));
+    EXPECT_FALSE(ITF_Company().loginByOPenID("NOT-BOUND", outside->userpwd));
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{"该第三方账号尚未绑定会员"});
 }
 

@@ -147,6 +147,7 @@ namespace {
 TEST_F(DispatchTest, OneLogLinePerRequest) {
     post("mact=hotword&&phonekey=520831");
     post("mact=login&&phonekey=520831&&act=username_login&&username=demo_person&&password=wrong-password");
+    service->log().flush();
     std::ifstream log(serviceData.path() / "service.log");
     std::vector<std::string> lines;
     for (std::string line; std::getline(log, line);) {

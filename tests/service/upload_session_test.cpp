@@ -19,6 +19,7 @@ class ExpiredUploadSession : public MemberFixture {
   protected:
     // The service's log lines of one operation's status, in order.
     std::vector<std::string> statuses(const std::string& mact) {
+        service->log().flush();
         std::ifstream log(serviceData.path() / "service.log");
         std::vector<std::string> found;
         std::string line;

@@ -24,6 +24,7 @@
 #include "kits/RefreshViews.h"
 #include "net/ITF_Company.h"
 #include "net/ITF_Other.h"
+#include "support/Drawn.h"
 #include "ui/Button.h"
 #include "ui/Make.h"
 #include "ui/TableView.h"
@@ -147,6 +148,8 @@ TEST_F(GuestSearchStory, SearchesFiltersOpensAJobItsCompanyAndItsMapAndAppliesAf
     EXPECT_TRUE(screenShows(job->job()->jobs_name));
     EXPECT_TRUE(screenShows(job->job()->wage_cn));
     EXPECT_TRUE(screenShows("申请职位"));
+    // The job page sets no title: it keeps the one it came with, also after the screens it opens.
+    const std::string jobTitle = testsupport::drawn::barTitle();
 
     // Its map: one pin at the job's place.
     ASSERT_TRUE(tap(job->mapBut()));
@@ -162,6 +165,7 @@ TEST_F(GuestSearchStory, SearchesFiltersOpensAJobItsCompanyAndItsMapAndAppliesAf
     EXPECT_FLOAT_EQ(float(pin->coordinate().longitude), float(job->job()->lon));
     goBack();
     ASSERT_EQ(screen(), job);
+    EXPECT_EQ(testsupport::drawn::barTitle(), jobTitle);
 
     // Its company's page. No control of the job page leads there in use (the company's name is plain
     // text): the page is pushed as the company list opens it, with the company's id.
@@ -191,7 +195,14 @@ TEST_F(GuestSearchStory, SearchesFiltersOpensAJobItsCompanyAndItsMapAndAppliesAf
     goBack();
     ASSERT_EQ(screen(), job);
 
-    // ---- Applying as a guest: the login screen, and back on the job once logged in.
+    // ---- Applying as a guest: the login screen; backing out of it, then back on the job once logged
+    // in.
+    ASSERT_TRUE(tap(job->applyBut()));
+    advance(0.5);
+    EXPECT_EQ(testsupport::drawn::barTitle(), "登录");
+    goBack();
+    ASSERT_EQ(screen(), job);
+    EXPECT_EQ(testsupport::drawn::barTitle(), jobTitle);
     ASSERT_TRUE(tap(job->applyBut()));
     advance(0.5);
     EXPECT_EQ(barTitle(), "登录");
@@ -199,6 +210,7 @@ TEST_F(GuestSearchStory, SearchesFiltersOpensAJobItsCompanyAndItsMapAndAppliesAf
     logIn("demo_person", "demo123");
     EXPECT_EQ(alertMessage(), "");
     ASSERT_EQ(screen(), job) << screenName();
+    EXPECT_EQ(testsupport::drawn::barTitle(), jobTitle);
     ASSERT_TRUE(InitData::getUser());
     EXPECT_EQ(InitData::getUser()->username, "demo_person");
 

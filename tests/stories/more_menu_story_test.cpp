@@ -17,6 +17,7 @@
 #include "browse/RootViewController.h"
 #include "browse/ShakeViewController.h"
 #include "kits/LocationSimulator.h"
+#include "support/Drawn.h"
 #include "ui/Label.h"
 #include "ui/TextView.h"
 
@@ -58,6 +59,7 @@ TEST_F(MoreMenuStory, ShakeCacheFeedbackAndAbout) {
     ASSERT_TRUE(kits::LocationSimulator::shared().setPosition(kPhoneAt));
     ASSERT_TRUE(tapOnScreen("摇一摇"));
     ASSERT_NE(screenAs<ShakeViewController>(), nullptr) << screenName();
+    EXPECT_EQ(testsupport::drawn::barTitle(), "摇一摇");  // the row's text: the screen has no title
     device->shake();
     advance(1);  // the logo's halves part and meet, the position comes
     EXPECT_EQ(alertMessage(), "");
@@ -80,6 +82,7 @@ TEST_F(MoreMenuStory, ShakeCacheFeedbackAndAbout) {
     }
     goBack();
     ASSERT_NE(screenAs<ShakeViewController>(), nullptr) << screenName();
+    EXPECT_EQ(testsupport::drawn::barTitle(), "摇一摇");  // not the list's, which has closed
     goBack();
     ASSERT_NE(screenAs<MoreCenterViewController>(), nullptr) << screenName();
 

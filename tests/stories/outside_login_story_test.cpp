@@ -12,6 +12,8 @@
 #include "account/UserCenterViewController.h"
 #include "core/InitData.h"
 #include "kits/TencentOAuth.h"
+#include "kits/WeiboSDK.h"
+#include "support/ViewFinder.h"
 #include "ui/Label.h"
 
 namespace stories {
@@ -27,7 +29,8 @@ TEST_F(OutsideLoginStory, AnUnknownQQAccountRegistersAndIsLoggedInByItsOpenIdOnT
     ASSERT_NE(screenAs<LoginViewController>(), nullptr) << screenName();
 
     // The person taps the QQ button and, in the QQ application, allows the login.
-    kits::TencentOAuth::scriptLogin({kits::QQOutcome::Kind::LoggedIn, "qq-token", kOpenId, "小周"});
+    kits::TencentOAuth::scriptLogin(
+        {kits::QQOutcome::Kind::LoggedIn, kits::TencentOAuth::tokenFor(kOpenId), kOpenId, "小周"});
     ASSERT_TRUE(tap(tagged(LoginViewController::kQQTag, screen()->view().get())));
     advance(0.5);
     EXPECT_EQ(alertMessage(), "");
@@ -70,6 +73,50 @@ TEST_F(OutsideLoginStory, AnUnknownQQAccountRegistersAndIsLoggedInByItsOpenIdOnT
     EXPECT_TRUE(screenShows(member.username));
     // The centre's counters came from the service, under the session the open-id login opened.
     EXPECT_EQ(screenAs<UserCenterViewController>()->authenLabel()->text(), "未认证手机");
+}
+
+TEST_F(OutsideLoginStory, TheDemoAccountsOfTheQQAndWeiboSheetsAreDemoPerson) {
+    struct Case {
+        const char* kit;
+        int button;
+        const char* sheet;
+        const char* openId;
+    };
+    const Case cases[] = {
+        {"QQ", LoginViewController::kQQTag, "QQ授权登录", kits::TencentOAuth::kBoundOpenId},
+        {"Weibo", LoginViewController::kWeiboTag, "微博授权登录", kits::WeiboSDK::kBoundUserID},
+    };
+    launchPastTheGuide();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kit);
+        chooseTab(Mine);
+        ASSERT_NE(screenAs<LoginViewController>(), nullptr) << screenName();
+
+        // The kit's sheet offers a new account and the demo account: the person picks the demo one.
+        ASSERT_TRUE(tap(tagged(c.button, screen()->view().get())));
+        advance(0.5);
+        ASSERT_NE(text(c.sheet), nullptr);
+        ASSERT_TRUE(tap(testsupport::findTextContainingIn(c.openId)));
+        ASSERT_TRUE(tap("授权"));
+        advance(0.5);
+        EXPECT_EQ(alertMessage(), "");
+        ASSERT_NE(screenAs<UserCenterViewController>(), nullptr) << screenName();
+        ASSERT_TRUE(InitData::getUser());
+        EXPECT_EQ(InitData::getUser()->username, "demo_person");
+        EXPECT_EQ(InitData::getUser()->openID, c.openId);
+        EXPECT_TRUE(screenShows("demo_person"));
+
+        // The next launch logs the member in again by its open id, proven by its access key.
+        relaunchApp();
+        chooseTab(Mine);
+        EXPECT_EQ(alertMessage(), "");
+        ASSERT_NE(screenAs<UserCenterViewController>(), nullptr) << screenName();
+        EXPECT_EQ(InitData::getUser()->username, "demo_person");
+
+        // Logged out for the next kit.
+        InitData::setUser(std::nullopt);
+        relaunchApp();
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MainLoop.h"
+#include "MainThreadWaitGuard.h"
 #include "host/DeviceProfile.h"
 #include "host/HeadlessHost.h"
 #include "ui/View.h"
@@ -93,6 +94,8 @@ class AppHarness {
 
   private:
     MainLoop loop_;
+    // A request that would freeze the window (started on the main thread, not allowed) fails the test.
+    MainThreadWaitGuard mainThreadWaits_;
     std::filesystem::path dataFolder_;
     std::unique_ptr<host::HeadlessHost> host_;
     std::shared_ptr<ui::Window> window_;

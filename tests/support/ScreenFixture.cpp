@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "base/Http.h"
+#include "base/MainThreadWait.h"
 #include "core/InitData.h"
 #include "support/StandInResets.h"
 #include "ui/AlertView.h"
@@ -74,6 +75,7 @@ ScreenFixture::~ScreenFixture() {
 // ---- hosting
 
 void ScreenFixture::host(const ui::ViewControllerPtr& screen) {
+    const base::MainThreadTurn serving;  // as the application does it, in a turn of its loop
     stack_ = ui::make<ui::NavigationController>(screen);
     if (!window_) {
         window_ = ui::make<ui::Window>();
@@ -85,6 +87,7 @@ void ScreenFixture::host(const ui::ViewControllerPtr& screen) {
 }
 
 void ScreenFixture::push(const ui::ViewControllerPtr& screen) {
+    const base::MainThreadTurn serving;  // as the application does it, in a turn of its loop
     if (!stack_) {
         host(screen);
         return;
@@ -94,6 +97,7 @@ void ScreenFixture::push(const ui::ViewControllerPtr& screen) {
 }
 
 void ScreenFixture::pop() {
+    const base::MainThreadTurn serving;  // as the application does it, in a turn of its loop
     if (stack_) stack_->popViewController(false);
     settle();
 }

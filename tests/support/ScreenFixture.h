@@ -11,6 +11,7 @@
 #include "host/HeadlessHost.h"
 #include "support/FakeService.h"
 #include "support/MainLoop.h"
+#include "support/MainThreadWaitGuard.h"
 #include "support/RequestFixture.h"
 #include "support/ViewFinder.h"
 #include "ui/DatePicker.h"
@@ -126,6 +127,8 @@ class ScreenFixture : public ::testing::Test {
     FakeService service;
     std::shared_ptr<base::FixedReachability> network = std::make_shared<base::FixedReachability>(true);
     std::unique_ptr<host::HeadlessHost> device;
+    // A request that would freeze the window (started on the main thread, not allowed) fails the test.
+    MainThreadWaitGuard mainThreadWaits;
 
   private:
     std::shared_ptr<ui::Window> window_;

@@ -1,4 +1,4 @@
-#include "media/MovieWriter.h"
+#include "media/ffmpeg/Writer.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -30,7 +30,7 @@ void quietLibraryLog() {
     std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
 }
 
-struct MovieWriter::State {
+struct FileWriter::State {
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
@@ -61,15 +61,14 @@ struct MovieWriter::State {
     }
 };
 
-MovieWriter::MovieWriter(std::unique_ptr<State> state) : s_(std::move(state)) {}
+FileWriter::FileWriter(std::unique_ptr<State> state) : s_(std::move(state)) {}
 
-MovieWriter::~MovieWriter() = default;
+FileWriter::~FileWriter() = default;
 
-std::unique_ptr<MovieWriter> MovieWriter::open(const std::filesystem::path& file, const char* container,
-                                               const VideoSettings& video,
-                                               const std::optional<AudioSettings>& audio,
-                                               std::string* error) {
-    auto fail = [&](std::string message) -> std::unique_ptr<MovieWriter> {
+std::unique_ptr<FileWriter> FileWriter::open(const std::filesystem::path& file, const char* container,
+                                             const VideoSettings& video,
+                                             const std::optional<AudioSettings>& audio, std::string* error) {
+    auto fail = [&](std::string message) -> std::unique_ptr<FileWriter> {
         if (error) *error = std::move(message);
         return nullptr;
     };
@@ -90,8 +89,8 @@ std::unique_ptr<MovieWriter> MovieWriter::open(const std::filesystem::path& file
     s->video->width = video.width;
     s->video->height = video.height;
     s->video->pix_fmt = AV_PIX_FMT_YUV420P;
-    s->video->time_base = video.timeBase;
-    s->video->framerate = video.frameRate;
+    s->video->time_base = toAV(video.timeBase);
+    s->video->framerate = toAV(video.frameRate);
     s->video->gop_size = 2 * (video.frameRate.den ? video.frameRate.num / video.frameRate.den : 30);
     if (video.maxBitRate > 0) {
         s->video->rc_max_rate = video.maxBitRate;
@@ -102,8 +101,8 @@ std::unique_ptr<MovieWriter> MovieWriter::open(const std::filesystem::path& file
     av_opt_set(s->video->priv_data, "crf", std::to_string(video.crf).c_str(), 0);
     if (int rc = avcodec_open2(s->video, h264, nullptr); rc < 0) return fail("H.264 encoder: " + avError(rc));
     s->videoStream = avformat_new_stream(s->format, nullptr);
-    s->videoStream->time_base = video.timeBase;
-    s->videoStream->avg_frame_rate = video.frameRate;
+    s->videoStream->time_base = toAV(video.timeBase);
+    s->videoStream->avg_frame_rate = toAV(video.frameRate);
     avcodec_parameters_from_context(s->videoStream->codecpar, s->video);
 
     if (audio) {
@@ -142,19 +141,19 @@ std::unique_ptr<MovieWriter> MovieWriter::open(const std::filesystem::path& file
         return fail("cannot write the header: " + avError(rc));
     }
     s->headerWritten = true;
-    return std::unique_ptr<MovieWriter>(new MovieWriter(std::move(s)));
+    return std::unique_ptr<FileWriter>(new FileWriter(std::move(s)));
 }
 
-bool MovieWriter::hasAudio() const {
+bool FileWriter::hasAudio() const {
     return s_->audio != nullptr;
 }
 
-AVFrame* MovieWriter::videoFrame() {
+AVFrame* FileWriter::videoFrame() {
     av_frame_make_writable(s_->frame);
     return s_->frame;
 }
 
-bool MovieWriter::drain(bool video, bool flushing) {
+bool FileWriter::drain(bool video, bool flushing) {
     AVCodecContext* codec = video ? s_->video : s_->audio;
     AVStream* stream = video ? s_->videoStream : s_->audioStream;
     for (;;) {
@@ -174,7 +173,7 @@ bool MovieWriter::drain(bool video, bool flushing) {
     (void)flushing;
 }
 
-bool MovieWriter::writeVideo(int64_t pts) {
+bool FileWriter::writeVideo(int64_t pts) {
     if (s_->finished) return false;
     s_->frame->pts = pts;
     if (int rc = avcodec_send_frame(s_->video, s_->frame); rc < 0) {
@@ -184,7 +183,7 @@ bool MovieWriter::writeVideo(int64_t pts) {
     return drain(true, false);
 }
 
-bool MovieWriter::writeVideoArgb(const uint8_t* argb, int stride, int64_t pts) {
+bool FileWriter::writeVideoArgb(const uint8_t* argb, int stride, int64_t pts) {
     const int w = s_->video->width;
     const int h = s_->video->height;
     s_->sws = sws_getCachedContext(s_->sws, w, h, AV_PIX_FMT_BGRA, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
@@ -197,7 +196,7 @@ bool MovieWriter::writeVideoArgb(const uint8_t* argb, int stride, int64_t pts) {
     return writeVideo(pts);
 }
 
-bool MovieWriter::sendAudioFrames(bool flushing) {
+bool FileWriter::sendAudioFrames(bool flushing) {
     const int frameSize = s_->audio->frame_size > 0 ? s_->audio->frame_size : 1024;
     const bool smallLast = (s_->audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) != 0;
     while (av_audio_fifo_size(s_->fifo) >= frameSize || (flushing && av_audio_fifo_size(s_->fifo) > 0)) {
@@ -223,7 +222,7 @@ bool MovieWriter::sendAudioFrames(bool flushing) {
     return true;
 }
 
-bool MovieWriter::writeAudio(const float* const* planes, int samples) {
+bool FileWriter::writeAudio(const float* const* planes, int samples) {
     if (!s_->audio || s_->finished) return false;
     if (samples <= 0) return true;
     void* const* data = reinterpret_cast<void* const*>(const_cast<float* const*>(planes));
@@ -231,7 +230,7 @@ bool MovieWriter::writeAudio(const float* const* planes, int samples) {
     return sendAudioFrames(false);
 }
 
-bool MovieWriter::finish() {
+bool FileWriter::finish() {
     if (s_->finished) return error_.empty();
     s_->finished = true;
     bool ok = true;

@@ -1,0 +1,88 @@
+#include "support/Drawn.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "frame/NavigationBarView.h"
+#include "support/ViewFinder.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/Debug.h"
+#include "ui/Label.h"
+
+namespace testsupport::drawn {
+
+std::string barTitle(const ui::View* root) {
+    for (auto* bar : findAllIn<NavigationBarView>(root)) {
+        if (bar->alpha() <= 0) continue;
+        const ui::Label& title = bar->titleLabel();
+        if (title.isHidden() || title.alpha() <= 0) return {};
+        return title.text();
+    }
+    return {};
+}
+
+std::vector<std::string> alerts() {
+    std::vector<std::string> out;
+    for (const auto& alert : ui::AlertView::visibleAlerts()) out.push_back(alert->message());
+    return out;
+}
+
+std::vector<std::string> answerAlerts(const std::function<bool(const ui::View*)>& tap) {
+    std::vector<std::string> out;
+    for (int guard = 0; guard < 50; ++guard) {
+        const auto shown = ui::AlertView::topAlert();
+        if (!shown) break;
+        out.push_back(shown->message());
+        if (!tap(shown->buttonAtIndex(0))) break;
+    }
+    return out;
+}
+
+std::vector<CutLabel> cutLabels(const ui::View* root) {
+    std::vector<CutLabel> out;
+    for (auto* label : findAllIn<ui::Label>(root)) {
+        if (label->alpha() <= 0) continue;
+        std::string why = ui::debug::cutText(*label);
+        if (!why.empty()) out.push_back({label, label->text(), std::move(why)});
+    }
+    return out;
+}
+
+std::string describe(const std::vector<CutLabel>& cut) {
+    std::ostringstream out;
+    for (const auto& c : cut) {
+        const ui::Rect f = frameInWindow(*c.label);
+        out << "\"" << c.text << "\" at (" << f.x() << ", " << f.y() << ", " << f.width() << " x "
+            << f.height() << "): " << c.why << "\n";
+    }
+    return out.str();
+}
+
+bool wholeTextShows(const ui::Label& label) {
+    gfx::TextLayout layout = label.layout(label.bounds().width());
+    layout.height = label.bounds().height();
+    return !layout.metrics().truncated;
+}
+
+double textWidth(const ui::Label& label) {
+    gfx::TextLayout layout = label.layout(0);
+    layout.maxLines = 1;
+    return layout.measure().width;
+}
+
+ui::Rect frameInWindow(const ui::View& view) {
+    return view.convertRect(view.bounds(), nullptr);
+}
+
+bool textEndsBefore(const ui::Label& label, const ui::View& view) {
+    const ui::Rect box = frameInWindow(label);
+    const double width = std::min(textWidth(label), box.width());
+    double x = box.x();
+    const gfx::TextLayout layout = label.layout(box.width());
+    if (layout.align == gfx::TextAlign::Center) x += (box.width() - width) / 2;
+    if (layout.align == gfx::TextAlign::Right) x += box.width() - width;
+    return x + width <= frameInWindow(view).x() + 0.5;
+}
+
+}  // namespace testsupport::drawn

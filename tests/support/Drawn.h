@@ -1,0 +1,47 @@
+#pragma once
+// What a person reads on the phone, taken from the views as they are drawn: the title in the bar that
+// shows, the alerts in the order they show, the labels whose text is cut and the room a label's text
+// takes against its frame. Each looks at the visible windows (or one subtree) as ViewFinder does.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/View.h"
+
+namespace ui {
+class Label;
+}
+
+namespace testsupport::drawn {
+
+// The title of the frontmost navigation bar that shows, "" when none shows or its title is hidden.
+std::string barTitle(const ui::View* root = nullptr);
+
+// The messages of the alerts, the one on screen first and then those waiting behind it.
+std::vector<std::string> alerts();
+// Answers every alert with its first button as it comes to the screen, through `tap` (the fixture's
+// tap, which settles afterwards), and gives their messages in the order they showed.
+std::vector<std::string> answerAlerts(const std::function<bool(const ui::View*)>& tap);
+
+// A label whose whole text does not show, and why (see ui::debug::cutText).
+struct CutLabel {
+    const ui::Label* label = nullptr;
+    std::string text;
+    std::string why;
+};
+// Every visible label with text that is cut.
+std::vector<CutLabel> cutLabels(const ui::View* root = nullptr);
+// One line per cut label, for a failure message.
+std::string describe(const std::vector<CutLabel>& cut);
+
+// Whether the whole of the label's text shows in its frame (no line dropped, no ellipsis).
+bool wholeTextShows(const ui::Label& label);
+// The width the label's text takes on one line (before any truncation), and its frame in window
+// coordinates.
+double textWidth(const ui::Label& label);
+ui::Rect frameInWindow(const ui::View& view);
+// Whether the label's laid out text ends before the view's frame begins (both in window coordinates):
+// the text does not run into it.
+bool textEndsBefore(const ui::Label& label, const ui::View& view);
+
+}  // namespace testsupport::drawn
