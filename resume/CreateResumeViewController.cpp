@@ -88,15 +88,9 @@ void CreateResumeViewController::drawMainContent() {
     mainContent_ = ui::makeBox(ui::Rect(0, 30, W, formHeight), {});
     view()->addSubview(mainContent_);
 
-    frame::FormStyle style;
-    style.top = 28;
-    style.rowHeight = rowHeight;
-    style.gap = 1;
-    style.inset = 30;
-    style.titleWidth = 100;
-    style.title = {gfx::Font::system(14), gfx::Color::rgb(102, 102, 102)};
-    style.value = {gfx::Font::system(13), gfx::Color::rgb(73, 73, 73), gfx::TextAlign::Right};
-    const ui::TextStyle header{gfx::Font::system(13), gfx::Color::rgb(102, 102, 102)};
+    const PersonalRows personal{W, rowHeight};
+    frame::FormStyle style = personal.formStyle(28);
+    const ui::TextStyle header = PersonalRows::headingStyle();
     mainContent_->addSubview(ui::makeLabel(ui::Rect(20, 0, W - 40, 28), "基本信息", header));
     rows_ = std::make_unique<frame::FormRows>(*mainContent_, style);
 
@@ -104,7 +98,6 @@ void CreateResumeViewController::drawMainContent() {
         return base::whileAlive(ui::shared(this),
                                 [row](CreateResumeViewController& s) { s.selectSubMenu(row); });
     };
-    const PersonalRows personal{W, rowHeight};
     const auto field = [&](frame::FormRows& rows, int row) -> ui::TextField& {
         ui::TextField& f =
             personal.addField(rows, kRows[row].label, kRows[row].placeholder, kRows[row].message);

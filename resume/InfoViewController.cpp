@@ -93,19 +93,12 @@ void InfoViewController::drawView() {
     mainContent_ = ui::makeBox(ui::Rect(0, 0, W, H), {});
     view()->insertSubview(mainContent_, 0);
 
-    frame::FormStyle style;
-    style.top = 30;
-    style.rowHeight = rowHeight;
-    style.gap = 1;
-    style.inset = 30;
-    style.titleWidth = 100;
-    style.title = {gfx::Font::system(14), gfx::Color::rgb(102, 102, 102)};
-    style.value = {gfx::Font::system(13), gfx::Color::rgb(73, 73, 73), gfx::TextAlign::Right};
-    const ui::TextStyle header{gfx::Font::system(13), gfx::Color::rgb(102, 102, 102)};
+    const PersonalRows personal{W, rowHeight};
+    frame::FormStyle style = personal.formStyle(30);
+    const ui::TextStyle header = PersonalRows::headingStyle();
     mainContent_->addSubview(ui::makeLabel(ui::Rect(20, 0, W - 40, 30), "基本信息", header));
     rows_ = std::make_unique<frame::FormRows>(*mainContent_, style);
 
-    const PersonalRows personal{W, rowHeight};
     const auto field = [&](frame::FormRows& rows, int row) -> ui::TextField& {
         ui::TextField& f = personal.addField(rows, kRows[row].label, kRows[row].placeholder);
         array_[row] = &f;

@@ -7,6 +7,22 @@
 #include "ui/Make.h"
 #include "ui/TextField.h"
 
+frame::FormStyle PersonalRows::formStyle(double top) const {
+    frame::FormStyle style;
+    style.top = top;
+    style.rowHeight = rowHeight;
+    style.gap = 1;
+    style.inset = 30;
+    style.titleWidth = 100;
+    style.title = {gfx::Font::system(14), gfx::Color::rgb(102, 102, 102)};
+    style.value = {gfx::Font::system(13), gfx::Color::rgb(73, 73, 73), gfx::TextAlign::Right};
+    return style;
+}
+
+ui::TextStyle PersonalRows::headingStyle() {
+    return {gfx::Font::system(13), gfx::Color::rgb(102, 102, 102)};
+}
+
 ui::TextField& PersonalRows::addField(frame::FormRows& rows, std::string title, std::string placeholder,
                                       std::string message) const {
     ui::TextField& f = rows.addField(std::move(title), std::move(placeholder), std::move(message));

@@ -22,6 +22,12 @@ struct PersonalRows {
     double width = 0;
     double rowHeight = 0;
 
+    // The forms' rows from `top`: titles 100 points wide at x 30, 14-pt grey; values 13-pt,
+    // right-aligned; a point between rows.
+    frame::FormStyle formStyle(double top) const;
+    // The grey 13-pt heading over a group of rows ("基本信息", "联系方式").
+    static ui::TextStyle headingStyle();
+
     // A text row whose clear button at the right edge empties it; the field ends where the button
     // begins.
     ui::TextField& addField(frame::FormRows& rows, std::string title, std::string placeholder,
