@@ -56,16 +56,13 @@ void JobListViewController::build() {
     view()->addSubview(table_);
 }
 
-int JobListViewController::numberOfRows(ui::TableView& table, int section) {
-    (void)table;
-    (void)section;
+int JobListViewController::numberOfRows(ui::TableView&, int) {
     return int(rows_.size());
 }
 
 ui::TableViewCellPtr JobListViewController::cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) {
-    if (auto shown = table.cellForRow(indexPath)) return shown;
     const Row& row = rows_[size_t(indexPath.row)];
-    auto cell = ui::make<CollectionTableViewCell>();
+    auto cell = ui::dequeue<CollectionTableViewCell>(table, "job");
     cell->setTitle(row.jobs_name);
     cell->setMessage(row.companyname);
     cell->setTime(row.wage_cn);
@@ -73,15 +70,11 @@ ui::TableViewCellPtr JobListViewController::cellForRow(ui::TableView& table, con
     return cell;
 }
 
-std::optional<double> JobListViewController::heightForRow(ui::TableView& table,
-                                                          const ui::IndexPath& indexPath) {
-    (void)table;
-    (void)indexPath;
+std::optional<double> JobListViewController::heightForRow(ui::TableView&, const ui::IndexPath&) {
     return kRowHeight;
 }
 
-void JobListViewController::didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) {
-    (void)table;
+void JobListViewController::didSelectRow(ui::TableView&, const ui::IndexPath& indexPath) {
     auto stack = myNavigationController();
     if (!stack || indexPath.row < 0 || size_t(indexPath.row) >= rows_.size()) return;
     auto page = ui::make<JobDetailViewController>();

@@ -21,7 +21,7 @@ int currentSiteId() {
 
 }  // namespace
 
-NewsViewController::NewsViewController() : list_(kPageSize, frame::PageStart::RowOffset, nullptr) {}
+NewsViewController::NewsViewController() : SideMenuList(kPageSize) {}
 
 frame::PagedList<T_News>::Fetch NewsViewController::fetch() const {
     return [typeId = typeId_, site = currentSiteId()](frame::PageQuery page) {
@@ -29,52 +29,14 @@ frame::PagedList<T_News>::Fetch NewsViewController::fetch() const {
     };
 }
 
-void NewsViewController::viewDidLoad() {
-    SuperViewController::viewDidLoad();
-    view()->setBackgroundColor(gfx::Color::white());
-    table_ = ui::make<ui::TableView>(view()->bounds());
-    table_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    table_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
-    table_->setDataSource(ui::shared(this));
-    table_->setDelegate(ui::shared(this));
-    view()->addSubview(table_);
-    header_ = KSDefaultHeadRefreshView::make(ui::shared(this));
-    footer_ = KSDefaultFootRefreshView::make(ui::shared(this));
-    table_->setHeader(header_);
-    table_->setFooter(footer_);
-    list_.attach(table_, header_, footer_);
-    list_.setNextPageDelay(2);
-    header_->beginRefreshing();  // the first load is a reload
-}
-
 void NewsViewController::viewCanBeSee() {
-    auto stack = myNavigationController();
-    if (!stack) return;
-    stack->setBarTitle("新闻资讯");
-    menu_.close();
     auto button = ui::makeImageButton(ui::Rect(0, 0, 20, 20), gfx::Image::named("side_menu.png"));
     button->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this), &NewsViewController::subMenuClicked);
-    menu_.setButton(button);
-    stack->setRightBtn({button});
-}
-
-void NewsViewController::viewCannotBeSee() {
-    if (auto stack = myNavigationController()) stack->setRightBtn({});
-}
-
-void NewsViewController::refreshViewDidLoading(KSRefreshView& view) {
-    if (&view == header_.get()) {
-        list_.reload(fetch());
-    } else if (&view == footer_.get()) {
-        list_.loadNextPage();
-    }
+    showBar("新闻资讯", button);
 }
 
 void NewsViewController::subMenuClicked() {
-    if (menu_.isOpen()) {
-        menu_.close();
-        return;
-    }
+    if (closeMenu()) return;
     // Fetched at the first opening, and again at the next opening after a failure; the menu opens
     // when they come.
     if (!categories_) {
@@ -82,7 +44,7 @@ void NewsViewController::subMenuClicked() {
             this, [] { return ITF_Company().classify("news", 1); },
             [](NewsViewController& s, std::optional<std::vector<T_category>> categories) {
                 s.categories_ = std::move(categories);
-                if (!s.menu_.isOpen()) s.openMenu();
+                if (!s.menu().isOpen()) s.openMenu();
             });
         return;
     }
@@ -94,20 +56,13 @@ void NewsViewController::openMenu() {
     if (categories_) {
         for (const auto& category : *categories_) entries.push_back(category.c_name);
     }
-    menu_.open(*view(), entries, 18, base::whileAlive(ui::shared(this), [](NewsViewController& s, int index) {
-        s.selectThis(index);
-    }));
+    showMenu(18, entries);
 }
 
 void NewsViewController::selectThis(int index) {
     if (!categories_ || index < 1 || size_t(index) > categories_->size()) return;
     typeId_ = (*categories_)[size_t(index - 1)].c_id;
-    menu_.close();
-    header_->beginRefreshing();
-}
-
-int NewsViewController::numberOfRows(ui::TableView&, int) {
-    return int(list_.rows().size());
+    reloadForChoice();
 }
 
 std::optional<double> NewsViewController::heightForRow(ui::TableView&, const ui::IndexPath&) {
@@ -115,7 +70,7 @@ std::optional<double> NewsViewController::heightForRow(ui::TableView&, const ui:
 }
 
 ui::TableViewCellPtr NewsViewController::cellForRow(ui::TableView&, const ui::IndexPath& indexPath) {
-    const T_News& news = list_.rows()[size_t(indexPath.row)];
+    const T_News& news = rows()[size_t(indexPath.row)];
     auto cell = ui::make<NewsTableViewCell>();
     cell->setTag(kCellTagBase + indexPath.row);
     cell->setType(news.type, news.title, news.content,
@@ -124,9 +79,9 @@ ui::TableViewCellPtr NewsViewController::cellForRow(ui::TableView&, const ui::In
 }
 
 void NewsViewController::didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) {
-    if (size_t(indexPath.row) >= list_.rows().size()) return;
+    if (size_t(indexPath.row) >= rows().size()) return;
     auto article = ui::make<NewsDetailViewController>();
-    article->setNewsID(list_.rows()[size_t(indexPath.row)].ID);
+    article->setNewsID(rows()[size_t(indexPath.row)].ID);
     if (auto stack = myNavigationController()) stack->pushAndDisplayViewController(article);
     table.deselectRow(indexPath, true);
 }

@@ -27,7 +27,7 @@ class BMButton : public ui::Button {
   public:
     using ui::Button::Button;
     std::string className() const override { return "BMButton"; }
-    void setHighlighted(bool highlighted) override { (void)highlighted; }
+    void setHighlighted(bool) override {}
 };
 
 // One page of a banner: a button carrying the picture (an address, one holding ":", is read through

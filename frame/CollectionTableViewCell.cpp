@@ -25,6 +25,11 @@ std::optional<gfx::Color> colorOfType(int type) {
 
 void CollectionTableViewCell::setTitle(const std::string& text) {
     const double width = size().width;
+    if (title_) {
+        title_->setFrame(ui::Rect(20, 18, width - 100, 20));
+        title_->setText(text);
+        return;
+    }
     title_ = ui::makeLabel(ui::Rect(20, 18, width - 100, 20), text,
                            {.font = gfx::Font::system(15), .color = gfx::Color::rgb(51, 51, 51)});
     addSubview(title_);
@@ -35,12 +40,18 @@ void CollectionTableViewCell::setTitle(const std::string& text) {
 
 void CollectionTableViewCell::setMessage(const std::string& text) {
     const double width = size().width;
+    if (message_) {
+        message_->setFrame(ui::Rect(20, 45, width - 135, 15));
+        message_->setText(text);
+        return;
+    }
     message_ = ui::makeLabel(ui::Rect(20, 45, width - 135, 15), text,
                              {.font = gfx::Font::system(14), .color = gfx::Color::rgb(102, 102, 102)});
     addSubview(message_);
 }
 
 void CollectionTableViewCell::setTime(const std::string& text) {
+    if (time_) return time_->setText(text);
     time_ = ui::makeLabel(ui::Rect(InitData::Width() - 140, 18, 120, 20), text,
                           {.font = gfx::Font::system(12),
                            .color = gfx::Color::rgb(102, 102, 102),
@@ -49,6 +60,7 @@ void CollectionTableViewCell::setTime(const std::string& text) {
 }
 
 void CollectionTableViewCell::setValue(const std::string& text) {
+    if (value_) return value_->setText(text);
     value_ = ui::makeLabel(ui::Rect(InitData::Width() - 170, 45, 150, 15), text,
                            {.font = gfx::Font::system(12),
                             .color = gfx::Color::rgb(243, 134, 58),

@@ -9,9 +9,10 @@ class Label;
 }
 
 // A two-line list row: a title and a message at the left, a time and a value at the right, and a
-// separator under them. Each label is made by its setter (one new cell per row, each setter once);
-// title and message take their width from the cell's width when the setter runs (320 before a table
-// lays the cell out), time and value sit against the right edge of the content width.
+// separator under them. Each label is made by its first setter; on a cell used again for another
+// row (`ui::dequeue`) the setter changes its text. Title and message take their width from the
+// cell's width when the setter runs (320 before a table lays the cell out), time and value sit
+// against the right edge of the content width.
 class CollectionTableViewCell : public ui::TableViewCell {
   public:
     CollectionTableViewCell() = default;

@@ -17,9 +17,9 @@ class EduDelegate {
   public:
     virtual ~EduDelegate() = default;
     // The ticked option's text.
-    virtual void selectString(const std::string& text) { (void)text; }
+    virtual void selectString(const std::string&) {}
     // The ticked option's index, from 0.
-    virtual void selectIndex(int index) { (void)index; }
+    virtual void selectIndex(int) {}
 };
 
 // A pushed screen that shows a short list of texts, lets the user tick one and reports it by text

@@ -78,9 +78,8 @@ void IntruduceViewController::showCount(size_t length) {
     if (num_) num_->setText(std::to_string(length) + "/200");
 }
 
-bool IntruduceViewController::textViewShouldChangeText(ui::TextView& text, ui::TextRange range,
+bool IntruduceViewController::textViewShouldChangeText(ui::TextView& text, ui::TextRange,
                                                        const std::string& replacement) {
-    (void)range;
     if (replacement == "\n" && text.isReturnKeyChange()) {
         text.resignFirstResponder();
         return false;

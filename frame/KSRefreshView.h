@@ -20,13 +20,10 @@ class KSRefreshView;
 class KSRefreshViewDelegate {
   public:
     virtual ~KSRefreshViewDelegate() = default;
-    virtual void refreshViewDidChangeState(KSRefreshView& view, int state) {
-        (void)view;
-        (void)state;
-    }
+    virtual void refreshViewDidChangeState(KSRefreshView&, int) {}
     // The view entered the loading state: the receiver starts the load (compare the view with the
     // scroll view's header() and footer() to tell a reload from a next page).
-    virtual void refreshViewDidLoading(KSRefreshView& view) { (void)view; }
+    virtual void refreshViewDidLoading(KSRefreshView&) {}
 };
 
 // What the pull-down and pull-up views share: their state (1 idle, 2 pulling, 3 armed, 4 loading; 0

@@ -111,8 +111,7 @@ std::shared_ptr<MutableMenuTableViewCell> MutableMenuViewController::cellAt(size
         mainTableView_->cellForRow(ui::IndexPath{0, static_cast<int>(row)}));
 }
 
-void MutableMenuViewController::didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) {
-    (void)table;
+void MutableMenuViewController::didSelectRow(ui::TableView&, const ui::IndexPath& indexPath) {
     const size_t row = static_cast<size_t>(indexPath.row);
     if (row >= array_.size()) return;
     if (array_[row].open) {

@@ -15,24 +15,12 @@ class MutableMenuDelegate {
   public:
     virtual ~MutableMenuDelegate() = default;
     // The node's id and name.
-    virtual void MutableMenuSelectedThis(int id, const std::string& name) {
-        (void)id;
-        (void)name;
-    }
+    virtual void MutableMenuSelectedThis(int, const std::string&) {}
     // The id path ("12.345.6789") and the title path ("a/b/c").
-    virtual void MutableMenuSelectedThisIdString(const std::string& idPath, const std::string& titlePath) {
-        (void)idPath;
-        (void)titlePath;
-    }
+    virtual void MutableMenuSelectedThisIdString(const std::string&, const std::string&) {}
     // The id, the id path (in multiple-choice mode a whole city or a whole job class or category
     // ends in ".0"), the name and the title path.
-    virtual void MutableMenuSelectedId(int id, const std::string& idPath, const std::string& name,
-                                       const std::string& titlePath) {
-        (void)id;
-        (void)idPath;
-        (void)name;
-        (void)titlePath;
-    }
+    virtual void MutableMenuSelectedId(int, const std::string&, const std::string&, const std::string&) {}
 };
 
 // A choice as it stood when it was made.

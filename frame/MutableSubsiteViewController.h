@@ -15,22 +15,10 @@
 class subsiteDelegate {
   public:
     virtual ~subsiteDelegate() = default;
-    virtual void subsiteSelectedThis(int id, const std::string& name) {
-        (void)id;
-        (void)name;
-    }
+    virtual void subsiteSelectedThis(int, const std::string&) {}
     // The id path ("branch-site.district") and the title path ("branch site/district").
-    virtual void subsiteSelectedThisIdString(const std::string& idPath, const std::string& titlePath) {
-        (void)idPath;
-        (void)titlePath;
-    }
-    virtual void subsiteSelectedId(int id, const std::string& idPath, const std::string& name,
-                                   const std::string& titlePath) {
-        (void)id;
-        (void)idPath;
-        (void)name;
-        (void)titlePath;
-    }
+    virtual void subsiteSelectedThisIdString(const std::string&, const std::string&) {}
+    virtual void subsiteSelectedId(int, const std::string&, const std::string&, const std::string&) {}
 };
 
 // A pushed screen choosing one entry of a list named with setName: "选择地区" (the branch sites,

@@ -17,22 +17,22 @@ class SuperViewControllerDelegate {
   public:
     virtual ~SuperViewControllerDelegate() = default;
 
-    virtual void setTabBarHidden(bool hidden) { (void)hidden; }
-    virtual void setReturnBtnHidden(bool hidden) { (void)hidden; }
-    virtual void setNavigationBarColor(const gfx::Color& color) { (void)color; }
-    virtual void setBarTitle(const std::string& title) { (void)title; }
+    virtual void setTabBarHidden(bool) {}
+    virtual void setReturnBtnHidden(bool) {}
+    virtual void setNavigationBarColor(const gfx::Color&) {}
+    virtual void setBarTitle(const std::string&) {}
     // The bar's right buttons, the first one rightmost; an empty list removes them.
-    virtual void setRightBtn(const std::vector<std::shared_ptr<ui::Button>>& buttons) { (void)buttons; }
-    virtual void setLeftBtn(const std::shared_ptr<ui::Button>& button) { (void)button; }
+    virtual void setRightBtn(const std::vector<std::shared_ptr<ui::Button>>&) {}
+    virtual void setLeftBtn(const std::shared_ptr<ui::Button>&) {}
     virtual std::vector<std::shared_ptr<ui::Button>> getRightBtn() { return {}; }
-    virtual void hidenItsTabBar(bool hidden) { (void)hidden; }
-    virtual void setNavigaionBarHidden(bool hidden) { (void)hidden; }
-    virtual void setFirstViewController(const ui::ViewControllerPtr& screen) { (void)screen; }
-    virtual void pushAndDisplayViewController(const ui::ViewControllerPtr& screen) { (void)screen; }
-    virtual void popAndPushViewController(const ui::ViewControllerPtr& screen) { (void)screen; }
+    virtual void hidenItsTabBar(bool) {}
+    virtual void setNavigaionBarHidden(bool) {}
+    virtual void setFirstViewController(const ui::ViewControllerPtr&) {}
+    virtual void pushAndDisplayViewController(const ui::ViewControllerPtr&) {}
+    virtual void popAndPushViewController(const ui::ViewControllerPtr&) {}
     virtual void dismissViewController() {}
     virtual void popToRootViewController() {}
-    virtual void popViewControllers(int count) { (void)count; }
+    virtual void popViewControllers(int) {}
 };
 
 // The base of every screen that lives on a tab's stack. Made with ui::make, so its view is built and

@@ -7,6 +7,7 @@
 #include "gfx/Image.h"
 #include "net/T_Interface.h"
 #include "resume/CreateResume2ViewController.h"
+#include "resume/PersonalRows.h"
 #include "resume/ResumeStepBar.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
@@ -87,15 +88,9 @@ void CreateResumeViewController::drawMainContent() {
     mainContent_ = ui::makeBox(ui::Rect(0, 30, W, formHeight), {});
     view()->addSubview(mainContent_);
 
-    frame::FormStyle style;
-    style.top = 28;
-    style.rowHeight = rowHeight;
-    style.gap = 1;
-    style.inset = 30;
-    style.titleWidth = 100;
-    style.title = {gfx::Font::system(14), gfx::Color::rgb(102, 102, 102)};
-    style.value = {gfx::Font::system(13), gfx::Color::rgb(73, 73, 73), gfx::TextAlign::Right};
-    const ui::TextStyle header{gfx::Font::system(13), gfx::Color::rgb(102, 102, 102)};
+    const PersonalRows personal{W, rowHeight};
+    frame::FormStyle style = personal.formStyle(28);
+    const ui::TextStyle header = PersonalRows::headingStyle();
     mainContent_->addSubview(ui::makeLabel(ui::Rect(20, 0, W - 40, 28), "基本信息", header));
     rows_ = std::make_unique<frame::FormRows>(*mainContent_, style);
 
@@ -104,32 +99,16 @@ void CreateResumeViewController::drawMainContent() {
                                 [row](CreateResumeViewController& s) { s.selectSubMenu(row); });
     };
     const auto field = [&](frame::FormRows& rows, int row) -> ui::TextField& {
-        ui::TextField& f = rows.addField(kRows[row].label, kRows[row].placeholder, kRows[row].message);
+        ui::TextField& f =
+            personal.addField(rows, kRows[row].label, kRows[row].placeholder, kRows[row].message);
         array_[row] = &f;
-        // The clear button at the right of the row empties the field.
-        auto clear = ui::Button::custom(ui::Rect(W - 40, (rowHeight - 40) / 2, 40, 40));
-        clear->setImage(gfx::Image::named("cancel.png"));
-        clear->addTarget(ui::ControlEvent::TouchUpInside,
-                         [weak = std::weak_ptr<ui::View>(f.shared_from_this())] {
-                             if (auto field = std::static_pointer_cast<ui::TextField>(weak.lock()))
-                                 field->setText("");
-                         });
-        f.setFrame(ui::Rect(f.frame().x(), f.frame().y(), W - 40 - f.frame().x(), f.frame().height()));
-        if (ui::View* rowView = f.superview()) rowView->addSubview(clear);
         return f;
     };
     field(*rows_, 0);
-    ui::Label& sexRow = rows_->addChoice(kRows[1].label, "", {});
-    rows_->setRequired(sexRow, false);
-    sexRow.setHidden(true);
-    for (int row = 2; row <= 6; ++row) {
-        ui::Label& value =
-            rows_->addChoice(kRows[row].label, kRows[row].placeholder, choose(row), kRows[row].message);
-        // The value ends 40 points from the right edge, before the arrow.
-        value.setFrame(ui::Rect(value.frame().x(), value.frame().y(), W - 40 - value.frame().x(),
-                                value.frame().height()));
-        array_[row] = &value;
-    }
+    personal.addSexRow(*rows_, kRows[1].label);
+    for (int row = 2; row <= 6; ++row)
+        array_[row] = &personal.addChooser(*rows_, kRows[row].label, kRows[row].placeholder, choose(row),
+                                           kRows[row].message);
 
     mainContent_->addSubview(ui::makeLabel(ui::Rect(20, rows_->bottom(), W - 40, 28), "联系方式", header));
     style.top = rows_->bottom() + 28;
@@ -145,16 +124,9 @@ void CreateResumeViewController::drawMainContent() {
              ui::Rect(W - 40 - 60, 0, 60, rowHeight), kWomenTag);
     array_[1] = sex_.menBut();
 
-    // The required-field mark on every row, the arrow on the rows that open a chooser.
     std::vector<std::shared_ptr<ui::View>> all = rowViews;
     for (const auto& v : contact_->rowViews()) all.push_back(v);
-    for (size_t row = 0; row < all.size(); ++row) {
-        all[row]->addSubview(
-            ui::makeImageView(ui::Rect(20, (rowHeight - 10) / 2, 10, 10), gfx::Image::named("asterisk.png")));
-        if (row >= 2 && row <= 6)
-            all[row]->addSubview(ui::makeImageView(ui::Rect(W - 35, (rowHeight - 20) / 2, 20, 20),
-                                                   gfx::Image::named("go.png")));
-    }
+    personal.mark(all, 2, 6);
 
     auto next = ui::makeButton(ui::Rect(15, contact_->bottom() + 15, W - 30, 30), "下一步",
                                {gfx::Font::system(15), gfx::Color::white(), gfx::TextAlign::Center},
@@ -251,7 +223,6 @@ void CreateResumeViewController::nextClicked() {
     }
     if (!rows_->check() || !contact_->check()) return;
     const auto text = [this](int row) { return static_cast<ui::TextField*>(array_[row])->text(); };
-    const auto label = [this](int row) { return static_cast<ui::Label*>(array_[row]); };
     if (!InitData::stringIsPhoneNumber(text(7))) {
         InitData::netAlert("请输入正确的手机号");
         return;
@@ -261,20 +232,7 @@ void CreateResumeViewController::nextClicked() {
         return;
     }
     T_Resume record = resume_.value_or(T_Resume{});
-    record.fullname = text(0);
-    record.sex = sex_.sex();
-    record.sex_cn = sex_.sexCn();
-    record.birthdate = label(2)->text();
-    record.experience = label(3)->tag();
-    record.experience_cn = label(3)->text();
-    record.residence = label(4)->tag();
-    record.residence_cn = label(4)->text();
-    record.education = label(5)->tag();
-    record.education_cn = label(5)->text();
-    record.major = label(6)->tag();
-    record.major_cn = label(6)->text();
-    record.telephone = text(7);
-    record.email = text(8);
+    PersonalRows::read(array_, sex_, {.experience = 3, .residence = 4, .education = 5, .major = 6}, record);
     resume_ = record;
 
     auto stack = myNavigationController();

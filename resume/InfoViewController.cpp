@@ -6,6 +6,7 @@
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/T_Interface.h"
+#include "resume/PersonalRows.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/ImageView.h"
@@ -92,44 +93,24 @@ void InfoViewController::drawView() {
     mainContent_ = ui::makeBox(ui::Rect(0, 0, W, H), {});
     view()->insertSubview(mainContent_, 0);
 
-    frame::FormStyle style;
-    style.top = 30;
-    style.rowHeight = rowHeight;
-    style.gap = 1;
-    style.inset = 30;
-    style.titleWidth = 100;
-    style.title = {gfx::Font::system(14), gfx::Color::rgb(102, 102, 102)};
-    style.value = {gfx::Font::system(13), gfx::Color::rgb(73, 73, 73), gfx::TextAlign::Right};
-    const ui::TextStyle header{gfx::Font::system(13), gfx::Color::rgb(102, 102, 102)};
+    const PersonalRows personal{W, rowHeight};
+    frame::FormStyle style = personal.formStyle(30);
+    const ui::TextStyle header = PersonalRows::headingStyle();
     mainContent_->addSubview(ui::makeLabel(ui::Rect(20, 0, W - 40, 30), "基本信息", header));
     rows_ = std::make_unique<frame::FormRows>(*mainContent_, style);
 
     const auto field = [&](frame::FormRows& rows, int row) -> ui::TextField& {
-        ui::TextField& f = rows.addField(kRows[row].label, kRows[row].placeholder);
+        ui::TextField& f = personal.addField(rows, kRows[row].label, kRows[row].placeholder);
         array_[row] = &f;
-        // The clear button at the right of the row empties the field.
-        auto clear = ui::Button::custom(ui::Rect(W - 40, (rowHeight - 40) / 2, 40, 40));
-        clear->setImage(gfx::Image::named("cancel.png"));
-        clear->addTarget(ui::ControlEvent::TouchUpInside,
-                         [weak = std::weak_ptr<ui::View>(f.shared_from_this())] {
-                             if (auto field = std::static_pointer_cast<ui::TextField>(weak.lock()))
-                                 field->setText("");
-                         });
-        f.setFrame(ui::Rect(f.frame().x(), f.frame().y(), W - 40 - f.frame().x(), f.frame().height()));
-        if (ui::View* rowView = f.superview()) rowView->addSubview(clear);
         if (!oldInfo_[row].empty()) f.setText(oldInfo_[row]);
         return f;
     };
     field(*rows_, 0);
-    ui::Label& sexRow = rows_->addChoice(kRows[1].label, "", {});
-    rows_->setRequired(sexRow, false);
-    sexRow.setHidden(true);
+    personal.addSexRow(*rows_, kRows[1].label);
     for (int row = 2; row <= 6; ++row) {
-        ui::Label& value = rows_->addChoice(
-            kRows[row].label, kRows[row].placeholder,
+        ui::Label& value = personal.addChooser(
+            *rows_, kRows[row].label, kRows[row].placeholder,
             base::whileAlive(ui::shared(this), [row](InfoViewController& s) { s.selectSubMenu(row); }));
-        value.setFrame(ui::Rect(value.frame().x(), value.frame().y(), W - 40 - value.frame().x(),
-                                value.frame().height()));
         array_[row] = &value;
         // The loaded text, keeping the loaded code.
         if (!oldInfo_[row].empty()) rows_->choose(value, oldInfo_[row], oldInfoID_[row]);
@@ -156,14 +137,8 @@ void InfoViewController::drawView() {
 
     std::vector<std::shared_ptr<ui::View>> all = rowViews;
     for (const auto& v : contact_->rowViews()) all.push_back(v);
-    for (size_t row = 0; row < all.size(); ++row) {
-        all[row]->setTag(static_cast<int>(row) + 1);
-        all[row]->addSubview(
-            ui::makeImageView(ui::Rect(20, (rowHeight - 10) / 2, 10, 10), gfx::Image::named("asterisk.png")));
-        if (row >= 2 && row <= 6)
-            all[row]->addSubview(ui::makeImageView(ui::Rect(W - 35, (rowHeight - 20) / 2, 20, 20),
-                                                   gfx::Image::named("go.png")));
-    }
+    for (size_t row = 0; row < all.size(); ++row) all[row]->setTag(static_cast<int>(row) + 1);
+    personal.mark(all, 2, 6);
     // The avoider's tokens end its keyboard observation when the screen goes.
     avoider_ = std::make_unique<frame::KeyboardAvoider>(mainContent_, view(), H);
 }
@@ -241,23 +216,8 @@ void InfoViewController::save() {
     }
     if (!rows_->check() || !contact_->check()) return;
     if (datePicker_.isOpen()) spaceClicked();
-    const auto text = [this](int row) { return static_cast<ui::TextField*>(array_[row])->text(); };
-    const auto label = [this](int row) { return static_cast<ui::Label*>(array_[row]); };
     T_Resume record;
-    record.fullname = text(0);
-    record.sex = sex_.sex();
-    record.sex_cn = sex_.sexCn();
-    record.birthdate = label(2)->text();
-    record.education = label(3)->tag();
-    record.education_cn = label(3)->text();
-    record.major = label(4)->tag();
-    record.major_cn = label(4)->text();
-    record.experience = label(5)->tag();
-    record.experience_cn = label(5)->text();
-    record.residence = label(6)->tag();
-    record.residence_cn = label(6)->text();
-    record.telephone = text(7);
-    record.email = text(8);
+    PersonalRows::read(array_, sex_, {.experience = 5, .residence = 6, .education = 3, .major = 4}, record);
     const T_User user = InitData::getUser().value_or(T_User{});
     saving_ = true;
     frame::load(

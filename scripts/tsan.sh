@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the test programs under ThreadSanitizer and runs the whole test suite. Only the threads that
-# fontconfig starts on its own are suppressed (scripts/tsan.supp); any report about our code fails.
+# Builds the test programs under ThreadSanitizer and runs the whole test suite. Only synchronisation
+# the sanitizer cannot see, inside libraries not built with it, is suppressed, by name
+# (scripts/tsan.supp); any report about our code fails.
 # Test programs may be named to run only those: scripts/tsan.sh base net
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

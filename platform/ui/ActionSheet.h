@@ -16,10 +16,7 @@ class ActionSheetDelegate {
   public:
     virtual ~ActionSheetDelegate() = default;
     // Right after the tap, while the sheet slides away.
-    virtual void actionSheetClickedButtonAtIndex(ActionSheet& sheet, int buttonIndex) {
-        (void)sheet;
-        (void)buttonIndex;
-    }
+    virtual void actionSheetClickedButtonAtIndex(ActionSheet&, int) {}
 };
 
 // A choice that slides up from the bottom of the window over a dimming cover: an optional small grey

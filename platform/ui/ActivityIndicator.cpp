@@ -83,14 +83,12 @@ void ActivityIndicator::updateTimer() {
     }
 }
 
-Size ActivityIndicator::sizeThatFits(Size size) const {
-    (void)size;
+Size ActivityIndicator::sizeThatFits(Size) const {
     const double side = styleSide(style_);
     return {side, side};
 }
 
-void ActivityIndicator::draw(gfx::Painter& painter, const Rect& rect) {
-    (void)rect;
+void ActivityIndicator::draw(gfx::Painter& painter, const Rect&) {
     const Rect b = bounds();
     const double radius = std::min(b.width(), b.height()) / 2;
     if (!(radius > 0)) return;

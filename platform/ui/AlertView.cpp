@@ -139,8 +139,8 @@ void AlertView::setDelegate(std::weak_ptr<AlertViewDelegate> delegate) {
     debug::expectKept(delegate_, *this, "alert delegate");
 }
 
-void AlertView::dismissWithClickedButtonIndex(int buttonIndex, bool animated) {
-    (void)animated;  // alerts come and go at once
+// Alerts come and go at once, animated or not.
+void AlertView::dismissWithClickedButtonIndex(int buttonIndex, bool) {
     auto& q = queue();
     if (std::find(q.begin(), q.end(), shared_from_this()) == q.end()) return;
     finish(buttonIndex, false);

@@ -17,10 +17,7 @@ class AlertViewDelegate {
   public:
     virtual ~AlertViewDelegate() = default;
     // After the alert left the screen (the next queued alert, if any, shows right after this).
-    virtual void alertViewClickedButtonAtIndex(AlertView& alert, int buttonIndex) {
-        (void)alert;
-        (void)buttonIndex;
-    }
+    virtual void alertViewClickedButtonAtIndex(AlertView&, int) {}
 };
 
 // The platform's alert: a dimming cover over the whole window and a centred white rounded box with

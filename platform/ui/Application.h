@@ -38,44 +38,23 @@ class ApplicationDelegate {
     virtual ~ApplicationDelegate() = default;
 
     // The first call of a launch, with the options it was started with.
-    virtual bool didFinishLaunching(Application& app, const StringMap& options) {
-        (void)app;
-        (void)options;
-        return true;
-    }
-    virtual void willResignActive(Application& app) { (void)app; }
-    virtual void didEnterBackground(Application& app) { (void)app; }
-    virtual void willEnterForeground(Application& app) { (void)app; }
-    virtual void didBecomeActive(Application& app) { (void)app; }
+    virtual bool didFinishLaunching(Application&, const StringMap&) { return true; }
+    virtual void willResignActive(Application&) {}
+    virtual void didEnterBackground(Application&) {}
+    virtual void willEnterForeground(Application&) {}
+    virtual void didBecomeActive(Application&) {}
 
     // Another application hands a URL back (a login kit's answer); true when it was understood.
-    virtual bool openURL(Application& app, const std::string& url, const std::string& sourceApplication) {
-        (void)app;
-        (void)url;
-        (void)sourceApplication;
-        return false;
-    }
+    virtual bool openURL(Application&, const std::string&, const std::string&) { return false; }
 
     // Remote notifications: the device token (raw bytes) after a registration, the reason it failed,
     // and a received notification's payload.
-    virtual void didRegisterForRemoteNotifications(Application& app, const std::string& deviceToken) {
-        (void)app;
-        (void)deviceToken;
-    }
-    virtual void didFailToRegisterForRemoteNotifications(Application& app, const std::string& error) {
-        (void)app;
-        (void)error;
-    }
-    virtual void didReceiveRemoteNotification(Application& app, const StringMap& userInfo) {
-        (void)app;
-        (void)userInfo;
-    }
+    virtual void didRegisterForRemoteNotifications(Application&, const std::string&) {}
+    virtual void didFailToRegisterForRemoteNotifications(Application&, const std::string&) {}
+    virtual void didReceiveRemoteNotification(Application&, const StringMap&) {}
 
     // A motion of the whole device (a shake).
-    virtual void motionEnded(Application& app, DeviceAction action) {
-        (void)app;
-        (void)action;
-    }
+    virtual void motionEnded(Application&, DeviceAction) {}
 };
 
 // The running application, one per process: it holds the delegate (weakly), turns the device's

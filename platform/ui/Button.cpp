@@ -205,8 +205,7 @@ void Button::refreshContent() {
 
 // ---- layout
 
-Size Button::sizeThatFits(Size size) const {
-    (void)size;
+Size Button::sizeThatFits(Size) const {
     const gfx::Image img = currentImage();
     const std::string title = currentTitle();
     Size content;
@@ -264,8 +263,7 @@ void Button::layoutSubviews() {
                                placeY(titleSize.height, titleInsets_), titleSize.width, titleSize.height));
 }
 
-void Button::draw(gfx::Painter& painter, const Rect& rect) {
-    (void)rect;
+void Button::draw(gfx::Painter& painter, const Rect&) {
     const gfx::Image bg = currentBackgroundImage();
     if (bg.empty()) return;
     const unsigned s = state();

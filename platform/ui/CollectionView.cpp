@@ -18,7 +18,7 @@ constexpr double kEdgeEpsilon = 1e-6;  // items touching the visible edge do not
 CollectionViewCell::CollectionViewCell() : CollectionViewCell(Rect(0, 0, 50, 50)) {}
 
 CollectionViewCell::CollectionViewCell(const Rect& frame) : View(frame) {
-    contentView_ = std::make_shared<View>(bounds());
+    contentView_ = make<View>(bounds());
     contentView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     addSubview(contentView_);
 }
@@ -187,9 +187,7 @@ void CollectionView::registerCell(const std::string& identifier,
     reuse_.registerFactory(identifier, std::move(factory));
 }
 
-CollectionViewCellPtr CollectionView::dequeueReusableCell(const std::string& identifier,
-                                                          const IndexPath& indexPath) {
-    (void)indexPath;
+CollectionViewCellPtr CollectionView::dequeueReusableCell(const std::string& identifier, const IndexPath&) {
     if (CollectionViewCellPtr cell = reuse_.take(identifier)) return cell;
     CollectionViewCellPtr cell = reuse_.make(identifier);
     if (cell) cell->reuseIdentifier_ = identifier;

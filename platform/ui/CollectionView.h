@@ -58,10 +58,7 @@ enum class CollectionViewScrollPosition {
 class CollectionViewDataSource {
   public:
     virtual ~CollectionViewDataSource() = default;
-    virtual int numberOfSections(CollectionView& view) {
-        (void)view;
-        return 1;
-    }
+    virtual int numberOfSections(CollectionView&) { return 1; }
     virtual int numberOfItems(CollectionView& view, int section) = 0;
     virtual CollectionViewCellPtr cellForItem(CollectionView& view, const IndexPath& indexPath) = 0;
 };

@@ -86,19 +86,15 @@ bool Control::isInsideWithSlop(const Touch& touch) const {
     return bounds().inset(-kTouchSlop, -kTouchSlop).contains(touch.locationIn(this));
 }
 
-bool Control::beginTracking(const Touch& touch) {
-    (void)touch;
+bool Control::beginTracking(const Touch&) {
     return true;
 }
 
-bool Control::continueTracking(const Touch& touch) {
-    (void)touch;
+bool Control::continueTracking(const Touch&) {
     return true;
 }
 
-void Control::endTracking(const Touch& touch) {
-    (void)touch;
-}
+void Control::endTracking(const Touch&) {}
 
 void Control::cancelTracking() {}
 

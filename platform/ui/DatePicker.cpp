@@ -82,8 +82,7 @@ int DatePicker::valueOf(int wheel) const {
     return wheel == 0 ? day_.year : wheel == 1 ? day_.month : day_.day;
 }
 
-int DatePicker::minimumOf(int wheel) const {
-    (void)wheel;
+int DatePicker::minimumOf(int) const {
     return 1;
 }
 
@@ -106,8 +105,7 @@ void DatePicker::setWheel(int wheel, int value) {
     if (day_ != before) sendActions(ControlEvent::ValueChanged);
 }
 
-void DatePicker::draw(gfx::Painter& painter, const Rect& rect) {
-    (void)rect;
+void DatePicker::draw(gfx::Painter& painter, const Rect&) {
     const Size s = size();
     const double centreY = s.height / 2;
     const Rect band(0, centreY - kRowHeight / 2, s.width, kRowHeight);

@@ -26,7 +26,7 @@ class DatePicker : public Control {
     std::string className() const override { return "DatePicker"; }
 
     DatePickerMode datePickerMode() const { return DatePickerMode::Date; }
-    void setDatePickerMode(DatePickerMode mode) { (void)mode; }
+    void setDatePickerMode(DatePickerMode) {}
 
     // Seconds since 1970: the chosen day at the time of day of the last date set.
     double date() const;

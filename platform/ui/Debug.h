@@ -47,14 +47,11 @@ void expectKeptLater(std::weak_ptr<const void> delegate, std::weak_ptr<const Vie
 }  // namespace detail
 
 template <class T>
-void expectKept(const std::weak_ptr<T>& delegate, const View& holder, const char* what) {
+void expectKept([[maybe_unused]] const std::weak_ptr<T>& delegate, [[maybe_unused]] const View& holder,
+                [[maybe_unused]] const char* what) {
 #ifndef NDEBUG
     if (delegate.expired()) return;  // cleared on purpose
     detail::expectKeptLater(std::weak_ptr<const void>(delegate.lock()), holder.weak_from_this(), what);
-#else
-    (void)delegate;
-    (void)holder;
-    (void)what;
 #endif
 }
 

@@ -42,8 +42,7 @@ Point GestureRecognizer::locationIn(const View* v) const {
     return v ? v->convertPointFrom(lastLocation_, nullptr) : lastLocation_;
 }
 
-void GestureRecognizer::touchCancelled(const Touch& touch) {
-    (void)touch;
+void GestureRecognizer::touchCancelled(const Touch&) {
     if (state_ == GestureState::Began || state_ == GestureState::Changed) {
         setState(GestureState::Cancelled);
     } else if (state_ == GestureState::Possible) {
@@ -135,8 +134,7 @@ void LongPressGestureRecognizer::stopTimer() {
     timer_.reset();
 }
 
-void LongPressGestureRecognizer::touchBegan(const Touch& touch) {
-    (void)touch;
+void LongPressGestureRecognizer::touchBegan(const Touch&) {
     stopTimer();
     // The timer is invalidated before the recogniser goes, so `this` stays valid in it.
     timer_ = base::Timer::scheduled(minimumPressDuration_, false, [this] {
@@ -157,8 +155,7 @@ void LongPressGestureRecognizer::touchMoved(const Touch& touch) {
     setState(GestureState::Changed);
 }
 
-void LongPressGestureRecognizer::touchEnded(const Touch& touch) {
-    (void)touch;
+void LongPressGestureRecognizer::touchEnded(const Touch&) {
     stopTimer();
     setState(state() == GestureState::Possible ? GestureState::Failed : GestureState::Ended);
 }

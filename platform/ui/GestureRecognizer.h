@@ -30,21 +30,11 @@ class GestureRecognizerDelegate {
   public:
     virtual ~GestureRecognizerDelegate() = default;
     // Whether the recogniser may leave Possible (begin or recognise).
-    virtual bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
-        (void)recognizer;
-        return true;
-    }
+    virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
     // Whether the recogniser sees this touch at all.
-    virtual bool gestureRecognizerShouldReceiveTouch(GestureRecognizer& recognizer, const Touch& touch) {
-        (void)recognizer;
-        (void)touch;
-        return true;
-    }
+    virtual bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, const Touch&) { return true; }
     // Whether both may recognise the same touch.
-    virtual bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer& recognizer,
-                                                                GestureRecognizer& other) {
-        (void)recognizer;
-        (void)other;
+    virtual bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer&) {
         return false;
     }
 };
@@ -100,9 +90,9 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
 
   protected:
     // Subclasses follow the touch here and move the state with setState().
-    virtual void touchBegan(const Touch& touch) { (void)touch; }
-    virtual void touchMoved(const Touch& touch) { (void)touch; }
-    virtual void touchEnded(const Touch& touch) { (void)touch; }
+    virtual void touchBegan(const Touch&) {}
+    virtual void touchMoved(const Touch&) {}
+    virtual void touchEnded(const Touch&) {}
     virtual void touchCancelled(const Touch& touch);
     // Back to Possible after a touch sequence (subclasses drop their timers and counters here).
     virtual void reset() {}

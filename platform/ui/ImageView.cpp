@@ -50,13 +50,11 @@ void ImageView::setDarkening(double amount) {
     setNeedsDisplay();
 }
 
-Size ImageView::sizeThatFits(Size size) const {
-    (void)size;
+Size ImageView::sizeThatFits(Size) const {
     return image_.size();
 }
 
-void ImageView::draw(gfx::Painter& painter, const Rect& rect) {
-    (void)rect;
+void ImageView::draw(gfx::Painter& painter, const Rect&) {
     const Image& shown = highlighted_ && !highlightedImage_.empty() ? highlightedImage_ : image_;
     drawImage(painter, shown, bounds(), mode_, imageAlpha_, darkening_);
 }

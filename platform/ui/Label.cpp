@@ -155,8 +155,7 @@ Size Label::sizeThatFits(Size size) const {
     return l.measure();
 }
 
-void Label::draw(gfx::Painter& painter, const Rect& rect) {
-    (void)rect;
+void Label::draw(gfx::Painter& painter, const Rect&) {
     if (text_.empty()) return;
     const Rect box = bounds();
     const gfx::TextLayout l = layout(box.width());

@@ -54,8 +54,7 @@ Size PageControl::sizeForNumberOfPages(int pages) {
     return {pages * kDot + (pages - 1) * kGap, kHeight};
 }
 
-Size PageControl::sizeThatFits(Size size) const {
-    (void)size;
+Size PageControl::sizeThatFits(Size) const {
     return sizeForNumberOfPages(pages_);
 }
 
@@ -67,8 +66,7 @@ Rect PageControl::dotRect(int page) const {
     return Rect(x, (s.height - kDot) / 2, kDot, kDot);
 }
 
-void PageControl::draw(gfx::Painter& painter, const Rect& rect) {
-    (void)rect;
+void PageControl::draw(gfx::Painter& painter, const Rect&) {
     if (pages_ == 0 || (pages_ == 1 && hidesForSinglePage_)) return;
     for (int page = 0; page < pages_; ++page)
         painter.fillEllipse(dotRect(page), page == current_ ? currentDotColor_ : dotColor_);

@@ -32,8 +32,6 @@ void Responder::motionEnded(DeviceAction action) {
     if (Responder* next = nextResponder()) next->motionEnded(action);
 }
 
-void Responder::insertText(const std::string& text) {
-    (void)text;
-}
+void Responder::insertText(const std::string&) {}
 
 }  // namespace ui

@@ -88,8 +88,7 @@ class ScrollIndicator final : public View {
   public:
     ScrollIndicator() { setUserInteractionEnabled(false); }
     std::string className() const override { return "ScrollIndicator"; }
-    void draw(gfx::Painter& painter, const Rect& rect) override {
-        (void)rect;
+    void draw(gfx::Painter& painter, const Rect&) override {
         const Rect b = bounds();
         painter.fillRoundedRect(b, std::min(b.width(), b.height()) / 2, Color::gray(0, 0.35));
     }

@@ -23,19 +23,16 @@ class ScrollViewDelegate {
   public:
     virtual ~ScrollViewDelegate() = default;
     // The content offset changed, for whatever reason (a drag, a deceleration, an animation, code).
-    virtual void scrollViewDidScroll(ScrollView& scrollView) { (void)scrollView; }
-    virtual void scrollViewWillBeginDragging(ScrollView& scrollView) { (void)scrollView; }
+    virtual void scrollViewDidScroll(ScrollView&) {}
+    virtual void scrollViewWillBeginDragging(ScrollView&) {}
     // The finger lifted; willDecelerate when the content goes on moving (a flick, a bounce back from
     // past an edge, the way to a page).
-    virtual void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) {
-        (void)scrollView;
-        (void)willDecelerate;
-    }
-    virtual void scrollViewWillBeginDecelerating(ScrollView& scrollView) { (void)scrollView; }
+    virtual void scrollViewDidEndDragging(ScrollView&, bool) {}
+    virtual void scrollViewWillBeginDecelerating(ScrollView&) {}
     // The motion that followed a drag came to rest (only after didEndDragging said willDecelerate).
-    virtual void scrollViewDidEndDecelerating(ScrollView& scrollView) { (void)scrollView; }
+    virtual void scrollViewDidEndDecelerating(ScrollView&) {}
     // An animated setContentOffset or scrollRectToVisible arrived.
-    virtual void scrollViewDidEndScrollingAnimation(ScrollView& scrollView) { (void)scrollView; }
+    virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
 };
 
 // Keeps a scroll view listener registered; dropping or resetting it unregisters it. Move-only.

@@ -82,13 +82,11 @@ double Slider::valueAt(double thumbCenterX) const {
     return minimum_ + share * (maximum_ - minimum_);
 }
 
-Size Slider::sizeThatFits(Size size) const {
-    (void)size;
+Size Slider::sizeThatFits(Size) const {
     return {this->size().width, kHeight};
 }
 
-void Slider::draw(gfx::Painter& painter, const Rect& rect) {
-    (void)rect;
+void Slider::draw(gfx::Painter& painter, const Rect&) {
     const Size s = size();
     const Rect thumb = thumbRect();
     const double trackY = (s.height - kTrackHeight) / 2;

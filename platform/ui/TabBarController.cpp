@@ -172,8 +172,7 @@ void TabBar::layoutSubviews() {
                                    b.height()));
 }
 
-void TabBar::draw(gfx::Painter& painter, const Rect& rect) {
-    (void)rect;
+void TabBar::draw(gfx::Painter& painter, const Rect&) {
     const Rect b = bounds();
     if (!backgroundImage_.empty()) painter.drawImage(backgroundImage_, b, ContentMode::ScaleToFill);
     painter.fillRect(Rect(b.x(), b.y(), b.width(), 0.5), kHairlineColor);

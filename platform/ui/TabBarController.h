@@ -89,16 +89,9 @@ class TabBarControllerDelegate {
   public:
     virtual ~TabBarControllerDelegate() = default;
     // Asked before a tapped tab is selected (also the selected one); false leaves the selection.
-    virtual bool shouldSelectViewController(TabBarController& tabs, ViewController& controller) {
-        (void)tabs;
-        (void)controller;
-        return true;
-    }
+    virtual bool shouldSelectViewController(TabBarController&, ViewController&) { return true; }
     // After a tap selected a tab (also when it was selected already).
-    virtual void didSelectViewController(TabBarController& tabs, ViewController& controller) {
-        (void)tabs;
-        (void)controller;
-    }
+    virtual void didSelectViewController(TabBarController&, ViewController&) {}
 };
 
 // Shows one of its child controllers at a time, filling the whole view, with the tab bar drawn over

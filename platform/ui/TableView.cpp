@@ -27,7 +27,7 @@ class SectionTitleView final : public View {
   public:
     SectionTitleView(const std::string& title, TableViewStyle style, bool header) {
         setUserInteractionEnabled(false);
-        label_ = std::make_shared<Label>();
+        label_ = make<Label>();
         label_->setText(title);
         if (style == TableViewStyle::Plain) {
             setBackgroundColor(kPlainHeaderBackground);
@@ -558,7 +558,7 @@ ViewPtr TableView::makeSectionView(int section, bool header) {
     const std::string title =
         header ? source->titleForHeader(*this, section) : source->titleForFooter(*this, section);
     if (title.empty()) return nullptr;
-    ViewPtr view = std::make_shared<SectionTitleView>(title, style_, header);
+    ViewPtr view = make<SectionTitleView>(title, style_, header);
     cache[section] = view;
     return view;
 }

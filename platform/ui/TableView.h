@@ -35,59 +35,25 @@ enum class TableViewScrollPosition { None, Top, Middle, Bottom };
 class TableViewDataSource {
   public:
     virtual ~TableViewDataSource() = default;
-    virtual int numberOfSections(TableView& table) {
-        (void)table;
-        return 1;
-    }
+    virtual int numberOfSections(TableView&) { return 1; }
     virtual int numberOfRows(TableView& table, int section) = 0;
     virtual TableViewCellPtr cellForRow(TableView& table, const IndexPath& indexPath) = 0;
     // A plain header / footer with this title (none when empty), unless the delegate gives a view.
-    virtual std::string titleForHeader(TableView& table, int section) {
-        (void)table;
-        (void)section;
-        return {};
-    }
-    virtual std::string titleForFooter(TableView& table, int section) {
-        (void)table;
-        (void)section;
-        return {};
-    }
+    virtual std::string titleForHeader(TableView&, int) { return {}; }
+    virtual std::string titleForFooter(TableView&, int) { return {}; }
 };
 
 // How a table looks and what happens on a tap. Every method has a default; the table's own
 // defaults apply where a height is nullopt. The scroll messages come too.
 class TableViewDelegate : public ScrollViewDelegate {
   public:
-    virtual std::optional<double> heightForRow(TableView& table, const IndexPath& indexPath) {
-        (void)table;
-        (void)indexPath;
-        return std::nullopt;
-    }
-    virtual std::optional<double> heightForHeader(TableView& table, int section) {
-        (void)table;
-        (void)section;
-        return std::nullopt;
-    }
-    virtual std::optional<double> heightForFooter(TableView& table, int section) {
-        (void)table;
-        (void)section;
-        return std::nullopt;
-    }
-    virtual ViewPtr viewForHeader(TableView& table, int section) {
-        (void)table;
-        (void)section;
-        return nullptr;
-    }
-    virtual ViewPtr viewForFooter(TableView& table, int section) {
-        (void)table;
-        (void)section;
-        return nullptr;
-    }
+    virtual std::optional<double> heightForRow(TableView&, const IndexPath&) { return std::nullopt; }
+    virtual std::optional<double> heightForHeader(TableView&, int) { return std::nullopt; }
+    virtual std::optional<double> heightForFooter(TableView&, int) { return std::nullopt; }
+    virtual ViewPtr viewForHeader(TableView&, int) { return nullptr; }
+    virtual ViewPtr viewForFooter(TableView&, int) { return nullptr; }
     // A tap selected the row.
-    virtual void didSelectRow(TableView& table, const IndexPath& indexPath) {
-        (void)table;
-        (void)indexPath;
-    }
+    virtual void didSelectRow(TableView&, const IndexPath&) {}
 };
 
 // A vertical list of rows in sections, on a scroll view. The data source and the delegate are held

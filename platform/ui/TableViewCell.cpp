@@ -34,8 +34,7 @@ class AccessoryMark final : public View {
     }
     std::string className() const override { return "AccessoryMark"; }
     TableViewCellAccessory type() const { return type_; }
-    void draw(gfx::Painter& painter, const Rect& rect) override {
-        (void)rect;
+    void draw(gfx::Painter& painter, const Rect&) override {
         const Size s = size();
         gfx::Path path;
         if (type_ == TableViewCellAccessory::Checkmark) {
@@ -60,10 +59,10 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
       style_(style),
       reuseIdentifier_(std::move(reuseIdentifier)) {
     setBackgroundColor(Color::white());
-    contentView_ = std::make_shared<View>(bounds());
+    contentView_ = make<View>(bounds());
     contentView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     addSubview(contentView_);
-    separator_ = std::make_shared<View>();
+    separator_ = make<View>();
     separator_->setUserInteractionEnabled(false);
     separator_->setHidden(true);
     addSubview(separator_);
@@ -73,7 +72,7 @@ TableViewCell::~TableViewCell() = default;
 
 Label& TableViewCell::textLabel() {
     if (!textLabel_) {
-        textLabel_ = std::make_shared<Label>();
+        textLabel_ = make<Label>();
         textLabel_->setFont(Font::system(17));
         textLabel_->setHighlightedTextColor(Color::white());
         contentView_->addSubview(textLabel_);
@@ -85,7 +84,7 @@ Label& TableViewCell::textLabel() {
 Label* TableViewCell::detailTextLabel() {
     if (style_ == TableViewCellStyle::Default) return nullptr;
     if (!detailLabel_) {
-        detailLabel_ = std::make_shared<Label>();
+        detailLabel_ = make<Label>();
         if (style_ == TableViewCellStyle::Value1) {
             detailLabel_->setFont(Font::system(17));
             detailLabel_->setTextColor(kValueDetailColor);
@@ -102,7 +101,7 @@ Label* TableViewCell::detailTextLabel() {
 
 ImageView& TableViewCell::imageView() {
     if (!imageView_) {
-        imageView_ = std::make_shared<ImageView>();
+        imageView_ = make<ImageView>();
         contentView_->addSubview(imageView_);
         setNeedsLayout();
     }
@@ -117,7 +116,7 @@ void TableViewCell::setAccessoryType(TableViewCellAccessory type) {
         accessoryMark_.reset();
     }
     if (type != TableViewCellAccessory::None && !accessoryView_) {
-        accessoryMark_ = std::make_shared<AccessoryMark>(type);
+        accessoryMark_ = make<AccessoryMark>(type);
         insertSubviewAbove(accessoryMark_, contentView_);
     }
     setNeedsLayout();
@@ -134,7 +133,7 @@ void TableViewCell::setAccessoryView(ViewPtr view) {
     if (accessoryView_) {
         insertSubviewAbove(accessoryView_, contentView_);
     } else if (accessory_ != TableViewCellAccessory::None) {
-        accessoryMark_ = std::make_shared<AccessoryMark>(accessory_);
+        accessoryMark_ = make<AccessoryMark>(accessory_);
         insertSubviewAbove(accessoryMark_, contentView_);
     }
     setNeedsLayout();
@@ -190,7 +189,7 @@ void TableViewCell::updateSelectionLook(bool animated) {
     if (detailLabel_) detailLabel_->setHighlighted(whiteText);
     if (on) {
         if (!selectedBackgroundView_) {
-            selectedBackgroundView_ = std::make_shared<View>();
+            selectedBackgroundView_ = make<View>();
             selectedBackgroundView_->setBackgroundColor(
                 selectionStyle_ == TableViewCellSelectionStyle::Blue ? kBlueSelection : kGreySelection);
         }

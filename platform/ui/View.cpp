@@ -474,8 +474,7 @@ void View::layoutIfNeeded() {
     }
 }
 
-Size View::sizeThatFits(Size size) const {
-    (void)size;
+Size View::sizeThatFits(Size) const {
     return size_;
 }
 
@@ -491,9 +490,6 @@ void View::setNeedsDisplay() {
     Screen::main().setNeedsDisplay();
 }
 
-void View::draw(gfx::Painter& painter, const Rect& rect) {
-    (void)painter;
-    (void)rect;
-}
+void View::draw(gfx::Painter&, const Rect&) {}
 
 }  // namespace ui

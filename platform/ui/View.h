@@ -220,18 +220,18 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     Presentation presentation() const;
 
     // ---- hooks (the default implementations do nothing)
-    virtual void willMoveToSuperview(View* newSuperview) { (void)newSuperview; }
+    virtual void willMoveToSuperview(View*) {}
     virtual void didMoveToSuperview() {}
-    virtual void willMoveToWindow(Window* newWindow) { (void)newWindow; }
+    virtual void willMoveToWindow(Window*) {}
     virtual void didMoveToWindow() {}
-    virtual void didAddSubview(View* subview) { (void)subview; }
-    virtual void willRemoveSubview(View* subview) { (void)subview; }
+    virtual void didAddSubview(View*) {}
+    virtual void willRemoveSubview(View*) {}
 
   protected:
     // Runs once, right after make() built the view; shared_from_this() works from here on.
     virtual void didMake() {}
     // Called after the size changed (before autoresizing the subviews).
-    virtual void sizeDidChange(Size oldSize) { (void)oldSize; }
+    virtual void sizeDidChange(Size) {}
 
     template <class T, class... Args>
     friend std::shared_ptr<T> make(Args&&... args);

@@ -69,10 +69,10 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
     virtual void setTitle(const std::string& title) { title_ = title; }
 
     // ---- appearance (the defaults do nothing)
-    virtual void viewWillAppear(bool animated) { (void)animated; }
-    virtual void viewDidAppear(bool animated) { (void)animated; }
-    virtual void viewWillDisappear(bool animated) { (void)animated; }
-    virtual void viewDidDisappear(bool animated) { (void)animated; }
+    virtual void viewWillAppear(bool) {}
+    virtual void viewDidAppear(bool) {}
+    virtual void viewWillDisappear(bool) {}
+    virtual void viewDidDisappear(bool) {}
     Appearance appearance() const { return appearance_; }
     // For containers: start and end a change of this controller's showing. A call that would not
     // change its state is ignored, so a controller is never told twice that it appears. Both are

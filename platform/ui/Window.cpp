@@ -41,7 +41,7 @@ Window::Window() : Window(Screen::main().bounds()) {}
 Window::Window(const Rect& frame) : View(frame) {
     setHidden(true);
     window_ = this;
-    overlay_ = std::make_shared<OverlayView>(bounds());
+    overlay_ = make<OverlayView>(bounds());
     overlay_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     addSubview(overlay_);
     Screen::main().addWindow(this);

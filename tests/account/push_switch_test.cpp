@@ -9,9 +9,9 @@
 
 #include "account/PushSetViewController.h"
 #include "frame/CustomNavigationController.h"
-#include "frame/ScreenStub.h"
 #include "kits/APService.h"
 #include "support/ScreenFixture.h"
+#include "support/ScreenStub.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"

@@ -18,9 +18,9 @@
 #include "browse/SearchViewController.h"
 #include "browse/SubsiteViewController.h"
 #include "frame/Carousel.h"
-#include "frame/ScreenStub.h"
 #include "gfx/Image.h"
 #include "resume/Preview1ViewController.h"
+#include "support/ScreenStub.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"
 

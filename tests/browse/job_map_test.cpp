@@ -1,7 +1,9 @@
 // The plain job list and the map of jobs in both of its modes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "browse/MapBigViewController.h"
 #include "frame/CollectionTableViewCell.h"
 #include "kits/MapAnnotation.h"
+#include "support/ViewFinder.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -127,6 +130,45 @@ TEST_F(JobMapTest, PlainListShowsEitherKindOfRecordAlike) {
     EXPECT_EQ(shown[0], (std::vector<std::string>{"仓库管理员", "顺达物流", "4000-6000元/月", "2026-12-02",
                                                   std::to_string(JobListViewController::kRowHeight)}));
     EXPECT_EQ(shown[1], shown[0]);
+}
+
+TEST_F(JobMapTest, LongPlainListReusesItsRowsAndEachShowsOnlyItsOwnJob) {
+    std::vector<T_AddJob> jobs(40);
+    for (int i = 0; i < int(jobs.size()); ++i) {
+        jobs[size_t(i)].ID = i + 1;
+        jobs[size_t(i)].jobs_name = "职位" + std::to_string(i);
+        jobs[size_t(i)].companyname = "公司" + std::to_string(i);
+        jobs[size_t(i)].wage_cn = "面议";
+        jobs[size_t(i)].refreshtime = "2026-12-0" + std::to_string(i % 9 + 1);
+    }
+    ensureStack();
+    auto list = ui::make<JobListViewController>();
+    list->setDataSource(std::optional<std::vector<T_AddJob>>(jobs));
+    stack->pushAndDisplayViewController(list);
+    settle();
+    auto table = list->mainTableView();
+    ASSERT_NE(table, nullptr);
+    std::set<const ui::View*> cells;
+    const double end = table->contentSize().height - table->bounds().height();
+    for (double y = 0; y <= end + 100; y += 100) {
+        table->setContentOffset(ui::Point(0, std::min(y, end)));
+        settle();
+        for (const auto& cell : table->visibleCells()) {
+            cells.insert(cell.get());
+            const auto at = table->indexPathForCell(*cell);
+            ASSERT_TRUE(at);
+            const T_AddJob& job = jobs[size_t(at->row)];
+            std::vector<std::string> drawn;
+            for (const ui::View* label : testsupport::visibleViewsIn(cell.get()))
+                if (!testsupport::shownText(*label).empty()) drawn.push_back(testsupport::shownText(*label));
+            std::sort(drawn.begin(), drawn.end());
+            std::vector<std::string> own{job.jobs_name, job.companyname, job.wage_cn, job.refreshtime};
+            std::sort(own.begin(), own.end());
+            EXPECT_EQ(drawn, own) << "row " << at->row;
+        }
+    }
+    EXPECT_TRUE(shows("职位39"));
+    EXPECT_LT(cells.size(), jobs.size()) << "rows scrolled off are used again";
 }
 
 TEST_F(JobMapTest, EmptyOrMissingListShowsOnlyThePicture) {

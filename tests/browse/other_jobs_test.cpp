@@ -10,7 +10,7 @@
 #include "browse/OtherJobViewCell.h"
 #include "browse/OtherJobViewController.h"
 #include "core/InitData.h"
-#include "frame/ScreenStub.h"
+#include "support/ScreenStub.h"
 #include "ui/ActivityIndicator.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"

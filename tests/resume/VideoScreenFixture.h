@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "frame/CustomNavigationController.h"
-#include "frame/ScreenStub.h"
 #include "support/ScreenFixture.h"
+#include "support/ScreenStub.h"
 #include "ui/Label.h"
 
 namespace videotest {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/ScreenStub.h"
 #include "resume/EditResumeViewController.h"
 #include "resume/MicroResumeFixture.h"
 #include "resume/MicroResumeViewController.h"
+#include "support/ScreenStub.h"
 #include "ui/Label.h"
 
 namespace resumetest {

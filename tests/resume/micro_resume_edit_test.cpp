@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/Clock.h"
-#include "frame/ScreenStub.h"
 #include "resume/EditResumeViewController.h"
 #include "resume/MicroResumeFixture.h"
+#include "support/ScreenStub.h"
 #include "ui/DatePicker.h"
 
 namespace resumetest {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/NotificationCenter.h"
-#include "frame/ScreenStub.h"
 #include "resume/MicroResumeFixture.h"
 #include "resume/PublicResumeViewController.h"
+#include "support/ScreenStub.h"
 #include "ui/Keyboard.h"
 
 namespace resumetest {

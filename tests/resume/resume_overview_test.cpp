@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "frame/ScreenEntries.h"
-#include "frame/ScreenStub.h"
 #include "resume/ChangeResumeViewController.h"
 #include "resume/EducationArrayViewController.h"
 #include "resume/InfoViewController.h"
@@ -15,6 +14,7 @@
 #include "resume/SelfEvaluationViewController.h"
 #include "resume/VideoPlayViewController.h"
 #include "support/Drawn.h"
+#include "support/ScreenStub.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"

@@ -10,11 +10,11 @@
 
 #include "ResumePreviewFixture.h"
 #include "base/NotificationCenter.h"
-#include "frame/ScreenStub.h"
 #include "frame/VideoPlayerView.h"
 #include "gfx/Image.h"
 #include "media/Player.h"
 #include "support/Drawn.h"
+#include "support/ScreenStub.h"
 #include "support/ViewFinder.h"
 #include "ui/ImageView.h"
 #include "ui/Slider.h"

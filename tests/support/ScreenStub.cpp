@@ -1,4 +1,4 @@
-#include "frame/ScreenStub.h"
+#include "support/ScreenStub.h"
 
 void ScreenStub::viewCanBeSee() {
     record("viewCanBeSee");
