@@ -14,7 +14,7 @@
 #include "base/Json.h"
 #include "browse/FindResumeViewController.h"
 #include "frame/CustomNavigationController.h"
-#include "frame/ScreenStub.h"
+#include "support/ScreenStub.h"
 #include "support/ScreenFixture.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Make.h"

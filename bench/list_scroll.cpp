@@ -26,7 +26,7 @@
 #include "browse/RecruitmentViewController.h"
 #include "core/InitData.h"
 #include "frame/CustomNavigationController.h"
-#include "frame/ScreenStub.h"
+#include "support/ScreenStub.h"
 #include "net/ITF_Other.h"
 #include "support/ScreenFixture.h"
 #include "support/ViewFinder.h"

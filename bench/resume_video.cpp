@@ -19,7 +19,7 @@
 #include "base/RunLoop.h"
 #include "core/InitData.h"
 #include "frame/CustomNavigationController.h"
-#include "frame/ScreenStub.h"
+#include "support/ScreenStub.h"
 #include "host/DeviceProfile.h"
 #include "media/Capture.h"
 #include "media/Player.h"
