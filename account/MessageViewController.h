@@ -24,10 +24,6 @@ class MessageViewController : public SuperViewController,
     void viewCanBeSee() override;
     void viewCannotBeSee() override;
 
-    // "清空": deletes the loaded messages, the last first, off the main thread; the list then keeps
-    // only those whose delete the service refused.
-    void cleanButClick();
-
     void refreshViewDidLoading(KSRefreshView& view) override;
     int numberOfRows(ui::TableView& table, int section) override;
     ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
@@ -43,6 +39,10 @@ class MessageViewController : public SuperViewController,
     const std::shared_ptr<ui::View>& noMessagePicture() const { return picture_; }
 
   private:
+    // "清空": deletes the loaded messages, the last first, off the main thread; the list then keeps
+    // only those whose delete the service refused.
+    void cleanButClick();
+
     void drawView();
     void listChanged();
     void removeDeleted(const std::vector<int>& deleted);

@@ -33,14 +33,6 @@ class ShieldingViewController : public SuperViewController,
     void setPid(int pid);
     int pid() const { return pid_; }
 
-    // "添加": the typing row, unless the list is full.
-    void addShield();
-    // "确定": sends the keyword typed.
-    void sure();
-    // The clear button of the typing row.
-    void clearBut();
-    // A row's long press: asks whether to delete its keyword (once per press).
-    void longPressToDo(ui::View& cell);
     void customAlertViewbuttonClicked(int index) override;
 
     int numberOfRows(ui::TableView& table, int section) override;
@@ -54,6 +46,15 @@ class ShieldingViewController : public SuperViewController,
     const std::shared_ptr<ui::TextField>& textField() const { return textField_; }
 
   private:
+    // "添加": the typing row, unless the list is full.
+    void addShield();
+    // "确定": sends the keyword typed.
+    void sure();
+    // The clear button of the typing row.
+    void clearBut();
+    // A row's long press: asks whether to delete its keyword (once per press).
+    void longPressToDo(ui::View& cell);
+
     void drawView();
     void deleteContent(int index);
     void showRightButton();

@@ -44,9 +44,9 @@ class MemberStandInTest : public CentreFixture {
 TEST_F(MemberStandInTest, SeededPersonsCountersListsAndAClearedInbox) {
     auto centre = open(ui::make<UserCenterViewController>());
     EXPECT_EQ(alertMessage(), "");
-    EXPECT_EQ(centre->collectLabel()->text(), "3");
-    EXPECT_EQ(centre->numberLabel()->text(), "2");
-    EXPECT_GT(centre->numberLabel()->frame().width(), 0);
+    EXPECT_EQ(valueOfRow(*centre, "我的收藏")->text(), "3");
+    EXPECT_EQ(valueOfRow(*centre, "消息提醒")->text(), "2");
+    EXPECT_GT(valueOfRow(*centre, "消息提醒")->frame().width(), 0);
 
     // The favourites: three jobs, each with its company and wage.
     ASSERT_TRUE(tap(tagged(202, centre->view().get())));
@@ -73,8 +73,8 @@ TEST_F(MemberStandInTest, SeededPersonsCountersListsAndAClearedInbox) {
     stack().returnButtonClicked();
     settle();
     EXPECT_EQ(top(), centre.get());
-    EXPECT_EQ(centre->numberLabel()->frame().width(), 0);
-    EXPECT_EQ(centre->collectLabel()->text(), "3");
+    EXPECT_EQ(valueOfRow(*centre, "消息提醒")->frame().width(), 0);
+    EXPECT_EQ(valueOfRow(*centre, "我的收藏")->text(), "3");
     EXPECT_EQ(alertMessage(), "");
 }
 

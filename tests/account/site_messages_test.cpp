@@ -158,10 +158,16 @@ TEST_F(SiteMessagesTest, ClearingDeletesTheLastLoadedFirstAndKeepsWhatWasRefused
         if (!c.left.empty()) {
             // What stays is the message itself and it opens.
             service.on("pms", "detail", Service::status(1, message(2)));
+            const size_t opened = mark();
             ASSERT_TRUE(tap("消息2"));
             auto* detail = dynamic_cast<MessageDetailViewController*>(top());
             ASSERT_NE(detail, nullptr);
-            EXPECT_EQ(detail->messageID(), 2);
+            // It loads the message tapped.
+            std::vector<std::string> loaded;
+            for (const auto& r : sent(opened, "pms")) {
+                if (r.act == "detail") loaded.push_back(r.field("pmid").value_or(""));
+            }
+            EXPECT_EQ(loaded, std::vector<std::string>{"2"});
             stack().dismissViewController();
             settle();
         }
@@ -235,12 +241,14 @@ TEST_F(SiteMessagesTest, MessageScreenGrowsWithItsTextAndDeletesByTheIdGiven) {
         settle();
         if (alert()) answerAlert("确定");
         EXPECT_EQ(barTitle(), "消息提醒");
-        ASSERT_NE(detail->box(), nullptr);
+        // The white box of the message: the screen view's front subview.
+        ASSERT_FALSE(detail->view()->subviews().empty());
+        const ui::View& box = *detail->view()->subviews().back();
         const double textHeight =
             c.text.empty()
                 ? 0
                 : ui::measureText(c.text, gfx::Font::system(14), {InitData::Width() - 34, 2000}).height;
-        EXPECT_EQ(detail->box()->frame().height(), textHeight + 55);
+        EXPECT_EQ(box.frame().height(), textHeight + 55);
         if (c.text.size() > 100) EXPECT_GT(textHeight, 40);
         ASSERT_TRUE(tapRightButton());
         const auto got = sent(from, "pms");

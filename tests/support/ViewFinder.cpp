@@ -74,6 +74,29 @@ ui::View* findTagIn(int tag, const ui::View* root) {
     return nullptr;
 }
 
+ui::Label* findValueBesideIn(std::string_view title, const ui::View* root) {
+    for (ui::View* shown : findAllTextIn(title, root)) {
+        if (!shown->superview()) continue;
+        for (auto* label : findAllIn<ui::Label>(shown->superview())) {
+            if (label != shown) return label;
+        }
+    }
+    return nullptr;
+}
+
+ui::Control* controlOver(const ui::View& view) {
+    const ui::View* parent = view.superview();
+    if (!parent) return nullptr;
+    const ui::Rect frame = view.frame();
+    const ui::Point centre{frame.x() + frame.width() / 2, frame.y() + frame.height() / 2};
+    const auto& siblings = parent->subviews();
+    for (auto it = siblings.rbegin(); it != siblings.rend() && it->get() != &view; ++it) {
+        auto* control = dynamic_cast<ui::Control*>(it->get());
+        if (control && control->frame().contains(centre)) return control;
+    }
+    return nullptr;
+}
+
 ui::View* viewTouchedAt(ui::Point screenPoint) {
     const auto windows = ui::Screen::main().windows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
