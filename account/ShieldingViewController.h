@@ -39,13 +39,8 @@ class ShieldingViewController : public SuperViewController,
     ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
-    const std::vector<T_ShieldCompany>& array() const { return array_; }
-    bool isTyping() const { return textFieldView_ != nullptr; }
-    const std::shared_ptr<ui::Label>& label() const { return label_; }
-    const std::shared_ptr<ui::TableView>& mainTableView() const { return mainTableView_; }
-    const std::shared_ptr<ui::TextField>& textField() const { return textField_; }
-
   private:
+    bool isTyping() const { return textFieldView_ != nullptr; }
     // "添加": the typing row, unless the list is full.
     void addShield();
     // "确定": sends the keyword typed.

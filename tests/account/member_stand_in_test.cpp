@@ -66,10 +66,12 @@ TEST_F(MemberStandInTest, SeededPersonsCountersListsAndAClearedInbox) {
     ASSERT_TRUE(tap(tagged(203, centre->view().get())));
     auto* inbox = dynamic_cast<MessageViewController*>(top());
     ASSERT_NE(inbox, nullptr);
-    ASSERT_EQ(inbox->list().rows().size(), 3u);
+    auto* messages = testsupport::findIn<ui::TableView>(inbox->view().get());
+    ASSERT_NE(messages, nullptr);
+    ASSERT_EQ(messages->numberOfRows(0), 3);
     ASSERT_TRUE(tapRightButton());
-    EXPECT_TRUE(inbox->list().rows().empty());
-    EXPECT_NE(inbox->noMessagePicture(), nullptr);
+    EXPECT_EQ(messages->numberOfRows(0), 0);
+    EXPECT_NE(testsupport::findImageIn("noMessage.png", inbox->view().get()), nullptr);
     stack().returnButtonClicked();
     settle();
     EXPECT_EQ(top(), centre.get());

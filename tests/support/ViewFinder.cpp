@@ -1,6 +1,8 @@
 #include "support/ViewFinder.h"
 
+#include "gfx/Image.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "ui/TextField.h"
@@ -80,6 +82,14 @@ ui::Label* findValueBesideIn(std::string_view title, const ui::View* root) {
         for (auto* label : findAllIn<ui::Label>(shown->superview())) {
             if (label != shown) return label;
         }
+    }
+    return nullptr;
+}
+
+ui::ImageView* findImageIn(std::string_view name, const ui::View* root) {
+    const gfx::Image picture = gfx::Image::named(name);
+    for (auto* image : findAllIn<ui::ImageView>(root)) {
+        if (image->image() == picture) return image;
     }
     return nullptr;
 }

@@ -7,6 +7,7 @@
 
 namespace ui {
 class Control;
+class ImageView;
 class Label;
 }  // namespace ui
 
@@ -56,6 +57,9 @@ T* findBesideIn(std::string_view title, const ui::View* root = nullptr) {
 // The other label in a title's row (the value at the right of a settings row): a label inside the
 // superview of the view showing exactly `title`, other than that view; nullptr when none.
 ui::Label* findValueBesideIn(std::string_view title, const ui::View* root = nullptr);
+
+// An image view showing the named picture (gfx::Image::named(name)); nullptr when none shows.
+ui::ImageView* findImageIn(std::string_view name, const ui::View* root = nullptr);
 
 // The control lying over a view, as a transparent button lies over its label: the frontmost of the
 // view's later siblings that is a control and holds the view's centre; nullptr when none does.
