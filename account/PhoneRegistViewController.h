@@ -23,7 +23,6 @@ class PhoneRegistViewController : public SuperViewController, public ui::TextFie
 
     // Member type to register: 1 company, 2 person.
     void setType(int type) { type_ = type; }
-    int type() const { return type_; }
 
     bool textFieldShouldReturn(ui::TextField& field) override;
 

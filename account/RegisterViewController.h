@@ -19,7 +19,6 @@ class RegisterViewController : public SuperViewController, public ui::TextFieldD
     void viewCannotBeSee() override;
 
     void setType(int type) { type_ = type; }
-    int type() const { return type_; }
 
     bool textFieldShouldReturn(ui::TextField& field) override;
 

@@ -18,7 +18,6 @@ class WelcomeViewController : public ui::ViewController,
   public:
     // 0: the guide pages; any other value: the tab bar at once.
     void settype(int type);
-    int type() const { return type_; }
 
     void didSelectViewController(ui::TabBarController& tabs, ui::ViewController& controller) override;
 

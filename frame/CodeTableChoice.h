@@ -21,7 +21,7 @@ void pushCodeTablePicker(SuperViewControllerDelegate& stack, const std::vector<T
 // Lets the user choose one entry of a flat server code table: under the screen's overlay the form
 // waits for the table, keeps its entries in the screen's `entries` (the picker reports an index into
 // them), then the picker opens on the screen's stack with the screen as its delegate. A table that
-// does not come back opens an empty picker; a screen that left its stack meanwhile opens nothing.
+// does not come back opens an empty picker; a screen gone meanwhile opens nothing.
 //
 //   void Form::selectEducation() {
 //       frame::chooseFromCodeTable(this, "QS_education", &Form::codes_, "学历");
