@@ -38,7 +38,7 @@ class UserCenterViewController : public SuperViewController, public cutImageDele
 
     void drawView();
     void downLoadPic();
-    void getUserInf();
+    void getUserInfo();
     void showCounters(const std::optional<T_UserCenter>& centre);
     void showCount(ui::Label& badge, int count);
 
