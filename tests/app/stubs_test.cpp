@@ -39,12 +39,13 @@ using Service = testsupport::Reply;
 class StubTest : public StackFixture {
   protected:
     // The three entries typed, then "确定".
-    static void change(ChangePasswordViewController& screen, const std::string& oldPwd,
-                       const std::string& newPwd, const std::string& repeated) {
-        screen.pastPassword()->setText(oldPwd);
-        screen.newPassword()->setText(newPwd);
-        screen.repeatnew()->setText(repeated);
-        screen.sureButClick();
+    void change(ChangePasswordViewController& screen, const std::string& oldPwd, const std::string& newPwd,
+                const std::string& repeated) {
+        const ui::View* root = screen.view().get();
+        fieldBeside("旧密码", root)->setText(oldPwd);
+        fieldBeside("新密码", root)->setText(newPwd);
+        fieldBeside("确认密码", root)->setText(repeated);
+        tap(text("确定", root));
     }
 };
 

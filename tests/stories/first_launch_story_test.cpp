@@ -100,7 +100,7 @@ TEST_F(FirstLaunchStory, GuidePagesTheHomeTabOfTheBranchSiteAndAnotherSiteChosen
 
     // The guide: three pages, the tab bar not yet there.
     EXPECT_EQ(tabs(), nullptr);
-    ui::ScrollView* pages = app->welcome()->mainView().get();
+    ui::ScrollView* pages = testsupport::findIn<ui::ScrollView>(app->welcome()->view().get());
     ASSERT_NE(pages, nullptr);
     EXPECT_EQ(pages->contentSize().width, 3 * pages->frame().width());
     swipeToTheNextPage(*pages);

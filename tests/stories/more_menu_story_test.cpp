@@ -45,7 +45,11 @@ class MoreMenuStory : public StoryFixture {
         ASSERT_NE(screenAs<MoreCenterViewController>(), nullptr) << screenName();
         EXPECT_EQ(barTitle(), "更多");
     }
-    std::string cacheSize() { return screenAs<MoreCenterViewController>()->cache()->text(); }
+    // The size at the right of the "清除缓存" row.
+    std::string cacheSize() {
+        const ui::Label* size = testsupport::findValueBesideIn("清除缓存", screen()->view().get());
+        return size ? size->text() : "(no size shown)";
+    }
 };
 
 TEST_F(MoreMenuStory, ShakeCacheFeedbackAndAbout) {
@@ -104,7 +108,7 @@ TEST_F(MoreMenuStory, ShakeCacheFeedbackAndAbout) {
     EXPECT_EQ(barTitle(), "用户反馈");
     ASSERT_TRUE(screenShows("建议"));
     ASSERT_TRUE(tap(tagged(2, feedback->view().get())));  // the round button before "建议"
-    ASSERT_TRUE(tap(feedback->mainText().get()));
+    ASSERT_TRUE(tap(testsupport::findIn<ui::TextView>(feedback->view().get())));
     type("希望增加按地铁线路找工作");
     typeInto("请输入您的联系方式", "13900001111");
     ASSERT_TRUE(tapOnScreen("提交"));
@@ -124,8 +128,7 @@ TEST_F(MoreMenuStory, ShakeCacheFeedbackAndAbout) {
     ASSERT_EQ(tel.size(), 1u);
     EXPECT_TRUE(screenShows(sitename[0] + "v1.0")) << dump();
     EXPECT_TRUE(screenShows(tel[0])) << dump();
-    ASSERT_TRUE(about->about());
-    EXPECT_EQ(about->about()->website, standIn().baseUrl() + "/");
+    EXPECT_TRUE(screenShows(standIn().baseUrl() + "/")) << dump();
     EXPECT_EQ(alertMessage(), "");
 }
 

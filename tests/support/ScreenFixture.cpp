@@ -157,6 +157,12 @@ ui::TextField* ScreenFixture::field(std::string_view textOrPlaceholder, const ui
     return nullptr;
 }
 
+ui::TextField* ScreenFixture::fieldBeside(std::string_view title, const ui::View* root) {
+    ui::TextField* found = findBesideIn<ui::TextField>(title, root);
+    if (!found) ADD_FAILURE() << "no text field shows beside \"" << title << "\"\n" << dump(root);
+    return found;
+}
+
 ui::View* ScreenFixture::tagged(int tag, const ui::View* root) {
     ui::View* found = findTagIn(tag, root);
     if (!found) ADD_FAILURE() << "no view with tag " << tag << " shows\n" << dump(root);

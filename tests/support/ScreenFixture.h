@@ -80,6 +80,8 @@ class ScreenFixture : public ::testing::Test {
     ui::View* text(std::string_view text, const ui::View* root = nullptr);
     ui::TextField* field(std::string_view textOrPlaceholder, const ui::View* root = nullptr);
     ui::View* tagged(int tag, const ui::View* root = nullptr);
+    // The text field in the row titled `title` (see findBesideIn).
+    ui::TextField* fieldBeside(std::string_view title, const ui::View* root = nullptr);
     template <class T>
     T* one(const ui::View* root = nullptr, size_t nth = 0) {
         T* found = findIn<T>(root, nth);

@@ -1,6 +1,8 @@
 #include "support/ViewFinder.h"
 
+#include "gfx/Image.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "ui/TextField.h"
@@ -70,6 +72,37 @@ ui::View* findTextContainingIn(std::string_view part, const ui::View* root) {
 ui::View* findTagIn(int tag, const ui::View* root) {
     for (ui::View* v : visibleViewsIn(root)) {
         if (v->tag() == tag) return v;
+    }
+    return nullptr;
+}
+
+ui::Label* findValueBesideIn(std::string_view title, const ui::View* root) {
+    for (ui::View* shown : findAllTextIn(title, root)) {
+        if (!shown->superview()) continue;
+        for (auto* label : findAllIn<ui::Label>(shown->superview())) {
+            if (label != shown) return label;
+        }
+    }
+    return nullptr;
+}
+
+ui::ImageView* findImageIn(std::string_view name, const ui::View* root) {
+    const gfx::Image picture = gfx::Image::named(name);
+    for (auto* image : findAllIn<ui::ImageView>(root)) {
+        if (image->image() == picture) return image;
+    }
+    return nullptr;
+}
+
+ui::Control* controlOver(const ui::View& view) {
+    const ui::View* parent = view.superview();
+    if (!parent) return nullptr;
+    const ui::Rect frame = view.frame();
+    const ui::Point centre{frame.x() + frame.width() / 2, frame.y() + frame.height() / 2};
+    const auto& siblings = parent->subviews();
+    for (auto it = siblings.rbegin(); it != siblings.rend() && it->get() != &view; ++it) {
+        auto* control = dynamic_cast<ui::Control*>(it->get());
+        if (control && control->frame().contains(centre)) return control;
     }
     return nullptr;
 }

@@ -5,6 +5,12 @@
 
 #include "ui/View.h"
 
+namespace ui {
+class Control;
+class ImageView;
+class Label;
+}  // namespace ui
+
 // Finding views as a person sees them. Every finder looks at what shows: hidden views and views
 // inside hidden ones are skipped, and so are the insides of buttons (a button's title is found as the
 // button). Front to back: the topmost match comes first. Without a root, every visible window is
@@ -36,6 +42,28 @@ T* findIn(const ui::View* root = nullptr, size_t nth = 0) {
     const auto all = findAllIn<T>(root);
     return nth < all.size() ? all[nth] : nullptr;
 }
+
+// The view of class T in the same row as a title: inside the superview of a view showing exactly
+// `title` (a form row's label beside its field, a settings row's label beside its switch).
+template <class T>
+T* findBesideIn(std::string_view title, const ui::View* root = nullptr) {
+    for (ui::View* label : findAllTextIn(title, root)) {
+        if (!label->superview()) continue;
+        if (T* found = findIn<T>(label->superview())) return found;
+    }
+    return nullptr;
+}
+
+// The other label in a title's row (the value at the right of a settings row): a label inside the
+// superview of the view showing exactly `title`, other than that view; nullptr when none.
+ui::Label* findValueBesideIn(std::string_view title, const ui::View* root = nullptr);
+
+// An image view showing the named picture (gfx::Image::named(name)); nullptr when none shows.
+ui::ImageView* findImageIn(std::string_view name, const ui::View* root = nullptr);
+
+// The control lying over a view, as a transparent button lies over its label: the frontmost of the
+// view's later siblings that is a control and holds the view's centre; nullptr when none does.
+ui::Control* controlOver(const ui::View& view);
 
 // What takes a touch at a screen point: the frontmost window's deepest view there, or nullptr.
 ui::View* viewTouchedAt(ui::Point screenPoint);
