@@ -72,17 +72,21 @@ class DeadlineStream : public httplib::Stream {
             position_ += n;
             return static_cast<ssize_t>(n);
         }
-        if (!waitFor(sock_, POLLIN, deadline_)) return -1;
-        if (size >= buffer_.size()) return ::recv(sock_, ptr, size, 0);
-        const ssize_t got = ::recv(sock_, buffer_.data(), buffer_.size(), 0);
+        if (size >= buffer_.size()) return receive(ptr, size);
+        const ssize_t got = receive(buffer_.data(), buffer_.size());
         if (got <= 0) return got;
         length_ = static_cast<size_t>(got);
         position_ = 0;
         return read(ptr, size);
     }
+    // What the socket takes at once goes without waiting; the rest once it has room (the library
+    // calls again with what is left).
     ssize_t write(const char* ptr, size_t size) override {
+        const ssize_t sent = ::send(sock_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent >= 0 || !wouldBlock()) return sent;
         if (!is_writable()) return -1;
-        return ::send(sock_, ptr, size, MSG_NOSIGNAL);
+        const ssize_t later = ::send(sock_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        return later >= 0 || !wouldBlock() ? later : 0;
     }
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
         sockaddr_storage address{};
@@ -99,6 +103,15 @@ class DeadlineStream : public httplib::Stream {
     socket_t socket() const override { return sock_; }
 
   private:
+    static bool wouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
+    // Bytes already there are taken at once; an empty socket is waited on until the deadline.
+    ssize_t receive(char* into, size_t size) const {
+        const ssize_t got = ::recv(sock_, into, size, MSG_DONTWAIT);
+        if (got >= 0 || !wouldBlock()) return got;
+        if (!waitFor(sock_, POLLIN, deadline_)) return -1;
+        return ::recv(sock_, into, size, 0);
+    }
+
     socket_t sock_;
     time_t writeSeconds_;
     Clock::time_point deadline_ = Clock::now();
@@ -131,8 +144,9 @@ enum class Arrival { Whole, Closed, Late, Stopped };
 // socket's receive buffer. `deadline` grows by the time a body of its length may take.
 Arrival awaitRequest(socket_t sock, Clock::time_point& deadline, int64_t bytesPerSecond,
                      const std::function<bool()>& running) {
-    std::array<char, kPeek> peek{};
+    std::array<char, kPeek> peek;  // only what recv() fills is looked at
     bool bodyAllowed = false;
+    bool lowered = false;  // SO_RCVLOWAT raised while waiting
     Arrival result = Arrival::Late;
     for (;;) {
         const ssize_t n = ::recv(sock, peek.data(), peek.size(), MSG_PEEK | MSG_DONTWAIT);
@@ -166,13 +180,16 @@ Arrival awaitRequest(socket_t sock, Clock::time_point& deadline, int64_t bytesPe
         // Sleep until more than what is there has come (or a slice passes).
         const int more = static_cast<int>(std::min(have + 1, peek.size()));
         ::setsockopt(sock, SOL_SOCKET, SO_RCVLOWAT, &more, sizeof more);
+        lowered = true;
         const auto slice = std::min<Clock::duration>(kSlice, deadline - Clock::now());
         pollfd p{sock, POLLIN, 0};
         ::poll(&p, 1,
                static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(slice).count()) + 1);
     }
-    const int one = 1;
-    ::setsockopt(sock, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one);
+    if (lowered) {
+        const int one = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one);
+    }
     return result;
 }
 
