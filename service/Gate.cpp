@@ -151,6 +151,7 @@ class DeadlineStream : public httplib::Stream {
 int64_t contentLength(std::string_view head) {
     static constexpr std::string_view kName = "\r\ncontent-length:";
     for (size_t at = 0; at + kName.size() <= head.size(); ++at) {
+        if (head[at] != '\r') continue;  // a header starts after a line's end
         bool same = true;
         for (size_t i = 0; i < kName.size() && same; ++i)
             same = std::tolower(static_cast<unsigned char>(head[at + i])) == kName[i];
