@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "base/Json.h"
 
@@ -31,6 +33,7 @@ class FunctionRef<Result(Args...)> {
 };
 
 class JsonDocument;
+class JsonMemberNames;
 
 // One value of a parsed JsonDocument, read in place: no copy of its texts, no node per value. Valid
 // while its document lives.
@@ -45,11 +48,30 @@ class JsonValue {
     bool isString() const { return kind() == Kind::String; }
 
     // The value of its kind (empty, 0 or false for another kind).
-    std::string_view string() const;
-    int64_t integer() const;           // Kind::Integer
-    uint64_t unsignedInteger() const;  // Kind::Unsigned: above the range of int64_t
-    double real() const;
-    bool boolean() const;
+    std::string_view string() const {
+        return kind_ == Kind::String ? std::string_view(scalar_.text.data, scalar_.text.size)
+                                     : std::string_view();
+    }
+    int64_t integer() const { return kind_ == Kind::Integer ? scalar_.integer : 0; }  // Kind::Integer
+    // Kind::Unsigned (above the range of int64_t), or a Kind::Integer that is not negative.
+    uint64_t unsignedInteger() const {
+        if (kind_ == Kind::Unsigned) return scalar_.unsignedInteger;
+        return kind_ == Kind::Integer && scalar_.integer >= 0 ? static_cast<uint64_t>(scalar_.integer) : 0;
+    }
+    // Any number.
+    double real() const {
+        switch (kind_) {
+            case Kind::Real:
+                return scalar_.real;
+            case Kind::Integer:
+                return static_cast<double>(scalar_.integer);
+            case Kind::Unsigned:
+                return static_cast<double>(scalar_.unsignedInteger);
+            default:
+                return 0;
+        }
+    }
+    bool boolean() const { return kind_ == Kind::Bool && scalar_.boolean; }
 
     // The elements of an array, or the members of an object in the order the text gives them (names
     // may repeat). Nothing for other kinds.
@@ -59,6 +81,12 @@ class JsonValue {
     // The member of that name (the last, when the name repeats, as the tree keeps it); none when absent
     // or when this is no object.
     std::optional<JsonValue> member(std::string_view name) const;
+    // Calls `visit(index in names, value)` for each member of this object named in `names` whose value
+    // is not null, in the order of the text. False when a named member repeats in this object: the
+    // members from the repeat on are not visited (the caller reads that object another way, since the
+    // last value of a name is the one that counts).
+    bool forEachNamedMember(JsonMemberNames& names,
+                            FunctionRef<void(size_t index, const JsonValue&)> visit) const;
 
     // The same value as a tree, as base::parseJson would give it.
     Json tree() const;
@@ -67,7 +95,39 @@ class JsonValue {
     friend class JsonDocument;
     friend struct JsonValueAccess;
     alignas(void*) unsigned char raw_[2 * sizeof(void*)] = {};
+    // A scalar's value, read once when the value is made.
+    union Scalar {
+        struct {
+            const char* data;
+            size_t size;
+        } text;
+        int64_t integer;
+        uint64_t unsignedInteger;
+        double real;
+        bool boolean;
+    } scalar_{};
     Kind kind_ = Kind::Null;
+};
+
+// The member names a reader looks for in many objects of one document (the rows of a list, say), each
+// found by one comparison in the usual case: rows mostly give their members in the same order, so the
+// name found at each position is tried first for the next object.
+class JsonMemberNames {
+  public:
+    // `names` holds no name twice and outlives this.
+    explicit JsonMemberNames(std::span<const std::string_view> names);
+
+  private:
+    friend class JsonValue;
+    struct Seen {
+        std::string_view name;  // a name of the table, or of the document being read
+        int index = -2;         // its index in `names`; -1 none, -2 not looked up yet
+    };
+    int lookUp(Seen& seen, std::string_view name) const;
+    std::span<const std::string_view> names_;
+    std::vector<Seen> atPosition_;
+    std::vector<uint32_t> lastSeenIn_;  // per name: the object that last held it, to find repeats
+    uint32_t object_ = 0;
 };
 
 // JSON text parsed once into a flat read-only form (simdjson's document), read through JsonValue.
