@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -25,6 +26,11 @@ struct JsonValueAccess {
 };
 
 static_assert(std::is_trivially_copyable_v<dom::element>);
+// JsonValue reads the document and the tape index out of the element's bytes, and the tape itself.
+static_assert(sizeof(dom::element) == sizeof(simdjson::internal::tape_ref));
+static_assert(offsetof(simdjson::internal::tape_ref, doc) == 0);
+static_assert(offsetof(simdjson::internal::tape_ref, json_index) == sizeof(void*));
+static_assert(simdjson::SIMDJSON_VERSION_MAJOR == 3, "the tape's layout as JsonValue reads it");
 static_assert(sizeof(dom::element) <= JsonValueAccess::kRoom);
 
 namespace {
@@ -81,6 +87,13 @@ JsonValue JsonValueAccess::make(const dom::element& element) {
         case JsonValue::Kind::Bool:
             scalar.boolean = element.get_bool().value_unsafe();
             break;
+        case JsonValue::Kind::Object:
+        case JsonValue::Kind::Array: {
+            const dom::document* document;
+            std::memcpy(&document, value.raw_, sizeof document);
+            scalar.tape = {document->tape.get(), document->string_buf.get()};
+            break;
+        }
         default:
             break;
     }
@@ -122,29 +135,6 @@ int JsonMemberNames::lookUp(Seen& seen, std::string_view name) const {
         }
     }
     return seen.index;
-}
-
-bool JsonValue::forEachNamedMember(JsonMemberNames& names,
-                                   FunctionRef<void(size_t, const JsonValue&)> visit) const {
-    dom::object object;
-    if (get(*this).get_object().get(object) != simdjson::SUCCESS) return true;
-    if (++names.object_ == 0) {  // wrapped around: forget every object before
-        std::fill(names.lastSeenIn_.begin(), names.lastSeenIn_.end(), 0);
-        names.object_ = 1;
-    }
-    size_t position = 0;
-    for (dom::key_value_pair field : object) {
-        if (position == names.atPosition_.size()) names.atPosition_.emplace_back();
-        JsonMemberNames::Seen& seen = names.atPosition_[position++];
-        const int index =
-            seen.index != -2 && seen.name == field.key ? seen.index : names.lookUp(seen, field.key);
-        if (index < 0) continue;
-        uint32_t& lastSeenIn = names.lastSeenIn_[static_cast<size_t>(index)];
-        if (lastSeenIn == names.object_) return false;
-        lastSeenIn = names.object_;
-        if (!field.value.is_null()) visit(static_cast<size_t>(index), JsonValueAccess::make(field.value));
-    }
-    return true;
 }
 
 std::optional<JsonValue> JsonValue::member(std::string_view name) const {
