@@ -184,9 +184,10 @@ TEST_F(StandInLaunchTest, ProgramPrintsTheHomeReadyMarkOnceAndStillWritesThePict
     EXPECT_GT(fs::file_size(picture), 0u);
 }
 
-// The program starts without the movie libraries: at the home-ready mark neither FFmpeg nor the media
-// module (which sits next to the program, where it is looked for first) is mapped.
-TEST_F(StandInLaunchTest, ProgramReachesTheHomeTabWithoutTheMovieLibraries) {
+// The program starts without the libraries the home tab does not use: at the home-ready mark neither
+// FFmpeg nor the media module (which sits next to the program, where it is looked for first) is
+// mapped, nor SDL and what it brings (no window, no sound yet), nor libxml2 (no web page read).
+TEST_F(StandInLaunchTest, ProgramReachesTheHomeTabWithoutTheLibrariesItDoesNotUse) {
     EXPECT_TRUE(fs::exists(fs::path(KELVARO_PROGRAM).parent_path() / media::detail::kEngineModuleName));
     const fs::path xdg = folder_ / "xdg";
     storeLaunchSettings(xdg / "kelvaro", RootViewController::defaultSubsite());
@@ -204,8 +205,9 @@ TEST_F(StandInLaunchTest, ProgramReachesTheHomeTabWithoutTheMovieLibraries) {
     EXPECT_EQ(WEXITSTATUS(run.status), 0);
     ASSERT_FALSE(maps.empty());
     EXPECT_NE(maps.find("libcairo"), std::string::npos);  // what the home tab does need
-    for (const char* library : {"libavcodec", "libavformat", "libavutil", "libswscale", "libavdevice",
-                                media::detail::kEngineModuleName}) {
+    for (const char* library :
+         {"libavcodec", "libavformat", "libavutil", "libswscale", "libavdevice",
+          media::detail::kEngineModuleName, "libSDL2", "libasound", "libpulse", "libwayland", "libxml2"}) {
         EXPECT_EQ(maps.find(library), std::string::npos) << library;
     }
 }
