@@ -169,7 +169,7 @@ TEST_F(ResumeSearchFormTest, FiltersReachTheServiceThroughTheResumeList) {
             EXPECT_EQ(testsupport::drawn::barTitle(), "意向职位");
             picker->MutableMenuSelectedId(0, "1.2.3", "计算机/软件/Java", "计算机/软件/Java");
             picker->MutableMenuSelectedId(0, "1.2.4", "计算机/软件/C++", "计算机/软件/C++");
-            picker->saveClicked();
+            ASSERT_TRUE(tapRightButton());
             settle();
             ASSERT_EQ(top(), form.get());
             for (int row : {2, 3}) {
@@ -203,7 +203,7 @@ TEST_F(ResumeSearchFormTest, AnAbsentJobChoiceEmptiesTheRowAndTheFilter) {
     auto* picker = dynamic_cast<ChoiceIndustryViewController*>(top());
     ASSERT_NE(picker, nullptr);
     picker->MutableMenuSelectedId(0, "1.2.3", "计算机/软件/Java", "计算机/软件/Java");
-    picker->saveClicked();
+    ASSERT_TRUE(tapRightButton());
     settle();
     EXPECT_EQ(form->jobs(), "1.2.3");
     form->mutableChoiceByContent(std::nullopt, std::nullopt);
@@ -223,7 +223,7 @@ TEST_F(ResumeSearchFormTest, JobModeSearchesJobsWithTradeAndDate) {
     ASSERT_NE(trade, nullptr);
     EXPECT_EQ(trade->sign(), 1);
     trade->MutableMenuSelectedId(0, "8", "互联网", "互联网");
-    trade->saveClicked();
+    ASSERT_TRUE(tapRightButton());
     settle();
     ASSERT_TRUE(tap(form->filterRow(3)));
     ASSERT_NE(dynamic_cast<EduViewController*>(top()), nullptr);

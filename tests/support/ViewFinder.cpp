@@ -1,5 +1,6 @@
 #include "support/ViewFinder.h"
 
+#include "gfx/Image.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -70,6 +71,16 @@ ui::View* findTextContainingIn(std::string_view part, const ui::View* root) {
 ui::View* findTagIn(int tag, const ui::View* root) {
     for (ui::View* v : visibleViewsIn(root)) {
         if (v->tag() == tag) return v;
+    }
+    return nullptr;
+}
+
+ui::Button* findButtonWithImageIn(std::string_view imageName, const ui::View* root) {
+    const gfx::Image wanted = gfx::Image::named(imageName);
+    if (wanted.empty()) return nullptr;
+    for (auto* button : findAllIn<ui::Button>(root)) {
+        if (button->image(ui::StateNormal) == wanted || button->backgroundImage(ui::StateNormal) == wanted)
+            return button;
     }
     return nullptr;
 }

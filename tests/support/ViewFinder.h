@@ -5,6 +5,10 @@
 
 #include "ui/View.h"
 
+namespace ui {
+class Button;
+}
+
 // Finding views as a person sees them. Every finder looks at what shows: hidden views and views
 // inside hidden ones are skipped, and so are the insides of buttons (a button's title is found as the
 // button). Front to back: the topmost match comes first. Without a root, every visible window is
@@ -36,6 +40,10 @@ T* findIn(const ui::View* root = nullptr, size_t nth = 0) {
     const auto all = findAllIn<T>(root);
     return nth < all.size() ? all[nth] : nullptr;
 }
+
+// A button that shows the named picture (gfx::Image::named) in its normal state, as its image or its
+// background, as buttons without a title are told apart; nullptr when none shows.
+ui::Button* findButtonWithImageIn(std::string_view imageName, const ui::View* root = nullptr);
 
 // What takes a touch at a screen point: the frontmost window's deepest view there, or nullptr.
 ui::View* viewTouchedAt(ui::Point screenPoint);
