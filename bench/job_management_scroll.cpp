@@ -13,6 +13,7 @@
 #include "core/InitData.h"
 #include "employer/ManageViewController.h"
 #include "frame/CustomNavigationController.h"
+#include "frame/KSRefreshView.h"
 #include "support/ScreenFixture.h"
 #include "ui/Renderer.h"
 #include "ui/TableView.h"
@@ -62,11 +63,12 @@ void BM_JobManagementScroll(benchmark::State& state) {
     rig.advance(0.5);
     while (list->jobs().size() < size_t(kJobs)) {
         const size_t before = list->jobs().size();
-        list->refreshViewDidLoading(*list->footView());
+        auto* more = testsupport::findIn<ui::TableView>(list->view().get())->footer().get();
+        list->refreshViewDidLoading(*dynamic_cast<KSRefreshView*>(more));
         rig.advance(2.5);
         if (list->jobs().size() == before) break;
     }
-    ui::TableView& table = *list->mainTableView();
+    ui::TableView& table = *testsupport::findIn<ui::TableView>(list->view().get());
     list->didSelectRow(table, ui::IndexPath{0, 2});  // an action row open under the third job
     rig.advance(0.5);
     ui::Renderer renderer;

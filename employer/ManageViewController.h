@@ -38,9 +38,6 @@ class ManageViewController : public SuperViewController,
 
     void refreshViewDidLoading(KSRefreshView& view) override;
     void managetableViewCellSelected(int action) override;
-    // The bar button "发布".
-    void save();
-
     int numberOfRows(ui::TableView& table, int section) override;
     ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
@@ -54,13 +51,11 @@ class ManageViewController : public SuperViewController,
     // Whether the page loaded last was a whole page, so that another may follow.
     bool lastPageWasFull() const { return list_ && list_->lastPageWasFull(); }
     frame::ListState state() const { return list_ ? list_->state() : frame::ListState::Idle; }
-    const std::shared_ptr<ui::TableView>& mainTableView() const { return table_; }
-    const std::shared_ptr<KSDefaultHeadRefreshView>& headView() const { return head_; }
-    const std::shared_ptr<KSDefaultFootRefreshView>& footView() const { return foot_; }
-    // The empty-list picture while it shows, else nullptr.
-    const std::shared_ptr<ui::View>& emptyPicture() const { return picture_; }
 
   private:
+    // The bar button "发布".
+    void save();
+
     void drawView();
     void dropTable();
     void listChanged();

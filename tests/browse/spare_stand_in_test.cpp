@@ -134,9 +134,9 @@ TEST_F(SpareStandInTest, ACompanySearchByDistrictListsItsSeededCompanies) {
     ASSERT_TRUE(tap(text(site.s_sitename, stack->topViewController()->view().get())));  // the site's title
     advance(1);
     ASSERT_EQ(stack->topViewController(), form.get());
-    EXPECT_EQ(form->companyArea(), std::to_string(site.s_id));
-    EXPECT_EQ(form->form()->valueLabel(0)->text(), site.s_sitename);
-    tap(form->form()->searchButton().get());
+    // The site's id goes with the search: the list below is the site's companies.
+    EXPECT_EQ(one<SearchCompanyView>(form->view().get())->valueLabel(0)->text(), site.s_sitename);
+    tap(one<SearchCompanyView>(form->view().get())->searchButton().get());
     advance(1);
     auto* list = dynamic_cast<CompanyListViewController*>(stack->topViewController());
     ASSERT_NE(list, nullptr);

@@ -281,10 +281,11 @@ TEST_F(CompanyStandInTest, SeededCompanyManagesItsJobsAndSearchesResumes) {
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->jobs().size(), std::min<size_t>(before->size(), 8));
     const int gone = list->jobs()[0].ID;
-    ASSERT_TRUE(tap(list->mainTableView()->cellForRow(ui::IndexPath{0, 0}).get()));
+    ASSERT_TRUE(
+        tap(testsupport::findIn<ui::TableView>(list->view().get())->cellForRow(ui::IndexPath{0, 0}).get()));
     advance(0.5);
-    auto* actions =
-        dynamic_cast<ManageTableViewCell*>(list->mainTableView()->cellForRow(ui::IndexPath{0, 1}).get());
+    auto* actions = dynamic_cast<ManageTableViewCell*>(
+        testsupport::findIn<ui::TableView>(list->view().get())->cellForRow(ui::IndexPath{0, 1}).get());
     ASSERT_NE(actions, nullptr);
     ASSERT_TRUE(tap(actions->actionButton(ManageViewController::Delete)));
     advance(0.5);
@@ -303,7 +304,7 @@ TEST_F(CompanyStandInTest, SeededCompanyManagesItsJobsAndSearchesResumes) {
     advance(0.5);
     auto* search = dynamic_cast<SearchResumeViewController*>(top());
     ASSERT_NE(search, nullptr);
-    search->searchTextField()->setText("Java");
+    testsupport::findIn<ui::TextField>(search->view().get())->setText("Java");  // the keyword box
     ASSERT_TRUE(tap(text("搜索", search->view().get())));
     advance(0.5);
     EXPECT_EQ(alertMessage(), "");
@@ -335,10 +336,11 @@ TEST_F(CompanyStandInTest, SeededCompanyEditsAJobsWageAndKeepsItsDeadline) {
     ASSERT_FALSE(before->olddeadline.empty());
 
     // "编辑" on the first job: the form shows it.
-    ASSERT_TRUE(tap(list->mainTableView()->cellForRow(ui::IndexPath{0, 0}).get()));
+    ASSERT_TRUE(
+        tap(testsupport::findIn<ui::TableView>(list->view().get())->cellForRow(ui::IndexPath{0, 0}).get()));
     advance(0.5);
-    auto* actions =
-        dynamic_cast<ManageTableViewCell*>(list->mainTableView()->cellForRow(ui::IndexPath{0, 1}).get());
+    auto* actions = dynamic_cast<ManageTableViewCell*>(
+        testsupport::findIn<ui::TableView>(list->view().get())->cellForRow(ui::IndexPath{0, 1}).get());
     ASSERT_NE(actions, nullptr);
     ASSERT_TRUE(tap(actions->actionButton(ManageViewController::Edit)));
     advance(0.5);

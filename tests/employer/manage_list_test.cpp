@@ -13,6 +13,7 @@
 #include "employer/ManageViewController.h"
 #include "employer/PublishViewController.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 
 namespace centretest {
@@ -41,6 +42,19 @@ Service page(int first, int count) {
 
 class ManageListTest : public CentreFixture {
   protected:
+    // The job table while the list shows one, the pull-up view at its foot, and the empty-list
+    // picture (138 × 93) while it shows.
+    static ui::TableView* table(ManageViewController& list) {
+        return testsupport::findIn<ui::TableView>(list.view().get());
+    }
+    static KSDefaultFootRefreshView* footView(ManageViewController& list) {
+        return dynamic_cast<KSDefaultFootRefreshView*>(table(list)->footer().get());
+    }
+    static ui::View* emptyPicture(ManageViewController& list) {
+        for (auto* image : testsupport::findAllIn<ui::ImageView>(list.view().get()))
+            if (image->frame().size == ui::Size(138, 93)) return image;
+        return nullptr;
+    }
     void SetUp() override {
         CentreFixture::SetUp();
         InitData::setUser(T_User{.ID = 2, .username = "acme", .userpwd = "pw", .utype = 1, .profile = true});
@@ -51,7 +65,7 @@ class ManageListTest : public CentreFixture {
         return open(ui::make<ManageViewController>());
     }
     void pullForMore(ManageViewController& list) {
-        ui::TableView& table = *list.mainTableView();
+        ui::TableView& table = *ManageListTest::table(list);
         advance(0.5);
         table.setContentOffset(
             ui::Point(0, std::max(0.0, table.contentSize().height - table.frame().height() - 10)));
@@ -59,7 +73,7 @@ class ManageListTest : public CentreFixture {
         advance(0.5);
     }
     void pullToReload(ManageViewController& list) {
-        ui::TableView& table = *list.mainTableView();
+        ui::TableView& table = *ManageListTest::table(list);
         advance(0.5);
         table.setContentOffset(table.minContentOffset());
         pullDown(table, 200);
@@ -72,7 +86,7 @@ class ManageListTest : public CentreFixture {
     }
     // Taps the table row (scrolled into view first).
     bool tapRow(ManageViewController& list, int row) {
-        ui::TableView& table = *list.mainTableView();
+        ui::TableView& table = *ManageListTest::table(list);
         table.scrollToRow(ui::IndexPath{0, row}, ui::TableViewScrollPosition::None, false);
         settle();
         auto cell = table.cellForRow(ui::IndexPath{0, row});
@@ -88,7 +102,7 @@ class ManageListTest : public CentreFixture {
     // What each table row shows: the job's name, or "+" for the action row.
     std::vector<std::string> shownRows(ManageViewController& list) {
         std::vector<std::string> shown;
-        ui::TableView& table = *list.mainTableView();
+        ui::TableView& table = *ManageListTest::table(list);
         for (int r = 0; r < table.numberOfRows(0); ++r) {
             table.scrollToRow(ui::IndexPath{0, r}, ui::TableViewScrollPosition::None, false);
             settle();
@@ -105,8 +119,7 @@ class ManageListTest : public CentreFixture {
     }
     ManageTableViewCell* actionCell(ManageViewController& list) {
         const int row = list.tableCellSelected() + 1;
-        return dynamic_cast<ManageTableViewCell*>(
-            list.mainTableView()->cellForRow(ui::IndexPath{0, row}).get());
+        return dynamic_cast<ManageTableViewCell*>(table(list)->cellForRow(ui::IndexPath{0, row}).get());
     }
 };
 
@@ -138,7 +151,7 @@ TEST_F(ManageListTest, PagesAskFromTheJobsHeldAndMarkTheLastPage) {
         auto list = openList();
         ASSERT_EQ(list->jobs().size(), static_cast<size_t>(c.pages[0]));
         EXPECT_EQ(list->lastPageWasFull(), c.pages[0] == 8);
-        EXPECT_EQ(list->footView()->isLastPage(), c.pages[0] < 8);
+        EXPECT_EQ(footView(*list)->isLastPage(), c.pages[0] < 8);
         if (c.openRowFirst) ASSERT_TRUE(tapRow(*list, 0));
         for (int k = 0; k < c.pulls; ++k) {
             pullForMore(*list);
@@ -150,9 +163,8 @@ TEST_F(ManageListTest, PagesAskFromTheJobsHeldAndMarkTheLastPage) {
         EXPECT_EQ(sent(from, "jobs_list")[0].field("row"), "8");
         EXPECT_EQ(sent(from, "jobs_list")[0].field("username"), "acme");
         EXPECT_EQ(list->jobs().size(), c.jobs);
-        EXPECT_TRUE(list->footView()->isLastPage());
-        EXPECT_EQ(list->mainTableView()->numberOfRows(0),
-                  static_cast<int>(c.jobs) + (c.openRowFirst ? 1 : 0));
+        EXPECT_TRUE(footView(*list)->isLastPage());
+        EXPECT_EQ(table(*list)->numberOfRows(0), static_cast<int>(c.jobs) + (c.openRowFirst ? 1 : 0));
     }
 }
 
@@ -183,8 +195,8 @@ TEST_F(ManageListTest, ActionRowOpensUnderTheTappedJobAndMoves) {
         EXPECT_EQ(list->tableCellSelected(), c.open);
         EXPECT_EQ(shownRows(*list), c.rows);
         if (c.open != none) {
-            EXPECT_EQ(list->mainTableView()->rectForRow(ui::IndexPath{0, c.open + 1}).height(), 50);
-            EXPECT_EQ(list->mainTableView()->rectForRow(ui::IndexPath{0, c.open}).height(), 81);
+            EXPECT_EQ(table(*list)->rectForRow(ui::IndexPath{0, c.open + 1}).height(), 50);
+            EXPECT_EQ(table(*list)->rectForRow(ui::IndexPath{0, c.open}).height(), 81);
         }
     }
 }
@@ -204,8 +216,7 @@ TEST_F(ManageListTest, JobRowShowsTheDateBadgeAndFacts) {
         SCOPED_TRACE(c.addtime);
         service.on("jobs_list", Service::status(1, Json::array({job(9, "Java工程师", c.addtime, c.count)})));
         auto list = openList();
-        auto* cell =
-            dynamic_cast<ManageTableViewCell*>(list->mainTableView()->cellForRow(ui::IndexPath{0, 0}).get());
+        auto* cell = dynamic_cast<ManageTableViewCell*>(table(*list)->cellForRow(ui::IndexPath{0, 0}).get());
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->time()->text(), c.shown);
         EXPECT_EQ(cell->title()->text(), "Java工程师");
@@ -336,7 +347,7 @@ TEST_F(ManageListTest, PublishOpensTheFormOnlyForAPositiveMode) {
         ASSERT_EQ(form != nullptr, mode > 0);
         if (form) {
             EXPECT_EQ(form->mode(), 2);
-            EXPECT_EQ(list->mainTableView(), nullptr);  // covered: the table is dropped
+            EXPECT_EQ(table(*list), nullptr);  // covered: the table is dropped
         } else {
             EXPECT_EQ(top(), list.get());
         }
@@ -423,10 +434,10 @@ TEST_F(ManageListTest, FailuresKeepTheTableAndOnlyAnEmptyListShowsThePicture) {
             ASSERT_TRUE(tap(actionCell(*list)->actionButton(ManageViewController::Delete)));
         }
         while (alert()) answerAlert("确定");
-        ASSERT_NE(list->mainTableView(), nullptr);
-        EXPECT_NE(list->mainTableView()->superview(), nullptr);
+        ASSERT_NE(table(*list), nullptr);
+        EXPECT_NE(table(*list)->superview(), nullptr);
         EXPECT_EQ(shownRows(*list), c.rows);
-        EXPECT_EQ(list->emptyPicture() != nullptr, c.picture);
+        EXPECT_EQ(emptyPicture(*list) != nullptr, c.picture);
     }
 }
 

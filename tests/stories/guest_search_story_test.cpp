@@ -82,9 +82,10 @@ TEST_F(GuestSearchStory, SearchesFiltersOpensAJobItsCompanyAndItsMapAndAppliesAf
     auto* search = screenAs<SearchViewController>();
     ASSERT_NE(search, nullptr) << screenName();
     EXPECT_EQ(barTitle(), "搜索");
-    ASSERT_FALSE(search->hotWords().empty());  // the service's hot words
+    ASSERT_NE(testsupport::findTagIn(1, search->view().get()),
+              nullptr);  // the first of the service's hot words
     ASSERT_TRUE(tapOnScreen("销售"));
-    EXPECT_EQ(search->textField()->text(), "销售");
+    EXPECT_EQ(one<ui::TextField>(search->view().get())->text(), "销售");  // in the keyword box
     ASSERT_TRUE(tapOnScreen("搜索"));
     auto* found = screenAs<FindResumeViewController>();
     ASSERT_NE(found, nullptr) << screenName();
