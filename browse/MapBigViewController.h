@@ -44,7 +44,7 @@ class MapBigViewController : public SuperViewController,
     bool isJob() const { return isJob_; }
     kits::Coordinate center() const { return center_; }
     // Its location service, which runs while the screen is on its stack.
-    const std::shared_ptr<kits::LocationService>& locationService() const { return locaService_; }
+    const std::shared_ptr<kits::LocationService>& locationService() const { return locationService_; }
 
   private:
     // The bar button: the jobs found, in a plain list.
@@ -59,7 +59,7 @@ class MapBigViewController : public SuperViewController,
     int settr_ = 0;
     std::optional<std::vector<T_MapJob>> array_;
     std::shared_ptr<kits::MapView> mapView_;
-    std::shared_ptr<kits::LocationService> locaService_;
+    std::shared_ptr<kits::LocationService> locationService_;
     std::vector<std::shared_ptr<kits::Annotation>> pins_;
     std::shared_ptr<ui::Button> listButton_;
     bool searching_ = false;

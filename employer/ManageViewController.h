@@ -43,16 +43,10 @@ class ManageViewController : public SuperViewController,
     std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
-    // ---- for tests and the screens around
+  private:
     // The jobs held, without the action row.
     const std::vector<T_AddJob>& jobs() const;
-    // The position of the job whose action row is open; kNoneOpen when none is.
-    int tableCellSelected() const { return open_; }
-    // Whether the page loaded last was a whole page, so that another may follow.
-    bool lastPageWasFull() const { return list_ && list_->lastPageWasFull(); }
-    frame::ListState state() const { return list_ ? list_->state() : frame::ListState::Idle; }
 
-  private:
     // The bar button "发布".
     void save();
 

@@ -79,7 +79,7 @@ class SearchResumeViewController : public SuperViewController,
     std::string publishTime_;
     int experience_ = 0;
     int education_ = 0;
-    int seletedView_ = -1;
+    int selectedRow_ = -1;
     double height_ = 0;
     std::vector<T_category> subMenuArray_;
     std::vector<std::string> array_;

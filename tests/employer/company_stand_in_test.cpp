@@ -279,8 +279,12 @@ TEST_F(CompanyStandInTest, SeededCompanyManagesItsJobsAndSearchesResumes) {
     advance(0.5);
     auto* list = dynamic_cast<ManageViewController*>(top());
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->jobs().size(), std::min<size_t>(before->size(), 8));
-    const int gone = list->jobs()[0].ID;
+    auto* jobs = testsupport::findIn<ui::TableView>(list->view().get());
+    ASSERT_NE(jobs, nullptr);
+    ASSERT_EQ(size_t(jobs->numberOfRows(0)), std::min<size_t>(before->size(), 8));
+    // The first row is the service's first job.
+    const int gone = before->front().ID;
+    ASSERT_TRUE(shows(before->front().jobs_name, jobs->cellForRow(ui::IndexPath{0, 0}).get()));
     ASSERT_TRUE(
         tap(testsupport::findIn<ui::TableView>(list->view().get())->cellForRow(ui::IndexPath{0, 0}).get()));
     advance(0.5);
@@ -290,7 +294,9 @@ TEST_F(CompanyStandInTest, SeededCompanyManagesItsJobsAndSearchesResumes) {
     ASSERT_TRUE(tap(actions->actionButton(ManageViewController::Delete)));
     advance(0.5);
     EXPECT_EQ(alertMessage(), "");
-    for (const T_AddJob& job : list->jobs()) EXPECT_NE(job.ID, gone);
+    for (int row = 0; row < jobs->numberOfRows(0); ++row)  // no row shows it
+        if (auto* cell = dynamic_cast<ManageTableViewCell*>(rowCell(*jobs, row)); cell && cell->title())
+            EXPECT_NE(cell->title()->text(), before->front().jobs_name);
     const auto after = ITF_Company().jobListByUser(member, 0, 100);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->size(), before->size() - 1);
@@ -329,8 +335,12 @@ TEST_F(CompanyStandInTest, SeededCompanyEditsAJobsWageAndKeepsItsDeadline) {
     advance(0.5);
     auto* list = dynamic_cast<ManageViewController*>(top());
     ASSERT_NE(list, nullptr);
-    ASSERT_FALSE(list->jobs().empty());
-    const int jid = list->jobs()[0].ID;
+    const auto listed = ITF_Company().jobListByUser(member, 0, ManageViewController::kPageSize);
+    ASSERT_TRUE(listed && !listed->empty());
+    const int jid = listed->front().ID;  // the first row's job
+    ASSERT_TRUE(
+        shows(listed->front().jobs_name,
+              testsupport::findIn<ui::TableView>(list->view().get())->cellForRow(ui::IndexPath{0, 0}).get()));
     const auto before = ITF_Company().editJobsByUser(member, jid, std::nullopt);
     ASSERT_TRUE(before);
     ASSERT_FALSE(before->olddeadline.empty());

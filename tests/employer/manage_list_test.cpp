@@ -2,6 +2,7 @@
 // job rows, the five actions, publishing, and what happens when results land after the list changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -99,9 +100,10 @@ class ManageListTest : public CentreFixture {
         }
         return cell && tap(cell.get());
     }
-    // What each table row shows: the job's name, or "+" for the action row.
+    // What each table row shows: the job's name, or "+" for the action row (nothing without a table).
     std::vector<std::string> shownRows(ManageViewController& list) {
         std::vector<std::string> shown;
+        if (!ManageListTest::table(list)) return shown;
         ui::TableView& table = *ManageListTest::table(list);
         for (int r = 0; r < table.numberOfRows(0); ++r) {
             table.scrollToRow(ui::IndexPath{0, r}, ui::TableViewScrollPosition::None, false);
@@ -117,8 +119,19 @@ class ManageListTest : public CentreFixture {
         }
         return shown;
     }
+    // The jobs the table shows (without the action row), and the position of the job whose action
+    // row is open (kNoneOpen when none is).
+    size_t jobsShown(ManageViewController& list) {
+        const auto rows = shownRows(list);
+        return size_t(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r != "+"; }));
+    }
+    int openJob(ManageViewController& list) {
+        const auto rows = shownRows(list);
+        const auto action = std::find(rows.begin(), rows.end(), "+");
+        return action == rows.end() ? ManageViewController::kNoneOpen : int(action - rows.begin()) - 1;
+    }
     ManageTableViewCell* actionCell(ManageViewController& list) {
-        const int row = list.tableCellSelected() + 1;
+        const int row = openJob(list) + 1;
         return dynamic_cast<ManageTableViewCell*>(table(list)->cellForRow(ui::IndexPath{0, row}).get());
     }
 };
@@ -149,9 +162,8 @@ TEST_F(ManageListTest, PagesAskFromTheJobsHeldAndMarkTheLastPage) {
         service.sequence("jobs_list", "", replies);
         const size_t from = mark();
         auto list = openList();
-        ASSERT_EQ(list->jobs().size(), static_cast<size_t>(c.pages[0]));
-        EXPECT_EQ(list->lastPageWasFull(), c.pages[0] == 8);
-        EXPECT_EQ(footView(*list)->isLastPage(), c.pages[0] < 8);
+        ASSERT_EQ(jobsShown(*list), static_cast<size_t>(c.pages[0]));
+        EXPECT_EQ(footView(*list)->isLastPage(), c.pages[0] < 8);  // a whole page lets another follow
         if (c.openRowFirst) ASSERT_TRUE(tapRow(*list, 0));
         for (int k = 0; k < c.pulls; ++k) {
             pullForMore(*list);
@@ -162,7 +174,7 @@ TEST_F(ManageListTest, PagesAskFromTheJobsHeldAndMarkTheLastPage) {
         EXPECT_EQ(starts(from), c.starts);
         EXPECT_EQ(sent(from, "jobs_list")[0].field("row"), "8");
         EXPECT_EQ(sent(from, "jobs_list")[0].field("username"), "acme");
-        EXPECT_EQ(list->jobs().size(), c.jobs);
+        EXPECT_EQ(jobsShown(*list), c.jobs);
         EXPECT_TRUE(footView(*list)->isLastPage());
         EXPECT_EQ(table(*list)->numberOfRows(0), static_cast<int>(c.jobs) + (c.openRowFirst ? 1 : 0));
     }
@@ -192,7 +204,7 @@ TEST_F(ManageListTest, ActionRowOpensUnderTheTappedJobAndMoves) {
             ASSERT_TRUE(tapRow(*list, r));
             advance(0.5);
         }
-        EXPECT_EQ(list->tableCellSelected(), c.open);
+        EXPECT_EQ(openJob(*list), c.open);
         EXPECT_EQ(shownRows(*list), c.rows);
         if (c.open != none) {
             EXPECT_EQ(table(*list)->rectForRow(ui::IndexPath{0, c.open + 1}).height(), 50);
@@ -275,12 +287,12 @@ TEST_F(ManageListTest, EachActionWorksOnTheOpenJob) {
         }
         switch (c.action) {
             case ManageViewController::Refresh:
-                EXPECT_EQ(list->tableCellSelected(), 1);  // the row stays open, nothing reloads
+                EXPECT_EQ(openJob(*list), 1);  // the row stays open, nothing reloads
                 EXPECT_TRUE(sent(from, "jobs_list").empty());
                 break;
             case ManageViewController::Delete:
                 EXPECT_EQ(shownRows(*list), (std::vector<std::string>{"职位1", "职位3"}));
-                EXPECT_EQ(list->tableCellSelected(), ManageViewController::kNoneOpen);
+                EXPECT_EQ(openJob(*list), ManageViewController::kNoneOpen);
                 ASSERT_TRUE(tapRow(*list, 1));  // the next tap opens normally
                 EXPECT_EQ(shownRows(*list), (std::vector<std::string>{"职位1", "职位3", "+"}));
                 break;
@@ -307,7 +319,7 @@ TEST_F(ManageListTest, EachActionWorksOnTheOpenJob) {
             if (alert()) answerAlert("确定");
             EXPECT_EQ(top(), list.get());
             EXPECT_EQ(starts(back), (std::vector<std::string>{"0"}));
-            EXPECT_EQ(list->tableCellSelected(), ManageViewController::kNoneOpen);
+            EXPECT_EQ(openJob(*list), ManageViewController::kNoneOpen);
         }
     }
 }
@@ -321,12 +333,12 @@ TEST_F(ManageListTest, RefusedDeleteOrRefreshKeepsTheList) {
     ASSERT_TRUE(tap(actionCell(*list)->actionButton(ManageViewController::Delete)));
     EXPECT_EQ(alertMessage(), "删除失败");
     answerAlert("确定");
-    EXPECT_EQ(list->jobs().size(), 3u);
+    EXPECT_EQ(jobsShown(*list), 3u);
     ASSERT_TRUE(tap(actionCell(*list)->actionButton(ManageViewController::Refresh)));
     EXPECT_TRUE(alert());
     EXPECT_EQ(alertMessage(), "");  // a failed refresh: the alert carries no message
     answerAlert("确定");
-    EXPECT_EQ(list->tableCellSelected(), 0);
+    EXPECT_EQ(openJob(*list), 0);
 }
 
 TEST_F(ManageListTest, PublishOpensTheFormOnlyForAPositiveMode) {
@@ -378,10 +390,10 @@ TEST_F(ManageListTest, ResultsThatLandAfterTheListChangedAreDropped) {
         advance(2);
         settle();
         ASSERT_NE(dynamic_cast<PublishViewController*>(top()), nullptr);
-        EXPECT_TRUE(list->jobs().empty());
+        EXPECT_EQ(jobsShown(*list), 0u);
         stack().returnButtonClicked();
         settle();
-        EXPECT_EQ(list->jobs().size(), 3u);  // the service's list again
+        EXPECT_EQ(jobsShown(*list), 3u);  // the service's list again
     }
     {
         SCOPED_TRACE("delete lands after a reload without that job");
