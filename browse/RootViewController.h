@@ -45,17 +45,8 @@ class RootViewController : public SuperViewController,
     // The banner's tap: nothing (the screen keeps no ad links).
     void buttonClick(int index) override;
 
-    // ---- what it holds
-    int subsite_id() const { return subsite_id_; }
     // The last home result; none before the first reply and after a failed request.
     const std::optional<ITF_Apply::Home>& sourceDict() const { return sourceDict_; }
-    const std::vector<T_indexVideoList>& arr_videoList() const { return arr_videoList_; }
-    // Of the page last drawn.
-    const std::shared_ptr<ui::TextField>& textField() const { return textField_; }
-    const std::shared_ptr<ui::ScrollView>& page() const { return page_; }
-    const std::shared_ptr<Carousel>& carousel() const { return carousel_; }
-    const std::shared_ptr<BMAdScrollView>& topView() const { return topView_; }
-    const std::shared_ptr<ui::Button>& leftButton() const { return leftButton_; }
 
   private:
     // Reloads when the stored site differs from the one shown.

@@ -12,6 +12,7 @@
 #include "account/UserCenterViewController.h"
 #include "browse/DetailJobViewController.h"
 #include "browse/FindResumeViewController.h"
+#include "browse/HomeViews.h"
 #include "browse/RootViewController.h"
 #include "browse/SearchViewController.h"
 #include "employer/CompanyCenterViewController.h"
@@ -141,7 +142,7 @@ TEST_F(CompanyStory, PublishesAJobFindsThePersonsApplicationAndThePersonSeesItVi
     logInOnTheMineTab("demo_person");
     ASSERT_NE(screenAs<UserCenterViewController>(), nullptr) << screenName();
     chooseTab(Home);
-    ASSERT_TRUE(tap(screenAs<RootViewController>()->textField().get()));
+    ASSERT_TRUE(tap(homeviews::searchBox(*screenAs<RootViewController>())));
     advance(0.5);
     ASSERT_NE(screenAs<SearchViewController>(), nullptr) << screenName();
     typeInto("请输入关键字...", "嵌入式");

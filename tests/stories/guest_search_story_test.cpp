@@ -12,6 +12,7 @@
 #include "account/LoginViewController.h"
 #include "browse/DetailJobViewController.h"
 #include "browse/FindResumeViewController.h"
+#include "browse/HomeViews.h"
 #include "browse/JobDetailViewController.h"
 #include "browse/MapBigViewController.h"
 #include "browse/PositionsView.h"
@@ -77,7 +78,7 @@ TEST_F(GuestSearchStory, SearchesFiltersOpensAJobItsCompanyAndItsMapAndAppliesAf
     const int site = InitData::getSubsite()->s_id;
 
     // ---- By keyword: the home tab's search box opens the search, a hot word fills the box.
-    ASSERT_TRUE(tap(screenAs<RootViewController>()->textField().get()));
+    ASSERT_TRUE(tap(homeviews::searchBox(*screenAs<RootViewController>())));
     advance(0.5);
     auto* search = screenAs<SearchViewController>();
     ASSERT_NE(search, nullptr) << screenName();
