@@ -20,6 +20,7 @@
 #include "app/HomeReady.h"
 #include "base/Paths.h"
 #include "base/Settings.h"
+#include "browse/HomeViews.h"
 #include "browse/RootViewController.h"
 #include "core/InitData.h"
 #include "frame/Carousel.h"
@@ -136,15 +137,14 @@ TEST_F(StandInLaunchTest, OpensOnTheHomeTabWithTheStoredSitesSeededData) {
     ASSERT_NE(home, nullptr);
     ASSERT_TRUE(home->sourceDict());
     EXPECT_TRUE(homeTabShowsData(*app));
-    EXPECT_EQ(home->subsite_id(), 5);
-    ASSERT_NE(home->leftButton(), nullptr);
-    EXPECT_EQ(home->leftButton()->currentTitle(), "上海");
+    ASSERT_NE(homeviews::siteButton(), nullptr);
+    EXPECT_EQ(homeviews::siteButton()->currentTitle(), "上海");  // the stored site, 5
 
     // The stored site's ads, in their order (not those of the default site).
     const auto ads =
         column("SELECT img_path FROM ad WHERE subsite_id = 5 AND kind = 'carousel' ORDER BY ord, id");
     ASSERT_GE(ads.size(), 2u);
-    const auto& shown = home->carousel()->imageUrlArray();
+    const auto& shown = homeviews::carousel(*home)->imageUrlArray();
     ASSERT_TRUE(shown);
     ASSERT_EQ(shown->size(), ads.size());
     for (size_t i = 0; i < ads.size(); ++i) EXPECT_TRUE(shown->at(i).ends_with(ads[i])) << shown->at(i);
@@ -155,7 +155,7 @@ TEST_F(StandInLaunchTest, OpensOnTheHomeTabWithTheStoredSitesSeededData) {
         "ORDER BY refreshtime DESC, id DESC LIMIT 3");
     ASSERT_EQ(videos.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        auto* place = dynamic_cast<ui::Button*>(tagged(1000 + i, home->page().get()));
+        auto* place = dynamic_cast<ui::Button*>(tagged(1000 + i, homeviews::page(*home)));
         ASSERT_NE(place, nullptr);
         EXPECT_TRUE(place->isEnabled());
         EXPECT_TRUE(caption(place).starts_with(videos[size_t(i)])) << caption(place);
@@ -163,7 +163,7 @@ TEST_F(StandInLaunchTest, OpensOnTheHomeTabWithTheStoredSitesSeededData) {
     const auto names = column("SELECT companyname FROM company WHERE district = 5");
     const std::set<std::string> companies(names.begin(), names.end());
     for (int tag : {2000, 2001}) {
-        auto* place = dynamic_cast<ui::Button*>(tagged(tag, home->page().get()));
+        auto* place = dynamic_cast<ui::Button*>(tagged(tag, homeviews::page(*home)));
         ASSERT_NE(place, nullptr);
         EXPECT_TRUE(companies.count(caption(place))) << caption(place);
     }

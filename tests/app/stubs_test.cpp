@@ -106,7 +106,8 @@ TEST_F(StubTest, BranchSiteChoiceStoresTheSiteAndGoesBack) {
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(stack->navBar()->titleLabel().text(), "选择分站");
     EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
-    ASSERT_EQ(chooser->sites().size(), 2u);
+    ASSERT_TRUE(shows("本站", chooser->view().get()));  // the two sites listed
+    ASSERT_TRUE(shows("西城", chooser->view().get()));
     ASSERT_TRUE(tap("西城"));
     EXPECT_EQ(InitData::getSubsite()->s_id, 9);
     EXPECT_EQ(stack->topViewController(), home.get());
@@ -262,7 +263,7 @@ TEST_F(StubTest, IndustryChoiceHandsOverJoinedNamesAndIdsAndCloses) {
     settle();
     choice->MutableMenuSelectedId(1, "1", "计算机", "计算机");
     choice->MutableMenuSelectedId(12, "12", "金融", "金融");
-    choice->saveClicked();
+    ASSERT_TRUE(tap(stack->getRightBtn().at(0).get()));  // "确定"
     EXPECT_EQ(catcher->got, "计算机,金融|1,12");
     EXPECT_EQ(stack->controllers().size(), 1u);
 }

@@ -13,12 +13,15 @@
 #include "account/FeekbackViewController.h"
 #include "account/MoreCenterViewController.h"
 #include "base/Paths.h"
+#include "browse/JobDetailViewController.h"
 #include "browse/JobListViewController.h"
 #include "browse/RootViewController.h"
 #include "browse/ShakeViewController.h"
+#include "frame/CollectionTableViewCell.h"
 #include "kits/LocationSimulator.h"
 #include "support/Drawn.h"
 #include "ui/Label.h"
+#include "ui/TableView.h"
 #include "ui/TextView.h"
 
 namespace stories {
@@ -70,19 +73,30 @@ TEST_F(MoreMenuStory, ShakeCacheFeedbackAndAbout) {
     auto* near = screenAs<JobListViewController>();
     ASSERT_NE(near, nullptr) << screenName();
     EXPECT_EQ(barTitle(), "列表");
-    ASSERT_FALSE(near->rows().empty());
-    EXPECT_TRUE(screenShows(near->rows().front().jobs_name));
-    // Each job found lies within 10 km of the phone, in 上海.
-    for (const auto& row : near->rows()) {
-        const std::string id = std::to_string(row.ID);
+    auto* found = one<ui::TableView>(near->view().get());
+    ASSERT_NE(found, nullptr);
+    ASSERT_GT(found->numberOfRows(0), 0);
+    // Each job found lies within 10 km of the phone, in 上海: a row opens its job's company page.
+    for (int at = 0; at < found->numberOfRows(0); ++at) {
+        auto* cell = dynamic_cast<CollectionTableViewCell*>(rowCell(*found, at));
+        ASSERT_NE(cell, nullptr);
+        const std::string name = cell->title()->text();
+        if (at == 0) EXPECT_TRUE(screenShows(name));
+        ASSERT_TRUE(tap(cell));
+        advance(0.5);
+        auto* page = screenAs<JobDetailViewController>();
+        ASSERT_NE(page, nullptr) << screenName();
+        const std::string id = std::to_string(page->jid());
+        goBack();
+        ASSERT_EQ(screenAs<JobListViewController>(), near) << screenName();
         const auto place =
             column("SELECT map_y || ',' || map_x || ',' || subsite_id FROM job WHERE id = " + id);
         ASSERT_EQ(place.size(), 1u) << id;
         double lat = 0, lon = 0;
         int site = 0;
         ASSERT_EQ(std::sscanf(place[0].c_str(), "%lf,%lf,%d", &lat, &lon, &site), 3);
-        EXPECT_LT(metresBetween(kPhoneAt.latitude, kPhoneAt.longitude, lat, lon), 10000) << row.jobs_name;
-        EXPECT_EQ(site, 5) << row.jobs_name;
+        EXPECT_LT(metresBetween(kPhoneAt.latitude, kPhoneAt.longitude, lat, lon), 10000) << name;
+        EXPECT_EQ(site, 5) << name;
     }
     goBack();
     ASSERT_NE(screenAs<ShakeViewController>(), nullptr) << screenName();

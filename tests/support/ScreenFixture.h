@@ -24,6 +24,8 @@ class AlertView;
 class ApplicationDelegate;
 class ScrollView;
 class Slider;
+class TableView;
+class TableViewCell;
 class TextField;
 }  // namespace ui
 
@@ -88,6 +90,9 @@ class ScreenFixture : public ::testing::Test {
         if (!found) ADD_FAILURE() << "no view of that class shows\n" << dump();
         return found;
     }
+    // The cell that shows a row of the table, scrolled into view first (as a person scrolls to it);
+    // fails the test when the table has no such row.
+    ui::TableViewCell* rowCell(ui::TableView& table, int row, int section = 0);
     // Whether the text shows anywhere (no failure).
     bool shows(std::string_view text, const ui::View* root = nullptr) const {
         return findTextIn(text, root) != nullptr;

@@ -107,6 +107,16 @@ ui::Control* controlOver(const ui::View& view) {
     return nullptr;
 }
 
+ui::Button* findButtonWithImageIn(std::string_view imageName, const ui::View* root) {
+    const gfx::Image wanted = gfx::Image::named(imageName);
+    if (wanted.empty()) return nullptr;
+    for (auto* button : findAllIn<ui::Button>(root)) {
+        if (button->image(ui::StateNormal) == wanted || button->backgroundImage(ui::StateNormal) == wanted)
+            return button;
+    }
+    return nullptr;
+}
+
 ui::View* viewTouchedAt(ui::Point screenPoint) {
     const auto windows = ui::Screen::main().windows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {

@@ -6,6 +6,7 @@
 #include "ui/View.h"
 
 namespace ui {
+class Button;
 class Control;
 class ImageView;
 class Label;
@@ -64,6 +65,10 @@ ui::ImageView* findImageIn(std::string_view name, const ui::View* root = nullptr
 // The control lying over a view, as a transparent button lies over its label: the frontmost of the
 // view's later siblings that is a control and holds the view's centre; nullptr when none does.
 ui::Control* controlOver(const ui::View& view);
+
+// A button that shows the named picture (gfx::Image::named) in its normal state, as its image or its
+// background, as buttons without a title are told apart; nullptr when none shows.
+ui::Button* findButtonWithImageIn(std::string_view imageName, const ui::View* root = nullptr);
 
 // What takes a touch at a screen point: the frontmost window's deepest view there, or nullptr.
 ui::View* viewTouchedAt(ui::Point screenPoint);
