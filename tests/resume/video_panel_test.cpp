@@ -325,7 +325,7 @@ TEST_F(VideoResumeScreenTest, RecordPutsTheCameraInItsPlace) {
     // Neither holds the other: closing the camera lands on the overview and frees both.
     std::weak_ptr<VideoRecoderViewController> weakScreen = screen;
     screen.reset();
-    ASSERT_TRUE(tap(capture->closeButton().get()));
+    ASSERT_TRUE(tap(pictured("record_close_normal.png", capture->view().get())));
     settle();
     EXPECT_TRUE(hostIsTop());
     EXPECT_TRUE(weakScreen.expired());

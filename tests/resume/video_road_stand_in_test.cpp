@@ -77,10 +77,13 @@ class VideoRoadStandInTest : public VideoScreenFixture {
         auto* capture = topAs<CaptureViewsController>();
         if (!capture) return nullptr;
         advance(0.5);
-        tap(capture->recordButton().get());
-        waitFor([&] { return capture->progressBar()->progressViewArray().size() == 1; });
+        ui::Button* recordButton = pictured("video_longvideo_btn_shoot.png", capture->view().get());
+        tap(recordButton);
+        auto* bar = one<ProgressBar>(capture->view().get());
+        if (!bar) return nullptr;
+        waitFor([&] { return bar->progressViewArray().size() == 1; });
         advance(seconds);
-        tap(capture->recordButton().get());
+        tap(recordButton);
         waitFor([&] { return topAs<VideoPlayViewController>() != nullptr; });
         settle();
         return topAs<VideoPlayViewController>();

@@ -1,6 +1,8 @@
 #include "support/ViewFinder.h"
 
+#include "gfx/Image.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "ui/TextField.h"
@@ -70,6 +72,26 @@ ui::View* findTextContainingIn(std::string_view part, const ui::View* root) {
 ui::View* findTagIn(int tag, const ui::View* root) {
     for (ui::View* v : visibleViewsIn(root)) {
         if (v->tag() == tag) return v;
+    }
+    return nullptr;
+}
+
+ui::Button* findButtonPicturedIn(std::string_view imageName, const ui::View* root) {
+    const gfx::Image picture = gfx::Image::named(imageName);
+    if (picture.empty()) return nullptr;
+    for (ui::View* v : visibleViewsIn(root)) {
+        auto* button = dynamic_cast<ui::Button*>(v);
+        if (button && button->image(ui::StateNormal) == picture) return button;
+    }
+    return nullptr;
+}
+
+ui::ImageView* findImageViewIn(std::string_view imageName, const ui::View* root) {
+    const gfx::Image picture = gfx::Image::named(imageName);
+    if (picture.empty()) return nullptr;
+    for (ui::View* v : visibleViewsIn(root)) {
+        auto* image = dynamic_cast<ui::ImageView*>(v);
+        if (image && image->image() == picture) return image;
     }
     return nullptr;
 }

@@ -5,6 +5,11 @@
 
 #include "ui/View.h"
 
+namespace ui {
+class Button;
+class ImageView;
+}  // namespace ui
+
 // Finding views as a person sees them. Every finder looks at what shows: hidden views and views
 // inside hidden ones are skipped, and so are the insides of buttons (a button's title is found as the
 // button). Front to back: the topmost match comes first. Without a root, every visible window is
@@ -22,6 +27,10 @@ std::vector<ui::View*> findAllTextIn(std::string_view text, const ui::View* root
 ui::View* findTextIn(std::string_view text, const ui::View* root = nullptr);
 ui::View* findTextContainingIn(std::string_view part, const ui::View* root = nullptr);
 ui::View* findTagIn(int tag, const ui::View* root = nullptr);
+// A button whose picture in the normal state, or an image view whose picture, is the named resource
+// picture (gfx::Image::named); the topmost first.
+ui::Button* findButtonPicturedIn(std::string_view imageName, const ui::View* root = nullptr);
+ui::ImageView* findImageViewIn(std::string_view imageName, const ui::View* root = nullptr);
 
 template <class T>
 std::vector<T*> findAllIn(const ui::View* root = nullptr) {
