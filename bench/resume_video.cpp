@@ -193,10 +193,10 @@ void BM_FrameWhilePanelPlaysLarge(benchmark::State& state) {
     for (auto _ : state) {
         auto review = ui::make<VideoPlayViewController>(take.string(), 12, false);
         phone.stack->pushAndDisplayViewController(review);
-        while (!review->playerView() ||
-               review->playerView()->playerItem()->status() != media::PlayerItemStatus::ReadyToPlay)
+        const auto panel = [&] { return testsupport::findIn<VideoRecoderView>(review->view().get()); };
+        while (!panel() || panel()->playerItem()->status() != media::PlayerItemStatus::ReadyToPlay)
             base::RunLoop::main().runOnce(true);
-        review->playerView()->playAction();
+        panel()->playAction();
         frames(0.4);  // grown to the large layout
         report(state, frames(double(state.range(0))));
         phone.stack->popViewControllers(1);

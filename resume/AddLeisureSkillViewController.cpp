@@ -49,7 +49,7 @@ void AddLeisureSkillViewController::loadLayout() {
                                   {gfx::Font::boldSystem(16), gfx::Color::white(), gfx::TextAlign::Center},
                                   {.background = gfx::Color::rgb(251, 86, 64), .cornerRadius = 8});
     btn_addSkill->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
-                            &AddLeisureSkillViewController::cilckDone);
+                            &AddLeisureSkillViewController::clickDone);
     root.addSubview(btn_addSkill);
 
     // The rules, in the order they are applied: the card first, then what follows it.
@@ -138,7 +138,7 @@ void AddLeisureSkillViewController::textViewDidBeginEditing(ui::TextView& text) 
             self->relayout();
         }
     });
-    changFrame();
+    changeFrame();
     if (hintShown_) {
         hintShown_ = false;
         text.setText("");
@@ -185,7 +185,7 @@ void AddLeisureSkillViewController::moveTo(double y) {
     });
 }
 
-void AddLeisureSkillViewController::changFrame() {
+void AddLeisureSkillViewController::changeFrame() {
     moveTo(-81 * InitData::AllHeight() / 568);
 }
 
@@ -217,7 +217,7 @@ void AddLeisureSkillViewController::touchesBegan(const ui::Touch& touch) {
 
 // ---- the save
 
-void AddLeisureSkillViewController::cilckDone() {
+void AddLeisureSkillViewController::clickDone() {
     save();
 }
 

@@ -42,18 +42,8 @@ class AddLeisureSkillViewController : public SuperViewController,
     void setSkill(const T_Skill& skill) override;
     const T_Skill& editedSkill() const { return skill_; }
 
-    // "保存" (the layout wires btn_addSkill here), then the save.
-    void cilckDone();
-    void save();
     bool isSaving() const { return saving_; }
 
-    // ---- the keyboard and the moves of the form
-    void registerKeyBoardNotification();
-    void keyboardWillShow(const base::Notification& notification);
-    void keyboardWillHide(const base::Notification& notification);
-    // The view up by 81 points of a 568-point screen / back to y 0 (0.3 s).
-    void changFrame();
-    void resumeFrame();
     // A touch outside the controls ends all editing.
     void touchesBegan(const ui::Touch& touch) override;
     int64_t offset() const { return i_offset_; }
@@ -72,6 +62,18 @@ class AddLeisureSkillViewController : public SuperViewController,
     std::shared_ptr<ui::LayoutConstraint> btn_done_AllHeight;
 
   private:
+    // "保存" (the layout wires btn_addSkill here), then the save.
+    void clickDone();
+    // The save itself, once the name is there.
+    void save();
+    // ---- the keyboard and the moves of the form
+    void registerKeyBoardNotification();
+    void keyboardWillShow(const base::Notification& notification);
+    void keyboardWillHide(const base::Notification& notification);
+    // The view up by 81 points of a 568-point screen / back to y 0 (0.3 s).
+    void changeFrame();
+    void resumeFrame();
+
     // Builds the layout file's views and rules; the outlets are set here.
     void loadLayout();
     // Makes every rule of the layout hold again (after a constant changed).

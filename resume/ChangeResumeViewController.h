@@ -30,16 +30,6 @@ class ChangeResumeViewController : public SuperViewController,
     void viewCanBeSee() override;
     void viewCannotBeSee() override;
 
-    // Loads the record and redraws the header and the section panel.
-    void drawView();
-    // A tap on a section row (its tag, 200 to 207).
-    void selectedThis(int tag);
-    // The pencil: starts editing the title, or ends it and saves the title.
-    void editButClicked();
-    // "预览": the preview of the resume.
-    void save();
-    // The photo: the crop screen, then the upload of the cut.
-    void getPicture();
     void getCutImage(const gfx::Image& image) override;
 
     bool textFieldShouldReturn(ui::TextField& field) override;
@@ -54,6 +44,17 @@ class ChangeResumeViewController : public SuperViewController,
     ui::View* row(int tag) const;
 
   private:
+    // Loads the record and redraws the header and the section panel.
+    void drawView();
+    // A tap on a section row (its tag, 200 to 207).
+    void selectedThis(int tag);
+    // The pencil: starts editing the title, or ends it and saves the title.
+    void editButClicked();
+    // "预览": the preview of the resume.
+    void save();
+    // The photo: the crop screen, then the upload of the cut.
+    void getPicture();
+
     void arrived(std::optional<T_ResumeComplete> record);
     void drawTopView();
     void drawMainContent();

@@ -33,10 +33,6 @@ class CreateResume2ViewController : public SuperViewController,
     void setResume(const T_Resume& resume) { resume_ = resume; }
     const std::optional<T_Resume>& resume() const { return resume_; }
 
-    void saveAndContinueClicked();
-    // A tap on a row (0 to 5).
-    void selectSubMenu(int row);
-
     // ---- choosers' results
     void selectIndex(int index) override;
     void subsiteSelectedThisIdString(const std::string& idPath, const std::string& titlePath) override;
@@ -47,6 +43,10 @@ class CreateResume2ViewController : public SuperViewController,
     ui::Label* valueLabel(int row) const { return row >= 0 && row < 6 ? subMenuArr_[row] : nullptr; }
 
   private:
+    void saveAndContinueClicked();
+    // A tap on a row (0 to 5).
+    void selectSubMenu(int row);
+
     void drawView();
 
     std::shared_ptr<ui::View> mainContent_;

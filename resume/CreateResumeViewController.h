@@ -33,7 +33,6 @@ class CreateResumeViewController : public SuperViewController,
     void viewDidLoad() override;
     void viewCanBeSee() override;
 
-    void nextClicked();
     // A tap on the cover around the open date picker: the picker's day goes into the row, the picker
     // closes.
     void spaceClicked();
@@ -53,6 +52,8 @@ class CreateResumeViewController : public SuperViewController,
     const std::shared_ptr<ui::View>& mainContent() const { return mainContent_; }
 
   private:
+    void nextClicked();
+
     void drawView();
     void drawMainContent();
     void openDatePicker();

@@ -32,16 +32,16 @@ class MicroResumeViewController : public SuperViewController, public frame::Micr
     int mid() const { return mid_; }
     const std::optional<T_Resume>& resume() const { return resume_; }
 
-    // "编辑": the editing form on this notice, pushed.
-    void editResume();
-    // The call button: "tel://" and the text of its sibling tagged 1800.
-    void call(ui::Control& button);
-
     // The page the sections are drawn on (blank until a notice has been shown).
     const std::shared_ptr<ui::View>& content() const { return content_; }
     ui::Button* callButton() const { return call_.get(); }
 
   private:
+    // "编辑": the editing form on this notice, pushed.
+    void editResume();
+    // The call button: "tel://" and the text of its sibling tagged 1800.
+    void call(ui::Control& button);
+
     void load();
     // The notice again after it was saved; a failure keeps what shows.
     void reload();

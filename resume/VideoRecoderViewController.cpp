@@ -24,7 +24,6 @@ void VideoRecoderViewController::viewCannotBeSee() {
 
 void VideoRecoderViewController::videoRecoder() {
     auto capture = ui::make<CaptureViewsController>();
-    captureViewCon_ = capture;
     capture->setDelegate(std::weak_ptr<CaptureViewsControllerDelegate>(ui::shared(this)));
     if (auto stack = myNavigationController()) stack->popAndPushViewController(capture);
 }

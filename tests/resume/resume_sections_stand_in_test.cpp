@@ -20,7 +20,6 @@
 #include "resume/ChangeResumeViewController.h"
 #include "resume/EducationArrayViewController.h"
 #include "resume/EducationViewController.h"
-#include "resume/HintedTextArea.h"
 #include "resume/IntentionCenterViewController.h"
 #include "resume/ResumeScreens.h"
 #include "resume/SelfEvaluationViewController.h"
@@ -148,7 +147,7 @@ TEST_F(SectionsStandInTest, IntentionAndSelfEvaluationFilledShowOnTheOverview) {
     advance(0.5);
     auto* self = dynamic_cast<SelfEvaluationViewController*>(top());
     ASSERT_NE(self, nullptr);
-    ASSERT_TRUE(tap(self->area()->textView().get()));
+    ASSERT_TRUE(tap(one<ui::TextView>(self->view().get())));
     type("a&&b=c% 认真负责");
     ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
     advance(0.5);
@@ -217,7 +216,7 @@ TEST_F(SectionsStandInTest, EducationAndWorkEntriesAreSavedListedEditedAndDelete
     advance(0.5);
     auto* duties = topAs<AchievementViewController>();
     ASSERT_NE(duties, nullptr);
-    typeInto(duties->area()->textView().get(), "负责支付接口的开发");
+    typeInto(one<ui::TextView>(duties->view().get()), "负责支付接口的开发");
     tapRightButton();
     ASSERT_EQ(top(), work);
     EXPECT_EQ(work->eduLabel()->text(), "已输入9字");

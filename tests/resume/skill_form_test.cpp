@@ -204,9 +204,9 @@ TEST_F(SkillFormTest, AFormIsDoneOnlyWhenTheServiceTookTheSkill) {
         typeDescription(*form, "，九级");
         const size_t from = mark();
         // A second "保存" while the first save runs sends nothing more.
-        form->cilckDone();
+        form->btn_addSkill->sendActions(ui::ControlEvent::TouchUpInside);
         EXPECT_TRUE(form->isSaving());
-        form->cilckDone();
+        form->btn_addSkill->sendActions(ui::ControlEvent::TouchUpInside);
         advance(0.5);
         EXPECT_EQ(sent(from, "edit_resume_skill").size(), 1u);
         EXPECT_EQ(top() != form.get(), c.popped);

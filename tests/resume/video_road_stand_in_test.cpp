@@ -130,11 +130,13 @@ TEST_F(VideoRoadStandInTest, RecordedUploadedShownStreamedAndReplaced) {
     review = topAs<VideoPlayViewController>();
     ASSERT_NE(review, nullptr);
     ASSERT_TRUE(shows("重新上传"));
-    const auto& item = review->playerView()->playerItem();
+    auto* panel = testsupport::findIn<VideoRecoderView>(review->view().get());
+    ASSERT_NE(panel, nullptr);
+    const auto& item = panel->playerItem();
     ASSERT_TRUE(waitFor([&] { return item->status() == media::PlayerItemStatus::ReadyToPlay; }, 60));
     settle();
     EXPECT_NEAR(*item->duration(), 3, 0.2);
-    EXPECT_EQ(review->playerView()->timeLabel()->text().substr(0, 5), "0.00/");
+    EXPECT_EQ(panel->timeLabel()->text().substr(0, 5), "0.00/");
 
     ASSERT_TRUE(tap("重新上传"));
     VideoPlayViewController* second = record(1);
