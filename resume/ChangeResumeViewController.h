@@ -34,15 +34,6 @@ class ChangeResumeViewController : public SuperViewController,
 
     bool textFieldShouldReturn(ui::TextField& field) override;
 
-    // ---- what the screen holds
-    const std::optional<T_ResumeComplete>& resCom() const { return resCom_; }
-    ui::TextField* resumeNameField() const { return resumeNameField_.get(); }
-    ui::Button* editBut() const { return editBut_.get(); }
-    ui::Button* imgBut() const { return imgBut_.get(); }
-    // The completeness bar's fill; null before the first draw.
-    ui::View* fill() const { return fill_.get(); }
-    ui::View* row(int tag) const;
-
   private:
     // Loads the record and redraws the header and the section panel.
     void drawView();
@@ -67,5 +58,4 @@ class ChangeResumeViewController : public SuperViewController,
     std::shared_ptr<ui::View> topView_, mainView_;
     std::shared_ptr<ui::TextField> resumeNameField_;
     std::shared_ptr<ui::Button> editBut_, imgBut_;
-    std::shared_ptr<ui::View> fill_;
 };

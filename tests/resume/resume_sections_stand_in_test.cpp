@@ -54,11 +54,24 @@ class SectionsStandInTest : public ResumeScreenTest {
         if (standIn) standIn->stop();
         standIn.reset();
     }
+    ui::View* row(ChangeResumeViewController& overview, int tag) {
+        return testsupport::findTagIn(tag, overview.view().get());
+    }
     std::string status(ChangeResumeViewController& overview, int tag) {
         for (const char* s : {"不完整", "完整"}) {
-            if (shows(s, overview.row(tag))) return s;
+            if (shows(s, row(overview, tag))) return s;
         }
         return "";
+    }
+    // The resume's record shows: its title in the title field.
+    bool recordShows(ChangeResumeViewController& overview) {
+        auto* title = testsupport::findIn<ui::TextField>(overview.view().get());
+        return title && !title->text().empty();
+    }
+    // The completeness the bar's label reads ("40%": 40); -1 when none shows.
+    int percentShown(ChangeResumeViewController& overview) {
+        ui::View* label = testsupport::findTextContainingIn("%", overview.view().get());
+        return label ? std::stoi(testsupport::shownText(*label)) : -1;
     }
 
     // The form's date row: the picker opened, the day chosen, the picker closed.
@@ -112,12 +125,12 @@ TEST_F(SectionsStandInTest, IntentionAndSelfEvaluationFilledShowOnTheOverview) {
     ASSERT_NE(district.s_id, 0);
 
     auto overview = open(ui::make<ChangeResumeViewController>());
-    ASSERT_TRUE(overview->resCom());
+    ASSERT_TRUE(recordShows(*overview));
     EXPECT_EQ(status(*overview, 202), "不完整");
-    const int before = overview->resCom()->complete_precent;
+    const int before = percentShown(*overview);
 
     // The intention, with a new district.
-    ASSERT_TRUE(tap(overview->row(201)));
+    ASSERT_TRUE(tap(row(*overview, 201)));
     advance(0.5);
     auto* hope = dynamic_cast<IntentionCenterViewController*>(top());
     ASSERT_NE(hope, nullptr);
@@ -143,7 +156,7 @@ TEST_F(SectionsStandInTest, IntentionAndSelfEvaluationFilledShowOnTheOverview) {
     EXPECT_EQ(stored->subsite_id, loaded->subsite_id);
 
     // The self-evaluation.
-    ASSERT_TRUE(tap(overview->row(202)));
+    ASSERT_TRUE(tap(row(*overview, 202)));
     advance(0.5);
     auto* self = dynamic_cast<SelfEvaluationViewController*>(top());
     ASSERT_NE(self, nullptr);
@@ -156,7 +169,7 @@ TEST_F(SectionsStandInTest, IntentionAndSelfEvaluationFilledShowOnTheOverview) {
 
     EXPECT_EQ(status(*overview, 201), "完整");
     EXPECT_EQ(status(*overview, 202), "完整");
-    EXPECT_GT(overview->resCom()->complete_precent, before);
+    EXPECT_GT(percentShown(*overview), before);
     const auto text = T_Interface().PersonalSpecialtyByUsername("demo_person", "demo123", 2, std::nullopt);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->specialty, "a&&b=c% 认真负责");
@@ -166,12 +179,12 @@ TEST_F(SectionsStandInTest, EducationAndWorkEntriesAreSavedListedEditedAndDelete
     // The person's second resume has no entries yet.
     InitData::setPid(2);
     auto overview = open(ui::make<ChangeResumeViewController>());
-    ASSERT_TRUE(overview->resCom());
+    ASSERT_TRUE(recordShows(*overview));
     EXPECT_EQ(status(*overview, 206), "不完整");
     EXPECT_EQ(status(*overview, 204), "不完整");
 
     // Education, from the empty row.
-    ASSERT_TRUE(tap(overview->row(206)));
+    ASSERT_TRUE(tap(row(*overview, 206)));
     advance(0.5);
     auto* edu = topAs<EducationViewController>();
     ASSERT_NE(edu, nullptr);
@@ -199,7 +212,7 @@ TEST_F(SectionsStandInTest, EducationAndWorkEntriesAreSavedListedEditedAndDelete
     EXPECT_EQ(schools.entries[0].endtime, "2014-7");
 
     // Work with its duties, from the empty row; the end first picked before the start.
-    ASSERT_TRUE(tap(overview->row(204)));
+    ASSERT_TRUE(tap(row(*overview, 204)));
     advance(0.5);
     auto* work = topAs<WordViewController>();
     ASSERT_NE(work, nullptr);
@@ -248,7 +261,7 @@ TEST_F(SectionsStandInTest, EducationAndWorkEntriesAreSavedListedEditedAndDelete
     const int workId = jobs.entries[0].ID;
 
     // Listed.
-    ASSERT_TRUE(tap(overview->row(204)));
+    ASSERT_TRUE(tap(row(*overview, 204)));
     advance(0.5);
     auto* list = topAs<EducationArrayViewController>();
     ASSERT_NE(list, nullptr);
@@ -300,10 +313,10 @@ TEST_F(SectionsStandInTest, EducationAndWorkEntriesAreSavedListedEditedAndDelete
 TEST_F(SectionsStandInTest, SpareTimeSkillIsSavedListedAndDeleted) {
     InitData::setPid(2);
     auto overview = open(ui::make<ChangeResumeViewController>());
-    ASSERT_TRUE(overview->resCom());
+    ASSERT_TRUE(recordShows(*overview));
     EXPECT_EQ(status(*overview, 203), "不完整");
 
-    ASSERT_TRUE(tap(overview->row(203)));
+    ASSERT_TRUE(tap(row(*overview, 203)));
     advance(0.5);
     auto* form = topAs<AddLeisureSkillViewController>();
     ASSERT_NE(form, nullptr);
@@ -333,7 +346,7 @@ TEST_F(SectionsStandInTest, SpareTimeSkillIsSavedListedAndDeleted) {
     EXPECT_EQ(skills.entries[0].skill_desc, "周末可拍婚礼和活动");
 
     // Listed, then deleted.
-    ASSERT_TRUE(tap(overview->row(203)));
+    ASSERT_TRUE(tap(row(*overview, 203)));
     advance(0.5);
     auto* list = topAs<EducationArrayViewController>();
     ASSERT_NE(list, nullptr);
