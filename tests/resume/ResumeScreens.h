@@ -8,12 +8,15 @@
 #include "app/ScreenRegistry.h"
 #include "base/Json.h"
 #include "core/InitData.h"
+#include "frame/CustomAlertView.h"
 #include "frame/CustomNavigationController.h"
 #include "frame/SuperViewController.h"
 #include "support/FakeService.h"
 #include "support/ScreenFixture.h"
+#include "support/ViewFinder.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Make.h"
+#include "ui/TableView.h"
 
 namespace resumetest {
 
@@ -22,6 +25,16 @@ using testsupport::RecordedRequest;
 
 // The screen under the resume screens.
 class RootScreen : public SuperViewController {};
+
+// The rows the list on a screen shows (0 when no list shows).
+inline int rowsShown(ui::ViewController& screen) {
+    auto* table = testsupport::findIn<ui::TableView>(screen.view().get());
+    return table ? table->numberOfRows(0) : 0;
+}
+// The delete question a section list puts up, none when it is not up.
+inline CustomAlertView* deleteQuestion(ui::ViewController& screen) {
+    return testsupport::findIn<CustomAlertView>(screen.view().get());
+}
 
 struct Row {
     int id;

@@ -265,8 +265,7 @@ TEST_F(SectionsStandInTest, EducationAndWorkEntriesAreSavedListedEditedAndDelete
     advance(0.5);
     auto* list = topAs<EducationArrayViewController>();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(list->array());
-    ASSERT_EQ(list->array()->size(), 1u);
+    ASSERT_EQ(rowsShown(*list), 1);
     EXPECT_TRUE(shows("北京华兴科技有限公司", list->view().get()));
     EXPECT_TRUE(shows("2016-7到2019-6", list->view().get()));
 
@@ -296,11 +295,11 @@ TEST_F(SectionsStandInTest, EducationAndWorkEntriesAreSavedListedEditedAndDelete
     ui::View* row = text("北京华兴集团", list->view().get());
     ASSERT_NE(row, nullptr);
     holdOn(*row, 1.5);
-    ASSERT_NE(list->confirmation(), nullptr);
+    ASSERT_NE(deleteQuestion(*list), nullptr);
     ASSERT_TRUE(tap("确认"));
     advance(0.5);
     EXPECT_EQ(alertMessage(), "");
-    EXPECT_TRUE(list->array()->empty());
+    EXPECT_EQ(rowsShown(*list), 0);
     EXPECT_FALSE(shows("北京华兴集团", list->view().get()));
     EXPECT_TRUE(
         T_Interface().resumeWorkByUsername("demo_person", "demo123", 2, std::nullopt).entries.empty());
@@ -350,17 +349,16 @@ TEST_F(SectionsStandInTest, SpareTimeSkillIsSavedListedAndDeleted) {
     advance(0.5);
     auto* list = topAs<EducationArrayViewController>();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(list->array());
-    ASSERT_EQ(list->array()->size(), 1u);
+    ASSERT_EQ(rowsShown(*list), 1);
     EXPECT_TRUE(shows("摄影", list->view().get()));
     EXPECT_TRUE(shows("周末可拍婚礼和活动", list->view().get()));
     holdOn(*text("摄影", list->view().get()), 1.5);
-    ASSERT_NE(list->confirmation(), nullptr);
+    ASSERT_NE(deleteQuestion(*list), nullptr);
     EXPECT_TRUE(shows("确定要删除该条闲余技能吗？"));
     ASSERT_TRUE(tap("确认"));
     advance(0.5);
     EXPECT_EQ(alertMessage(), "");
-    EXPECT_TRUE(list->array()->empty());
+    EXPECT_EQ(rowsShown(*list), 0);
     EXPECT_TRUE(T_Interface()
                     .resumeUserLeisureSkillByUsername("demo_person", "demo123", 2, std::nullopt)
                     .entries.empty());
