@@ -39,9 +39,6 @@ class CreateResume2ViewController : public SuperViewController,
     void mutableChoiceByContent(const std::optional<std::string>& content,
                                 const std::optional<std::string>& ids) override;
 
-    // The value label of a row.
-    ui::Label* valueLabel(int row) const { return row >= 0 && row < 6 ? subMenuArr_[row] : nullptr; }
-
   private:
     void saveAndContinueClicked();
     // A tap on a row (0 to 5).

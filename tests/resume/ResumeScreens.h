@@ -15,6 +15,7 @@
 #include "support/ScreenFixture.h"
 #include "support/ViewFinder.h"
 #include "ui/ClassRegistry.h"
+#include "ui/Label.h"
 #include "ui/Make.h"
 #include "ui/TableView.h"
 
@@ -25,6 +26,14 @@ using testsupport::RecordedRequest;
 
 // The screen under the resume screens.
 class RootScreen : public SuperViewController {};
+
+// The rows of a job intention, as its editor and the second step of creation title them.
+inline constexpr const char* kIntentionRows[6] = {"求职状态", "工作类型", "地    区",
+                                                  "行    业", "职    能", "期望薪水"};
+// The value shown beside row `row` of a job intention on the screen.
+inline ui::Label* intentionValue(ui::ViewController& screen, int row) {
+    return dynamic_cast<ui::Label*>(testsupport::findValueBesideIn(kIntentionRows[row], screen.view().get()));
+}
 
 // The rows the list on a screen shows (0 when no list shows).
 inline int rowsShown(ui::ViewController& screen) {

@@ -134,7 +134,7 @@ TEST_F(SectionsStandInTest, IntentionAndSelfEvaluationFilledShowOnTheOverview) {
     advance(0.5);
     auto* hope = dynamic_cast<IntentionCenterViewController*>(top());
     ASSERT_NE(hope, nullptr);
-    ASSERT_TRUE(tap(hope->valueLabel(2)));
+    ASSERT_TRUE(tap(intentionValue(*hope, 2)));
     auto* choice = dynamic_cast<ChoiceIndustryViewController*>(top());
     ASSERT_NE(choice, nullptr);
     // Locating the phone picks the district it is in; take that pick out and choose another.

@@ -97,9 +97,9 @@ TEST_F(ResumeStandInTest, APersonCreatesAResumeFindsItsCardAndRefreshesIt) {
 
     auto* stepTwo = dynamic_cast<CreateResume2ViewController*>(top());
     ASSERT_NE(stepTwo, nullptr);
-    pickFirst(stepTwo->valueLabel(0));
-    pickFirst(stepTwo->valueLabel(1));
-    ASSERT_TRUE(tap(stepTwo->valueLabel(2)));
+    pickFirst(intentionValue(*stepTwo, 0));
+    pickFirst(intentionValue(*stepTwo, 1));
+    ASSERT_TRUE(tap(intentionValue(*stepTwo, 2)));
     auto* sites = dynamic_cast<MutableSubsiteViewController*>(top());
     ASSERT_NE(sites, nullptr);
     ASSERT_FALSE(sites->rows().empty());
@@ -109,7 +109,7 @@ TEST_F(ResumeStandInTest, APersonCreatesAResumeFindsItsCardAndRefreshesIt) {
     stack_->dismissViewController();
     advance(0.5);
     for (int row : {3, 4}) {
-        ASSERT_TRUE(tap(stepTwo->valueLabel(row)));
+        ASSERT_TRUE(tap(intentionValue(*stepTwo, row)));
         auto* choice = dynamic_cast<ChoiceIndustryViewController*>(top());
         ASSERT_NE(choice, nullptr);
         const std::string name = row == 3 ? "计算机" : "程序员";
@@ -117,7 +117,7 @@ TEST_F(ResumeStandInTest, APersonCreatesAResumeFindsItsCardAndRefreshesIt) {
         choice->saveClicked();
         advance(0.5);
     }
-    pickFirst(stepTwo->valueLabel(5));
+    pickFirst(intentionValue(*stepTwo, 5));
     ASSERT_TRUE(tap(text("保存并继续完善", stepTwo->view().get())));
     ASSERT_EQ(alertMessage(), "");
     ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), "ChangeResumeViewController"));

@@ -124,16 +124,16 @@ TEST_F(NewPersonStory, RegistersCreatesAResumeAppliesKeepsTheJobAndFindsItAllAft
     // ---- Step two: the job intention.
     auto* stepTwo = screenAs<CreateResume2ViewController>();
     ASSERT_NE(stepTwo, nullptr) << screenName();
-    chooseTheFirstOption(stepTwo->valueLabel(0));  // status
-    chooseTheFirstOption(stepTwo->valueLabel(1));  // type of work
-    ASSERT_TRUE(tap(stepTwo->valueLabel(2)));      // district
+    chooseTheFirstOption(text("请选择状态", stepTwo->view().get()));      // status
+    chooseTheFirstOption(text("请选择工作类型", stepTwo->view().get()));  // type of work
+    ASSERT_TRUE(tap(text("请选择地区", stepTwo->view().get())));          // district
     advance(0.5);
     auto* district = screenAs<MutableSubsiteViewController>();
     ASSERT_NE(district, nullptr) << screenName();
     openInTree(*district, {"北京", "朝阳区"});
     ASSERT_TRUE(tapBarButton());
     ASSERT_EQ(screen(), stepTwo);
-    ASSERT_TRUE(tap(stepTwo->valueLabel(3)));  // trade
+    ASSERT_TRUE(tap(text("请选择行业", stepTwo->view().get())));  // trade
     advance(0.5);
     auto* trade = screenAs<ChoiceIndustryViewController>();
     ASSERT_NE(trade, nullptr) << screenName();
@@ -142,14 +142,14 @@ TEST_F(NewPersonStory, RegistersCreatesAResumeAppliesKeepsTheJobAndFindsItAllAft
     openInTree(*trade->mutableMenu(), {tradeName});
     ASSERT_TRUE(tapBarButton());
     ASSERT_EQ(screen(), stepTwo);
-    ASSERT_TRUE(tap(stepTwo->valueLabel(4)));  // job function
+    ASSERT_TRUE(tap(text("请选择职能", stepTwo->view().get())));  // job function
     advance(0.5);
     auto* function = screenAs<ChoiceIndustryViewController>();
     ASSERT_NE(function, nullptr) << screenName();
     openInTree(*function->mutableMenu(), {"技术/IT", "软件开发", "C++开发工程师"});
     ASSERT_TRUE(tapBarButton());
     ASSERT_EQ(screen(), stepTwo);
-    chooseTheFirstOption(stepTwo->valueLabel(5));  // wage
+    chooseTheFirstOption(text("请选择薪水", stepTwo->view().get()));  // wage
     ASSERT_TRUE(tapOnScreen("保存并继续完善"));
     EXPECT_EQ(alertMessage(), "");
     ASSERT_NE(screenAs<ChangeResumeViewController>(), nullptr) << screenName();

@@ -96,6 +96,15 @@ ui::ImageView* findImageViewIn(std::string_view imageName, const ui::View* root)
     return nullptr;
 }
 
+ui::View* findValueBesideIn(std::string_view title, const ui::View* root) {
+    ui::View* label = findTextIn(title, root);
+    if (!label || !label->superview()) return nullptr;
+    for (ui::View* v : visibleViewsIn(label->superview())) {
+        if (v != label && v != label->superview() && showsText(*v)) return v;
+    }
+    return nullptr;
+}
+
 ui::View* viewTouchedAt(ui::Point screenPoint) {
     const auto windows = ui::Screen::main().windows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
