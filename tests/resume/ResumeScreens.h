@@ -11,6 +11,7 @@
 #include "frame/CustomAlertView.h"
 #include "frame/CustomNavigationController.h"
 #include "frame/SuperViewController.h"
+#include "resume/ResumeCenterView.h"
 #include "support/FakeService.h"
 #include "support/ScreenFixture.h"
 #include "support/ViewFinder.h"
@@ -33,6 +34,22 @@ inline constexpr const char* kIntentionRows[6] = {"求职状态", "工作类型"
 // The value shown beside row `row` of a job intention on the screen.
 inline ui::Label* intentionValue(ui::ViewController& screen, int row) {
     return dynamic_cast<ui::Label*>(testsupport::findValueBesideIn(kIntentionRows[row], screen.view().get()));
+}
+
+// The cards of the resume list by page, left to right (n + 2 of them, none in the empty state).
+inline std::vector<ResumeCenterView*> resumeCards(ui::ViewController& list) {
+    return testsupport::findAllLeftToRightIn<ResumeCenterView>(list.view().get());
+}
+// The box on the resume list that says a refresh runs or went through, while it shows.
+inline ui::View* refreshBox(ui::ViewController& list) {
+    for (const auto& box : list.view()->subviews()) {
+        for (const auto& part : box->subviews()) {
+            auto* label = dynamic_cast<ui::Label*>(part.get());
+            if (label && (label->text() == "正在刷新简历..." || label->text() == "刷新简历"))
+                return box.get();
+        }
+    }
+    return nullptr;
 }
 
 // The rows the list on a screen shows (0 when no list shows).

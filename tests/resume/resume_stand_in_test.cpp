@@ -12,6 +12,7 @@
 #include "frame/MutableMenuViewController.h"
 #include "frame/MutableSubsiteViewController.h"
 #include "net/ITF_Apply.h"
+#include "net/T_Interface.h"
 #include "resume/CreateResume2ViewController.h"
 #include "resume/CreateResumeViewController.h"
 #include "resume/ResumeCenterViewController.h"
@@ -71,7 +72,7 @@ TEST_F(ResumeStandInTest, APersonCreatesAResumeFindsItsCardAndRefreshesIt) {
     InitData::setUser(person);
 
     auto list = open(ui::make<ResumeCenterViewController>());
-    EXPECT_TRUE(list->cards().empty());
+    EXPECT_TRUE(resumeCards(*list).empty());
     ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
     auto* stepOne = dynamic_cast<CreateResumeViewController*>(top());
     ASSERT_NE(stepOne, nullptr);
@@ -128,20 +129,24 @@ TEST_F(ResumeStandInTest, APersonCreatesAResumeFindsItsCardAndRefreshesIt) {
     stack_->returnButtonClicked();
     advance(0.5);
     ASSERT_EQ(top(), list.get());
-    ASSERT_EQ(list->cards().size(), 3u);
-    EXPECT_EQ(list->resumes().front().ID, InitData::getPid());
-    const std::string before = list->cards()[1]->updateLabel()->text();
+    ASSERT_EQ(resumeCards(*list).size(), 3u);
+    // The one card is the current resume.
+    const auto current =
+        T_Interface().personalResumeEditResumeByUsername("lifang07", "secret123", InitData::getPid());
+    ASSERT_TRUE(current.has_value());
+    EXPECT_EQ(resumeCards(*list)[1]->titleLabel()->text(), current->title);
+    const std::string before = resumeCards(*list)[1]->updateLabel()->text();
 
     // Two days later the refresh goes through, and the next load shows the service's new date.
     serviceClock += 2 * 86400;
-    ASSERT_TRUE(tap(tagged(ResumeCenterView::kActionTagBase + 2, list->cards()[1].get())));
+    ASSERT_TRUE(tap(tagged(ResumeCenterView::kActionTagBase + 2, resumeCards(*list)[1])));
     EXPECT_EQ(alertMessage(), "");
     advance(2.1);
-    EXPECT_EQ(list->refreshBox(), nullptr);
+    EXPECT_EQ(refreshBox(*list), nullptr);
     list->viewCanBeSee();
     settle();
-    ASSERT_EQ(list->cards().size(), 3u);
-    EXPECT_NE(list->cards()[1]->updateLabel()->text(), before);
+    ASSERT_EQ(resumeCards(*list).size(), 3u);
+    EXPECT_NE(resumeCards(*list)[1]->updateLabel()->text(), before);
 }
 
 }  // namespace

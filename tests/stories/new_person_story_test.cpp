@@ -220,8 +220,10 @@ TEST_F(NewPersonStory, RegistersCreatesAResumeAppliesKeepsTheJobAndFindsItAllAft
         advance(0.5);
         auto* resumeList = screenAs<ResumeCenterViewController>();
         ASSERT_NE(resumeList, nullptr) << screenName();
-        ASSERT_EQ(resumeList->resumes().size(), 1u);
-        ResumeCenterView& card = *resumeList->cards()[1];
+        ASSERT_EQ(testsupport::findAllIn<ResumeCenterView>(resumeList->view().get()).size(), 3u)
+            << "one resume, between the copies of its card";
+        ResumeCenterView& card =
+            *testsupport::findAllLeftToRightIn<ResumeCenterView>(resumeList->view().get())[1];
         EXPECT_EQ(card.titleLabel()->text(), title);
         EXPECT_EQ(card.haveApplyLa()->text(), "1");
         ASSERT_TRUE(tap(controlBefore(*card.haveApplyLa())));  // the icon over the counter

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,17 @@ template <class T>
 T* findIn(const ui::View* root = nullptr, size_t nth = 0) {
     const auto all = findAllIn<T>(root);
     return nth < all.size() ? all[nth] : nullptr;
+}
+
+// Every visible view of the class under the root, left to right as they lie (window x), the way a
+// person reads pages side by side.
+template <class T>
+std::vector<T*> findAllLeftToRightIn(const ui::View* root = nullptr) {
+    std::vector<T*> out = findAllIn<T>(root);
+    std::stable_sort(out.begin(), out.end(), [](const T* a, const T* b) {
+        return a->convertPoint({0, 0}, nullptr).x < b->convertPoint({0, 0}, nullptr).x;
+    });
+    return out;
 }
 
 // What takes a touch at a screen point: the frontmost window's deepest view there, or nullptr.
