@@ -15,7 +15,9 @@
 #include "support/FakeService.h"
 #include "support/ScreenFixture.h"
 #include "support/ViewFinder.h"
+#include "ui/Button.h"
 #include "ui/ClassRegistry.h"
+#include "ui/DatePicker.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
 #include "ui/TableView.h"
@@ -34,6 +36,23 @@ inline constexpr const char* kIntentionRows[6] = {"求职状态", "工作类型"
 // The value shown beside row `row` of a job intention on the screen.
 inline ui::Label* intentionValue(ui::ViewController& screen, int row) {
     return dynamic_cast<ui::Label*>(testsupport::findValueBesideIn(kIntentionRows[row], screen.view().get()));
+}
+
+// The personal-data rows of resume creation and the basic information, by their titles.
+inline constexpr const char* kPersonalRows[9] = {"姓    名", "性    别", "出生日期", "工作年限", "现居住地",
+                                                 "最高学历", "专业",     "联系电话", "联系邮箱"};
+// What personal row `row` shows its value in: the text field of rows 0, 7 and 8, the value label of
+// rows 2 to 6.
+inline ui::View* personalRow(ui::ViewController& screen, int row) {
+    return testsupport::findValueBesideIn(kPersonalRows[row], screen.view().get());
+}
+// The sex button showing "男" or "女".
+inline ui::Button* sexButton(ui::ViewController& screen, std::string_view sex) {
+    return dynamic_cast<ui::Button*>(testsupport::findTextIn(sex, screen.view().get()));
+}
+// The date picker that shows, none when it is closed.
+inline ui::DatePicker* datePickerShown() {
+    return testsupport::findIn<ui::DatePicker>();
 }
 
 // The cards of the resume list by page, left to right (n + 2 of them, none in the empty state).
@@ -111,6 +130,14 @@ class ResumeScreenTest : public testsupport::ScreenFixture {
         return screen;
     }
     ui::ViewController* top() const { return stack_->topViewController(); }
+    // Taps the cover above the open date picker, as a person closes it.
+    void tapBesideDatePicker() {
+        ui::DatePicker* picker = datePickerShown();
+        ASSERT_NE(picker, nullptr);
+        const ui::Rect at = picker->convertRect(picker->bounds(), nullptr);
+        device->tap(ui::Point(at.midX(), at.y() - 20));
+        settle();
+    }
     std::vector<RecordedRequest> sent(size_t from, const std::string& mact) const {
         std::vector<RecordedRequest> found;
         for (const auto& r : receivedSince(from)) {

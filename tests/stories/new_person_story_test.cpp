@@ -100,22 +100,26 @@ TEST_F(NewPersonStory, RegistersCreatesAResumeAppliesKeepsTheJobAndFindsItAllAft
     typeInto("请输入姓名", "王晓梅");
     ASSERT_TRUE(tapOnScreen("女"));
     ASSERT_TRUE(tapOnScreen("请选择出生日期"));
-    chooseDate(*stepOne->datePicker(), {1995, 6, 18});
+    ASSERT_NE(testsupport::findIn<ui::DatePicker>(), nullptr);
+    chooseDate(*testsupport::findIn<ui::DatePicker>(), {1995, 6, 18});
     // A tap on the cover below the picker closes it; the row shows the day.
     device->tap(stepOne->view()->convertPoint({160, 450}, nullptr));
     settle();
-    EXPECT_EQ(stepOne->datePicker(), nullptr);
-    EXPECT_EQ(static_cast<ui::Label*>(stepOne->rowControl(2))->text(), "1995-06-18");
-    chooseTheFirstOption(stepOne->rowControl(3));  // work experience
+    EXPECT_EQ(testsupport::findIn<ui::DatePicker>(), nullptr);
+    EXPECT_EQ(testsupport::shownText(*testsupport::findValueBesideIn("出生日期", stepOne->view().get())),
+              "1995-06-18");
+    chooseTheFirstOption(
+        testsupport::findValueBesideIn("工作年限", stepOne->view().get()));  // work experience
     ASSERT_TRUE(tapOnScreen("请选择现居住地"));
     auto* residence = screenAs<MutableMenuViewController>();
     ASSERT_NE(residence, nullptr) << screenName();
     openInTree(*residence, {"北京", "海淀区"});
     ASSERT_TRUE(tapBarButton());
     ASSERT_EQ(screen(), stepOne);
-    EXPECT_EQ(static_cast<ui::Label*>(stepOne->rowControl(4))->text(), "海淀区");
-    chooseTheFirstOption(stepOne->rowControl(5));  // education
-    chooseTheFirstOption(stepOne->rowControl(6));  // major
+    EXPECT_EQ(testsupport::shownText(*testsupport::findValueBesideIn("现居住地", stepOne->view().get())),
+              "海淀区");
+    chooseTheFirstOption(testsupport::findValueBesideIn("最高学历", stepOne->view().get()));  // education
+    chooseTheFirstOption(testsupport::findValueBesideIn("专业", stepOne->view().get()));      // major
     typeInto("请输入联系电话", kMobile);
     typeInto("请输入联系邮箱", "wangxm@example.cn");
     ASSERT_TRUE(tapOnScreen("下一步"));

@@ -100,7 +100,10 @@ ui::View* findValueBesideIn(std::string_view title, const ui::View* root) {
     ui::View* label = findTextIn(title, root);
     if (!label || !label->superview()) return nullptr;
     for (ui::View* v : visibleViewsIn(label->superview())) {
-        if (v != label && v != label->superview() && showsText(*v)) return v;
+        if (v == label || v == label->superview() || !showsText(*v)) continue;
+        // A picture button (a row's clear button) shows no value.
+        if (dynamic_cast<ui::Button*>(v) && shownText(*v).empty()) continue;
+        return v;
     }
     return nullptr;
 }

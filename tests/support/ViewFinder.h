@@ -33,7 +33,7 @@ ui::View* findTagIn(int tag, const ui::View* root = nullptr);
 ui::Button* findButtonPicturedIn(std::string_view imageName, const ui::View* root = nullptr);
 ui::ImageView* findImageViewIn(std::string_view imageName, const ui::View* root = nullptr);
 // The value a form row shows beside its title: the first other view of the title's row (the title
-// label's superview) that shows text, front to back.
+// label's superview) that shows text, front to back (buttons without a title left out).
 ui::View* findValueBesideIn(std::string_view title, const ui::View* root = nullptr);
 
 template <class T>
