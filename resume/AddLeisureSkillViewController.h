@@ -46,7 +46,7 @@ class AddLeisureSkillViewController : public SuperViewController,
 
     // A touch outside the controls ends all editing.
     void touchesBegan(const ui::Touch& touch) override;
-    int64_t offset() const { return i_offset_; }
+    int64_t offset() const { return offset_; }
 
     // ---- text delegates
     void textViewDidBeginEditing(ui::TextView& view) override;
@@ -84,8 +84,8 @@ class AddLeisureSkillViewController : public SuperViewController,
     void moveTo(double y);
 
     T_Skill skill_;
-    std::string _skill_name, _skill_desc;
-    int64_t i_offset_ = 0;
+    std::string skillName_, skillDesc_;
+    int64_t offset_ = 0;
     bool hintShown_ = false;
     bool saving_ = false;
     std::vector<std::shared_ptr<ui::LayoutConstraint>> layout_;

@@ -413,7 +413,7 @@ void CaptureViewsController::videoRecorderDidFinishMergingVideosToOutPutFileAtUR
 void CaptureViewsController::lowVideoWithURL(const fs::path& take) {
     const fs::path output = outputFileFor(take);
     std::weak_ptr<CaptureViewsController> weak = ui::shared(this);
-    lowQuailtyWithInputURL(take, output, [weak, take, output](const media::ExportSession* session) {
+    lowQualityWithInputURL(take, output, [weak, take, output](const media::ExportSession* session) {
         // On the export's own thread: only the file work. The take goes only once its copy is whole;
         // after a failure the take itself is what the review screen gets.
         const bool completed = session && session->status() == media::ExportStatus::Completed;
@@ -425,7 +425,7 @@ void CaptureViewsController::lowVideoWithURL(const fs::path& take) {
     });
 }
 
-void CaptureViewsController::lowQuailtyWithInputURL(
+void CaptureViewsController::lowQualityWithInputURL(
     const fs::path& input, const fs::path& output, std::function<void(const media::ExportSession*)> handler) {
     auto session =
         media::ExportSession::make(media::Asset::withFile(input), media::kExportPresetMediumQuality);

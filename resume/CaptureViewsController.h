@@ -94,7 +94,7 @@ class CaptureViewsController : public SuperViewController, public SBVideoRecorde
     void closeScreen();
     // Re-encodes `input` at medium quality into `output`; the handler runs on the export's own thread
     // with the finished export (none when it could not be made).
-    static void lowQuailtyWithInputURL(const std::filesystem::path& input,
+    static void lowQualityWithInputURL(const std::filesystem::path& input,
                                        const std::filesystem::path& output,
                                        std::function<void(const media::ExportSession*)> handler);
     void exportFinished(const std::filesystem::path& result);

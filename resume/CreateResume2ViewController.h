@@ -49,7 +49,7 @@ class CreateResume2ViewController : public SuperViewController,
     std::shared_ptr<ui::View> mainContent_;
     std::optional<T_Resume> resume_;
     int selected_ = -1;
-    std::array<ui::Label*, 6> subMenuArr_{};
+    std::array<ui::Label*, 6> valueLabels_{};
     std::vector<T_category> array_;
     std::unique_ptr<frame::FormRows> rows_;
 };

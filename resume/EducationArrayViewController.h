@@ -94,7 +94,7 @@ class EducationArrayViewController : public SuperViewController,
     // The entries as last loaded, less those deleted since; none before a load.
     std::optional<std::vector<Entry>> array_;
     std::shared_ptr<ui::TableView> tableView_;
-    std::shared_ptr<ui::View> tixinView_;
+    std::shared_ptr<ui::View> holdHintView_;
     std::shared_ptr<ui::View> selectBack_;
     std::shared_ptr<CustomAlertView> alert_;
 };

@@ -46,7 +46,7 @@ class IntentionCenterViewController : public SuperViewController,
     void fill();
 
     int pid_ = 0;
-    std::vector<T_category> subMenuArr_;
+    std::vector<T_category> options_;
     std::array<ui::Label*, 6> array_{};
     std::optional<T_Resume> resume_;
     int selected_ = -1;

@@ -61,7 +61,7 @@ class ResumeCenterViewController : public SuperViewController,
     void drawView();
     void listArrived(std::optional<std::vector<T_ResumeList>> list);
     void mainView();
-    void distorySubview();
+    void destroySubviews();
     void addScrollView();
     void addPageView();
     void addResume();

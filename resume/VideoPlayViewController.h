@@ -44,7 +44,7 @@ class VideoPlayViewController : public SuperViewController, public CaptureViewsC
     // The back button: asks before a take that was never uploaded is left behind.
     void back();
     void leave();
-    void reRecoder();
+    void recordAgain();
     void upLoading();
     void stopPlayback();
 

@@ -18,7 +18,7 @@ class VideoRecoderViewController : public SuperViewController, public CaptureVie
     void viewCannotBeSee() override;
 
   private:
-    void videoRecoder();
+    void recordVideo();
 
     std::shared_ptr<VideoRecoderView> playerView_;
 };
