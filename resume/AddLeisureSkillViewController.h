@@ -42,30 +42,20 @@ class AddLeisureSkillViewController : public SuperViewController,
     void setSkill(const T_Skill& skill) override;
     const T_Skill& editedSkill() const { return skill_; }
 
-    bool isSaving() const { return saving_; }
-
     // A touch outside the controls ends all editing.
     void touchesBegan(const ui::Touch& touch) override;
-    int64_t offset() const { return offset_; }
 
     // ---- text delegates
     void textViewDidBeginEditing(ui::TextView& view) override;
     void textViewDidEndEditing(ui::TextView& view) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
 
-    // ---- outlets of the layout
-    std::shared_ptr<ui::TextField> textField_skillName;
-    std::shared_ptr<ui::TextView> textView_skilldesc;
-    std::shared_ptr<ui::Button> btn_addSkill;
-    std::shared_ptr<ui::Button> btn_done;
-    std::shared_ptr<ui::LayoutConstraint> btn_done_y;
-    std::shared_ptr<ui::LayoutConstraint> btn_done_AllHeight;
-
   private:
     // "保存" (the layout wires btn_addSkill here), then the save.
     void clickDone();
     // The save itself, once the name is there.
     void save();
+
     // ---- the keyboard and the moves of the form
     void registerKeyBoardNotification();
     void keyboardWillShow(const base::Notification& notification);
@@ -82,6 +72,14 @@ class AddLeisureSkillViewController : public SuperViewController,
     std::string description() const;
     void showDescription(const std::string& text);
     void moveTo(double y);
+
+    // ---- outlets of the layout
+    std::shared_ptr<ui::TextField> textField_skillName;
+    std::shared_ptr<ui::TextView> textView_skilldesc;
+    std::shared_ptr<ui::Button> btn_addSkill;
+    std::shared_ptr<ui::Button> btn_done;
+    std::shared_ptr<ui::LayoutConstraint> btn_done_y;
+    std::shared_ptr<ui::LayoutConstraint> btn_done_AllHeight;
 
     T_Skill skill_;
     std::string skillName_, skillDesc_;

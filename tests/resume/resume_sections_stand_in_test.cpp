@@ -320,19 +320,19 @@ TEST_F(SectionsStandInTest, SpareTimeSkillIsSavedListedAndDeleted) {
     auto* form = topAs<AddLeisureSkillViewController>();
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(stack_->getRightBtn().empty());
-    typeInto(form->textField_skillName.get(), "摄影");
+    typeInto(testsupport::findIn<ui::TextField>(form->view().get()), "摄影");
     // The untouched hint goes as an empty description, which the service refuses; the form stays.
-    ASSERT_TRUE(tap(form->btn_addSkill.get()));
+    ASSERT_TRUE(tap(text("保存", form->view().get())));
     advance(0.5);
     EXPECT_EQ(alertMessage(), "请填写技能描述");
     answerAlert("确定");
     ASSERT_EQ(top(), form);
-    EXPECT_EQ(form->textField_skillName->text(), "摄影");
-    ASSERT_TRUE(tap(form->textView_skilldesc.get()));
+    EXPECT_EQ(testsupport::findIn<ui::TextField>(form->view().get())->text(), "摄影");
+    ASSERT_TRUE(tap(testsupport::findIn<ui::TextView>(form->view().get())));
     type("周末可拍婚礼和活动");
     form->view()->endEditing(true);
     advance(1);
-    ASSERT_TRUE(tap(form->btn_addSkill.get()));
+    ASSERT_TRUE(tap(text("保存", form->view().get())));
     advance(0.5);
     EXPECT_EQ(alertMessage(), "");
     ASSERT_EQ(top(), overview.get());

@@ -235,8 +235,8 @@ TEST_F(SectionListTest, AddAndRowTapOpenTheFormWithItsEntry) {
             auto* skill = dynamic_cast<AddLeisureSkillViewController*>(top());
             ASSERT_NE(skill, nullptr);
             EXPECT_EQ(skill->editedSkill().ID, 12);
-            EXPECT_EQ(skill->textField_skillName->text(), "条目2");
-            EXPECT_EQ(skill->textView_skilldesc->text(), "描述2");
+            EXPECT_EQ(testsupport::findIn<ui::TextField>(skill->view().get())->text(), "条目2");
+            EXPECT_EQ(testsupport::findIn<ui::TextView>(skill->view().get())->text(), "描述2");
         }
         while (top() != root.get()) {
             stack_->dismissViewController();
