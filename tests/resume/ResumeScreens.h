@@ -21,6 +21,7 @@
 #include "ui/Label.h"
 #include "ui/Make.h"
 #include "ui/TableView.h"
+#include "ui/TextField.h"
 
 namespace resumetest {
 
@@ -53,6 +54,14 @@ inline ui::Button* sexButton(ui::ViewController& screen, std::string_view sex) {
 // The date picker that shows, none when it is closed.
 inline ui::DatePicker* datePickerShown() {
     return testsupport::findIn<ui::DatePicker>();
+}
+
+// The value of a form's row, by the row's title ("开始时间", "学    校"): its text field or its label.
+inline ui::TextField* fieldBeside(ui::ViewController& screen, std::string_view title) {
+    return dynamic_cast<ui::TextField*>(testsupport::findValueBesideIn(title, screen.view().get()));
+}
+inline ui::Label* labelBeside(ui::ViewController& screen, std::string_view title) {
+    return dynamic_cast<ui::Label*>(testsupport::findValueBesideIn(title, screen.view().get()));
 }
 
 // The cards of the resume list by page, left to right (n + 2 of them, none in the empty state).
@@ -130,6 +139,9 @@ class ResumeScreenTest : public testsupport::ScreenFixture {
         return screen;
     }
     ui::ViewController* top() const { return stack_->topViewController(); }
+    // The action of the bar's right button ("保存"), sent at once: a second press while the first
+    // save runs is the button's action sent again before anything settles.
+    void pressBarButton() { stack_->getRightBtn().at(0)->sendActions(ui::ControlEvent::TouchUpInside); }
     // Taps the cover above the open date picker, as a person closes it.
     void tapBesideDatePicker() {
         ui::DatePicker* picker = datePickerShown();

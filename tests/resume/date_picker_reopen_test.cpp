@@ -37,9 +37,9 @@ TEST_F(DatePickerReopenTest, APickerReopensAtTheDayChosenBefore) {
     // Each picker closes by a tap on its cover.
     const std::vector<Case> cases = {
         {"work start", [] { return ui::make<WordViewController>(); },
-         [](ui::ViewController& s) -> ui::View* { return static_cast<WordViewController&>(s).startDate(); }},
+         [](ui::ViewController& s) -> ui::View* { return labelBeside(s, "开始时间"); }},
         {"work end", [] { return ui::make<WordViewController>(); },
-         [](ui::ViewController& s) -> ui::View* { return static_cast<WordViewController&>(s).endDate(); }},
+         [](ui::ViewController& s) -> ui::View* { return labelBeside(s, "结束时间"); }},
         {"birth date of a new resume", [] { return ui::make<CreateResumeViewController>(); },
          [this](ui::ViewController& s) { return text("请选择出生日期", s.view().get()); }},
     };

@@ -75,12 +75,20 @@ class SectionsStandInTest : public ResumeScreenTest {
     }
 
     // The form's date row: the picker opened, the day chosen, the picker closed.
-    template <class Form>
-    void pickDate(Form& form, ui::Label* row, const ui::DatePicker::Day& day) {
+    void pickDate(ui::ViewController&, ui::Label* row, const ui::DatePicker::Day& day) {
         ASSERT_TRUE(tap(row));
-        ASSERT_NE(form.datePicker(), nullptr);
-        chooseDate(*form.datePicker(), day);
-        form.spaceClicked();
+        ASSERT_NE(datePickerShown(), nullptr);
+        chooseDate(*datePickerShown(), day);
+        tapBesideDatePicker();
+    }
+    // The duties the work form keeps: what its long-text editor opens with.
+    std::string dutiesKept(WordViewController& work) {
+        if (!tap(labelBeside(work, "工作职责"))) return "<no editor>";
+        auto* text = testsupport::findIn<ui::TextView>(top()->view().get());
+        const std::string kept = text ? text->text() : "<no editor>";
+        stack_->dismissViewController();
+        advance(0.5);
+        return kept;
     }
     void typeInto(ui::View* input, const std::string& text) {
         ASSERT_TRUE(tap(input));
@@ -188,16 +196,16 @@ TEST_F(SectionsStandInTest, EducationAndWorkEntriesAreSavedListedEditedAndDelete
     advance(0.5);
     auto* edu = topAs<EducationViewController>();
     ASSERT_NE(edu, nullptr);
-    pickDate(*edu, edu->startDate(), {2010, 9, 1});
-    pickDate(*edu, edu->endDate(), {2014, 7, 1});
-    typeInto(edu->schoolField(), "北京交通大学");
-    ASSERT_TRUE(tap(edu->eduLabel()));
+    pickDate(*edu, labelBeside(*edu, "开始时间"), {2010, 9, 1});
+    pickDate(*edu, labelBeside(*edu, "结束时间"), {2014, 7, 1});
+    typeInto(fieldBeside(*edu, "学    校"), "北京交通大学");
+    ASSERT_TRUE(tap(labelBeside(*edu, "学    历")));
     advance(0.5);
     ASSERT_NE(topAs<EduViewController>(), nullptr);
     ASSERT_TRUE(tap(text("本科", top()->view().get())));
     tapRightButton();
     ASSERT_EQ(top(), edu);
-    typeInto(edu->professional(), "通信工程");
+    typeInto(fieldBeside(*edu, "专    业"), "通信工程");
     tapRightButton();
     EXPECT_EQ(alertMessage(), "");
     ASSERT_EQ(top(), overview.get());
@@ -216,37 +224,36 @@ TEST_F(SectionsStandInTest, EducationAndWorkEntriesAreSavedListedEditedAndDelete
     advance(0.5);
     auto* work = topAs<WordViewController>();
     ASSERT_NE(work, nullptr);
-    pickDate(*work, work->startDate(), {2016, 7, 1});
-    pickDate(*work, work->endDate(), {2015, 1, 1});
-    typeInto(work->schoolField(), "北京华兴科技有限公司");
-    ASSERT_TRUE(tap(work->funcLabel()));
+    pickDate(*work, labelBeside(*work, "开始时间"), {2016, 7, 1});
+    pickDate(*work, labelBeside(*work, "结束时间"), {2015, 1, 1});
+    typeInto(fieldBeside(*work, "公    司"), "北京华兴科技有限公司");
+    ASSERT_TRUE(tap(labelBeside(*work, "职    位")));
     advance(0.5);
     work->MutableMenuSelectedThis(12, "软件工程师");
     stack_->dismissViewController();
     advance(0.5);
     ASSERT_EQ(top(), work);
-    ASSERT_TRUE(tap(work->eduLabel()));
+    ASSERT_TRUE(tap(labelBeside(*work, "工作职责")));
     advance(0.5);
     auto* duties = topAs<AchievementViewController>();
     ASSERT_NE(duties, nullptr);
     typeInto(one<ui::TextView>(duties->view().get()), "负责支付接口的开发");
     tapRightButton();
     ASSERT_EQ(top(), work);
-    EXPECT_EQ(work->eduLabel()->text(), "已输入9字");
+    EXPECT_EQ(labelBeside(*work, "工作职责")->text(), "已输入9字");
     tapRightButton();
     EXPECT_EQ(alertMessage(), "结束时间不能早于开始时间");
     answerAlert("确定");
     // Refused: the form and every entry stay.
     ASSERT_EQ(top(), work);
-    EXPECT_EQ(work->startDate()->text(), "2016-07-01");
-    EXPECT_EQ(work->endDate()->text(), "2015-01-01");
-    EXPECT_EQ(work->schoolField()->text(), "北京华兴科技有限公司");
-    EXPECT_EQ(work->funcLabel()->text(), "软件工程师");
-    ASSERT_TRUE(work->data());
-    EXPECT_EQ(work->data()->achievements, "负责支付接口的开发");
+    EXPECT_EQ(labelBeside(*work, "开始时间")->text(), "2016-07-01");
+    EXPECT_EQ(labelBeside(*work, "结束时间")->text(), "2015-01-01");
+    EXPECT_EQ(fieldBeside(*work, "公    司")->text(), "北京华兴科技有限公司");
+    EXPECT_EQ(labelBeside(*work, "职    位")->text(), "软件工程师");
+    EXPECT_EQ(dutiesKept(*work), "负责支付接口的开发");
     EXPECT_TRUE(
         T_Interface().resumeWorkByUsername("demo_person", "demo123", 2, std::nullopt).entries.empty());
-    pickDate(*work, work->endDate(), {2019, 6, 30});
+    pickDate(*work, labelBeside(*work, "结束时间"), {2019, 6, 30});
     tapRightButton();
     EXPECT_EQ(alertMessage(), "");
     ASSERT_EQ(top(), overview.get());
@@ -274,13 +281,13 @@ TEST_F(SectionsStandInTest, EducationAndWorkEntriesAreSavedListedEditedAndDelete
     advance(0.5);
     work = topAs<WordViewController>();
     ASSERT_NE(work, nullptr);
-    EXPECT_EQ(work->schoolField()->text(), "北京华兴科技有限公司");
-    ASSERT_TRUE(tap(work->schoolField()));
+    EXPECT_EQ(fieldBeside(*work, "公    司")->text(), "北京华兴科技有限公司");
+    ASSERT_TRUE(tap(fieldBeside(*work, "公    司")));
     for (int i = 0; i < 6; ++i) ui::Screen::main().deleteBackward();
     type("集团");
     pressReturn();
     settle();
-    EXPECT_EQ(work->schoolField()->text(), "北京华兴集团");
+    EXPECT_EQ(fieldBeside(*work, "公    司")->text(), "北京华兴集团");
     tapRightButton();
     EXPECT_EQ(alertMessage(), "");
     ASSERT_EQ(top(), list);
