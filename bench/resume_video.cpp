@@ -19,7 +19,6 @@
 #include "base/RunLoop.h"
 #include "core/InitData.h"
 #include "frame/CustomNavigationController.h"
-#include "support/ScreenStub.h"
 #include "host/DeviceProfile.h"
 #include "media/Capture.h"
 #include "media/Player.h"
@@ -27,6 +26,8 @@
 #include "resume/ProgressBar.h"
 #include "resume/VideoPlayViewController.h"
 #include "resume/VideoRecoderView.h"
+#include "support/ScreenStub.h"
+#include "support/ViewFinder.h"
 #include "ui/Button.h"
 #include "ui/Make.h"
 #include "ui/Renderer.h"
@@ -122,6 +123,19 @@ void report(benchmark::State& state, const FrameTimes& times) {
     state.counters["within_16_7ms"] = percentile(times.wall, 0.99) <= 16.7 ? 1 : 0;
 }
 
+// The camera screen's buttons, pressed as a person's tap would; its progress bar.
+void press(CaptureViewsController& capture, const char* picture) {
+    if (ui::Button* button = testsupport::findButtonPicturedIn(picture, capture.view().get()))
+        button->sendActions(ui::ControlEvent::TouchUpInside);
+}
+void pressRecord(CaptureViewsController& capture) {
+    press(capture, "video_longvideo_btn_shoot.png");
+}
+bool takeWrites(CaptureViewsController& capture) {
+    auto* bar = testsupport::findIn<ProgressBar>(capture.view().get());
+    return bar && !bar->progressViewArray().empty();
+}
+
 void BM_FrameWhileRecording(benchmark::State& state) {
     base::setClock(nullptr);
     Phone phone;
@@ -129,10 +143,10 @@ void BM_FrameWhileRecording(benchmark::State& state) {
         auto capture = ui::make<CaptureViewsController>();
         phone.stack->pushAndDisplayViewController(capture);
         frames(0.6);  // the mask slides away
-        capture->recoderButtonClick();
-        while (capture->progressBar()->progressViewArray().empty()) base::RunLoop::main().runOnce(true);
+        pressRecord(*capture);
+        while (!takeWrites(*capture)) base::RunLoop::main().runOnce(true);
         report(state, frames(double(state.range(0))));
-        capture->pressCloseButton();
+        press(*capture, "record_close_normal.png");
         frames(0.2);
     }
 }
@@ -179,10 +193,10 @@ void BM_FrameWhilePanelPlaysLarge(benchmark::State& state) {
     for (auto _ : state) {
         auto review = ui::make<VideoPlayViewController>(take.string(), 12, false);
         phone.stack->pushAndDisplayViewController(review);
-        while (!review->playerView() ||
-               review->playerView()->playerItem()->status() != media::PlayerItemStatus::ReadyToPlay)
+        const auto panel = [&] { return testsupport::findIn<VideoRecoderView>(review->view().get()); };
+        while (!panel() || panel()->playerItem()->status() != media::PlayerItemStatus::ReadyToPlay)
             base::RunLoop::main().runOnce(true);
-        review->playerView()->playAction();
+        panel()->playAction();
         frames(0.4);  // grown to the large layout
         report(state, frames(double(state.range(0))));
         phone.stack->popViewControllers(1);
@@ -199,8 +213,8 @@ void BM_SecondTapToReviewScreen(benchmark::State& state) {
         base::setClock(clock);
         auto capture = ui::make<CaptureViewsController>();
         phone.stack->pushAndDisplayViewController(capture);
-        capture->recoderButtonClick();
-        while (capture->progressBar()->progressViewArray().empty()) {
+        pressRecord(*capture);
+        while (!takeWrites(*capture)) {
             loop.runUntilIdle();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -210,7 +224,7 @@ void BM_SecondTapToReviewScreen(benchmark::State& state) {
             loop.runUntilIdle();
         }
         const auto tapped = Clock::now();
-        capture->recoderButtonClick();
+        pressRecord(*capture);
         while (!dynamic_cast<VideoPlayViewController*>(phone.stack->topViewController())) {
             loop.runUntilIdle();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

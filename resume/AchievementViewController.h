@@ -31,12 +31,11 @@ class AchievementViewController : public SuperViewController {
     void setTitle(const std::string& title, const std::string& tishi);
     // The text so far, before or after the view exists; the hint goes for good.
     void setContent(const std::string& content);
-    void saveInfo();
-
-    const std::shared_ptr<HintedTextArea>& area() const { return area_; }
 
   private:
     void drawView();
+    // "保存": the text to the delegate, then back.
+    void saveInfo();
 
     std::optional<std::string> content_;
     std::optional<std::string> barTitle_;

@@ -49,7 +49,7 @@ void AddLeisureSkillViewController::loadLayout() {
                                   {gfx::Font::boldSystem(16), gfx::Color::white(), gfx::TextAlign::Center},
                                   {.background = gfx::Color::rgb(251, 86, 64), .cornerRadius = 8});
     btn_addSkill->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
-                            &AddLeisureSkillViewController::cilckDone);
+                            &AddLeisureSkillViewController::clickDone);
     root.addSubview(btn_addSkill);
 
     // The rules, in the order they are applied: the card first, then what follows it.
@@ -138,7 +138,7 @@ void AddLeisureSkillViewController::textViewDidBeginEditing(ui::TextView& text) 
             self->relayout();
         }
     });
-    changFrame();
+    changeFrame();
     if (hintShown_) {
         hintShown_ = false;
         text.setText("");
@@ -185,7 +185,7 @@ void AddLeisureSkillViewController::moveTo(double y) {
     });
 }
 
-void AddLeisureSkillViewController::changFrame() {
+void AddLeisureSkillViewController::changeFrame() {
     moveTo(-81 * InitData::AllHeight() / 568);
 }
 
@@ -198,15 +198,15 @@ void AddLeisureSkillViewController::keyboardWillShow(const base::Notification& n
     const auto change = ui::KeyboardChange::from(notification);
     if (!change) return;
     const auto keyboardHeight = static_cast<int64_t>(change->endFrame.height());
-    i_offset_ = static_cast<int64_t>(keyboardHeight - (InitData::Height() - btn_addSkill->frame().maxY()));
-    if (i_offset_ >= 1) moveTo(-static_cast<double>(i_offset_));
+    offset_ = static_cast<int64_t>(keyboardHeight - (InitData::Height() - btn_addSkill->frame().maxY()));
+    if (offset_ >= 1) moveTo(-static_cast<double>(offset_));
 }
 
 void AddLeisureSkillViewController::keyboardWillHide(const base::Notification& notification) {
     (void)notification;
     if (textField_skillName->isFirstResponder()) return;
-    if (i_offset_ >= 1) moveTo(0);
-    i_offset_ = 0;
+    if (offset_ >= 1) moveTo(0);
+    offset_ = 0;
 }
 
 void AddLeisureSkillViewController::touchesBegan(const ui::Touch& touch) {
@@ -217,22 +217,22 @@ void AddLeisureSkillViewController::touchesBegan(const ui::Touch& touch) {
 
 // ---- the save
 
-void AddLeisureSkillViewController::cilckDone() {
+void AddLeisureSkillViewController::clickDone() {
     save();
 }
 
 void AddLeisureSkillViewController::save() {
     if (saving_) return;
     view()->endEditing(true);
-    _skill_desc = description();
-    _skill_name = textField_skillName->text();
-    if (_skill_name.empty()) {
+    skillDesc_ = description();
+    skillName_ = textField_skillName->text();
+    if (skillName_.empty()) {
         InitData::netAlert("请填写技能名称");
         return;
     }
     T_Skill record;
-    record.skill_name = _skill_name;
-    record.skill_desc = _skill_desc;
+    record.skill_name = skillName_;
+    record.skill_desc = skillDesc_;
     record.ID = skill_.ID;
     saving_ = true;
     const T_User user = InitData::getUser().value_or(T_User{});

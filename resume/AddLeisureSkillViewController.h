@@ -42,36 +42,28 @@ class AddLeisureSkillViewController : public SuperViewController,
     void setSkill(const T_Skill& skill) override;
     const T_Skill& editedSkill() const { return skill_; }
 
-    // "保存" (the layout wires btn_addSkill here), then the save.
-    void cilckDone();
-    void save();
-    bool isSaving() const { return saving_; }
-
-    // ---- the keyboard and the moves of the form
-    void registerKeyBoardNotification();
-    void keyboardWillShow(const base::Notification& notification);
-    void keyboardWillHide(const base::Notification& notification);
-    // The view up by 81 points of a 568-point screen / back to y 0 (0.3 s).
-    void changFrame();
-    void resumeFrame();
     // A touch outside the controls ends all editing.
     void touchesBegan(const ui::Touch& touch) override;
-    int64_t offset() const { return i_offset_; }
 
     // ---- text delegates
     void textViewDidBeginEditing(ui::TextView& view) override;
     void textViewDidEndEditing(ui::TextView& view) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
 
-    // ---- outlets of the layout
-    std::shared_ptr<ui::TextField> textField_skillName;
-    std::shared_ptr<ui::TextView> textView_skilldesc;
-    std::shared_ptr<ui::Button> btn_addSkill;
-    std::shared_ptr<ui::Button> btn_done;
-    std::shared_ptr<ui::LayoutConstraint> btn_done_y;
-    std::shared_ptr<ui::LayoutConstraint> btn_done_AllHeight;
-
   private:
+    // "保存" (the layout wires btn_addSkill here), then the save.
+    void clickDone();
+    // The save itself, once the name is there.
+    void save();
+
+    // ---- the keyboard and the moves of the form
+    void registerKeyBoardNotification();
+    void keyboardWillShow(const base::Notification& notification);
+    void keyboardWillHide(const base::Notification& notification);
+    // The view up by 81 points of a 568-point screen / back to y 0 (0.3 s).
+    void changeFrame();
+    void resumeFrame();
+
     // Builds the layout file's views and rules; the outlets are set here.
     void loadLayout();
     // Makes every rule of the layout hold again (after a constant changed).
@@ -81,9 +73,17 @@ class AddLeisureSkillViewController : public SuperViewController,
     void showDescription(const std::string& text);
     void moveTo(double y);
 
+    // ---- outlets of the layout
+    std::shared_ptr<ui::TextField> textField_skillName;
+    std::shared_ptr<ui::TextView> textView_skilldesc;
+    std::shared_ptr<ui::Button> btn_addSkill;
+    std::shared_ptr<ui::Button> btn_done;
+    std::shared_ptr<ui::LayoutConstraint> btn_done_y;
+    std::shared_ptr<ui::LayoutConstraint> btn_done_AllHeight;
+
     T_Skill skill_;
-    std::string _skill_name, _skill_desc;
-    int64_t i_offset_ = 0;
+    std::string skillName_, skillDesc_;
+    int64_t offset_ = 0;
     bool hintShown_ = false;
     bool saving_ = false;
     std::vector<std::shared_ptr<ui::LayoutConstraint>> layout_;

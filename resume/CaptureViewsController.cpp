@@ -112,7 +112,7 @@ void CaptureViewsController::viewDidLoad() {
     view()->setBackgroundColor(gfx::Color::rgb(16, 16, 16));
     maskView_ = getMaskView();
     view()->addSubview(maskView_);
-    recoderState_ = false;
+    recorderState_ = false;
 }
 
 std::shared_ptr<ui::View> CaptureViewsController::getMaskView() {
@@ -142,11 +142,11 @@ void CaptureViewsController::hideMaskView() {
 void CaptureViewsController::viewCanBeSee() {
     if (auto stack = myNavigationController()) stack->setNavigaionBarHidden(true);
     ui::Application::shared().setStatusBarHidden(true);
-    if (!initalized_) buildControls();
+    if (!initialized_) buildControls();
 }
 
 void CaptureViewsController::viewCannotBeSee() {
-    recoderState_ = false;
+    recorderState_ = false;
     dropEngine();
     if (auto stack = myNavigationController()) stack->setNavigaionBarHidden(false);
     ui::Application::shared().setStatusBarHidden(false);
@@ -170,7 +170,7 @@ void CaptureViewsController::buildControls() {
     const double viewWidth = view()->bounds().width();
     auto under = [this](const ui::ViewPtr& v) { view()->insertSubviewBelow(v, maskView_); };
 
-    // 1, 2: the picture and the engine.
+    // The picture, and the engine that fills it.
     preview_ = ui::make<ui::View>(ui::Rect(0, 0, W, H));
     preview_->setClipsToBounds(true);
     under(preview_);
@@ -182,10 +182,10 @@ void CaptureViewsController::buildControls() {
         preview_->addSubview(layer);
     }
 
-    // 3.
+    // The folder the takes are written to.
     SBCaptureToolKit::createVideoFolderIfNotExist();
 
-    // 4: the bar.
+    // The progress bar, shining until the first take starts.
     progressBar_ = ProgressBar::getInstance();
     ui::Rect bar = progressBar_->frame();
     bar.origin.y = H - 105;
@@ -193,22 +193,22 @@ void CaptureViewsController::buildControls() {
     under(progressBar_);
     progressBar_->startShining();
 
-    // 5: the seconds label, its timer paused until the first tap.
-    timeLable_ = ui::makeLabel(ui::Rect((W - 100) / 2, bar.y() - 20, 100, 18), "",
+    // The seconds label, its timer paused until the first tap.
+    timeLabel_ = ui::makeLabel(ui::Rect((W - 100) / 2, bar.y() - 20, 100, 18), "",
                                {gfx::Font::system(15), gfx::Color::white(), gfx::TextAlign::Center});
-    under(timeLable_);
+    under(timeLabel_);
 
-    // 6: the record button.
+    // The record button.
     recordButton_ = ui::makeImageButton(ui::Rect((W - 80) / 2, bar.maxY() + 5, 80, 80),
                                         gfx::Image::named("video_longvideo_btn_shoot.png"));
     // While a take is being written (selected) the button shows the stop square.
     recordButton_->setImage(gfx::Image::named("video_longvideo_btn_stop.png"), ui::StateSelected);
     recordButton_->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
-                             &CaptureViewsController::recoderButtonClick);
+                             &CaptureViewsController::recorderButtonClick);
     recordButton_->setEnabled(camera);
     under(recordButton_);
 
-    // 7: the top row and the focus frame.
+    // The top row (close, camera switch, torch) and the focus frame.
     closeButton_ = stateButton(ui::Rect(10, 20, 50, 50), gfx::Image::named("record_close_normal.png"),
                                gfx::Image::named("record_close_disable.png"),
                                gfx::Image::named("record_close_highlighted.png"));
@@ -235,9 +235,9 @@ void CaptureViewsController::buildControls() {
     focusRectView_->setAlpha(0);
     preview_->addSubview(focusRectView_);
 
-    // 8, 9.
+    // The mask slides away once everything is under it.
     hideMaskView();
-    initalized_ = true;
+    initialized_ = true;
 
     if (!camera) InitData::netAlert("没有可用的摄像头");
 }
@@ -246,17 +246,17 @@ void CaptureViewsController::buildControls() {
 
 void CaptureViewsController::runTimer() {
     char text[32];
-    std::snprintf(text, sizeof text, "00:%.2d", i_);
-    timeLable_->setText(text);
-    ++i_;
+    std::snprintf(text, sizeof text, "00:%.2d", secondsShown_);
+    timeLabel_->setText(text);
+    ++secondsShown_;
 }
 
 // ---- controls
 
-void CaptureViewsController::recoderButtonClick() {
-    recoderState_ = !recoderState_;
-    recordButton_->setSelected(recoderState_);
-    if (recoderState_) {
+void CaptureViewsController::recorderButtonClick() {
+    recorderState_ = !recorderState_;
+    recordButton_->setSelected(recorderState_);
+    if (recorderState_) {
         if (!recorder_) return;
         takeFile_ = freeVideoPath(SBCaptureToolKit::getVideoSaveFilePathString().parent_path());
         runTimer();
@@ -268,7 +268,7 @@ void CaptureViewsController::recoderButtonClick() {
         timer_.stop();
         if (recorder_) recorder_->stopCurrentVideoRecording();
         switchButton_->setEnabled(true);
-        i_ = 0;
+        secondsShown_ = 0;
         showHud();
     }
 }
@@ -413,7 +413,7 @@ void CaptureViewsController::videoRecorderDidFinishMergingVideosToOutPutFileAtUR
 void CaptureViewsController::lowVideoWithURL(const fs::path& take) {
     const fs::path output = outputFileFor(take);
     std::weak_ptr<CaptureViewsController> weak = ui::shared(this);
-    lowQuailtyWithInputURL(take, output, [weak, take, output](const media::ExportSession* session) {
+    lowQualityWithInputURL(take, output, [weak, take, output](const media::ExportSession* session) {
         // On the export's own thread: only the file work. The take goes only once its copy is whole;
         // after a failure the take itself is what the review screen gets.
         const bool completed = session && session->status() == media::ExportStatus::Completed;
@@ -425,7 +425,7 @@ void CaptureViewsController::lowVideoWithURL(const fs::path& take) {
     });
 }
 
-void CaptureViewsController::lowQuailtyWithInputURL(
+void CaptureViewsController::lowQualityWithInputURL(
     const fs::path& input, const fs::path& output, std::function<void(const media::ExportSession*)> handler) {
     auto session =
         media::ExportSession::make(media::Asset::withFile(input), media::kExportPresetMediumQuality);

@@ -49,12 +49,6 @@ class CaptureViewsController : public SuperViewController, public SBVideoRecorde
     void viewCannotBeSee() override;
     void touchesBegan(const ui::Touch& touch) override;
 
-    // ---- control actions
-    void recoderButtonClick();
-    void pressCloseButton();
-    void pressSwitchButton();
-    void pressFlashButton();
-
     // ---- the engine's messages
     void videoRecorderDidStartRecordingToOutPutFileAtURL(SBVideoRecorder& recorder,
                                                          const std::filesystem::path& url) override;
@@ -68,28 +62,16 @@ class CaptureViewsController : public SuperViewController, public SBVideoRecorde
     void videoRecorderDidFinishMergingVideosToOutPutFileAtURL(
         SBVideoRecorder& recorder, const std::optional<std::filesystem::path>& url) override;
 
+    // Whether the later upload replaces the resume's video (as made).
+    bool isReUpLoading() const { return isReUpLoading_; }
+
     // Re-encodes the take at medium quality into a new file of its folder, then puts the review screen
     // in this screen's place: with the copy (the take removed), or with the take itself when the
-    // re-encode failed.
+    // re-encode failed. A finished take comes here by itself; a take recorded elsewhere may be handed in.
     void lowVideoWithURL(const std::filesystem::path& take);
 
-    // ---- state
-    bool isReUpLoading() const { return isReUpLoading_; }
-    bool recoderState() const { return recoderState_; }
-    bool initalized() const { return initalized_; }
-    bool isProcessingData() const { return isProcessingData_; }
-    int counter() const { return i_; }
-    SBVideoRecorder* recorder() const { return recorder_.get(); }
-    const std::shared_ptr<ui::View>& maskView() const { return maskView_; }
-    const std::shared_ptr<ui::View>& preview() const { return preview_; }
-    const std::shared_ptr<ProgressBar>& progressBar() const { return progressBar_; }
-    const std::shared_ptr<ui::Label>& timeLabel() const { return timeLable_; }
-    const std::shared_ptr<ui::Button>& closeButton() const { return closeButton_; }
-    const std::shared_ptr<ui::Button>& switchButton() const { return switchButton_; }
-    const std::shared_ptr<ui::Button>& recordButton() const { return recordButton_; }
-    const std::shared_ptr<ui::Button>& flashButton() const { return flashButton_; }
-    const std::shared_ptr<ui::ImageView>& focusRectView() const { return focusRectView_; }
-    const std::shared_ptr<kits::ProgressOverlay>& hud() const { return hud_; }
+  private:
+    class TakeDiscard;
 
     // The file a re-encode of `take` is written to: the folder's first unused name from the present
     // second on ("yyyyMMddHHmmss.mp4"), never the take's own.
@@ -97,8 +79,11 @@ class CaptureViewsController : public SuperViewController, public SBVideoRecorde
     // The first path of the folder, from the present second on, at which nothing stands.
     static std::filesystem::path freeVideoPath(const std::filesystem::path& folder);
 
-  private:
-    class TakeDiscard;
+    // ---- control actions
+    void recorderButtonClick();
+    void pressCloseButton();
+    void pressSwitchButton();
+    void pressFlashButton();
 
     void buildControls();
     std::shared_ptr<ui::View> getMaskView();
@@ -109,7 +94,7 @@ class CaptureViewsController : public SuperViewController, public SBVideoRecorde
     void closeScreen();
     // Re-encodes `input` at medium quality into `output`; the handler runs on the export's own thread
     // with the finished export (none when it could not be made).
-    static void lowQuailtyWithInputURL(const std::filesystem::path& input,
+    static void lowQualityWithInputURL(const std::filesystem::path& input,
                                        const std::filesystem::path& output,
                                        std::function<void(const media::ExportSession*)> handler);
     void exportFinished(const std::filesystem::path& result);
@@ -118,10 +103,11 @@ class CaptureViewsController : public SuperViewController, public SBVideoRecorde
     void hideHud();
     void dropEngine();
 
-    int i_ = 0;
-    bool recoderState_ = false;
+    // The seconds the label shows next while a take runs.
+    int secondsShown_ = 0;
+    bool recorderState_ = false;
     bool isReUpLoading_ = false;
-    bool initalized_ = false;
+    bool initialized_ = false;
     bool isProcessingData_ = false;
     // A take was asked for and has not finished yet.
     bool takeUnderWay_ = false;
@@ -132,7 +118,7 @@ class CaptureViewsController : public SuperViewController, public SBVideoRecorde
 
     std::shared_ptr<ui::View> maskView_;
     std::unique_ptr<SBVideoRecorder> recorder_;
-    std::shared_ptr<ui::Label> timeLable_;
+    std::shared_ptr<ui::Label> timeLabel_;
     base::OwnedTimer timer_;
     std::shared_ptr<ProgressBar> progressBar_;
     std::shared_ptr<ui::Button> closeButton_;

@@ -160,8 +160,8 @@ void ChangeResumeViewController::drawTopView() {
     auto bar = ui::makeBox(ui::Rect(x + 60, 63, 80, 18), {.background = kPanel, .cornerRadius = 3});
     topView_->addSubview(bar);
     const double percent = std::clamp(static_cast<double>(shown.complete_precent), 0.0, 100.0);
-    fill_ = ui::makeBox(ui::Rect(0, 0, 80 * percent / 100.0, 18), {.background = kOrange, .cornerRadius = 3});
-    bar->addSubview(fill_);
+    bar->addSubview(
+        ui::makeBox(ui::Rect(0, 0, 80 * percent / 100.0, 18), {.background = kOrange, .cornerRadius = 3}));
     char label[32];
     std::snprintf(label, sizeof label, "%.0f%%", static_cast<double>(shown.complete_precent));
     bar->addSubview(
@@ -217,14 +217,6 @@ void ChangeResumeViewController::drawMainContent() {
     mainView_->addSubview(ui::makeLabel(ui::Rect(33, y + 5, 300, 15),
                                         "如需填写更多内容请到Kelvaro招聘官网完善",
                                         {gfx::Font::system(10), kGrey}));
-}
-
-ui::View* ChangeResumeViewController::row(int tag) const {
-    if (!mainView_) return nullptr;
-    for (const auto& v : mainView_->subviews()) {
-        if (v->tag() == tag) return v.get();
-    }
-    return nullptr;
 }
 
 // ---- the section editors

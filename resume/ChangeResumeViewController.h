@@ -30,6 +30,11 @@ class ChangeResumeViewController : public SuperViewController,
     void viewCanBeSee() override;
     void viewCannotBeSee() override;
 
+    void getCutImage(const gfx::Image& image) override;
+
+    bool textFieldShouldReturn(ui::TextField& field) override;
+
+  private:
     // Loads the record and redraws the header and the section panel.
     void drawView();
     // A tap on a section row (its tag, 200 to 207).
@@ -40,20 +45,7 @@ class ChangeResumeViewController : public SuperViewController,
     void save();
     // The photo: the crop screen, then the upload of the cut.
     void getPicture();
-    void getCutImage(const gfx::Image& image) override;
 
-    bool textFieldShouldReturn(ui::TextField& field) override;
-
-    // ---- what the screen holds
-    const std::optional<T_ResumeComplete>& resCom() const { return resCom_; }
-    ui::TextField* resumeNameField() const { return resumeNameField_.get(); }
-    ui::Button* editBut() const { return editBut_.get(); }
-    ui::Button* imgBut() const { return imgBut_.get(); }
-    // The completeness bar's fill; null before the first draw.
-    ui::View* fill() const { return fill_.get(); }
-    ui::View* row(int tag) const;
-
-  private:
     void arrived(std::optional<T_ResumeComplete> record);
     void drawTopView();
     void drawMainContent();
@@ -66,5 +58,4 @@ class ChangeResumeViewController : public SuperViewController,
     std::shared_ptr<ui::View> topView_, mainView_;
     std::shared_ptr<ui::TextField> resumeNameField_;
     std::shared_ptr<ui::Button> editBut_, imgBut_;
-    std::shared_ptr<ui::View> fill_;
 };

@@ -80,7 +80,7 @@ void CreateResume2ViewController::drawView() {
         // The value ends 40 points from the right edge, before the arrow.
         value.setFrame(ui::Rect(value.frame().x(), value.frame().y(), W - 40 - value.frame().x(),
                                 value.frame().height()));
-        subMenuArr_[row] = &value;
+        valueLabels_[row] = &value;
     }
     const auto rowViews = rows_->rowViews();
     for (size_t row = 0; row < rowViews.size(); ++row) {
@@ -136,7 +136,7 @@ void CreateResume2ViewController::selectSubMenu(int row) {
 
 void CreateResume2ViewController::selectIndex(int index) {
     if (!singleChoice(selected_) || index < 0 || index >= static_cast<int>(array_.size())) return;
-    rows_->choose(*subMenuArr_[selected_], array_[index].c_name, array_[index].c_id);
+    rows_->choose(*valueLabels_[selected_], array_[index].c_name, array_[index].c_id);
     selected_ = -1;
 }
 
@@ -150,7 +150,7 @@ void CreateResume2ViewController::subsiteSelectedThisIdString(const std::string&
     if (parts.size() >= 3) resume_->sdistrict = leadingInt(parts[2]);
     resume_->district_cn = titlePath;
     resume_->districtIdString = idPath;
-    rows_->choose(*subMenuArr_[2], titlePath, 0);
+    rows_->choose(*valueLabels_[2], titlePath, 0);
 }
 
 void CreateResume2ViewController::mutableChoiceByContent(const std::optional<std::string>& picked,
@@ -168,21 +168,21 @@ void CreateResume2ViewController::mutableChoiceByContent(const std::optional<std
         resume_->intention_jobs_id_string = content.empty() ? "" : ids;
     }
     if (content.empty()) {
-        rows_->clearChoice(*subMenuArr_[selected_]);
+        rows_->clearChoice(*valueLabels_[selected_]);
     } else {
-        rows_->choose(*subMenuArr_[selected_], content, 0);
+        rows_->choose(*valueLabels_[selected_], content, 0);
     }
 }
 
 void CreateResume2ViewController::saveAndContinueClicked() {
     if (!rows_->check()) return;  // the first row still showing its placeholder
     T_Resume record = resume_.value_or(T_Resume{});
-    record.current = subMenuArr_[0]->tag();
-    record.current_cn = subMenuArr_[0]->text();
-    record.nature = subMenuArr_[1]->tag();
-    record.nature_cn = subMenuArr_[1]->text();
-    record.wage = subMenuArr_[5]->tag();
-    record.wage_cn = subMenuArr_[5]->text();
+    record.current = valueLabels_[0]->tag();
+    record.current_cn = valueLabels_[0]->text();
+    record.nature = valueLabels_[1]->tag();
+    record.nature_cn = valueLabels_[1]->text();
+    record.wage = valueLabels_[5]->tag();
+    record.wage_cn = valueLabels_[5]->text();
     // The resume belongs to the branch site the application shows, whichever site the district is in.
     const auto site = InitData::getSubsite();
     record.subsite_id = site ? site->s_id : 0;

@@ -33,26 +33,23 @@ class CreateResume2ViewController : public SuperViewController,
     void setResume(const T_Resume& resume) { resume_ = resume; }
     const std::optional<T_Resume>& resume() const { return resume_; }
 
-    void saveAndContinueClicked();
-    // A tap on a row (0 to 5).
-    void selectSubMenu(int row);
-
     // ---- choosers' results
     void selectIndex(int index) override;
     void subsiteSelectedThisIdString(const std::string& idPath, const std::string& titlePath) override;
     void mutableChoiceByContent(const std::optional<std::string>& content,
                                 const std::optional<std::string>& ids) override;
 
-    // The value label of a row.
-    ui::Label* valueLabel(int row) const { return row >= 0 && row < 6 ? subMenuArr_[row] : nullptr; }
-
   private:
+    void saveAndContinueClicked();
+    // A tap on a row (0 to 5).
+    void selectSubMenu(int row);
+
     void drawView();
 
     std::shared_ptr<ui::View> mainContent_;
     std::optional<T_Resume> resume_;
     int selected_ = -1;
-    std::array<ui::Label*, 6> subMenuArr_{};
+    std::array<ui::Label*, 6> valueLabels_{};
     std::vector<T_category> array_;
     std::unique_ptr<frame::FormRows> rows_;
 };

@@ -158,10 +158,6 @@ void CreateResumeViewController::drawMainContent() {
     avoider_ = std::make_unique<frame::KeyboardAvoider>(mainContent_, view(), InitData::Height());
 }
 
-ui::View* CreateResumeViewController::rowControl(int row) const {
-    return row >= 0 && row < 9 ? array_[row] : nullptr;
-}
-
 void CreateResumeViewController::selectSubMenu(int row) {
     view()->endEditing(true);
     if (row == 2) {

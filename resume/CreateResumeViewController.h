@@ -33,26 +33,17 @@ class CreateResumeViewController : public SuperViewController,
     void viewDidLoad() override;
     void viewCanBeSee() override;
 
-    void nextClicked();
-    // A tap on the cover around the open date picker: the picker's day goes into the row, the picker
-    // closes.
-    void spaceClicked();
     // The single-choice list (work experience, education, major).
     void selectIndex(int index) override;
     // The residence chosen in the district tree.
     void MutableMenuSelectedThis(int id, const std::string& name) override;
 
-    // ---- what the screen holds
-    // The text field of rows 0, 7 and 8, the men button for row 1, the value label of rows 2 to 6.
-    ui::View* rowControl(int row) const;
-    ui::Button* menBut() const { return sex_.menBut(); }
-    ui::Button* womenBut() const { return sex_.womenBut(); }
-    ui::DatePicker* datePicker() const { return datePicker_.picker(); }
-    const std::optional<T_Resume>& resume() const { return resume_; }
-    // The container of the rows (it moves up while the keyboard would cover a field).
-    const std::shared_ptr<ui::View>& mainContent() const { return mainContent_; }
-
   private:
+    void nextClicked();
+    // A tap on the cover around the open date picker: the picker's day goes into the row, the picker
+    // closes.
+    void spaceClicked();
+
     void drawView();
     void drawMainContent();
     void openDatePicker();

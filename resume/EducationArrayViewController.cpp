@@ -263,14 +263,14 @@ void EducationArrayViewController::drawView() {
     const double rows = array_ ? static_cast<double>(array_->size()) : 0;
     const double height = std::min(rows * kRowHeight, InitData::Height() - 30);
     tableView_->setFrame(ui::Rect(0, 0, width, height));
-    if (!tixinView_) {
-        tixinView_ = ui::makeBox(ui::Rect(20, 0, 250, 15), {});
-        tixinView_->addSubview(ui::makeImageView(ui::Rect(0, 0, 15, 15), gfx::Image::named("tixin.png")));
-        tixinView_->addSubview(ui::makeLabel(ui::Rect(20, 0, 200, 15), "长按可删除",
-                                             {gfx::Font::system(12), gfx::Color::rgb(102, 102, 102)}));
-        view()->addSubview(tixinView_);
+    if (!holdHintView_) {
+        holdHintView_ = ui::makeBox(ui::Rect(20, 0, 250, 15), {});
+        holdHintView_->addSubview(ui::makeImageView(ui::Rect(0, 0, 15, 15), gfx::Image::named("tixin.png")));
+        holdHintView_->addSubview(ui::makeLabel(ui::Rect(20, 0, 200, 15), "长按可删除",
+                                                {gfx::Font::system(12), gfx::Color::rgb(102, 102, 102)}));
+        view()->addSubview(holdHintView_);
     }
-    tixinView_->setFrame(ui::Rect(20, height + 10, 250, 15));
+    holdHintView_->setFrame(ui::Rect(20, height + 10, 250, 15));
 }
 
 int EducationArrayViewController::numberOfRows(ui::TableView&, int) {

@@ -64,7 +64,6 @@ class EducationArrayViewController : public SuperViewController,
     int pid() const { return pid_; }
     int type() const { return type_; }
 
-    void add();
     void longPressToDo(int tag) override;
     void customAlertViewbuttonClicked(int index) override;
 
@@ -72,11 +71,6 @@ class EducationArrayViewController : public SuperViewController,
     ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
-
-    // The entries as last loaded, less those deleted since; none before a load.
-    const std::optional<std::vector<Entry>>& array() const { return array_; }
-    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
-    const std::shared_ptr<CustomAlertView>& confirmation() const { return alert_; }
 
   private:
     struct Listed;
@@ -86,6 +80,8 @@ class EducationArrayViewController : public SuperViewController,
     void deleteContent(int row);
     void pushForm(const std::optional<Entry>& entry);
     void showAddButton();
+    // "添加": the form for a new entry (a sixth skill is refused).
+    void add();
 
     int pid_ = 0;
     int type_ = 0;
@@ -95,9 +91,10 @@ class EducationArrayViewController : public SuperViewController,
     bool formForEmpty_ = false;
     bool failed_ = false;
     bool onTop_ = false;
+    // The entries as last loaded, less those deleted since; none before a load.
     std::optional<std::vector<Entry>> array_;
     std::shared_ptr<ui::TableView> tableView_;
-    std::shared_ptr<ui::View> tixinView_;
+    std::shared_ptr<ui::View> holdHintView_;
     std::shared_ptr<ui::View> selectBack_;
     std::shared_ptr<CustomAlertView> alert_;
 };

@@ -22,10 +22,6 @@ class EducationViewController : public SectionEntryForm, public EducationFormEnt
     void setEducation(const T_Education& entry) override;
     void selectIndex(int index) override;
 
-    ui::TextField* schoolField() const { return schoolField_; }
-    ui::Label* eduLabel() const { return eduLabel_; }
-    ui::TextField* professional() const { return professional_; }
-
   protected:
     void addRows() override;
     void showEntry() override;

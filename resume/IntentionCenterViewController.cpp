@@ -156,9 +156,9 @@ void IntentionCenterViewController::selectThis(int row) {
     frame::load(
         this, [table = std::string(kRows[row].table)] { return T_Interface().classify(table, 0); },
         [row](IntentionCenterViewController& s, std::optional<std::vector<T_category>> list) {
-            s.subMenuArr_ = list.value_or(std::vector<T_category>{});
+            s.options_ = list.value_or(std::vector<T_category>{});
             std::vector<std::string> names;
-            for (const T_category& c : s.subMenuArr_) names.push_back(c.c_name);
+            for (const T_category& c : s.options_) names.push_back(c.c_name);
             auto edu = ui::make<EduViewController>();
             edu->setViewWithNSArray(names);
             edu->setDelegate(ui::weak(&s));
@@ -170,8 +170,8 @@ void IntentionCenterViewController::selectThis(int row) {
 }
 
 void IntentionCenterViewController::selectIndex(int index) {
-    if (!singleChoice(selected_) || index < 0 || index >= static_cast<int>(subMenuArr_.size())) return;
-    rows_->choose(*array_[selected_], subMenuArr_[index].c_name, subMenuArr_[index].c_id);
+    if (!singleChoice(selected_) || index < 0 || index >= static_cast<int>(options_.size())) return;
+    rows_->choose(*array_[selected_], options_[index].c_name, options_[index].c_id);
 }
 
 void IntentionCenterViewController::mutableChoiceByContent(const std::optional<std::string>& picked,

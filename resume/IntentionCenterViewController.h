@@ -32,25 +32,21 @@ class IntentionCenterViewController : public SuperViewController,
     void setPid(int pid) { pid_ = pid; }
     int pid() const { return pid_; }
 
-    void saveClicked();
-    // A tap on a row (0 to 5).
-    void selectThis(int row);
-
     void selectIndex(int index) override;
     void mutableChoiceByContent(const std::optional<std::string>& content,
                                 const std::optional<std::string>& ids) override;
 
-    // ---- what the screen holds
-    ui::Label* valueLabel(int row) const { return row >= 0 && row < 6 ? array_[row] : nullptr; }
-    const std::optional<T_Resume>& resume() const { return resume_; }
-
   private:
+    // "保存": the record with the choices, once the load answered and one save at a time.
+    void saveClicked();
+    // A tap on a row (0 to 5).
+    void selectThis(int row);
     void load();
     void drawView();
     void fill();
 
     int pid_ = 0;
-    std::vector<T_category> subMenuArr_;
+    std::vector<T_category> options_;
     std::array<ui::Label*, 6> array_{};
     std::optional<T_Resume> resume_;
     int selected_ = -1;

@@ -30,18 +30,13 @@ class MicroResumeViewController : public SuperViewController, public frame::Micr
 
     void setMID(int mid) override { mid_ = mid; }
     int mid() const { return mid_; }
-    const std::optional<T_Resume>& resume() const { return resume_; }
 
+  private:
     // "编辑": the editing form on this notice, pushed.
     void editResume();
     // The call button: "tel://" and the text of its sibling tagged 1800.
     void call(ui::Control& button);
 
-    // The page the sections are drawn on (blank until a notice has been shown).
-    const std::shared_ptr<ui::View>& content() const { return content_; }
-    ui::Button* callButton() const { return call_.get(); }
-
-  private:
     void load();
     // The notice again after it was saved; a failure keeps what shows.
     void reload();
@@ -52,6 +47,7 @@ class MicroResumeViewController : public SuperViewController, public frame::Micr
     bool stale_ = false;  // the notice was saved since it was shown
     base::NotificationCenter::Token saved_;
     std::optional<T_Resume> resume_;  // set once a notice has been shown
+    // The page the sections are drawn on (blank until a notice has been shown).
     std::shared_ptr<ui::View> content_;
     std::shared_ptr<ui::Button> call_;
 };

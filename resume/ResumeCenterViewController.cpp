@@ -79,7 +79,7 @@ void ResumeCenterViewController::listArrived(std::optional<std::vector<T_ResumeL
 }
 
 void ResumeCenterViewController::mainView() {
-    distorySubview();
+    destroySubviews();
     if (!array_.empty()) {
         currentPage_ = 0;
         addScrollView();
@@ -102,7 +102,7 @@ void ResumeCenterViewController::mainView() {
         ui::makeLabel(ui::Rect(0, y + 172 + 32, W, 15), "填写好简历，找到适合自己的工作", hint));
 }
 
-void ResumeCenterViewController::distorySubview() {
+void ResumeCenterViewController::destroySubviews() {
     // Everything the screen drew; the shared loading overlay stays where it is.
     const auto overlay = InitData::loadingView();
     const auto subviews = view()->subviews();

@@ -35,9 +35,6 @@ class ResumeCenterViewController : public SuperViewController,
     void viewCanBeSee() override;
     void viewCannotBeSee() override;
 
-    // The bar button "创建" and the empty state's button.
-    void createClicked();
-
     // ---- paging
     void scrollViewDidScroll(ui::ScrollView& scroll) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scroll) override;
@@ -53,17 +50,9 @@ class ResumeCenterViewController : public SuperViewController,
     void customAlertViewbuttonClicked(int index) override;
     void getCutImage(const gfx::Image& image) override;
 
-    // ---- what the screen holds
-    const std::vector<T_ResumeList>& resumes() const { return array_; }
-    int currentPage() const { return currentPage_; }
-    const std::shared_ptr<ui::ScrollView>& mainScrollView() const { return mainScrollView_; }
-    const std::shared_ptr<ui::PageControl>& pageControl() const { return pageControl_; }
-    // The cards by page (n + 2 of them), empty in the empty state.
-    const std::vector<std::shared_ptr<ResumeCenterView>>& cards() const { return cards_; }
-    // The refresh box while it shows.
-    std::shared_ptr<ui::View> refreshBox() const { return refreshBox_.lock(); }
-
   private:
+    // The bar button "创建" and the empty state's button.
+    void createClicked();
     // What a card shows of its resume beyond the loaded record (changed in place by the actions).
     struct Shown {
         std::string update;
@@ -72,7 +61,7 @@ class ResumeCenterViewController : public SuperViewController,
     void drawView();
     void listArrived(std::optional<std::vector<T_ResumeList>> list);
     void mainView();
-    void distorySubview();
+    void destroySubviews();
     void addScrollView();
     void addPageView();
     void addResume();

@@ -34,16 +34,6 @@ class SectionEntryForm : public SuperViewController {
     void viewCanBeSee() override;
     void viewCannotBeSee() override;
 
-    // "保存": the walk, then the form's own checks and request.
-    void save();
-    // A tap on the cover around the open date picker: its day goes into the row, the picker closes.
-    void spaceClicked();
-
-    ui::Label* startDate() const { return startDate_; }
-    ui::Label* endDate() const { return endDate_; }
-    ui::DatePicker* datePicker() const { return datePicker_.picker(); }
-    bool isSaving() const { return saving_; }
-
   protected:
     // Draws the rows once; safe to call again.
     void drawView();
@@ -70,6 +60,10 @@ class SectionEntryForm : public SuperViewController {
     int todate() const;
 
   private:
+    // "保存": the walk, then the form's own checks and request.
+    void save();
+    // A tap on the cover around the open date picker: its day goes into the row, the picker closes.
+    void spaceClicked();
     void openDatePicker(bool start);
 
     std::string barTitle_;

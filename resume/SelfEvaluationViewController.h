@@ -19,17 +19,15 @@ class SelfEvaluationViewController : public SuperViewController {
 
     void setPid(int pid);
     int pid() const { return pid_; }
-    void saveInfo();
-
-    // Null before the view is drawn.
-    const std::shared_ptr<HintedTextArea>& area() const { return area_; }
 
   private:
     void drawView();
+    // "保存": the text to the service, once the load has answered and one save at a time.
+    void saveInfo();
 
     int pid_ = 0;
     bool asked_ = false;   // the load was asked for
     bool loaded_ = false;  // and answered
     bool saving_ = false;
-    std::shared_ptr<HintedTextArea> area_;
+    std::shared_ptr<HintedTextArea> area_;  // null before the view is drawn
 };

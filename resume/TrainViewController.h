@@ -21,11 +21,6 @@ class TrainViewController : public SectionEntryForm, public TrainFormEntry, publ
     void setTrain(const T_Training& entry) override;
     void achievementScanf(const std::string& text) override;
 
-    ui::TextField* schoolField() const { return schoolField_; }
-    ui::TextField* professional() const { return professional_; }
-    ui::Label* eduLabel() const { return eduLabel_; }
-    const std::optional<T_Training>& data() const { return data_; }
-
   protected:
     void addRows() override;
     void showEntry() override;

@@ -47,11 +47,11 @@ void VideoPlayViewController::build() {
     playerView_->setFrame(view()->frame());
     const std::weak_ptr<VideoPlayViewController> weak = ui::shared(this);
     playerView_->setReRecoder([weak] {
-        if (auto self = weak.lock()) self->reRecoder();
+        if (auto self = weak.lock()) self->recordAgain();
     });
     // No video at all (an empty address): its "录制" records again as well.
     playerView_->setVideoRecoder([weak] {
-        if (auto self = weak.lock()) self->reRecoder();
+        if (auto self = weak.lock()) self->recordAgain();
     });
     playerView_->setUpLoading([weak] {
         if (auto self = weak.lock()) self->upLoading();
@@ -109,7 +109,7 @@ void VideoPlayViewController::leave() {
     if (auto stack = myNavigationController()) stack->popViewControllers(1);
 }
 
-void VideoPlayViewController::reRecoder() {
+void VideoPlayViewController::recordAgain() {
     auto capture = ui::make<CaptureViewsController>(true);
     capture->setDelegate(std::weak_ptr<CaptureViewsControllerDelegate>(ui::shared(this)));
     stopPlayback();

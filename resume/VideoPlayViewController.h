@@ -27,25 +27,24 @@ class VideoPlayViewController : public SuperViewController, public CaptureViewsC
     void viewCanBeSee() override;
     void viewCannotBeSee() override;
 
-    // Uploads the file of the URL under the loading overlay (nothing without a URL).
-    void uploadVideoFileWithFileName(const std::string& url);
     // Puts a new review screen of these values on the stack, on the main queue.
     void videoRecorderEndDelegateWithVideoURL(const std::string& url, double videoTime,
                                               bool reUploading) override;
 
+    // What the screen was made with.
     const std::string& videoFileURL() const { return videoFileURL_; }
     double videoLength() const { return videoLength_; }
     bool isReUpload() const { return isReUpload_; }
-    // Null until the screen is built.
-    const std::shared_ptr<VideoRecoderView>& playerView() const { return playerView_; }
 
   private:
+    // Uploads the file of the URL under the loading overlay (nothing without a URL).
+    void uploadVideoFileWithFileName(const std::string& url);
     void build();
     void setUpBar();
     // The back button: asks before a take that was never uploaded is left behind.
     void back();
     void leave();
-    void reRecoder();
+    void recordAgain();
     void upLoading();
     void stopPlayback();
 

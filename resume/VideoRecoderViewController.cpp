@@ -14,7 +14,7 @@ void VideoRecoderViewController::viewDidLoad() {
     playerView_ = ui::make<VideoRecoderView>(std::string(), 0);
     playerView_->setFrame(view()->frame());
     playerView_->setVideoRecoder(
-        base::whileAlive(ui::shared(this), [](VideoRecoderViewController& s) { s.videoRecoder(); }));
+        base::whileAlive(ui::shared(this), [](VideoRecoderViewController& s) { s.recordVideo(); }));
     view()->addSubview(playerView_);
 }
 
@@ -22,9 +22,8 @@ void VideoRecoderViewController::viewCannotBeSee() {
     if (playerView_) playerView_->stopPlayback();
 }
 
-void VideoRecoderViewController::videoRecoder() {
+void VideoRecoderViewController::recordVideo() {
     auto capture = ui::make<CaptureViewsController>();
-    captureViewCon_ = capture;
     capture->setDelegate(std::weak_ptr<CaptureViewsControllerDelegate>(ui::shared(this)));
     if (auto stack = myNavigationController()) stack->popAndPushViewController(capture);
 }

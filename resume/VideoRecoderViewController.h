@@ -4,7 +4,6 @@
 #include "frame/SuperViewController.h"
 #include "resume/CaptureViewsControllerDelegate.h"
 
-class CaptureViewsController;
 class VideoRecoderView;
 
 // "视频简历": the video panel of a resume that has no video yet. Its "录制" button puts the recording
@@ -18,14 +17,8 @@ class VideoRecoderViewController : public SuperViewController, public CaptureVie
     void viewDidLoad() override;
     void viewCannotBeSee() override;
 
-    const std::shared_ptr<VideoRecoderView>& playerView() const { return playerView_; }
-    // The recording screen this screen opened, while it lives (held weakly: it holds this screen as
-    // its delegate).
-    std::shared_ptr<CaptureViewsController> captureViewCon() const { return captureViewCon_.lock(); }
-
   private:
-    void videoRecoder();
+    void recordVideo();
 
     std::shared_ptr<VideoRecoderView> playerView_;
-    std::weak_ptr<CaptureViewsController> captureViewCon_;
 };

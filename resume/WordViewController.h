@@ -27,11 +27,6 @@ class WordViewController : public SectionEntryForm,
     void MutableMenuSelectedThis(int id, const std::string& name) override;
     void achievementScanf(const std::string& text) override;
 
-    ui::TextField* schoolField() const { return schoolField_; }
-    ui::Label* funcLabel() const { return funcLabel_; }
-    ui::Label* eduLabel() const { return eduLabel_; }
-    const std::optional<T_Work>& data() const { return data_; }
-
   protected:
     void addRows() override;
     void showEntry() override;

@@ -67,10 +67,9 @@ class StepOneTest : public ResumeScreenTest {
         if (!e.sex.empty()) ASSERT_TRUE(tap(text(e.sex, step.view().get())));
         if (e.birthdate) {
             ASSERT_TRUE(tap("请选择出生日期"));
-            ASSERT_NE(step.datePicker(), nullptr);
-            chooseDate(*step.datePicker(), {1990, 5, 1});
-            step.spaceClicked();
-            settle();
+            ASSERT_NE(datePickerShown(), nullptr);
+            chooseDate(*datePickerShown(), {1990, 5, 1});
+            tapBesideDatePicker();
         }
         if (e.experience) pick("请选择工作年限", "三年");
         if (e.residence) {
@@ -200,7 +199,7 @@ TEST_F(StepOneTest, PrefillOnlyForAPersonWithAResume) {
     for (const char* placeholder :
          {"请选择出生日期", "请选择工作年限", "请选择现居住地", "请选择学历", "请选择专业"})
         EXPECT_TRUE(shows(placeholder, blank->view().get())) << placeholder;
-    EXPECT_FALSE(blank->menBut()->isSelected() || blank->womenBut()->isSelected());
+    EXPECT_FALSE(sexButton(*blank, "男")->isSelected() || sexButton(*blank, "女")->isSelected());
     stack_->dismissViewController();
     advance(0.5);
 
@@ -213,14 +212,14 @@ TEST_F(StepOneTest, PrefillOnlyForAPersonWithAResume) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].act, "get");
     EXPECT_EQ(asked[0].field("username"), "anna");
-    EXPECT_EQ(static_cast<ui::TextField*>(step->rowControl(0))->text(), "王芳");
-    EXPECT_TRUE(step->womenBut()->isSelected());
-    EXPECT_FALSE(step->menBut()->isSelected());
+    EXPECT_EQ(static_cast<ui::TextField*>(personalRow(*step, 0))->text(), "王芳");
+    EXPECT_TRUE(sexButton(*step, "女")->isSelected());
+    EXPECT_FALSE(sexButton(*step, "男")->isSelected());
     const std::vector<std::string> shown = {"1990-05-01", "三年", "西湖区", "本科", "请选择专业"};
     for (int row = 2; row <= 6; ++row)
-        EXPECT_EQ(static_cast<ui::Label*>(step->rowControl(row))->text(), shown[row - 2]) << row;
-    EXPECT_EQ(step->rowControl(3)->tag(), 4);
-    EXPECT_EQ(static_cast<ui::TextField*>(step->rowControl(7))->text(), "13812345678");
+        EXPECT_EQ(static_cast<ui::Label*>(personalRow(*step, row))->text(), shown[row - 2]) << row;
+    EXPECT_EQ(personalRow(*step, 3)->tag(), 4);
+    EXPECT_EQ(static_cast<ui::TextField*>(personalRow(*step, 7))->text(), "13812345678");
 
     // The major still missing is asked for; once chosen, the loaded record goes on with its id.
     ASSERT_TRUE(tap(text("下一步", step->view().get())));
@@ -238,19 +237,19 @@ TEST_F(StepOneTest, PrefillOnlyForAPersonWithAResume) {
 TEST_F(StepOneTest, TheClearButtonEmptiesItsField) {
     auto step = openStep();
     typeInto("请输入联系电话", "13812345678");
-    auto* phone = static_cast<ui::TextField*>(step->rowControl(7));
+    auto* phone = static_cast<ui::TextField*>(personalRow(*step, 7));
     ui::View* clear = nullptr;
     for (const auto& v : phone->superview()->subviews()) {
         if (dynamic_cast<ui::Button*>(v.get())) clear = v.get();
     }
     ASSERT_TRUE(tap(clear));
     EXPECT_EQ(phone->text(), "");
-    EXPECT_EQ(static_cast<ui::TextField*>(step->rowControl(0))->text(), "");
+    EXPECT_EQ(static_cast<ui::TextField*>(personalRow(*step, 0))->text(), "");
 }
 
 TEST_F(StepOneTest, AChoiceOutsideTheListOrFromNoListChangesNothing) {
     auto step = openStep();
-    auto* experience = static_cast<ui::Label*>(step->rowControl(3));
+    auto* experience = static_cast<ui::Label*>(personalRow(*step, 3));
     // A code list that cannot be fetched: the chooser opens empty and its confirmation does nothing.
     service.on("classify", Service::status(0, nullptr, "代码表不存在"));
     ASSERT_TRUE(tap(experience));
@@ -274,14 +273,20 @@ TEST_F(StepOneTest, AChoiceOutsideTheListOrFromNoListChangesNothing) {
 
 TEST_F(StepOneTest, TheKeyboardMovesTheFormOnlyWhileTheScreenLives) {
     auto step = openStep();
-    const double rest = step->mainContent()->frame().y();
+    // The container of the rows: the one around the name's row.
+    const auto rows = [](CreateResumeViewController& screen) {
+        ui::View* name = personalRow(screen, 0);
+        return name ? name->superview()->superview() : nullptr;
+    };
+    ASSERT_NE(rows(*step), nullptr);
+    const double rest = rows(*step)->frame().y();
     EXPECT_EQ(rest, 30);
     tap(field("请输入联系邮箱"));
     advance(0.5);
-    EXPECT_LT(step->mainContent()->frame().y(), rest);
+    EXPECT_LT(rows(*step)->frame().y(), rest);
     pressReturn();
     advance(0.5);
-    EXPECT_EQ(step->mainContent()->frame().y(), rest);
+    EXPECT_EQ(rows(*step)->frame().y(), rest);
     // A screen gone stops hearing the keyboard: nothing breaks when it shows again.
     std::weak_ptr<CreateResumeViewController> gone = step;
     stack_->dismissViewController();
@@ -293,7 +298,7 @@ TEST_F(StepOneTest, TheKeyboardMovesTheFormOnlyWhileTheScreenLives) {
     advance(0.5);
     pressReturn();
     advance(0.5);
-    EXPECT_EQ(other->mainContent()->frame().y(), rest);
+    EXPECT_EQ(rows(*other)->frame().y(), rest);
 }
 
 }  // namespace

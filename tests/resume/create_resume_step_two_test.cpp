@@ -59,14 +59,14 @@ class StepTwoTest : public ResumeScreenTest {
         return open(step);
     }
     void pickSingle(int row, const std::string& option) {
-        ASSERT_TRUE(tap(step_->valueLabel(row)));
+        ASSERT_TRUE(tap(intentionValue(*step_, row)));
         ASSERT_NE(dynamic_cast<EduViewController*>(top()), nullptr) << row;
         ASSERT_TRUE(tap(text(option, top()->view().get())));
         ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
         advance(0.5);
     }
     void pickDistrict(const std::string& ids, const std::string& titles) {
-        ASSERT_TRUE(tap(step_->valueLabel(2)));
+        ASSERT_TRUE(tap(intentionValue(*step_, 2)));
         auto* picker = dynamic_cast<MutableSubsiteViewController*>(top());
         ASSERT_NE(picker, nullptr);
         EXPECT_EQ(picker->sourceName(), "选择地区");
@@ -75,7 +75,7 @@ class StepTwoTest : public ResumeScreenTest {
         advance(0.5);
     }
     void pickMany(int row, const Picks& picks) {
-        ASSERT_TRUE(tap(step_->valueLabel(row)));
+        ASSERT_TRUE(tap(intentionValue(*step_, row)));
         auto* choice = dynamic_cast<ChoiceIndustryViewController*>(top());
         ASSERT_NE(choice, nullptr);
         EXPECT_EQ(choice->sign(), row == 3 ? 1 : 2);  // industries or job functions
@@ -96,7 +96,7 @@ class StepTwoTest : public ResumeScreenTest {
         if (last >= 4) pickMany(4, {{"程序员", "7.71.711"}});
         if (last >= 5) pickSingle(5, "全职");
     }
-    std::string shown(int row) const { return step_->valueLabel(row)->text(); }
+    std::string shown(int row) const { return intentionValue(*step_, row)->text(); }
 
     std::shared_ptr<CreateResume2ViewController> step_;
 };

@@ -33,22 +33,15 @@ TEST_F(DatePickerReopenTest, APickerReopensAtTheDayChosenBefore) {
         const char* what;
         std::function<ui::ViewControllerPtr()> open;
         std::function<ui::View*(ui::ViewController&)> row;
-        std::function<ui::DatePicker*(ui::ViewController&)> picker;
-        std::function<void(ui::ViewController&)> close;
     };
+    // Each picker closes by a tap on its cover.
     const std::vector<Case> cases = {
         {"work start", [] { return ui::make<WordViewController>(); },
-         [](ui::ViewController& s) -> ui::View* { return static_cast<WordViewController&>(s).startDate(); },
-         [](ui::ViewController& s) { return static_cast<WordViewController&>(s).datePicker(); },
-         [](ui::ViewController& s) { static_cast<WordViewController&>(s).spaceClicked(); }},
+         [](ui::ViewController& s) -> ui::View* { return labelBeside(s, "开始时间"); }},
         {"work end", [] { return ui::make<WordViewController>(); },
-         [](ui::ViewController& s) -> ui::View* { return static_cast<WordViewController&>(s).endDate(); },
-         [](ui::ViewController& s) { return static_cast<WordViewController&>(s).datePicker(); },
-         [](ui::ViewController& s) { static_cast<WordViewController&>(s).spaceClicked(); }},
+         [](ui::ViewController& s) -> ui::View* { return labelBeside(s, "结束时间"); }},
         {"birth date of a new resume", [] { return ui::make<CreateResumeViewController>(); },
-         [this](ui::ViewController& s) { return text("请选择出生日期", s.view().get()); },
-         [](ui::ViewController& s) { return static_cast<CreateResumeViewController&>(s).datePicker(); },
-         [](ui::ViewController& s) { static_cast<CreateResumeViewController&>(s).spaceClicked(); }},
+         [this](ui::ViewController& s) { return text("请选择出生日期", s.view().get()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -56,15 +49,14 @@ TEST_F(DatePickerReopenTest, APickerReopensAtTheDayChosenBefore) {
         ui::View* row = c.row(*screen);
         ASSERT_NE(row, nullptr);
         ASSERT_TRUE(tap(row));
-        ASSERT_NE(c.picker(*screen), nullptr);
-        chooseDate(*c.picker(*screen), {2011, 3, 14});
-        c.close(*screen);
-        settle();
+        ASSERT_NE(datePickerShown(), nullptr);
+        chooseDate(*datePickerShown(), {2011, 3, 14});
+        tapBesideDatePicker();
         EXPECT_TRUE(shows("2011-03-14", screen->view().get()));
         // Opened again from the row, now showing the day.
         ASSERT_TRUE(tap(text("2011-03-14", screen->view().get())));
-        EXPECT_EQ(shownDay(c.picker(*screen)), "2011-03-14");
-        c.close(*screen);
+        EXPECT_EQ(shownDay(datePickerShown()), "2011-03-14");
+        tapBesideDatePicker();
         stack_->dismissViewController();
         advance(0.5);
     }

@@ -33,11 +33,11 @@ class EducationFormTest : public ResumeScreenTest {
         if (entry) form->setEducation(*entry);
         return open(form);
     }
-    void pickDate(EducationViewController& form, ui::Label* row, const ui::DatePicker::Day& day) {
+    void pickDate(EducationViewController&, ui::Label* row, const ui::DatePicker::Day& day) {
         ASSERT_TRUE(tap(row));
-        ASSERT_NE(form.datePicker(), nullptr);
-        chooseDate(*form.datePicker(), day);
-        form.spaceClicked();
+        ASSERT_NE(datePickerShown(), nullptr);
+        chooseDate(*datePickerShown(), day);
+        tapBesideDatePicker();
     }
     void typeInto(ui::TextField* field, const std::string& text) {
         ASSERT_TRUE(tap(field));
@@ -45,7 +45,7 @@ class EducationFormTest : public ResumeScreenTest {
         pressReturn();
     }
     void chooseLevel(EducationViewController& form) {
-        ASSERT_TRUE(tap(form.eduLabel()));
+        ASSERT_TRUE(tap(labelBeside(form, "学    历")));
         ASSERT_NE(dynamic_cast<EduViewController*>(top()), nullptr);
         ASSERT_TRUE(tap(text("硕士", top()->view().get())));
         ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
@@ -58,10 +58,10 @@ class EducationFormTest : public ResumeScreenTest {
     }
     // Fills the rows up to (not including) `upTo`.
     void fill(EducationViewController& form, int upTo) {
-        if (upTo > 0) pickDate(form, form.startDate(), {2010, 9, 1});
-        if (upTo > 2) typeInto(form.schoolField(), "一中");
+        if (upTo > 0) pickDate(form, labelBeside(form, "开始时间"), {2010, 9, 1});
+        if (upTo > 2) typeInto(fieldBeside(form, "学    校"), "一中");
         if (upTo > 3) chooseLevel(form);
-        if (upTo > 4) typeInto(form.professional(), "数学");
+        if (upTo > 4) typeInto(fieldBeside(form, "专    业"), "数学");
     }
 };
 
@@ -131,8 +131,8 @@ TEST_F(EducationFormTest, SaveSendsTheEntryAndClosesOnlyWhenTaken) {
         auto form = openForm(c.handed);
         if (!c.handed) fill(*form, 5);
         const size_t from = mark();
-        form->save();
-        form->save();  // a second "保存" while the first save runs sends nothing
+        pressBarButton();
+        pressBarButton();  // a second "保存" while the first save runs sends nothing
         advance(0.5);
         const auto got = sent(from, "edit_resume_education");
         ASSERT_EQ(got.size(), 1u);
@@ -143,8 +143,8 @@ TEST_F(EducationFormTest, SaveSendsTheEntryAndClosesOnlyWhenTaken) {
         EXPECT_EQ(top() == form.get(), !c.popped);
         if (!c.popped) {
             // Every entry stays.
-            EXPECT_EQ(form->schoolField()->text(), c.handed->school);
-            EXPECT_EQ(form->startDate()->text(), c.handed->starttime);
+            EXPECT_EQ(fieldBeside(*form, "学    校")->text(), c.handed->school);
+            EXPECT_EQ(labelBeside(*form, "开始时间")->text(), c.handed->starttime);
             stack_->dismissViewController();
             advance(0.5);
         }

@@ -51,7 +51,7 @@ class JobIntentionTest : public ResumeScreenTest {
         return editor_;
     }
     void pickMany(int row, const Picks& picks) {
-        ASSERT_TRUE(tap(editor_->valueLabel(row)));
+        ASSERT_TRUE(tap(intentionValue(*editor_, row)));
         auto* choice = dynamic_cast<ChoiceIndustryViewController*>(top());
         ASSERT_NE(choice, nullptr);
         const char* tables[] = {"", "", "district", "QS_trade", "jobs"};
@@ -115,7 +115,7 @@ TEST_F(JobIntentionTest, ChoicesGoIntoTheRecordAndAnEmptyChoiceIsAskedForAgain) 
         Service::status(1, base::Json::array({{{"id", 8}, {"parentid", 0}, {"categoryname", "面议"}}})));
     auto editor = openEditor(Service::status(1, intention()));
     // A single choice carries its title and its code.
-    ASSERT_TRUE(tap(editor->valueLabel(5)));
+    ASSERT_TRUE(tap(intentionValue(*editor, 5)));
     ASSERT_NE(dynamic_cast<EduViewController*>(top()), nullptr);
     EXPECT_EQ(stack_->navBar()->titleLabel().text(), "期望薪水");
     ASSERT_TRUE(tap(text("面议", top()->view().get())));
@@ -124,12 +124,11 @@ TEST_F(JobIntentionTest, ChoicesGoIntoTheRecordAndAnEmptyChoiceIsAskedForAgain) 
     ASSERT_EQ(top(), editor.get());
     // Two trades, then an empty choice of functions.
     pickMany(3, {{"计算机", "1"}, {"金融", "12"}});
-    EXPECT_EQ(editor->valueLabel(3)->text(), "计算机,金融");
-    EXPECT_EQ(editor->resume()->tradeIdString, "1,12");
+    EXPECT_EQ(intentionValue(*editor, 3)->text(), "计算机,金融");
+    // An empty choice empties the functions: the save asks for them (the codes of the trades go with
+    // the save below).
     pickMany(4, {});
-    EXPECT_EQ(editor->valueLabel(4)->text(), "请选择职能");
-    EXPECT_EQ(editor->resume()->intention_jobs, "");
-    EXPECT_EQ(editor->resume()->intention_jobs_id_string, "");
+    EXPECT_EQ(intentionValue(*editor, 4)->text(), "请选择职能");
     size_t start = mark();
     tapSave();
     EXPECT_EQ(alertMessage(), "请选择职能");
@@ -142,8 +141,8 @@ TEST_F(JobIntentionTest, ChoicesGoIntoTheRecordAndAnEmptyChoiceIsAskedForAgain) 
     EXPECT_EQ(alertMessage(), "期望地区选项无效");
     answerAlert("确定");
     ASSERT_EQ(top(), editor.get());
-    EXPECT_EQ(editor->valueLabel(3)->text(), "计算机,金融");
-    EXPECT_EQ(editor->valueLabel(5)->text(), "面议");
+    EXPECT_EQ(intentionValue(*editor, 3)->text(), "计算机,金融");
+    EXPECT_EQ(intentionValue(*editor, 5)->text(), "面议");
     service.on("edit_resume_intention", "save", Service::status(1));
     start = mark();
     tapSave();
@@ -162,11 +161,11 @@ TEST_F(JobIntentionTest, SaveWaitsForTheLoadAndWithoutARecordLoadsAgain) {
     early->setPid(7);
     size_t start = mark();
     stack_->pushAndDisplayViewController(early);
-    early->saveClicked();
+    stack_->getRightBtn().at(0)->sendActions(ui::ControlEvent::TouchUpInside);
     advance(0.5);
     EXPECT_TRUE(saves(start).empty());
     // A record without a wage: the row shows its placeholder and is asked for.
-    EXPECT_EQ(early->valueLabel(5)->text(), "请选择期望薪水");
+    EXPECT_EQ(intentionValue(*early, 5)->text(), "请选择期望薪水");
     tapSave();
     EXPECT_EQ(alertMessage(), "请选择期望薪水");
     answerAlert("确定");
@@ -178,7 +177,7 @@ TEST_F(JobIntentionTest, SaveWaitsForTheLoadAndWithoutARecordLoadsAgain) {
     for (bool row : {false, true}) {
         start = mark();
         if (row) {
-            ASSERT_TRUE(tap(editor->valueLabel(3)));
+            ASSERT_TRUE(tap(intentionValue(*editor, 3)));
         } else {
             tapSave();
         }
@@ -203,7 +202,7 @@ TEST_F(JobIntentionTest, NewDistrictChoiceSendsItsOwnCodes) {
         SCOPED_TRACE(c.ids);
         openEditor(Service::status(1, intention()));
         pickMany(2, {{"宁波/江北", c.ids}});
-        EXPECT_EQ(editor_->valueLabel(2)->text(), "宁波/江北");
+        EXPECT_EQ(intentionValue(*editor_, 2)->text(), "宁波/江北");
         const size_t start = mark();
         tapSave();
         const auto sentSaves = saves(start);

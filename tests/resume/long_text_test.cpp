@@ -9,15 +9,27 @@
 
 #include "net/Form.h"
 #include "resume/AchievementViewController.h"
+#include "resume/HintedTextArea.h"
 #include "resume/ResumeScreens.h"
 #include "resume/SelfEvaluationViewController.h"
 #include "support/Drawn.h"
+#include "support/ViewFinder.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TextView.h"
 
 namespace resumetest {
 namespace {
+
+// The long text a screen shows, with its hint: the area that answers for the screen's text view.
+HintedTextArea* area(ui::ViewController& screen) {
+    auto* text = testsupport::findIn<ui::TextView>(screen.view().get());
+    return text ? dynamic_cast<HintedTextArea*>(text->delegate().get()) : nullptr;
+}
+// The bar's "保存" pressed twice before anything settles is the button's action sent twice.
+void pressSave(CustomNavigationController& stack) {
+    stack.getRightBtn().at(0)->sendActions(ui::ControlEvent::TouchUpInside);
+}
 
 class SelfEvaluationTest : public ResumeScreenTest {
   protected:
@@ -39,8 +51,8 @@ class SelfEvaluationTest : public ResumeScreenTest {
         return found;
     }
     void tapSave() { ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get())); }
-    bool hintShows(const SelfEvaluationViewController& editor) const {
-        return editor.area()->hint() && !editor.area()->hint()->isHidden();
+    bool hintShows(SelfEvaluationViewController& editor) const {
+        return area(editor)->hint() && !area(editor)->hint()->isHidden();
     }
 };
 
@@ -48,16 +60,16 @@ TEST_F(SelfEvaluationTest, HintShowsExactlyWhileEmptyAndReturnIsNotInserted) {
     auto editor = openEditor("");
     EXPECT_EQ(stack_->navBar()->titleLabel().text(), "自我评价");
     EXPECT_TRUE(hintShows(*editor));
-    ASSERT_TRUE(tap(editor->area()->textView().get()));
+    ASSERT_TRUE(tap(area(*editor)->textView().get()));
     type("好");
     EXPECT_FALSE(hintShows(*editor));
     pressReturn();
-    EXPECT_EQ(editor->area()->text(), "好");
-    EXPECT_FALSE(editor->area()->textView()->isFirstResponder());
-    ASSERT_TRUE(tap(editor->area()->textView().get()));
+    EXPECT_EQ(area(*editor)->text(), "好");
+    EXPECT_FALSE(area(*editor)->textView()->isFirstResponder());
+    ASSERT_TRUE(tap(area(*editor)->textView().get()));
     device->pressBackspace();
     settle();
-    EXPECT_EQ(editor->area()->text(), "");
+    EXPECT_EQ(area(*editor)->text(), "");
     EXPECT_TRUE(hintShows(*editor));
 }
 
@@ -72,10 +84,10 @@ TEST_F(SelfEvaluationTest, StoredTextComesBackIntactAndAnEmptyTextIsSavedToo) {
         service.on("edit_resume_specialty", "save", Service::status(1));
         const size_t start = mark();
         auto editor = openEditor(c.stored);
-        EXPECT_EQ(editor->area()->text(), c.stored);
+        EXPECT_EQ(area(*editor)->text(), c.stored);
         EXPECT_EQ(hintShows(*editor), c.stored.empty());
         if (c.clear) {
-            ASSERT_TRUE(tap(editor->area()->textView().get()));
+            ASSERT_TRUE(tap(area(*editor)->textView().get()));
             device->pressBackspace();
             settle();
         }
@@ -96,18 +108,18 @@ TEST_F(SelfEvaluationTest, SaveWaitsForTheLoadAndRunsOnceAtATime) {
     stack_->pushAndDisplayViewController(editor);
     editor->setPid(7);
     size_t start = mark();
-    editor->saveInfo();  // the load has not answered
+    pressSave(*stack_);  // the load has not answered
     advance(0.5);
     EXPECT_TRUE(saves(start).empty());
-    EXPECT_EQ(editor->area()->text(), "原来的评价");
+    EXPECT_EQ(area(*editor)->text(), "原来的评价");
     // A second setPid loads nothing more.
     start = mark();
     editor->setPid(8);
     advance(0.5);
     EXPECT_TRUE(sent(start, "edit_resume_specialty").empty());
     start = mark();
-    editor->saveInfo();
-    editor->saveInfo();
+    pressSave(*stack_);
+    pressSave(*stack_);
     advance(0.5);
     EXPECT_EQ(saves(start).size(), 1u);
     EXPECT_EQ(top(), root.get());
@@ -133,7 +145,7 @@ TEST_F(SelfEvaluationTest, SaveWithoutAResultKeepsTheScreenAndTheTextUnderOneAle
         network->set(true);
         auto editor = openEditor("旧");
         service.on("edit_resume_specialty", "save", c.reply);
-        ASSERT_TRUE(tap(editor->area()->textView().get()));
+        ASSERT_TRUE(tap(area(*editor)->textView().get()));
         type("新");
         network->set(c.online);
         const size_t start = mark();
@@ -141,7 +153,7 @@ TEST_F(SelfEvaluationTest, SaveWithoutAResultKeepsTheScreenAndTheTextUnderOneAle
         EXPECT_EQ(saves(start).size(), c.online ? 1u : 0u);
         EXPECT_EQ(testsupport::drawn::answerAlerts([this](const ui::View* v) { return tap(v); }), c.alerts);
         EXPECT_EQ(top(), editor.get());
-        EXPECT_EQ(editor->area()->text(), "旧新");
+        EXPECT_EQ(area(*editor)->text(), "旧新");
         stack_->dismissViewController();
         advance(0.5);
     }
@@ -186,17 +198,17 @@ TEST_F(EntryTextEditorTest, TitleHintAndContentInTheCallersOrder) {
         if (c.content) editor->setContent(c.content);
         settle();
         EXPECT_EQ(barTitle(), c.bar);
-        EXPECT_EQ(editor->area()->text(), c.content ? c.content : "");
+        EXPECT_EQ(area(*editor)->text(), c.content ? c.content : "");
         if (c.hint.empty()) {
-            EXPECT_EQ(editor->area()->hint(), nullptr);
+            EXPECT_EQ(area(*editor)->hint(), nullptr);
         } else {
-            ASSERT_NE(editor->area()->hint(), nullptr);
-            EXPECT_EQ(editor->area()->hint()->text(), c.hint);
-            EXPECT_FALSE(editor->area()->hint()->isHidden());
+            ASSERT_NE(area(*editor)->hint(), nullptr);
+            EXPECT_EQ(area(*editor)->hint()->text(), c.hint);
+            EXPECT_FALSE(area(*editor)->hint()->isHidden());
         }
         // Emptied, the text shows the hint again only when no text was handed over.
-        editor->area()->setText("");
-        EXPECT_EQ(editor->area()->hint() != nullptr && !editor->area()->hint()->isHidden(),
+        area(*editor)->setText("");
+        EXPECT_EQ(area(*editor)->hint() != nullptr && !area(*editor)->hint()->isHidden(),
                   c.hintAfterClearing);
         stack_->dismissViewController();
         advance(0.5);
@@ -206,17 +218,17 @@ TEST_F(EntryTextEditorTest, TitleHintAndContentInTheCallersOrder) {
     early->setContent("先写好的");
     stack_->pushAndDisplayViewController(early);
     settle();
-    EXPECT_EQ(early->area()->text(), "先写好的");
-    EXPECT_EQ(early->area()->hint(), nullptr);
+    EXPECT_EQ(area(*early)->text(), "先写好的");
+    EXPECT_EQ(area(*early)->hint(), nullptr);
 }
 
 TEST_F(EntryTextEditorTest, SaveReportsTheTextAndBackDiscardsIt) {
     auto editor = pushEditor();
     editor->setContent("a&&b=c%");
-    ASSERT_TRUE(tap(editor->area()->textView().get()));
+    ASSERT_TRUE(tap(area(*editor)->textView().get()));
     type("!");
     pressReturn();
-    EXPECT_EQ(editor->area()->text(), "a&&b=c%!");
+    EXPECT_EQ(area(*editor)->text(), "a&&b=c%!");
     ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
     advance(0.5);
     EXPECT_EQ(scans->texts, std::vector<std::string>{"a&&b=c%!"});
@@ -227,7 +239,7 @@ TEST_F(EntryTextEditorTest, SaveReportsTheTextAndBackDiscardsIt) {
     ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
     advance(0.5);
     auto discarded = pushEditor();
-    ASSERT_TRUE(tap(discarded->area()->textView().get()));
+    ASSERT_TRUE(tap(area(*discarded)->textView().get()));
     type("不要了");
     stack_->returnButtonClicked();
     advance(0.5);

@@ -10,6 +10,8 @@
 #include "resume/MicroResumeFixture.h"
 #include "resume/MicroResumeViewController.h"
 #include "support/ScreenStub.h"
+#include "support/ViewFinder.h"
+#include "ui/Button.h"
 #include "ui/Label.h"
 
 namespace resumetest {
@@ -23,6 +25,14 @@ class MicroResumeDetailTest : public MicroResumeTest {
         return open(page);
     }
     std::vector<RecordedRequest> shows(size_t since) const { return sent(since, "simple_resume_show"); }
+    // The call button beside the number, none while no notice shows.
+    static ui::Button* callButton(MicroResumeViewController& page) {
+        return testsupport::findButtonPicturedIn("man_phone.png", page.view().get());
+    }
+    // Nothing is drawn on the page.
+    static bool blank(MicroResumeViewController& page) {
+        return testsupport::findAllIn<ui::Label>(page.view().get()).empty() && !callButton(page);
+    }
 };
 
 TEST_F(MicroResumeDetailTest, ThePageShowsTheNoticeAndTheContactBelowTheDescription) {
@@ -69,32 +79,31 @@ TEST_F(MicroResumeDetailTest, ThePageShowsTheNoticeAndTheContactBelowTheDescript
         ASSERT_EQ(rightButtons().size(), 1u);
         EXPECT_EQ(rightButtons()[0]->title(ui::StateNormal), "编辑");
         for (const auto& t : c.shown)
-            EXPECT_TRUE(testsupport::ScreenFixture::shows(t, page->content().get())) << t;
+            EXPECT_TRUE(testsupport::ScreenFixture::shows(t, page->view().get())) << t;
         if (c.description == "<none>") {
-            EXPECT_TRUE(page->content()->subviews().empty());
-            EXPECT_EQ(page->callButton(), nullptr);
-            EXPECT_FALSE(page->resume().has_value());
+            EXPECT_TRUE(blank(*page));
+            EXPECT_EQ(callButton(*page), nullptr);
         } else {
             // The description in full, as tall as its lines; the contact 10 below it.
             const double width = InitData::Width() - 40;
             const double height = ui::measureText(c.description, gfx::Font::system(13), {width, 0}).height;
             const double line = ui::measureText("持证上岗", gfx::Font::system(13), {width, 0}).height;
             if (c.description.size() > 100) EXPECT_GT(height, 2 * line);
-            ui::View* contact = text("联系方式", page->content().get());
+            ui::View* contact = text("联系方式", page->view().get());
             ASSERT_NE(contact, nullptr);
             EXPECT_NEAR(contact->frame().y(), 140 + height + 10, 1e-6);
-            EXPECT_NEAR(text("联系电话:", page->content().get())->frame().y(), 140 + height + 50, 1e-6);
+            EXPECT_NEAR(text("联系电话:", page->view().get())->frame().y(), 140 + height + 50, 1e-6);
             if (!c.description.empty()) {
-                auto* label = dynamic_cast<ui::Label*>(text(c.description, page->content().get()));
+                auto* label = dynamic_cast<ui::Label*>(text(c.description, page->view().get()));
                 ASSERT_NE(label, nullptr);
                 EXPECT_EQ(label->numberOfLines(), 0);
                 EXPECT_NEAR(label->frame().height(), height, 1e-6);
             }
-            ui::View* phone = tagged(MicroResumeViewController::kPhoneTag, page->content().get());
+            ui::View* phone = tagged(MicroResumeViewController::kPhoneTag, page->view().get());
             ASSERT_NE(phone, nullptr);
-            ASSERT_NE(page->callButton(), nullptr);
-            EXPECT_EQ(page->callButton()->superview(), phone->superview());
-            ASSERT_TRUE(tap(page->callButton()));
+            ASSERT_NE(callButton(*page), nullptr);
+            EXPECT_EQ(callButton(*page)->superview(), phone->superview());
+            ASSERT_TRUE(tap(callButton(*page)));
             EXPECT_EQ(ui::Application::shared().openedURLs(), c.dialled);
         }
         stack_->dismissViewController();
@@ -107,7 +116,7 @@ TEST_F(MicroResumeDetailTest, LoadedAgainOnlyWhenBackFromASavedForm) {
     service.on("simple_resume_operation", "get", Service::status(1, microResume()));
     service.on("simple_resume_operation", "save", Service::status(1, {{"id", 31}}, "保存成功"));
     auto page = openPage();
-    EXPECT_TRUE(testsupport::ScreenFixture::shows("更新于2026-05-20", page->content().get()));
+    EXPECT_TRUE(testsupport::ScreenFixture::shows("更新于2026-05-20", page->view().get()));
     size_t start = mark();
     // Opened and left without a save: nothing asked again.
     ASSERT_TRUE(tap(rightButtons().at(0).get()));
@@ -138,11 +147,11 @@ TEST_F(MicroResumeDetailTest, LoadedAgainOnlyWhenBackFromASavedForm) {
     const auto asked = shows(start);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(value(asked[0], "id"), "31");
-    EXPECT_TRUE(testsupport::ScreenFixture::shows("王强", page->content().get()));
-    EXPECT_FALSE(testsupport::ScreenFixture::shows("李明", page->content().get()));
-    EXPECT_TRUE(testsupport::ScreenFixture::shows("更新于2026-06-01", page->content().get()));
-    EXPECT_FALSE(testsupport::ScreenFixture::shows("更新于2026-05-20", page->content().get()));
-    ASSERT_NE(page->callButton(), nullptr);
+    EXPECT_TRUE(testsupport::ScreenFixture::shows("王强", page->view().get()));
+    EXPECT_FALSE(testsupport::ScreenFixture::shows("李明", page->view().get()));
+    EXPECT_TRUE(testsupport::ScreenFixture::shows("更新于2026-06-01", page->view().get()));
+    EXPECT_FALSE(testsupport::ScreenFixture::shows("更新于2026-05-20", page->view().get()));
+    ASSERT_NE(callButton(*page), nullptr);
     EXPECT_EQ(barTitle(), "微简历");
     ASSERT_EQ(rightButtons().size(), 1u);
     EXPECT_EQ(rightButtons()[0]->title(ui::StateNormal), "编辑");
@@ -162,14 +171,14 @@ TEST_F(MicroResumeDetailTest, AFailedLoadLeavesThePageBlankAndATapLoadsAgain) {
                      {Service::status(0, nullptr, "网络繁忙"), Service::status(1, microResume())});
     auto page = openPage();
     EXPECT_EQ(alerts(), std::vector<std::string>{"网络繁忙"});
-    EXPECT_TRUE(page->content()->subviews().empty());
+    EXPECT_TRUE(blank(*page));
     const size_t start = mark();
-    ASSERT_TRUE(tap(page->content().get()));
+    ASSERT_TRUE(tap(page->view().get()));
     advance(0.5);
     EXPECT_EQ(shows(start).size(), 1u);
-    EXPECT_TRUE(testsupport::ScreenFixture::shows("李明", page->content().get()));
+    EXPECT_TRUE(testsupport::ScreenFixture::shows("李明", page->view().get()));
     // Shown: a tap on the page asks nothing more.
-    ASSERT_TRUE(tap(text("自我描述", page->content().get())));
+    ASSERT_TRUE(tap(text("自我描述", page->view().get())));
     advance(0.5);
     EXPECT_EQ(shows(start).size(), 1u);
 }

@@ -95,9 +95,9 @@ TEST_F(MicroResumeStandInTest, AResumeIsPublishedFoundOpenedAndExtendedWithItsPa
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->mid(), listed.ID);
     ASSERT_EQ(alertMessage(), "");
-    EXPECT_TRUE(testsupport::ScreenFixture::shows("赵叉车", page->content().get()));
-    EXPECT_TRUE(testsupport::ScreenFixture::shows("持证上岗，能上夜班", page->content().get()));
-    EXPECT_TRUE(testsupport::ScreenFixture::shows("13912345678", page->content().get()));
+    EXPECT_TRUE(testsupport::ScreenFixture::shows("赵叉车", page->view().get()));
+    EXPECT_TRUE(testsupport::ScreenFixture::shows("持证上岗，能上夜班", page->view().get()));
+    EXPECT_TRUE(testsupport::ScreenFixture::shows("13912345678", page->view().get()));
     const auto before = ITF_Other().simpleResumeShowByID(listed.ID);
     ASSERT_TRUE(before.has_value());
     const auto deadline = InitData::dateFromUserDateString(before->addtime);

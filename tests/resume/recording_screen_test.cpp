@@ -20,6 +20,7 @@
 #include "resume/ProgressBar.h"
 #include "resume/SBVideoRecorder.h"
 #include "resume/VideoPlayViewController.h"
+#include "support/ViewFinder.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -50,23 +51,74 @@ class RecordingTest : public VideoScreenFixture {
         advance(0.5);  // the mask slides away
         return capture;
     }
+    // ---- the camera screen as a person sees it
+    ui::Button* recordButton(CaptureViewsController& c) {
+        return pictured("video_longvideo_btn_shoot.png", c.view().get());
+    }
+    ui::Button* closeButton(CaptureViewsController& c) {
+        return pictured("record_close_normal.png", c.view().get());
+    }
+    ui::Button* switchButton(CaptureViewsController& c) {
+        return pictured("record_lensflip_normal.png", c.view().get());
+    }
+    ui::Button* flashButton(CaptureViewsController& c) {
+        return pictured("record_flashlight_normal.png", c.view().get());
+    }
+    ProgressBar* progressBar(CaptureViewsController& c) { return one<ProgressBar>(c.view().get()); }
+    // The seconds label: the one label standing on the screen's own view.
+    ui::Label* timeLabel(CaptureViewsController& c) {
+        for (ui::Label* label : testsupport::findAllIn<ui::Label>(c.view().get()))
+            if (label->superview() == c.view().get()) return label;
+        ADD_FAILURE() << "no seconds label\n" << dump(c.view().get());
+        return nullptr;
+    }
+    // The mask with the name that covers the screen while it is built.
+    ui::View* maskView(CaptureViewsController& c) {
+        ui::View* name = text("Kelvaro招聘", c.view().get());
+        return name ? name->superview() : nullptr;
+    }
+    ui::ImageView* focusFrame(CaptureViewsController& c) {
+        return imageView("touch_focus_not.png", c.view().get());
+    }
+    // The view that holds the camera's picture and the focus frame, over the whole screen.
+    ui::View* preview(CaptureViewsController& c) {
+        ui::ImageView* frame = focusFrame(c);
+        return frame ? frame->superview() : nullptr;
+    }
+    // The camera's live picture, none without a camera.
+    media::CaptureVideoPreviewView* picture(CaptureViewsController& c) const {
+        return testsupport::findIn<media::CaptureVideoPreviewView>(c.view().get());
+    }
+    bool frontCameraShows(CaptureViewsController& c) const {
+        auto* live = picture(c);
+        auto camera = live && live->session() ? live->session()->videoDevice() : nullptr;
+        return camera && camera->position() == media::DevicePosition::Front;
+    }
+    // Waits until the back camera's torch is lit (or dark).
+    bool torchBecomes(bool lit) {
+        return waitFor([&] {
+            auto back = media::CaptureDevice::defaultDevice(media::MediaType::Video);
+            return back && (back->torchMode() == media::TorchMode::On) == lit;
+        });
+    }
     // First tap, then wait until the output writes (the first segment).
     void startTake(CaptureViewsController& c) {
-        ASSERT_TRUE(tap(c.recordButton().get()));
-        ASSERT_TRUE(waitFor([&] { return c.progressBar()->progressViewArray().size() == 1; }));
+        ASSERT_TRUE(tap(recordButton(c)));
+        ASSERT_TRUE(waitFor([&] { return progressBar(c)->progressViewArray().size() == 1; }));
     }
     VideoPlayViewController* waitForReview() {
         waitFor([&] { return topAs<VideoPlayViewController>() != nullptr; });
         settle();
         return topAs<VideoPlayViewController>();
     }
-    bool hudShows(const CaptureViewsController& c) const { return c.hud() && c.hud()->isShown(); }
-    double segmentWidth(const CaptureViewsController& c) const {
-        return c.progressBar()->progressViewArray().back()->frame().width();
+    bool hudShows(CaptureViewsController& c) const {
+        auto* hud = testsupport::findIn<kits::ProgressOverlay>(c.view().get());
+        return hud && hud->isShown();
     }
-    double markerX(const CaptureViewsController& c) const {
-        return c.progressBar()->progressIndicator()->center().x;
+    double segmentWidth(CaptureViewsController& c) {
+        return progressBar(c)->progressViewArray().back()->frame().width();
     }
+    double markerX(CaptureViewsController& c) { return progressBar(c)->progressIndicator()->center().x; }
 };
 
 TEST_F(RecordingTest, BuiltUnderTheMaskWithTheControlsTheCamerasAllow) {
@@ -87,30 +139,35 @@ TEST_F(RecordingTest, BuiltUnderTheMaskWithTheControlsTheCamerasAllow) {
         SCOPED_TRACE(c.what);
         media::configureCaptureDevices(c.setup);
         auto capture = openCamera();
-        ASSERT_TRUE(capture->initalized());
+        ASSERT_NE(recordButton(*capture), nullptr) << "the controls are built";
         EXPECT_TRUE(ui::Application::shared().isStatusBarHidden());
         EXPECT_EQ(stack().navBarView()->frame().maxY(), 0) << "the bar is out of view";
-        EXPECT_EQ(capture->maskView()->frame().y(), capture->maskView()->frame().height());
-        EXPECT_EQ(capture->view()->subviews().back(), capture->maskView()) << "built under the mask";
-        EXPECT_EQ(capture->recordButton()->isEnabled(), c.record);
-        EXPECT_EQ(capture->switchButton()->isEnabled(), c.lensFlip);
-        EXPECT_EQ(capture->flashButton()->isEnabled(), c.torch);
-        EXPECT_TRUE(capture->closeButton()->isEnabled());
-        EXPECT_EQ(capture->recorder()->preViewLayer() != nullptr, c.record);
+        ui::View* mask = maskView(*capture);
+        ASSERT_NE(mask, nullptr);
+        EXPECT_EQ(mask->frame().y(), mask->frame().height());
+        EXPECT_EQ(capture->view()->subviews().back().get(), mask) << "built under the mask";
+        EXPECT_EQ(recordButton(*capture)->isEnabled(), c.record);
+        EXPECT_EQ(switchButton(*capture)->isEnabled(), c.lensFlip);
+        EXPECT_EQ(flashButton(*capture)->isEnabled(), c.torch);
+        EXPECT_TRUE(closeButton(*capture)->isEnabled());
+        EXPECT_EQ(picture(*capture) != nullptr, c.record);
+        std::shared_ptr<media::CaptureSession> camera =
+            picture(*capture) ? picture(*capture)->session() : nullptr;
         EXPECT_EQ(alertMessage(), c.alert);
         if (!c.alert.empty()) answerAlert("确定");
         // The status bar is hidden first: the application frame is the whole screen.
-        EXPECT_EQ(capture->progressBar()->frame(), ui::Rect(0, 568 - 105, 320, 22));
-        EXPECT_EQ(capture->timeLabel()->frame(), ui::Rect(110, 568 - 125, 100, 18));
-        EXPECT_EQ(capture->recordButton()->frame(), ui::Rect(120, 568 - 105 + 27, 80, 80));
-        EXPECT_EQ(capture->preview()->frame(), ui::Rect(0, 0, 320, 568));
-        EXPECT_TRUE(capture->progressBar()->isShining());
+        EXPECT_EQ(progressBar(*capture)->frame(), ui::Rect(0, 568 - 105, 320, 22));
+        EXPECT_EQ(timeLabel(*capture)->frame(), ui::Rect(110, 568 - 125, 100, 18));
+        EXPECT_EQ(recordButton(*capture)->frame(), ui::Rect(120, 568 - 105 + 27, 80, 80));
+        EXPECT_EQ(preview(*capture)->frame(), ui::Rect(0, 0, 320, 568));
+        EXPECT_TRUE(progressBar(*capture)->isShining());
 
-        // Closing without a take: back on the overview, bars shown again, the engine gone.
-        ASSERT_TRUE(tap(capture->closeButton().get()));
+        // Closing without a take: back on the overview, bars shown again, the engine gone (the camera
+        // no longer runs).
+        ASSERT_TRUE(tap(closeButton(*capture)));
         EXPECT_TRUE(hostIsTop());
         EXPECT_EQ(alertMessage(), "");
-        EXPECT_EQ(capture->recorder(), nullptr);
+        if (camera) EXPECT_FALSE(camera->isRunning());
         EXPECT_FALSE(ui::Application::shared().isStatusBarHidden());
         EXPECT_GT(stack().navBarView()->frame().maxY(), 0);
     }
@@ -118,36 +175,35 @@ TEST_F(RecordingTest, BuiltUnderTheMaskWithTheControlsTheCamerasAllow) {
 
 TEST_F(RecordingTest, ATakeDrivesTheLabelTheSegmentAndTheMarkerThenOpensTheReview) {
     auto capture = openCamera();
-    const gfx::Image idle = capture->recordButton()->currentImage();
+    const gfx::Image idle = recordButton(*capture)->currentImage();
     EXPECT_EQ(idle, gfx::Image::named("video_longvideo_btn_shoot.png"));
     startTake(*capture);
-    EXPECT_TRUE(capture->recordButton()->isSelected());
-    EXPECT_EQ(capture->recordButton()->currentImage(), gfx::Image::named("video_longvideo_btn_stop.png"))
+    EXPECT_TRUE(recordButton(*capture)->isSelected());
+    EXPECT_EQ(recordButton(*capture)->currentImage(), gfx::Image::named("video_longvideo_btn_stop.png"))
         << "the button shows that it records";
-    EXPECT_FALSE(capture->switchButton()->isEnabled());
-    EXPECT_FALSE(capture->progressBar()->isShining());
+    EXPECT_FALSE(switchButton(*capture)->isEnabled());
+    EXPECT_FALSE(progressBar(*capture)->isShining());
     struct Step {
         double advance;
         const char* label;
         int ticks;
     };
-    EXPECT_EQ(capture->timeLabel()->text(), "00:00");
+    EXPECT_EQ(timeLabel(*capture)->text(), "00:00");
     for (const Step& s : std::vector<Step>{{0.5, "00:00", 10}, {0.5, "00:01", 20}, {1.5, "00:02", 50}}) {
         advance(s.advance);
-        EXPECT_EQ(capture->timeLabel()->text(), s.label) << s.ticks;
+        EXPECT_EQ(timeLabel(*capture)->text(), s.label) << s.ticks;
         EXPECT_DOUBLE_EQ(segmentWidth(*capture), sumOfTicks(s.ticks) / 40 * 320) << s.ticks;
         EXPECT_DOUBLE_EQ(markerX(*capture), sumOfTicks(s.ticks) / 40 * 320) << s.ticks;
     }
 
-    ASSERT_TRUE(tap(capture->recordButton().get()));
-    EXPECT_FALSE(capture->recordButton()->isSelected());
-    EXPECT_EQ(capture->recordButton()->currentImage(), idle);
-    EXPECT_TRUE(capture->switchButton()->isEnabled());
-    EXPECT_EQ(capture->counter(), 0);
+    ASSERT_TRUE(tap(recordButton(*capture)));
+    EXPECT_FALSE(recordButton(*capture)->isSelected());
+    EXPECT_EQ(recordButton(*capture)->currentImage(), idle);
+    EXPECT_TRUE(switchButton(*capture)->isEnabled());
     EXPECT_TRUE(hudShows(*capture));
     EXPECT_TRUE(shows("努力处理中"));
     advance(3);
-    EXPECT_EQ(capture->timeLabel()->text(), "00:02") << "keeps its last value";
+    EXPECT_EQ(timeLabel(*capture)->text(), "00:02") << "keeps its last value: the count stopped";
 
     std::weak_ptr<CaptureViewsController> gone = capture;
     ASSERT_EQ(videoFiles().size(), 1u);
@@ -187,33 +243,33 @@ TEST_F(RecordingTest, SwitchingCamerasTurnsTheTorchOffAndDisablesIt) {
         SCOPED_TRACE(c.what);
         media::configureCaptureDevices(c.setup);
         auto capture = openCamera();
-        SBVideoRecorder& engine = *capture->recorder();
         if (c.torchAfterSwitchBack) {
-            ASSERT_TRUE(tap(capture->flashButton().get()));
-            EXPECT_TRUE(capture->flashButton()->isSelected());
-            EXPECT_TRUE(engine.isTorchOn());
+            ASSERT_TRUE(tap(flashButton(*capture)));
+            EXPECT_TRUE(flashButton(*capture)->isSelected());
+            EXPECT_TRUE(torchBecomes(true));
         }
-        ASSERT_TRUE(tap(capture->switchButton().get()));
-        EXPECT_TRUE(capture->switchButton()->isSelected());
-        EXPECT_TRUE(engine.isUsingFrontCamera());
-        EXPECT_FALSE(capture->flashButton()->isSelected());
-        EXPECT_FALSE(capture->flashButton()->isEnabled());
-        EXPECT_FALSE(engine.isTorchOn());
-        ASSERT_TRUE(tap(capture->switchButton().get()));
-        EXPECT_FALSE(engine.isUsingFrontCamera());
-        EXPECT_EQ(capture->flashButton()->isEnabled(), c.torchAfterSwitchBack);
-        tap(capture->closeButton().get());
+        ASSERT_TRUE(tap(switchButton(*capture)));
+        EXPECT_TRUE(switchButton(*capture)->isSelected());
+        EXPECT_TRUE(frontCameraShows(*capture));
+        EXPECT_FALSE(flashButton(*capture)->isSelected());
+        EXPECT_FALSE(flashButton(*capture)->isEnabled());
+        EXPECT_TRUE(torchBecomes(false));
+        ASSERT_TRUE(tap(switchButton(*capture)));
+        EXPECT_FALSE(frontCameraShows(*capture));
+        EXPECT_EQ(flashButton(*capture)->isEnabled(), c.torchAfterSwitchBack);
+        tap(closeButton(*capture));
     }
 }
 
 TEST_F(RecordingTest, FocusFrameFadesUnlessANewTapComesFirst) {
     auto capture = openCamera();
-    const auto& frame = capture->focusRectView();
-    ASSERT_TRUE(tap(capture->preview().get()));
+    ui::ImageView* frame = focusFrame(*capture);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(tap(preview(*capture)));
     EXPECT_EQ(frame->alpha(), 1);
-    EXPECT_EQ(frame->center(), capture->preview()->frame().center());
+    EXPECT_EQ(frame->center(), preview(*capture)->frame().center());
     advance(0.8);
-    ASSERT_TRUE(tap(capture->preview().get()));  // before the first fade (0.9 s after the first tap)
+    ASSERT_TRUE(tap(preview(*capture)));  // before the first fade (0.9 s after the first tap)
     advance(0.5);
     EXPECT_EQ(frame->alpha(), 1) << "the first tap's fade was called off";
     advance(1);
@@ -224,16 +280,17 @@ TEST_F(RecordingTest, ATakeAtTheCapIsReEncodedOnceAndHandsOverItsLengthAndFlag) 
     auto capture = openCamera(true);
     startTake(*capture);
     advance(40.2);
-    EXPECT_TRUE(hudShows(*capture));
-    EXPECT_TRUE(capture->isProcessingData() || topAs<VideoPlayViewController>());
+    // The screen processes the take (or has handed it over already).
+    EXPECT_TRUE(hudShows(*capture) || topAs<VideoPlayViewController>());
     EXPECT_DOUBLE_EQ(segmentWidth(*capture), sumOfTicks(801) / 40 * 320);
     EXPECT_EQ(markerX(*capture), 320 - 6);
-    EXPECT_TRUE(capture->recordButton()->isSelected());
-    EXPECT_FALSE(capture->switchButton()->isEnabled());
-    // Under the overlay a tap only flips the state and the picture takes no touch.
-    capture->recoderButtonClick();
-    EXPECT_FALSE(capture->recordButton()->isSelected());
-    EXPECT_EQ(capture->focusRectView()->alpha(), 0);
+    EXPECT_TRUE(recordButton(*capture)->isSelected());
+    EXPECT_FALSE(switchButton(*capture)->isEnabled());
+    // Under the overlay the button's action (a person cannot reach it there) only flips the state,
+    // and the picture takes no touch.
+    recordButton(*capture)->sendActions(ui::ControlEvent::TouchUpInside);
+    EXPECT_FALSE(recordButton(*capture)->isSelected());
+    EXPECT_EQ(focusFrame(*capture)->alpha(), 0);
 
     int overlays = 0;
     for (const auto& sub : capture->view()->subviews()) overlays += sub->className() == "ProgressOverlay";
@@ -244,7 +301,7 @@ TEST_F(RecordingTest, ATakeAtTheCapIsReEncodedOnceAndHandsOverItsLengthAndFlag) 
     EXPECT_EQ(review->videoLength(), sumOfTicks(801));
     EXPECT_TRUE(review->isReUpload());
     EXPECT_EQ(depth(), 3u);
-    EXPECT_FALSE(capture->hud()->isShown());
+    EXPECT_FALSE(hudShows(*capture));
     EXPECT_EQ(videoFiles(), std::vector<std::string>{fs::path(review->videoFileURL()).filename().string()});
     advance(2);
     EXPECT_EQ(depth(), 3u) << "one review screen";
@@ -277,7 +334,7 @@ TEST_F(RecordingTest, TheTakeAndItsCopyTakeTheFirstFreeNames) {
         startTake(*capture);
         EXPECT_TRUE(fs::exists(videos() / takeName));
         EXPECT_EQ(videoFiles().size(), c.taken.size() + 1);
-        ASSERT_TRUE(tap(capture->recordButton().get()));  // the clock has not moved on
+        ASSERT_TRUE(tap(recordButton(*capture)));  // the clock has not moved on
         auto* review = waitForReview();
         ASSERT_NE(review, nullptr);
         EXPECT_EQ(review->videoFileURL(), (videos() / copyName).string());
@@ -320,11 +377,14 @@ TEST_F(RecordingTest, ATakeThatFailsClosesTheScreenAndLeavesNoFile) {
         SCOPED_TRACE(c.what);
         media::setRecordingFault(c.fault);
         auto capture = openCamera();
-        ASSERT_TRUE(tap(capture->recordButton().get()));
+        ASSERT_TRUE(tap(recordButton(*capture)));
         if (c.secondTap) {
-            ASSERT_TRUE(waitFor([&] { return !capture->progressBar()->progressViewArray().empty(); }));
-            ASSERT_TRUE(tap(capture->recordButton().get()));
-            EXPECT_NE(capture->hud(), nullptr) << "the overlay was shown";
+            ASSERT_TRUE(waitFor([&] { return !progressBar(*capture)->progressViewArray().empty(); }));
+            // The second tap's action, the overlay read before the failure (already on its way) comes
+            // in and takes it down.
+            recordButton(*capture)->sendActions(ui::ControlEvent::TouchUpInside);
+            EXPECT_TRUE(hudShows(*capture)) << "the overlay was shown";
+            settle();
         } else {
             advance(0.5);
         }
@@ -332,8 +392,7 @@ TEST_F(RecordingTest, ATakeThatFailsClosesTheScreenAndLeavesNoFile) {
         EXPECT_EQ(alertMessage(), "视频录制失败，请重新录制");
         answerAlert("确定");
         EXPECT_TRUE(hostIsTop());
-        EXPECT_FALSE(hudShows(*capture));
-        EXPECT_FALSE(capture->isProcessingData());
+        EXPECT_FALSE(hudShows(*capture)) << "nothing is processed any more";
         settle();
         EXPECT_TRUE(videoFiles().empty());
         media::setRecordingFault(media::RecordingFault::None);
@@ -347,7 +406,7 @@ TEST_F(RecordingTest, ClosingDuringATakeEndsItAndRemovesItsFile) {
     ASSERT_EQ(videoFiles().size(), 1u);
     std::weak_ptr<CaptureViewsController> gone = capture;
     capture.reset();
-    ASSERT_TRUE(tap(gone.lock()->closeButton().get()));
+    ASSERT_TRUE(tap(closeButton(*gone.lock())));
     EXPECT_TRUE(hostIsTop());
     EXPECT_EQ(alertMessage(), "") << "no question while no take has finished";
     EXPECT_TRUE(gone.expired());

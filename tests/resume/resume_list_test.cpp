@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "frame/CutImageViewController.h"
 #include "gfx/Image.h"
 #include "resume/Preview1ViewController.h"
+#include "resume/ResumeCenterView.h"
 #include "resume/ResumeCenterViewController.h"
 #include "resume/ResumeScreens.h"
 #include "support/Drawn.h"
@@ -22,6 +24,7 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/PageControl.h"
+#include "ui/ScrollView.h"
 
 namespace resumetest {
 namespace {
@@ -43,21 +46,38 @@ class ResumeListTest : public ResumeScreenTest {
         service.on("resume_list", Service::status(1, resumeRows(rows)));
         return open(ui::make<ResumeCenterViewController>());
     }
+    // ---- the list as it shows
+    // The pages: the scroll view on the screen's own view.
+    static ui::ScrollView& scrollOf(ResumeCenterViewController& list) {
+        for (const auto& v : list.view()->subviews())
+            if (auto* scroll = dynamic_cast<ui::ScrollView*>(v.get())) return *scroll;
+        throw std::logic_error("the list shows no pages");
+    }
+    static std::vector<ResumeCenterView*> cards(ResumeCenterViewController& list) {
+        return resumeCards(list);
+    }
+    static ui::PageControl* dots(ResumeCenterViewController& list) {
+        return testsupport::findIn<ui::PageControl>(list.view().get());
+    }
+    // The resume the page dots mark (0 without dots).
+    static int currentPage(ResumeCenterViewController& list) {
+        return dots(list) ? dots(list)->currentPage() : 0;
+    }
     // The page the scroll view rests on.
-    static int pageShown(const ResumeCenterViewController& list) {
-        const auto& scroll = *list.mainScrollView();
+    static int pageShown(ResumeCenterViewController& list) {
+        const auto& scroll = scrollOf(list);
         return static_cast<int>(std::lround(scroll.contentOffset().x / scroll.frame().width()));
     }
-    static ResumeCenterView& cardShown(const ResumeCenterViewController& list) {
-        return *list.cards()[pageShown(list)];
+    static ResumeCenterView& cardShown(ResumeCenterViewController& list) {
+        return *cards(list)[pageShown(list)];
     }
-    static std::vector<std::string> titlesByPage(const ResumeCenterViewController& list) {
+    static std::vector<std::string> titlesByPage(ResumeCenterViewController& list) {
         std::vector<std::string> out;
-        for (const auto& card : list.cards()) out.push_back(card->titleLabel()->text());
+        for (const auto* card : cards(list)) out.push_back(card->titleLabel()->text());
         return out;
     }
     // Taps the action button above the label on the card shown.
-    bool press(const ResumeCenterViewController& list, const std::string& label) {
+    bool press(ResumeCenterViewController& list, const std::string& label) {
         static const std::vector<std::string> kLabels = {"编辑简历", "预览简历", "刷新简历",
                                                          "隐私设置", "屏蔽企业", "删除简历"};
         for (size_t i = 0; i < kLabels.size(); ++i) {
@@ -68,7 +88,7 @@ class ResumeListTest : public ResumeScreenTest {
         return false;
     }
     void toPage(ResumeCenterViewController& list, double pages) {
-        auto& scroll = *list.mainScrollView();
+        auto& scroll = scrollOf(list);
         scroll.setContentOffset(ui::Point(pages * scroll.frame().width(), 0));
         settle();
     }
@@ -105,7 +125,7 @@ TEST_F(ResumeListTest, LoadShowsCardsOrTheEmptyState) {
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].field("username"), "anna");
         EXPECT_EQ(asked[0].field("userpwd"), "secret");
-        EXPECT_EQ(list->cards().size(), c.cards);
+        EXPECT_EQ(cards(*list).size(), c.cards);
         EXPECT_EQ(titlesByPage(*list), c.titles);
         EXPECT_EQ(shows("您还没有简历", list->view().get()), c.cards == 0);
         EXPECT_EQ(profile(), c.profileAfter);
@@ -113,8 +133,8 @@ TEST_F(ResumeListTest, LoadShowsCardsOrTheEmptyState) {
         EXPECT_TRUE(list->view()->isUserInteractionEnabled());
         if (c.cards) {
             EXPECT_EQ(pageShown(*list), 1);
-            EXPECT_EQ(list->pageControl()->numberOfPages(), static_cast<int>(c.cards) - 2);
-            EXPECT_EQ(list->pageControl()->frame().width(), 35.0 * (c.cards - 2) - 20);
+            EXPECT_EQ(dots(*list)->numberOfPages(), static_cast<int>(c.cards) - 2);
+            EXPECT_EQ(dots(*list)->frame().width(), 35.0 * (c.cards - 2) - 20);
             EXPECT_EQ(cardShown(*list).updateLabel()->text(), "刷新时间   2026-02-01");
             EXPECT_EQ(cardShown(*list).creatLabel()->text(), "创建时间   2026-01-01");
             EXPECT_EQ(cardShown(*list).haveApplyLa()->text(), "111");
@@ -136,7 +156,7 @@ TEST_F(ResumeListTest, EveryReturnLoadsTheListAgain) {
     EXPECT_EQ(sent(start, "resume_list").size(), 1u);
     EXPECT_EQ(titlesByPage(*list),
               (std::vector<std::string>{"二号简历", "一号简历", "二号简历", "一号简历"}));
-    EXPECT_EQ(list->currentPage(), 0);
+    EXPECT_EQ(currentPage(*list), 0);
 }
 
 TEST_F(ResumeListTest, AStaleOrAbandonedLoadLeavesTheOverlayAlone) {
@@ -181,8 +201,7 @@ TEST_F(ResumeListTest, PagesWrapAroundAndTheIndexStaysInTheList) {
         SCOPED_TRACE(std::to_string(c.rows.size()) + " resumes at page " + std::to_string(c.page));
         auto list = openList(c.rows);
         toPage(*list, c.page);
-        EXPECT_EQ(list->currentPage(), c.index);
-        EXPECT_EQ(list->pageControl()->currentPage(), c.index);
+        EXPECT_EQ(currentPage(*list), c.index);
         stack_->dismissViewController();
         advance(0.5);
     }
@@ -194,7 +213,7 @@ TEST_F(ResumeListTest, ComingToRestOnACopyJumpsToItsCard) {
         for (const bool decelerated : {true, false}) {
             SCOPED_TRACE(std::to_string(n) + (decelerated ? " after a deceleration" : " after a drag"));
             auto list = openList(*rows);
-            auto& scroll = *list->mainScrollView();
+            auto& scroll = scrollOf(*list);
             const auto rest = [&] {
                 if (decelerated) {
                     list->scrollViewDidEndDecelerating(scroll);
@@ -206,11 +225,11 @@ TEST_F(ResumeListTest, ComingToRestOnACopyJumpsToItsCard) {
             toPage(*list, 0);
             rest();
             EXPECT_EQ(pageShown(*list), n);
-            EXPECT_EQ(list->currentPage(), n - 1);
+            EXPECT_EQ(currentPage(*list), n - 1);
             toPage(*list, n + 1);
             rest();
             EXPECT_EQ(pageShown(*list), 1);
-            EXPECT_EQ(list->currentPage(), 0);
+            EXPECT_EQ(currentPage(*list), 0);
             // A drag that goes on decelerating jumps only when it comes to rest.
             toPage(*list, 0);
             list->scrollViewDidEndDragging(scroll, true);
@@ -225,7 +244,7 @@ TEST_F(ResumeListTest, ActionsOpenTheirScreensForTheResumeShown) {
     // Resting on the copy of the last resume (page 0): the actions work on that resume.
     auto list = openList(kThree);
     toPage(*list, 0);
-    ASSERT_EQ(list->currentPage(), 2);
+    ASSERT_EQ(currentPage(*list), 2);
 
     ASSERT_TRUE(press(*list, "编辑简历"));
     EXPECT_EQ(InitData::getPid(), 13);
@@ -316,8 +335,8 @@ TEST_F(ResumeListTest, RefreshShowsTodayOnEveryCardOfTheResumeOrItsRefusal) {
             "刷新时间   " + InitData::stringFromUserDate(static_cast<int64_t>(base::now()));
         const std::string before = "刷新时间   2026-02-02";
         for (int page : {0, 2})
-            EXPECT_EQ(list->cards()[page]->updateLabel()->text(), c.dated ? today : before);
-        EXPECT_EQ(list->cards()[1]->updateLabel()->text(), "刷新时间   2026-02-01");
+            EXPECT_EQ(cards(*list)[page]->updateLabel()->text(), c.dated ? today : before);
+        EXPECT_EQ(cards(*list)[1]->updateLabel()->text(), "刷新时间   2026-02-01");
         if (c.alert == "*") {
             EXPECT_FALSE(alertMessage().empty());
         } else {
@@ -325,12 +344,12 @@ TEST_F(ResumeListTest, RefreshShowsTodayOnEveryCardOfTheResumeOrItsRefusal) {
         }
         if (!alertMessage().empty()) answerAlert("确定");
         if (c.dated) {
-            ASSERT_NE(list->refreshBox(), nullptr);
-            EXPECT_TRUE(shows("刷新简历", list->refreshBox().get()));
-            EXPECT_EQ(list->refreshBox()->frame().width(), 96);
+            ASSERT_NE(refreshBox(*list), nullptr);
+            EXPECT_TRUE(shows("刷新简历", refreshBox(*list)));
+            EXPECT_EQ(refreshBox(*list)->frame().width(), 96);
             advance(2.1);
         }
-        EXPECT_EQ(list->refreshBox(), nullptr);
+        EXPECT_EQ(refreshBox(*list), nullptr);
         stack_->dismissViewController();
         advance(0.5);
     }
@@ -352,8 +371,8 @@ TEST_F(ResumeListTest, VisibilityChangesEveryCardOfTheResumeWhenAccepted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.choice) + " " + c.own);
         auto list = openList(kTwo);
-        list->cards()[1]->setPrivacySetTitle("?");  // the resume's own card, changed only by an answer
-        toPage(*list, 3);                           // the copy of the first resume
+        cards(*list)[1]->setPrivacySetTitle("?");  // the resume's own card, changed only by an answer
+        toPage(*list, 3);                          // the copy of the first resume
         service.on("resume_set_display", c.reply);
         const size_t start = mark();
         ASSERT_TRUE(press(*list, "隐私设置"));
@@ -367,9 +386,9 @@ TEST_F(ResumeListTest, VisibilityChangesEveryCardOfTheResumeWhenAccepted) {
         EXPECT_EQ(asked[0].field("pid"), "11");
         EXPECT_EQ(asked[0].field("act"), "set");
         EXPECT_EQ(asked[0].field("display"), c.display);
-        EXPECT_EQ(list->cards()[1]->privacySetButton()->currentTitle(), c.own);
-        EXPECT_EQ(list->cards()[3]->privacySetButton()->currentTitle(), c.copy);
-        EXPECT_EQ(list->cards()[2]->privacySetButton()->currentTitle(), "公开");
+        EXPECT_EQ(cards(*list)[1]->privacySetButton()->currentTitle(), c.own);
+        EXPECT_EQ(cards(*list)[3]->privacySetButton()->currentTitle(), c.copy);
+        EXPECT_EQ(cards(*list)[2]->privacySetButton()->currentTitle(), "公开");
         if (!alertMessage().empty()) answerAlert("确定");
         stack_->dismissViewController();
         advance(0.5);
@@ -412,10 +431,10 @@ TEST_F(ResumeListTest, DeleteRemovesTheCardAndShowsItsNeighbour) {
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].field("pid"), c.pid);
         EXPECT_EQ(titlesByPage(*list), c.titles);
-        EXPECT_EQ(list->currentPage(), c.index);
+        EXPECT_EQ(currentPage(*list), c.index);
         EXPECT_EQ(pageShown(*list), c.index + 1);
-        EXPECT_EQ(list->pageControl()->numberOfPages(), static_cast<int>(c.titles.size()) - 2);
-        EXPECT_EQ(list->pageControl()->currentPage(), c.index);
+        EXPECT_EQ(dots(*list)->numberOfPages(), static_cast<int>(c.titles.size()) - 2);
+        EXPECT_EQ(dots(*list)->currentPage(), c.index);
         EXPECT_EQ(alertMessage(), "");
         EXPECT_EQ(sent(start, "resume_list").size(), 0u);
         stack_->dismissViewController();
@@ -430,7 +449,7 @@ TEST_F(ResumeListTest, CancelledDeleteSendsNothing) {
     ASSERT_TRUE(tap(text("取消", one<CustomAlertView>(list->view().get()))));
     advance(0.5);
     EXPECT_TRUE(receivedSince(start).empty());
-    EXPECT_EQ(list->cards().size(), 4u);
+    EXPECT_EQ(cards(*list).size(), 4u);
 }
 
 gfx::Image croppedPhoto() {
@@ -496,7 +515,7 @@ TEST_F(ResumeListTest, CardsShowTheirResumesPhotoFromTheImageCache) {
     // The photo is fetched off the main thread (the fixture fails a blocking call there) and shows
     // when it comes.
     const auto photoShown = [&](size_t page) {
-        return list->cards()[page]->picture()->currentImage().pixelWidth() == 37;
+        return cards(*list)[page]->picture()->currentImage().pixelWidth() == 37;
     };
     for (int i = 0; i < 500 && !(photoShown(0) && photoShown(2)); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -504,9 +523,9 @@ TEST_F(ResumeListTest, CardsShowTheirResumesPhotoFromTheImageCache) {
     }
     // Pages 0 and 2 show the second resume's photo (37 pixels wide); the first one keeps the sample
     // picture.
-    EXPECT_EQ(list->cards()[0]->picture()->currentImage().pixelWidth(), 37);
-    EXPECT_EQ(list->cards()[2]->picture()->currentImage().pixelWidth(), 37);
-    EXPECT_NE(list->cards()[1]->picture()->currentImage().pixelWidth(), 37);
+    EXPECT_EQ(cards(*list)[0]->picture()->currentImage().pixelWidth(), 37);
+    EXPECT_EQ(cards(*list)[2]->picture()->currentImage().pixelWidth(), 37);
+    EXPECT_NE(cards(*list)[1]->picture()->currentImage().pixelWidth(), 37);
 }
 
 TEST_F(ResumeListTest, LeavingDuringARefreshGivesTouchesBackAndDropsItsReply) {

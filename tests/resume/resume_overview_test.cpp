@@ -53,6 +53,30 @@ class OverviewTest : public ResumeScreenTest {
         service.on("edit_resume", Service::status(1, record));
         return open(ui::make<ChangeResumeViewController>());
     }
+    // ---- the overview as it shows
+    ui::View* row(ChangeResumeViewController& screen, int tag) { return tagged(tag, screen.view().get()); }
+    ui::Button* pencilButton(ChangeResumeViewController& screen) {
+        return pictured("edit.jpg", screen.view().get());
+    }
+    ui::TextField* titleField(ChangeResumeViewController& screen) {
+        return one<ui::TextField>(screen.view().get());
+    }
+    // The fill of the completeness bar whose label reads `percent`.
+    ui::View* fill(ChangeResumeViewController& screen, const std::string& percent) {
+        ui::View* label = text(percent, screen.view().get());
+        return label && !label->superview()->subviews().empty() ? label->superview()->subviews().front().get()
+                                                                : nullptr;
+    }
+    // The title the preview takes for its bar: the one the screen holds for the resume.
+    std::string titleHeld(ChangeResumeViewController& screen) {
+        if (!tap(stack_->getRightBtn().at(0).get())) return "";
+        std::string title = testsupport::drawn::barTitle();
+        if (top() != &screen) {
+            stack_->dismissViewController();
+            advance(0.5);
+        }
+        return title;
+    }
     // The stand-in's calls, or the id a resume editor of this folder was given.
     std::string handedOver() const {
         if (auto* info = dynamic_cast<InfoViewController*>(top()))
@@ -114,9 +138,10 @@ TEST_F(OverviewTest, RowsOpenTheirEditorsByFlag) {
         auto screen = openOverview(overview(c.filled, 40, "我的简历一", c.video));
         ASSERT_EQ(sent(start, "edit_resume").size(), 1u);
         EXPECT_EQ(sent(start, "edit_resume")[0].field("pid"), "7");
-        EXPECT_EQ(dynamic_cast<ui::Label*>(text(c.filled ? "完整" : "不完整", screen->row(c.tag))) != nullptr,
-                  true);
-        ASSERT_TRUE(tap(screen->row(c.tag)));
+        EXPECT_EQ(
+            dynamic_cast<ui::Label*>(text(c.filled ? "完整" : "不完整", row(*screen, c.tag))) != nullptr,
+            true);
+        ASSERT_TRUE(tap(row(*screen, c.tag)));
         ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), c.screen)) << dump();
         EXPECT_EQ(handedOver(), c.handed);
         stack_->dismissViewController();
@@ -137,8 +162,8 @@ TEST_F(OverviewTest, CompletenessBarFillsByPercent) {
          std::vector<Case>{{0, 0, "0%"}, {50, 40, "50%"}, {100, 80, "100%"}, {130, 80, "130%"}}) {
         SCOPED_TRACE(c.percent);
         auto screen = openOverview(overview(false, c.percent));
-        ASSERT_NE(screen->fill(), nullptr);
-        EXPECT_DOUBLE_EQ(screen->fill()->frame().width(), c.width);
+        ASSERT_NE(fill(*screen, c.label), nullptr);
+        EXPECT_DOUBLE_EQ(fill(*screen, c.label)->frame().width(), c.width);
         EXPECT_TRUE(shows(c.label, screen->view().get()));
         stack_->dismissViewController();
         advance(0.5);
@@ -167,17 +192,17 @@ TEST_F(OverviewTest, TitleIsSavedWhenEditingEndsAndComesBackWhenRefused) {
         SCOPED_TRACE(c.name);
         auto screen = openOverview(overview(true));
         service.on("edit_resume_title", c.reply);
-        ASSERT_TRUE(tap(screen->editBut()));
-        EXPECT_TRUE(screen->resumeNameField()->isUserInteractionEnabled());
+        ASSERT_TRUE(tap(pencilButton(*screen)));
+        EXPECT_TRUE(titleField(*screen)->isUserInteractionEnabled());
         if (!c.typed.empty()) {
-            ASSERT_TRUE(tap(screen->resumeNameField()));
+            ASSERT_TRUE(tap(titleField(*screen)));
             type(c.typed);
         }
         const size_t start = mark();
         if (c.returnKey) {
             pressReturn();
         } else {
-            ASSERT_TRUE(tap(screen->editBut()));
+            ASSERT_TRUE(tap(pencilButton(*screen)));
         }
         const auto titles = sent(start, "edit_resume_title");
         ASSERT_EQ(titles.size(), 1u);
@@ -186,9 +211,9 @@ TEST_F(OverviewTest, TitleIsSavedWhenEditingEndsAndComesBackWhenRefused) {
         EXPECT_EQ(titles[0].field("title"), c.sentTitle);
         EXPECT_EQ(alertMessage(), c.alert);
         if (alert()) answerAlert("确定");
-        EXPECT_EQ(screen->resumeNameField()->text(), c.shown);
-        EXPECT_EQ(screen->resCom()->title, c.shown);
-        EXPECT_FALSE(screen->resumeNameField()->isUserInteractionEnabled());
+        EXPECT_EQ(titleField(*screen)->text(), c.shown);
+        EXPECT_FALSE(titleField(*screen)->isUserInteractionEnabled());
+        EXPECT_EQ(titleHeld(*screen), c.shown);
         stack_->dismissViewController();
         advance(0.5);
     }
@@ -203,7 +228,7 @@ TEST_F(OverviewTest, WithoutARecordATapLoadsAgainAndAFailedReloadKeepsTheRecord)
     // A row or the pencil: nothing opens, nothing is saved for resume 0; the record is asked again.
     for (bool pencil : {false, true}) {
         const size_t start = mark();
-        ASSERT_TRUE(tap(pencil ? static_cast<ui::View*>(screen->editBut()) : screen->row(200)));
+        ASSERT_TRUE(tap(pencil ? static_cast<ui::View*>(pencilButton(*screen)) : row(*screen, 200)));
         advance(0.5);
         if (alert()) answerAlert("确定");
         EXPECT_EQ(top(), screen.get());
@@ -212,17 +237,17 @@ TEST_F(OverviewTest, WithoutARecordATapLoadsAgainAndAFailedReloadKeepsTheRecord)
     }
     // Now it comes; a row opens its editor; coming back while the service fails keeps the record.
     service.on("edit_resume", Service::status(1, overview(true)));
-    ASSERT_TRUE(tap(screen->row(200)));
+    ASSERT_TRUE(tap(row(*screen, 200)));
     advance(0.5);
-    ASSERT_TRUE(tap(screen->row(200)));
+    ASSERT_TRUE(tap(row(*screen, 200)));
     ASSERT_NE(dynamic_cast<InfoViewController*>(top()), nullptr);
     service.on("edit_resume", Service::noReply());
     stack_->dismissViewController();
     advance(0.5);
     if (alert()) answerAlert("确定");
-    EXPECT_EQ(screen->resumeNameField()->text(), "我的简历一");
-    EXPECT_TRUE(shows("完整", screen->row(201)));
-    ASSERT_TRUE(tap(screen->row(201)));
+    EXPECT_EQ(titleField(*screen)->text(), "我的简历一");
+    EXPECT_TRUE(shows("完整", row(*screen, 201)));
+    ASSERT_TRUE(tap(row(*screen, 201)));
     auto* hope = dynamic_cast<IntentionCenterViewController*>(top());
     ASSERT_NE(hope, nullptr);
     EXPECT_EQ(hope->pid(), 9);
@@ -247,7 +272,7 @@ TEST_F(OverviewTest, PreviewAndPhoto) {
     const auto uploads = sent(start, "avatar_photo");
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(uploads[0].field("pid"), "7");
-    EXPECT_TRUE(static_cast<bool>(screen->imgBut()->image(ui::StateNormal)));
+    EXPECT_NE(testsupport::findButtonPicturedIn("go.png", screen->view().get()), nullptr);
     // A missing image sends nothing.
     const size_t none = mark();
     screen->getCutImage(gfx::Image());

@@ -20,7 +20,6 @@
 #include "resume/ChangeResumeViewController.h"
 #include "resume/EducationArrayViewController.h"
 #include "resume/EducationViewController.h"
-#include "resume/HintedTextArea.h"
 #include "resume/IntentionCenterViewController.h"
 #include "resume/ResumeScreens.h"
 #include "resume/SelfEvaluationViewController.h"
@@ -55,20 +54,41 @@ class SectionsStandInTest : public ResumeScreenTest {
         if (standIn) standIn->stop();
         standIn.reset();
     }
+    ui::View* row(ChangeResumeViewController& overview, int tag) {
+        return testsupport::findTagIn(tag, overview.view().get());
+    }
     std::string status(ChangeResumeViewController& overview, int tag) {
         for (const char* s : {"不完整", "完整"}) {
-            if (shows(s, overview.row(tag))) return s;
+            if (shows(s, row(overview, tag))) return s;
         }
         return "";
     }
+    // The resume's record shows: its title in the title field.
+    bool recordShows(ChangeResumeViewController& overview) {
+        auto* title = testsupport::findIn<ui::TextField>(overview.view().get());
+        return title && !title->text().empty();
+    }
+    // The completeness the bar's label reads ("40%": 40); -1 when none shows.
+    int percentShown(ChangeResumeViewController& overview) {
+        ui::View* label = testsupport::findTextContainingIn("%", overview.view().get());
+        return label ? std::stoi(testsupport::shownText(*label)) : -1;
+    }
 
     // The form's date row: the picker opened, the day chosen, the picker closed.
-    template <class Form>
-    void pickDate(Form& form, ui::Label* row, const ui::DatePicker::Day& day) {
+    void pickDate(ui::ViewController&, ui::Label* row, const ui::DatePicker::Day& day) {
         ASSERT_TRUE(tap(row));
-        ASSERT_NE(form.datePicker(), nullptr);
-        chooseDate(*form.datePicker(), day);
-        form.spaceClicked();
+        ASSERT_NE(datePickerShown(), nullptr);
+        chooseDate(*datePickerShown(), day);
+        tapBesideDatePicker();
+    }
+    // The duties the work form keeps: what its long-text editor opens with.
+    std::string dutiesKept(WordViewController& work) {
+        if (!tap(labelBeside(work, "工作职责"))) return "<no editor>";
+        auto* text = testsupport::findIn<ui::TextView>(top()->view().get());
+        const std::string kept = text ? text->text() : "<no editor>";
+        stack_->dismissViewController();
+        advance(0.5);
+        return kept;
     }
     void typeInto(ui::View* input, const std::string& text) {
         ASSERT_TRUE(tap(input));
@@ -113,16 +133,16 @@ TEST_F(SectionsStandInTest, IntentionAndSelfEvaluationFilledShowOnTheOverview) {
     ASSERT_NE(district.s_id, 0);
 
     auto overview = open(ui::make<ChangeResumeViewController>());
-    ASSERT_TRUE(overview->resCom());
+    ASSERT_TRUE(recordShows(*overview));
     EXPECT_EQ(status(*overview, 202), "不完整");
-    const int before = overview->resCom()->complete_precent;
+    const int before = percentShown(*overview);
 
     // The intention, with a new district.
-    ASSERT_TRUE(tap(overview->row(201)));
+    ASSERT_TRUE(tap(row(*overview, 201)));
     advance(0.5);
     auto* hope = dynamic_cast<IntentionCenterViewController*>(top());
     ASSERT_NE(hope, nullptr);
-    ASSERT_TRUE(tap(hope->valueLabel(2)));
+    ASSERT_TRUE(tap(intentionValue(*hope, 2)));
     auto* choice = dynamic_cast<ChoiceIndustryViewController*>(top());
     ASSERT_NE(choice, nullptr);
     // Locating the phone picks the district it is in; take that pick out and choose another.
@@ -148,11 +168,11 @@ TEST_F(SectionsStandInTest, IntentionAndSelfEvaluationFilledShowOnTheOverview) {
     EXPECT_EQ(stored->subsite_id, loaded->subsite_id);
 
     // The self-evaluation.
-    ASSERT_TRUE(tap(overview->row(202)));
+    ASSERT_TRUE(tap(row(*overview, 202)));
     advance(0.5);
     auto* self = dynamic_cast<SelfEvaluationViewController*>(top());
     ASSERT_NE(self, nullptr);
-    ASSERT_TRUE(tap(self->area()->textView().get()));
+    ASSERT_TRUE(tap(one<ui::TextView>(self->view().get())));
     type("a&&b=c% 认真负责");
     ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
     advance(0.5);
@@ -161,7 +181,7 @@ TEST_F(SectionsStandInTest, IntentionAndSelfEvaluationFilledShowOnTheOverview) {
 
     EXPECT_EQ(status(*overview, 201), "完整");
     EXPECT_EQ(status(*overview, 202), "完整");
-    EXPECT_GT(overview->resCom()->complete_precent, before);
+    EXPECT_GT(percentShown(*overview), before);
     const auto text = T_Interface().PersonalSpecialtyByUsername("demo_person", "demo123", 2, std::nullopt);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->specialty, "a&&b=c% 认真负责");
@@ -171,25 +191,25 @@ TEST_F(SectionsStandInTest, EducationAndWorkEntriesAreSavedListedEditedAndDelete
     // The person's second resume has no entries yet.
     InitData::setPid(2);
     auto overview = open(ui::make<ChangeResumeViewController>());
-    ASSERT_TRUE(overview->resCom());
+    ASSERT_TRUE(recordShows(*overview));
     EXPECT_EQ(status(*overview, 206), "不完整");
     EXPECT_EQ(status(*overview, 204), "不完整");
 
     // Education, from the empty row.
-    ASSERT_TRUE(tap(overview->row(206)));
+    ASSERT_TRUE(tap(row(*overview, 206)));
     advance(0.5);
     auto* edu = topAs<EducationViewController>();
     ASSERT_NE(edu, nullptr);
-    pickDate(*edu, edu->startDate(), {2010, 9, 1});
-    pickDate(*edu, edu->endDate(), {2014, 7, 1});
-    typeInto(edu->schoolField(), "北京交通大学");
-    ASSERT_TRUE(tap(edu->eduLabel()));
+    pickDate(*edu, labelBeside(*edu, "开始时间"), {2010, 9, 1});
+    pickDate(*edu, labelBeside(*edu, "结束时间"), {2014, 7, 1});
+    typeInto(fieldBeside(*edu, "学    校"), "北京交通大学");
+    ASSERT_TRUE(tap(labelBeside(*edu, "学    历")));
     advance(0.5);
     ASSERT_NE(topAs<EduViewController>(), nullptr);
     ASSERT_TRUE(tap(text("本科", top()->view().get())));
     tapRightButton();
     ASSERT_EQ(top(), edu);
-    typeInto(edu->professional(), "通信工程");
+    typeInto(fieldBeside(*edu, "专    业"), "通信工程");
     tapRightButton();
     EXPECT_EQ(alertMessage(), "");
     ASSERT_EQ(top(), overview.get());
@@ -204,41 +224,40 @@ TEST_F(SectionsStandInTest, EducationAndWorkEntriesAreSavedListedEditedAndDelete
     EXPECT_EQ(schools.entries[0].endtime, "2014-7");
 
     // Work with its duties, from the empty row; the end first picked before the start.
-    ASSERT_TRUE(tap(overview->row(204)));
+    ASSERT_TRUE(tap(row(*overview, 204)));
     advance(0.5);
     auto* work = topAs<WordViewController>();
     ASSERT_NE(work, nullptr);
-    pickDate(*work, work->startDate(), {2016, 7, 1});
-    pickDate(*work, work->endDate(), {2015, 1, 1});
-    typeInto(work->schoolField(), "北京华兴科技有限公司");
-    ASSERT_TRUE(tap(work->funcLabel()));
+    pickDate(*work, labelBeside(*work, "开始时间"), {2016, 7, 1});
+    pickDate(*work, labelBeside(*work, "结束时间"), {2015, 1, 1});
+    typeInto(fieldBeside(*work, "公    司"), "北京华兴科技有限公司");
+    ASSERT_TRUE(tap(labelBeside(*work, "职    位")));
     advance(0.5);
     work->MutableMenuSelectedThis(12, "软件工程师");
     stack_->dismissViewController();
     advance(0.5);
     ASSERT_EQ(top(), work);
-    ASSERT_TRUE(tap(work->eduLabel()));
+    ASSERT_TRUE(tap(labelBeside(*work, "工作职责")));
     advance(0.5);
     auto* duties = topAs<AchievementViewController>();
     ASSERT_NE(duties, nullptr);
-    typeInto(duties->area()->textView().get(), "负责支付接口的开发");
+    typeInto(one<ui::TextView>(duties->view().get()), "负责支付接口的开发");
     tapRightButton();
     ASSERT_EQ(top(), work);
-    EXPECT_EQ(work->eduLabel()->text(), "已输入9字");
+    EXPECT_EQ(labelBeside(*work, "工作职责")->text(), "已输入9字");
     tapRightButton();
     EXPECT_EQ(alertMessage(), "结束时间不能早于开始时间");
     answerAlert("确定");
     // Refused: the form and every entry stay.
     ASSERT_EQ(top(), work);
-    EXPECT_EQ(work->startDate()->text(), "2016-07-01");
-    EXPECT_EQ(work->endDate()->text(), "2015-01-01");
-    EXPECT_EQ(work->schoolField()->text(), "北京华兴科技有限公司");
-    EXPECT_EQ(work->funcLabel()->text(), "软件工程师");
-    ASSERT_TRUE(work->data());
-    EXPECT_EQ(work->data()->achievements, "负责支付接口的开发");
+    EXPECT_EQ(labelBeside(*work, "开始时间")->text(), "2016-07-01");
+    EXPECT_EQ(labelBeside(*work, "结束时间")->text(), "2015-01-01");
+    EXPECT_EQ(fieldBeside(*work, "公    司")->text(), "北京华兴科技有限公司");
+    EXPECT_EQ(labelBeside(*work, "职    位")->text(), "软件工程师");
+    EXPECT_EQ(dutiesKept(*work), "负责支付接口的开发");
     EXPECT_TRUE(
         T_Interface().resumeWorkByUsername("demo_person", "demo123", 2, std::nullopt).entries.empty());
-    pickDate(*work, work->endDate(), {2019, 6, 30});
+    pickDate(*work, labelBeside(*work, "结束时间"), {2019, 6, 30});
     tapRightButton();
     EXPECT_EQ(alertMessage(), "");
     ASSERT_EQ(top(), overview.get());
@@ -253,12 +272,11 @@ TEST_F(SectionsStandInTest, EducationAndWorkEntriesAreSavedListedEditedAndDelete
     const int workId = jobs.entries[0].ID;
 
     // Listed.
-    ASSERT_TRUE(tap(overview->row(204)));
+    ASSERT_TRUE(tap(row(*overview, 204)));
     advance(0.5);
     auto* list = topAs<EducationArrayViewController>();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(list->array());
-    ASSERT_EQ(list->array()->size(), 1u);
+    ASSERT_EQ(rowsShown(*list), 1);
     EXPECT_TRUE(shows("北京华兴科技有限公司", list->view().get()));
     EXPECT_TRUE(shows("2016-7到2019-6", list->view().get()));
 
@@ -267,13 +285,13 @@ TEST_F(SectionsStandInTest, EducationAndWorkEntriesAreSavedListedEditedAndDelete
     advance(0.5);
     work = topAs<WordViewController>();
     ASSERT_NE(work, nullptr);
-    EXPECT_EQ(work->schoolField()->text(), "北京华兴科技有限公司");
-    ASSERT_TRUE(tap(work->schoolField()));
+    EXPECT_EQ(fieldBeside(*work, "公    司")->text(), "北京华兴科技有限公司");
+    ASSERT_TRUE(tap(fieldBeside(*work, "公    司")));
     for (int i = 0; i < 6; ++i) ui::Screen::main().deleteBackward();
     type("集团");
     pressReturn();
     settle();
-    EXPECT_EQ(work->schoolField()->text(), "北京华兴集团");
+    EXPECT_EQ(fieldBeside(*work, "公    司")->text(), "北京华兴集团");
     tapRightButton();
     EXPECT_EQ(alertMessage(), "");
     ASSERT_EQ(top(), list);
@@ -288,11 +306,11 @@ TEST_F(SectionsStandInTest, EducationAndWorkEntriesAreSavedListedEditedAndDelete
     ui::View* row = text("北京华兴集团", list->view().get());
     ASSERT_NE(row, nullptr);
     holdOn(*row, 1.5);
-    ASSERT_NE(list->confirmation(), nullptr);
+    ASSERT_NE(deleteQuestion(*list), nullptr);
     ASSERT_TRUE(tap("确认"));
     advance(0.5);
     EXPECT_EQ(alertMessage(), "");
-    EXPECT_TRUE(list->array()->empty());
+    EXPECT_EQ(rowsShown(*list), 0);
     EXPECT_FALSE(shows("北京华兴集团", list->view().get()));
     EXPECT_TRUE(
         T_Interface().resumeWorkByUsername("demo_person", "demo123", 2, std::nullopt).entries.empty());
@@ -305,27 +323,27 @@ TEST_F(SectionsStandInTest, EducationAndWorkEntriesAreSavedListedEditedAndDelete
 TEST_F(SectionsStandInTest, SpareTimeSkillIsSavedListedAndDeleted) {
     InitData::setPid(2);
     auto overview = open(ui::make<ChangeResumeViewController>());
-    ASSERT_TRUE(overview->resCom());
+    ASSERT_TRUE(recordShows(*overview));
     EXPECT_EQ(status(*overview, 203), "不完整");
 
-    ASSERT_TRUE(tap(overview->row(203)));
+    ASSERT_TRUE(tap(row(*overview, 203)));
     advance(0.5);
     auto* form = topAs<AddLeisureSkillViewController>();
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(stack_->getRightBtn().empty());
-    typeInto(form->textField_skillName.get(), "摄影");
+    typeInto(testsupport::findIn<ui::TextField>(form->view().get()), "摄影");
     // The untouched hint goes as an empty description, which the service refuses; the form stays.
-    ASSERT_TRUE(tap(form->btn_addSkill.get()));
+    ASSERT_TRUE(tap(text("保存", form->view().get())));
     advance(0.5);
     EXPECT_EQ(alertMessage(), "请填写技能描述");
     answerAlert("确定");
     ASSERT_EQ(top(), form);
-    EXPECT_EQ(form->textField_skillName->text(), "摄影");
-    ASSERT_TRUE(tap(form->textView_skilldesc.get()));
+    EXPECT_EQ(testsupport::findIn<ui::TextField>(form->view().get())->text(), "摄影");
+    ASSERT_TRUE(tap(testsupport::findIn<ui::TextView>(form->view().get())));
     type("周末可拍婚礼和活动");
     form->view()->endEditing(true);
     advance(1);
-    ASSERT_TRUE(tap(form->btn_addSkill.get()));
+    ASSERT_TRUE(tap(text("保存", form->view().get())));
     advance(0.5);
     EXPECT_EQ(alertMessage(), "");
     ASSERT_EQ(top(), overview.get());
@@ -338,21 +356,20 @@ TEST_F(SectionsStandInTest, SpareTimeSkillIsSavedListedAndDeleted) {
     EXPECT_EQ(skills.entries[0].skill_desc, "周末可拍婚礼和活动");
 
     // Listed, then deleted.
-    ASSERT_TRUE(tap(overview->row(203)));
+    ASSERT_TRUE(tap(row(*overview, 203)));
     advance(0.5);
     auto* list = topAs<EducationArrayViewController>();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(list->array());
-    ASSERT_EQ(list->array()->size(), 1u);
+    ASSERT_EQ(rowsShown(*list), 1);
     EXPECT_TRUE(shows("摄影", list->view().get()));
     EXPECT_TRUE(shows("周末可拍婚礼和活动", list->view().get()));
     holdOn(*text("摄影", list->view().get()), 1.5);
-    ASSERT_NE(list->confirmation(), nullptr);
+    ASSERT_NE(deleteQuestion(*list), nullptr);
     EXPECT_TRUE(shows("确定要删除该条闲余技能吗？"));
     ASSERT_TRUE(tap("确认"));
     advance(0.5);
     EXPECT_EQ(alertMessage(), "");
-    EXPECT_TRUE(list->array()->empty());
+    EXPECT_EQ(rowsShown(*list), 0);
     EXPECT_TRUE(T_Interface()
                     .resumeUserLeisureSkillByUsername("demo_person", "demo123", 2, std::nullopt)
                     .entries.empty());

@@ -12,6 +12,7 @@
 #include "frame/MutableMenuViewController.h"
 #include "frame/MutableSubsiteViewController.h"
 #include "net/ITF_Apply.h"
+#include "net/T_Interface.h"
 #include "resume/CreateResume2ViewController.h"
 #include "resume/CreateResumeViewController.h"
 #include "resume/ResumeCenterViewController.h"
@@ -71,7 +72,7 @@ TEST_F(ResumeStandInTest, APersonCreatesAResumeFindsItsCardAndRefreshesIt) {
     InitData::setUser(person);
 
     auto list = open(ui::make<ResumeCenterViewController>());
-    EXPECT_TRUE(list->cards().empty());
+    EXPECT_TRUE(resumeCards(*list).empty());
     ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
     auto* stepOne = dynamic_cast<CreateResumeViewController*>(top());
     ASSERT_NE(stepOne, nullptr);
@@ -79,17 +80,17 @@ TEST_F(ResumeStandInTest, APersonCreatesAResumeFindsItsCardAndRefreshesIt) {
     typeInto("请输入姓名", "李芳");
     ASSERT_TRUE(tap(text("女", stepOne->view().get())));
     ASSERT_TRUE(tap("请选择出生日期"));
-    chooseDate(*stepOne->datePicker(), {1992, 3, 14});
-    stepOne->spaceClicked();
-    settle();
-    pickFirst(stepOne->rowControl(3));
+    ASSERT_NE(datePickerShown(), nullptr);
+    chooseDate(*datePickerShown(), {1992, 3, 14});
+    tapBesideDatePicker();
+    pickFirst(personalRow(*stepOne, 3));
     ASSERT_TRUE(tap("请选择现居住地"));
     ASSERT_NE(dynamic_cast<MutableMenuViewController*>(top()), nullptr);
     stepOne->MutableMenuSelectedThis(1, "市区");
     stack_->dismissViewController();
     advance(0.5);
-    pickFirst(stepOne->rowControl(5));
-    pickFirst(stepOne->rowControl(6));
+    pickFirst(personalRow(*stepOne, 5));
+    pickFirst(personalRow(*stepOne, 6));
     typeInto("请输入联系电话", "13912345678");
     typeInto("请输入联系邮箱", "lifang07@example.cn");
     ASSERT_TRUE(tap(text("下一步", stepOne->view().get())));
@@ -97,9 +98,9 @@ TEST_F(ResumeStandInTest, APersonCreatesAResumeFindsItsCardAndRefreshesIt) {
 
     auto* stepTwo = dynamic_cast<CreateResume2ViewController*>(top());
     ASSERT_NE(stepTwo, nullptr);
-    pickFirst(stepTwo->valueLabel(0));
-    pickFirst(stepTwo->valueLabel(1));
-    ASSERT_TRUE(tap(stepTwo->valueLabel(2)));
+    pickFirst(intentionValue(*stepTwo, 0));
+    pickFirst(intentionValue(*stepTwo, 1));
+    ASSERT_TRUE(tap(intentionValue(*stepTwo, 2)));
     auto* sites = dynamic_cast<MutableSubsiteViewController*>(top());
     ASSERT_NE(sites, nullptr);
     ASSERT_FALSE(sites->rows().empty());
@@ -109,7 +110,7 @@ TEST_F(ResumeStandInTest, APersonCreatesAResumeFindsItsCardAndRefreshesIt) {
     stack_->dismissViewController();
     advance(0.5);
     for (int row : {3, 4}) {
-        ASSERT_TRUE(tap(stepTwo->valueLabel(row)));
+        ASSERT_TRUE(tap(intentionValue(*stepTwo, row)));
         auto* choice = dynamic_cast<ChoiceIndustryViewController*>(top());
         ASSERT_NE(choice, nullptr);
         const std::string name = row == 3 ? "计算机" : "程序员";
@@ -117,7 +118,7 @@ TEST_F(ResumeStandInTest, APersonCreatesAResumeFindsItsCardAndRefreshesIt) {
         ASSERT_TRUE(tap("确定"));  // the chooser's bar button
         advance(0.5);
     }
-    pickFirst(stepTwo->valueLabel(5));
+    pickFirst(intentionValue(*stepTwo, 5));
     ASSERT_TRUE(tap(text("保存并继续完善", stepTwo->view().get())));
     ASSERT_EQ(alertMessage(), "");
     ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), "ChangeResumeViewController"));
@@ -128,20 +129,24 @@ TEST_F(ResumeStandInTest, APersonCreatesAResumeFindsItsCardAndRefreshesIt) {
     stack_->returnButtonClicked();
     advance(0.5);
     ASSERT_EQ(top(), list.get());
-    ASSERT_EQ(list->cards().size(), 3u);
-    EXPECT_EQ(list->resumes().front().ID, InitData::getPid());
-    const std::string before = list->cards()[1]->updateLabel()->text();
+    ASSERT_EQ(resumeCards(*list).size(), 3u);
+    // The one card is the current resume.
+    const auto current =
+        T_Interface().personalResumeEditResumeByUsername("lifang07", "secret123", InitData::getPid());
+    ASSERT_TRUE(current.has_value());
+    EXPECT_EQ(resumeCards(*list)[1]->titleLabel()->text(), current->title);
+    const std::string before = resumeCards(*list)[1]->updateLabel()->text();
 
     // Two days later the refresh goes through, and the next load shows the service's new date.
     serviceClock += 2 * 86400;
-    ASSERT_TRUE(tap(tagged(ResumeCenterView::kActionTagBase + 2, list->cards()[1].get())));
+    ASSERT_TRUE(tap(tagged(ResumeCenterView::kActionTagBase + 2, resumeCards(*list)[1])));
     EXPECT_EQ(alertMessage(), "");
     advance(2.1);
-    EXPECT_EQ(list->refreshBox(), nullptr);
+    EXPECT_EQ(refreshBox(*list), nullptr);
     list->viewCanBeSee();
     settle();
-    ASSERT_EQ(list->cards().size(), 3u);
-    EXPECT_NE(list->cards()[1]->updateLabel()->text(), before);
+    ASSERT_EQ(resumeCards(*list).size(), 3u);
+    EXPECT_NE(resumeCards(*list)[1]->updateLabel()->text(), before);
 }
 
 }  // namespace

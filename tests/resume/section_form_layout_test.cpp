@@ -68,12 +68,12 @@ TEST_F(SectionFormLayoutTest, RowsAreMarkedTitledAlignedAndChooserRowsHaveArrows
              return std::static_pointer_cast<SuperViewController>(open(form));
          },
          [](SuperViewController& screen) {
-             auto& f = static_cast<EducationViewController&>(screen);
-             return std::vector<Row>{{f.startDate(), "开始时间", true, false},
-                                     {f.endDate(), "结束时间", true, false},
-                                     {f.schoolField(), "学    校", false, true},
-                                     {f.eduLabel(), "学    历", true, false},
-                                     {f.professional(), "专    业", false, false}};
+             return std::vector<Row>{
+                 {testsupport::findValueBesideIn("开始时间", screen.view().get()), "开始时间", true, false},
+                 {testsupport::findValueBesideIn("结束时间", screen.view().get()), "结束时间", true, false},
+                 {testsupport::findValueBesideIn("学    校", screen.view().get()), "学    校", false, true},
+                 {testsupport::findValueBesideIn("学    历", screen.view().get()), "学    历", true, false},
+                 {testsupport::findValueBesideIn("专    业", screen.view().get()), "专    业", false, false}};
          }},
         {"work",
          [this] {
@@ -87,12 +87,12 @@ TEST_F(SectionFormLayoutTest, RowsAreMarkedTitledAlignedAndChooserRowsHaveArrows
              return std::static_pointer_cast<SuperViewController>(open(form));
          },
          [](SuperViewController& screen) {
-             auto& f = static_cast<WordViewController&>(screen);
-             return std::vector<Row>{{f.startDate(), "开始时间", true, false},
-                                     {f.endDate(), "结束时间", true, false},
-                                     {f.schoolField(), "公    司", false, true},
-                                     {f.funcLabel(), "职    位", true, false},
-                                     {f.eduLabel(), "工作职责", true, false}};
+             return std::vector<Row>{
+                 {testsupport::findValueBesideIn("开始时间", screen.view().get()), "开始时间", true, false},
+                 {testsupport::findValueBesideIn("结束时间", screen.view().get()), "结束时间", true, false},
+                 {testsupport::findValueBesideIn("公    司", screen.view().get()), "公    司", false, true},
+                 {testsupport::findValueBesideIn("职    位", screen.view().get()), "职    位", true, false},
+                 {testsupport::findValueBesideIn("工作职责", screen.view().get()), "工作职责", true, false}};
          }},
         {"training",
          [this] {
@@ -106,12 +106,12 @@ TEST_F(SectionFormLayoutTest, RowsAreMarkedTitledAlignedAndChooserRowsHaveArrows
              return std::static_pointer_cast<SuperViewController>(open(form));
          },
          [](SuperViewController& screen) {
-             auto& f = static_cast<TrainViewController&>(screen);
-             return std::vector<Row>{{f.startDate(), "开始时间", true, false},
-                                     {f.endDate(), "结束时间", true, false},
-                                     {f.schoolField(), "培训机构", false, true},
-                                     {f.professional(), "培训课程", false, false},
-                                     {f.eduLabel(), "培训内容", true, false}};
+             return std::vector<Row>{
+                 {testsupport::findValueBesideIn("开始时间", screen.view().get()), "开始时间", true, false},
+                 {testsupport::findValueBesideIn("结束时间", screen.view().get()), "结束时间", true, false},
+                 {testsupport::findValueBesideIn("培训机构", screen.view().get()), "培训机构", false, true},
+                 {testsupport::findValueBesideIn("培训课程", screen.view().get()), "培训课程", false, false},
+                 {testsupport::findValueBesideIn("培训内容", screen.view().get()), "培训内容", true, false}};
          }},
     };
     const double W = InitData::Width();

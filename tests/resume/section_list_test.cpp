@@ -109,7 +109,7 @@ TEST_F(SectionListTest, LoadListsTheCurrentResumeOrOpensTheFormOnlyWhenEmpty) {
             ASSERT_EQ(got.size(), 1u);
             EXPECT_EQ(got[0].act, "get");
             EXPECT_EQ(got[0].field("pid"), "7");
-            EXPECT_EQ(list->array() ? list->array()->size() : 0u, c.rows);
+            EXPECT_EQ(rowsShown(*list), int(c.rows));
             if (c.rows) {
                 EXPECT_TRUE(shows("条目1", list->view().get()));
                 EXPECT_TRUE(shows(s.type == 3 ? "描述2" : "2010-9到2012-7", list->view().get()));
@@ -123,7 +123,7 @@ TEST_F(SectionListTest, LoadListsTheCurrentResumeOrOpensTheFormOnlyWhenEmpty) {
                 service.on(s.mact, "get", Service::status(1, entries(s, 1)));
                 ASSERT_TRUE(tap(list->view().get()));
                 advance(0.5);
-                EXPECT_EQ(list->array() ? list->array()->size() : 0u, 1u);
+                EXPECT_EQ(rowsShown(*list), 1);
                 EXPECT_TRUE(shows("条目1", list->view().get()));
             }
             // Back from the form opened for the empty section: the list leaves too.
@@ -147,12 +147,12 @@ TEST_F(SectionListTest, DeleteAsksOnceAndRemovesTheRowOnlyWhenDone) {
     ui::View* row = text("条目1", list->view().get());
     ASSERT_NE(row, nullptr);
     holdOn(*row, 3.0);
-    ASSERT_NE(list->confirmation(), nullptr);
+    ASSERT_NE(deleteQuestion(*list), nullptr);
     EXPECT_TRUE(shows("确定要删除当前教育经验吗？"));
     size_t from = mark();
     ASSERT_TRUE(tap("取消"));
     EXPECT_TRUE(sent(from, s.mact).empty());
-    EXPECT_EQ(list->confirmation(), nullptr);
+    EXPECT_EQ(deleteQuestion(*list), nullptr);
 
     struct Case {
         const char* name;
@@ -169,20 +169,20 @@ TEST_F(SectionListTest, DeleteAsksOnceAndRemovesTheRowOnlyWhenDone) {
         SCOPED_TRACE(c.name);
         service.on(s.mact, "delete", c.reply);
         holdOn(*text("条目1", list->view().get()), 1.2);
-        ASSERT_NE(list->confirmation(), nullptr);
+        ASSERT_NE(deleteQuestion(*list), nullptr);
         from = mark();
         ASSERT_TRUE(tap("确认"));
         const auto got = sent(from, s.mact);
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].act, "delete");
         EXPECT_EQ(got[0].field(s.idField), "11");
-        EXPECT_EQ(list->array()->size(), c.left);
+        EXPECT_EQ(rowsShown(*list), int(c.left));
         expectAlert(c.alert);
     }
     // Each row shows its own entry, and only it.
     settle();
     EXPECT_FALSE(shows("条目1", list->view().get()));
-    for (const auto& cell : list->tableView()->visibleCells()) {
+    for (const auto& cell : one<ui::TableView>(list->view().get())->visibleCells()) {
         int titles = 0;
         for (const char* t : {"条目1", "条目2", "条目3"})
             titles += testsupport::findTextIn(t, cell.get()) != nullptr;
@@ -226,17 +226,17 @@ TEST_F(SectionListTest, AddAndRowTapOpenTheFormWithItsEntry) {
         advance(0.5);
         ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), s.form)) << alertMessage() << dump();
         if (auto* form = dynamic_cast<EducationViewController*>(top())) {
-            EXPECT_EQ(form->schoolField()->text(), "条目2");
+            EXPECT_EQ(fieldBeside(*form, "学    校")->text(), "条目2");
         } else if (auto* work = dynamic_cast<WordViewController*>(top())) {
-            EXPECT_EQ(work->schoolField()->text(), "条目2");
+            EXPECT_EQ(fieldBeside(*work, "公    司")->text(), "条目2");
         } else if (auto* train = dynamic_cast<TrainViewController*>(top())) {
-            EXPECT_EQ(train->schoolField()->text(), "条目2");
+            EXPECT_EQ(fieldBeside(*train, "培训机构")->text(), "条目2");
         } else {
             auto* skill = dynamic_cast<AddLeisureSkillViewController*>(top());
             ASSERT_NE(skill, nullptr);
             EXPECT_EQ(skill->editedSkill().ID, 12);
-            EXPECT_EQ(skill->textField_skillName->text(), "条目2");
-            EXPECT_EQ(skill->textView_skilldesc->text(), "描述2");
+            EXPECT_EQ(testsupport::findIn<ui::TextField>(skill->view().get())->text(), "条目2");
+            EXPECT_EQ(testsupport::findIn<ui::TextView>(skill->view().get())->text(), "描述2");
         }
         while (top() != root.get()) {
             stack_->dismissViewController();

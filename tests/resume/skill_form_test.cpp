@@ -47,14 +47,33 @@ class SkillFormTest : public ResumeScreenTest {
         if (after) form->setSkill(*after);
         return form;
     }
+    // ---- the form as it shows
+    static ui::TextField* nameField(AddLeisureSkillViewController& form) {
+        return testsupport::findIn<ui::TextField>(form.view().get());
+    }
+    static ui::TextView* description(AddLeisureSkillViewController& form) {
+        return testsupport::findIn<ui::TextView>(form.view().get());
+    }
+    static ui::Button* saveButton(AddLeisureSkillViewController& form) {
+        return dynamic_cast<ui::Button*>(testsupport::findTextIn("保存", form.view().get()));
+    }
+    // The white card behind the name and the description (a button without a title that takes no
+    // touches).
+    static ui::Button* card(AddLeisureSkillViewController& form) {
+        for (ui::Button* b : testsupport::findAllIn<ui::Button>(form.view().get()))
+            if (b->currentTitle().empty()) return b;
+        return nullptr;
+    }
+    // A save under way: the loading overlay covers the form.
+    bool saving() const { return shows("正在加载数据..."); }
     void typeName(AddLeisureSkillViewController& form, const std::string& text) {
-        ASSERT_TRUE(tap(form.textField_skillName.get()));
+        ASSERT_TRUE(tap(nameField(form)));
         type(text);
         pressReturn();
         settle();
     }
     void typeDescription(AddLeisureSkillViewController& form, const std::string& text) {
-        ASSERT_TRUE(tap(form.textView_skilldesc.get()));
+        ASSERT_TRUE(tap(description(form)));
         type(text);
         touchOutside();
     }
@@ -66,7 +85,7 @@ class SkillFormTest : public ResumeScreenTest {
         advance(1);
     }
     void saveTapped(AddLeisureSkillViewController& form) {
-        ASSERT_TRUE(tap(form.btn_addSkill.get()));
+        ASSERT_TRUE(tap(saveButton(form)));
         advance(0.5);
     }
     void back() {
@@ -102,18 +121,18 @@ TEST_F(SkillFormTest, LayoutHasItsOutletsAndTheHintAndNoBarButtons) {
     EXPECT_TRUE(stack_->getRightBtn().empty());
     EXPECT_EQ(form->view()->frame(), ui::Rect(0, 0, InitData::AllWidth(), InitData::AllHeight()));
     const double W = InitData::AllWidth();
-    EXPECT_EQ(form->btn_done->frame(), ui::Rect(15, 15, W - 30, 200));
-    EXPECT_FALSE(form->btn_done->isUserInteractionEnabled());
-    EXPECT_EQ(form->btn_done_y->constant(), 15);
-    EXPECT_EQ(form->btn_done_AllHeight->constant(), 200);
-    EXPECT_EQ(form->textField_skillName->frame(), ui::Rect(25, 25, W - 50, 36));
-    EXPECT_EQ(form->textField_skillName->placeholder(), "技能名称");
-    EXPECT_EQ(form->textView_skilldesc->frame(), ui::Rect(25, 67, W - 50, 138));
-    EXPECT_EQ(form->btn_addSkill->frame(), ui::Rect(15, 235, W - 30, 40));
+    EXPECT_EQ(card(*form)->frame(), ui::Rect(15, 15, W - 30, 200));
+    EXPECT_FALSE(card(*form)->isUserInteractionEnabled());
+    EXPECT_EQ(card(*form)->frame().y(), 15);
+    EXPECT_EQ(card(*form)->frame().height(), 200);
+    EXPECT_EQ(nameField(*form)->frame(), ui::Rect(25, 25, W - 50, 36));
+    EXPECT_EQ(nameField(*form)->placeholder(), "技能名称");
+    EXPECT_EQ(description(*form)->frame(), ui::Rect(25, 67, W - 50, 138));
+    EXPECT_EQ(saveButton(*form)->frame(), ui::Rect(15, 235, W - 30, 40));
     EXPECT_TRUE(shows("保存", form->view().get()));
     // The hint, in light grey, until the description is edited.
-    EXPECT_EQ(form->textView_skilldesc->text(), kHint);
-    EXPECT_EQ(form->textView_skilldesc->textColor(), gfx::Color::lightGray());
+    EXPECT_EQ(description(*form)->text(), kHint);
+    EXPECT_EQ(description(*form)->textColor(), gfx::Color::lightGray());
     EXPECT_EQ(form->editedSkill(), T_Skill{});
 }
 
@@ -152,7 +171,7 @@ TEST_F(SkillFormTest, SaveChecksTheNameThenSendsTheSkillAsNewOrByItsId) {
         auto form = openForm(std::nullopt, c.handed);
         if (c.typedName) typeName(*form, *c.typedName);
         if (std::string(c.name) == "edited, name cleared") {
-            ASSERT_TRUE(tap(form->textField_skillName.get()));
+            ASSERT_TRUE(tap(nameField(*form)));
             ui::Screen::main().deleteBackward();
             pressReturn();
             settle();
@@ -166,7 +185,7 @@ TEST_F(SkillFormTest, SaveChecksTheNameThenSendsTheSkillAsNewOrByItsId) {
             answerAlert("确定");
             EXPECT_TRUE(got.empty());
             EXPECT_EQ(top(), form.get());
-            EXPECT_FALSE(form->isSaving());
+            EXPECT_FALSE(saving());
         } else {
             EXPECT_EQ(alertMessage(), "");
             ASSERT_EQ(got.size(), 1u);
@@ -204,9 +223,9 @@ TEST_F(SkillFormTest, AFormIsDoneOnlyWhenTheServiceTookTheSkill) {
         typeDescription(*form, "，九级");
         const size_t from = mark();
         // A second "保存" while the first save runs sends nothing more.
-        form->cilckDone();
-        EXPECT_TRUE(form->isSaving());
-        form->cilckDone();
+        saveButton(*form)->sendActions(ui::ControlEvent::TouchUpInside);
+        EXPECT_TRUE(saving());
+        saveButton(*form)->sendActions(ui::ControlEvent::TouchUpInside);
         advance(0.5);
         EXPECT_EQ(sent(from, "edit_resume_skill").size(), 1u);
         EXPECT_EQ(top() != form.get(), c.popped);
@@ -215,10 +234,10 @@ TEST_F(SkillFormTest, AFormIsDoneOnlyWhenTheServiceTookTheSkill) {
         if (!alertMessage().empty()) answerAlert("确定");
         if (!c.popped) {
             // Every entry stays for another try.
-            EXPECT_EQ(form->textField_skillName->text(), "钢琴");
-            EXPECT_EQ(form->textView_skilldesc->text(), "八级，九级");
+            EXPECT_EQ(nameField(*form)->text(), "钢琴");
+            EXPECT_EQ(description(*form)->text(), "八级，九级");
             EXPECT_EQ(form->editedSkill().ID, 8);
-            EXPECT_FALSE(form->isSaving());
+            EXPECT_FALSE(saving());
             service.on("edit_resume_skill", Service::status(1, Json{{"id", 8}}));
             const size_t again = mark();
             saveTapped(*form);
@@ -238,8 +257,8 @@ TEST_F(SkillFormTest, TheEditedSkillBelongsToItsFormAndMayComeBeforeThePush) {
     ASSERT_EQ(sent(from, "edit_resume_skill").size(), 1u);
     EXPECT_EQ(sent(from, "edit_resume_skill")[0].field("eid"), "8");
     auto fresh = openForm(std::nullopt);
-    EXPECT_EQ(fresh->textField_skillName->text(), "");
-    EXPECT_EQ(fresh->textView_skilldesc->text(), kHint);
+    EXPECT_EQ(nameField(*fresh)->text(), "");
+    EXPECT_EQ(description(*fresh)->text(), kHint);
     typeName(*fresh, "吉他");
     from = mark();
     saveTapped(*fresh);
@@ -251,9 +270,9 @@ TEST_F(SkillFormTest, TheEditedSkillBelongsToItsFormAndMayComeBeforeThePush) {
 
     // Handed before the push: shown, and saved by its id.
     auto early = openForm(stored(9, "象棋", "业余二段"));
-    EXPECT_EQ(early->textField_skillName->text(), "象棋");
-    EXPECT_EQ(early->textView_skilldesc->text(), "业余二段");
-    EXPECT_EQ(early->textView_skilldesc->textColor(), gfx::Color::black());
+    EXPECT_EQ(nameField(*early)->text(), "象棋");
+    EXPECT_EQ(description(*early)->text(), "业余二段");
+    EXPECT_EQ(description(*early)->textColor(), gfx::Color::black());
     from = mark();
     saveTapped(*early);
     got = sent(from, "edit_resume_skill");
@@ -265,7 +284,7 @@ TEST_F(SkillFormTest, TheEditedSkillBelongsToItsFormAndMayComeBeforeThePush) {
 
 TEST_F(SkillFormTest, TheHintLeavesWhileTheDescriptionIsEditedAndComesBackWhenEmpty) {
     auto form = openForm(std::nullopt);
-    ui::TextView& desc = *form->textView_skilldesc;
+    ui::TextView& desc = *description(*form);
     ASSERT_TRUE(tap(&desc));
     EXPECT_EQ(desc.text(), "");
     EXPECT_EQ(desc.textColor(), gfx::Color::black());
@@ -284,17 +303,18 @@ TEST_F(SkillFormTest, TheHintLeavesWhileTheDescriptionIsEditedAndComesBackWhenEm
 
 // While the description is edited the card grows to 230 and the form moves up by 81 points of a
 // 568-point screen; a keyboard that would still cover "保存" (its bottom 15 + 230 + 20 + 40 = 305)
-// moves it up by i_offset = 216 − (Height − 305) instead. Ending the edit brings back 200 and y 0.
+// moves it up by 216 − (Height − 305) instead. Ending the edit brings back 200 and y 0.
 TEST_F(SkillFormTest, EditingTheDescriptionMovesTheFormTheNameNever) {
     struct Case {
         double allHeight;
-        int64_t offset;  // the keyboard's; below 1 the form stays where the edit put it
         double y;
     };
+    // The keyboard would cover "保存" by 96, by 8, and not at all (−91: the form stays where the edit
+    // put it).
     const std::vector<Case> cases = {
-        {480, 96, -96},  // Height 425
-        {568, 8, -8},    // Height 513
-        {667, -91, -81 * 667.0 / 568},
+        {480, -96},  // Height 425
+        {568, -8},   // Height 513
+        {667, -81 * 667.0 / 568},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.allHeight);
@@ -303,45 +323,41 @@ TEST_F(SkillFormTest, EditingTheDescriptionMovesTheFormTheNameNever) {
         auto form = openForm(std::nullopt);
 
         // The name alone never moves it.
-        ASSERT_TRUE(tap(form->textField_skillName.get()));
+        ASSERT_TRUE(tap(nameField(*form)));
         ASSERT_TRUE(ui::Keyboard::isVisible());
         type("钢琴");
         advance(1);
         EXPECT_EQ(form->view()->frame().y(), 0);
-        EXPECT_EQ(form->btn_done_AllHeight->constant(), 200);
-        EXPECT_EQ(form->offset(), 0);
+        EXPECT_EQ(card(*form)->frame().height(), 200);
 
         // Name to description (the keyboard stays): moved.
-        ASSERT_TRUE(tap(form->textView_skilldesc.get()));
+        ASSERT_TRUE(tap(description(*form)));
         advance(1);
-        EXPECT_EQ(form->btn_done_AllHeight->constant(), 230);
-        EXPECT_EQ(form->btn_done->frame().height(), 230);
-        EXPECT_EQ(form->btn_addSkill->frame().maxY(), 305);
-        EXPECT_EQ(form->textView_skilldesc->frame().maxY(), 15 + 230 - 10);
-        EXPECT_EQ(form->offset(), c.offset);
+        EXPECT_EQ(card(*form)->frame().height(), 230);
+        EXPECT_EQ(card(*form)->frame().height(), 230);
+        EXPECT_EQ(saveButton(*form)->frame().maxY(), 305);
+        EXPECT_EQ(description(*form)->frame().maxY(), 15 + 230 - 10);
         EXPECT_NEAR(form->view()->frame().y(), c.y, 1e-9);
 
         // Description to name (on a short phone the name is under the bar now): back, and the name
         // keeps it there.
-        ASSERT_TRUE(form->textField_skillName->becomeFirstResponder());
+        ASSERT_TRUE(nameField(*form)->becomeFirstResponder());
         advance(1);
         EXPECT_EQ(form->view()->frame().y(), 0);
-        EXPECT_EQ(form->btn_done_AllHeight->constant(), 200);
-        EXPECT_EQ(form->btn_addSkill->frame().maxY(), 275);
+        EXPECT_EQ(card(*form)->frame().height(), 200);
+        EXPECT_EQ(saveButton(*form)->frame().maxY(), 275);
         pressReturn();
         advance(1);
         EXPECT_EQ(form->view()->frame().y(), 0);
-        EXPECT_EQ(form->offset(), 0);
 
         // From no keyboard straight into the description, then a touch outside.
-        ASSERT_TRUE(tap(form->textView_skilldesc.get()));
+        ASSERT_TRUE(tap(description(*form)));
         advance(1);
         EXPECT_NEAR(form->view()->frame().y(), c.y, 1e-9);
         touchOutside();
         EXPECT_FALSE(ui::Keyboard::isVisible());
         EXPECT_EQ(form->view()->frame().y(), 0);
-        EXPECT_EQ(form->btn_done_AllHeight->constant(), 200);
-        EXPECT_EQ(form->offset(), 0);
+        EXPECT_EQ(card(*form)->frame().height(), 200);
         back();
     }
 }

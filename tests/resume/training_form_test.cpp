@@ -26,7 +26,7 @@ class TrainingFormTest : public ResumeScreenTest {
         service.on("edit_resume_training", Service::status(1, base::Json::object()));
     }
     void writeContent(TrainViewController& form, const std::string& text) {
-        ASSERT_TRUE(tap(form.eduLabel()));
+        ASSERT_TRUE(tap(labelBeside(form, "培训内容")));
         ASSERT_NE(dynamic_cast<AchievementViewController*>(top()), nullptr);
         EXPECT_EQ(stack_->navBar()->titleLabel().text(), "培训描述");
         form.achievementScanf(text);
@@ -39,22 +39,22 @@ class TrainingFormTest : public ResumeScreenTest {
 TEST_F(TrainingFormTest, NewEntryNeedsItsContentAndIsAdded) {
     auto form = open(ui::make<TrainViewController>());
     EXPECT_EQ(stack_->navBar()->titleLabel().text(), "添加培训经历");
-    ASSERT_TRUE(tap(form->startDate()));
-    ASSERT_NE(form->datePicker(), nullptr);
-    chooseDate(*form->datePicker(), {2012, 5, 1});
-    form->spaceClicked();
-    form->schoolField()->setText("新东方");
-    form->professional()->setText("英语");
+    ASSERT_TRUE(tap(labelBeside(*form, "开始时间")));
+    ASSERT_NE(datePickerShown(), nullptr);
+    chooseDate(*datePickerShown(), {2012, 5, 1});
+    tapBesideDatePicker();
+    fieldBeside(*form, "培训机构")->setText("新东方");
+    fieldBeside(*form, "培训课程")->setText("英语");
     size_t from = mark();
-    form->save();
+    pressBarButton();
     advance(0.5);
     EXPECT_EQ(alertMessage(), "请输入培训内容");
     answerAlert("确定");
     EXPECT_TRUE(sent(from, "edit_resume_training").empty());
     writeContent(*form, "口语");
-    EXPECT_EQ(form->eduLabel()->text(), "已输入2字");
+    EXPECT_EQ(labelBeside(*form, "培训内容")->text(), "已输入2字");
     from = mark();
-    form->save();
+    pressBarButton();
     advance(0.5);
     const auto got = sent(from, "edit_resume_training");
     ASSERT_EQ(got.size(), 1u);
@@ -76,9 +76,9 @@ TEST_F(TrainingFormTest, HandedEntryIsSavedByItsId) {
                               .course = "英语",
                               .description = "口语"});
     open(form);
-    EXPECT_EQ(form->eduLabel()->text(), "已输入2字");
+    EXPECT_EQ(labelBeside(*form, "培训内容")->text(), "已输入2字");
     const size_t from = mark();
-    form->save();
+    pressBarButton();
     advance(0.5);
     const auto got = sent(from, "edit_resume_training");
     ASSERT_EQ(got.size(), 1u);

@@ -309,9 +309,10 @@ TEST_F(VideoResumeScreenTest, RecordPutsTheCameraInItsPlace) {
     auto screen = ui::make<VideoRecoderViewController>();
     openOnHost(screen);
     EXPECT_EQ(barTitle(), "视频简历");
-    ASSERT_NE(screen->playerView(), nullptr);
-    EXPECT_EQ(screen->playerView()->frame(), screen->view()->frame());
-    EXPECT_EQ(screen->playerView()->player(), nullptr);
+    auto* panel = testsupport::findIn<VideoRecoderView>(screen->view().get());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->frame(), screen->view()->frame());
+    EXPECT_EQ(panel->player(), nullptr);
     EXPECT_TRUE(shows("个人视频有效期三个月，过期系统自动清除，如有需要请重新上传。"));
 
     ASSERT_TRUE(tap("录制"));
@@ -319,13 +320,12 @@ TEST_F(VideoResumeScreenTest, RecordPutsTheCameraInItsPlace) {
     ASSERT_NE(capture, nullptr);
     EXPECT_FALSE(capture->isReUpLoading());
     EXPECT_EQ(capture->delegate().get(), screen.get());
-    EXPECT_EQ(screen->captureViewCon().get(), capture);
     EXPECT_EQ(depth(), 3u);
 
     // Neither holds the other: closing the camera lands on the overview and frees both.
     std::weak_ptr<VideoRecoderViewController> weakScreen = screen;
     screen.reset();
-    ASSERT_TRUE(tap(capture->closeButton().get()));
+    ASSERT_TRUE(tap(pictured("record_close_normal.png", capture->view().get())));
     settle();
     EXPECT_TRUE(hostIsTop());
     EXPECT_TRUE(weakScreen.expired());

@@ -37,6 +37,10 @@ class ReviewTest : public VideoScreenFixture {
         openOnHost(review);
         return review;
     }
+    // The video panel of a review screen, none until it is built.
+    static VideoRecoderView* panel(VideoPlayViewController& review) {
+        return testsupport::findIn<VideoRecoderView>(review.view().get());
+    }
     std::vector<RecordedRequest> sent(size_t from, const std::string& mact) const {
         std::vector<RecordedRequest> found;
         for (const auto& r : receivedSince(from))
@@ -62,8 +66,8 @@ TEST_F(ReviewTest, BuiltOnTheStackWithItsOwnBackButton) {
             ASSERT_EQ(mine.pixel({x, y}), theirs.pixel({x, y})) << x << ", " << y;
         }
     }
-    ASSERT_NE(review->playerView(), nullptr);
-    EXPECT_EQ(review->playerView()->frame(), review->view()->frame());
+    ASSERT_NE(panel(*review), nullptr);
+    EXPECT_EQ(panel(*review)->frame(), review->view()->frame());
     EXPECT_TRUE(shows("上传", review->view().get()));
 
     // The take was never uploaded: back asks before it is left behind.
@@ -73,12 +77,12 @@ TEST_F(ReviewTest, BuiltOnTheStackWithItsOwnBackButton) {
     EXPECT_EQ(alertMessage(), "放弃这个视频真的好么?");
     ASSERT_TRUE(answerAlert("取消"));
     EXPECT_EQ(top(), review.get()) << "kept";
-    EXPECT_NE(review->playerView()->player()->currentItem(), nullptr);
+    EXPECT_NE(panel(*review)->player()->currentItem(), nullptr);
     ASSERT_TRUE(tap(backButton()));
     ASSERT_TRUE(answerAlert("放弃"));
     EXPECT_TRUE(hostIsTop());
     EXPECT_EQ(depth(), 2u);
-    EXPECT_EQ(review->playerView()->player()->currentItem(), nullptr) << "playback stopped";
+    EXPECT_EQ(panel(*review)->player()->currentItem(), nullptr) << "playback stopped";
     EXPECT_TRUE(fs::exists(file));
 }
 
@@ -165,7 +169,7 @@ TEST_F(ReviewTest, UploadSendsTheTakeAndClosesOnlyWhenTheServiceTookIt) {
         EXPECT_EQ(depth(), c.closes ? 2u : 3u);
         EXPECT_FALSE(shows("正在加载数据...")) << "the overlay came down";
         EXPECT_TRUE(fs::exists(file)) << "the take is never deleted";
-        if (c.closes) EXPECT_EQ(review->playerView()->player()->currentItem(), nullptr);
+        if (c.closes) EXPECT_EQ(panel(*review)->player()->currentItem(), nullptr);
     }
 }
 
@@ -190,7 +194,8 @@ TEST_F(ReviewTest, BackDuringTheUploadLandsOnTheOverviewAndALateSuccessChangesNo
     const fs::path file = writeTake();
     // The test keeps the screen alive: the reply finds it living but no longer on top.
     auto review = openReview(ui::make<VideoPlayViewController>(file.string(), 3, false));
-    review->uploadVideoFileWithFileName(review->videoFileURL());  // the button's action, not yet settled
+    // The button's action, not yet settled.
+    dynamic_cast<ui::Button&>(*text("上传")).sendActions(ui::ControlEvent::TouchUpInside);
     ASSERT_TRUE(shows("正在加载数据..."));
     ASSERT_TRUE(tap(backButton())) << "the overlay covers the screen, not the bar";
     settle();
@@ -224,7 +229,7 @@ TEST_F(ReviewTest, RecordingAgainReplacesTheScreenByTheCameraInReUploadMode) {
         ASSERT_NE(capture, nullptr);
         EXPECT_TRUE(capture->isReUpLoading());
         EXPECT_EQ(depth(), 3u) << "in the review screen's place";
-        if (auto player = review->playerView()->player()) EXPECT_EQ(player->currentItem(), nullptr);
+        if (auto player = panel(*review)->player()) EXPECT_EQ(player->currentItem(), nullptr);
         EXPECT_EQ(service.count(), 0u);
     }
 }

@@ -77,10 +77,13 @@ class VideoRoadStandInTest : public VideoScreenFixture {
         auto* capture = topAs<CaptureViewsController>();
         if (!capture) return nullptr;
         advance(0.5);
-        tap(capture->recordButton().get());
-        waitFor([&] { return capture->progressBar()->progressViewArray().size() == 1; });
+        ui::Button* recordButton = pictured("video_longvideo_btn_shoot.png", capture->view().get());
+        tap(recordButton);
+        auto* bar = one<ProgressBar>(capture->view().get());
+        if (!bar) return nullptr;
+        waitFor([&] { return bar->progressViewArray().size() == 1; });
         advance(seconds);
-        tap(capture->recordButton().get());
+        tap(recordButton);
         waitFor([&] { return topAs<VideoPlayViewController>() != nullptr; });
         settle();
         return topAs<VideoPlayViewController>();
@@ -127,11 +130,13 @@ TEST_F(VideoRoadStandInTest, RecordedUploadedShownStreamedAndReplaced) {
     review = topAs<VideoPlayViewController>();
     ASSERT_NE(review, nullptr);
     ASSERT_TRUE(shows("重新上传"));
-    const auto& item = review->playerView()->playerItem();
+    auto* panel = testsupport::findIn<VideoRecoderView>(review->view().get());
+    ASSERT_NE(panel, nullptr);
+    const auto& item = panel->playerItem();
     ASSERT_TRUE(waitFor([&] { return item->status() == media::PlayerItemStatus::ReadyToPlay; }, 60));
     settle();
     EXPECT_NEAR(*item->duration(), 3, 0.2);
-    EXPECT_EQ(review->playerView()->timeLabel()->text().substr(0, 5), "0.00/");
+    EXPECT_EQ(panel->timeLabel()->text().substr(0, 5), "0.00/");
 
     ASSERT_TRUE(tap("重新上传"));
     VideoPlayViewController* second = record(1);

@@ -13,6 +13,7 @@
 #include "ui/DatePicker.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"
+#include "ui/TextView.h"
 
 namespace resumetest {
 namespace {
@@ -29,21 +30,21 @@ class WorkFormTest : public ResumeScreenTest {
         return open(form);
     }
     void fillRows(WordViewController& form) {
-        ASSERT_TRUE(tap(form.startDate()));
-        ASSERT_NE(form.datePicker(), nullptr);
-        chooseDate(*form.datePicker(), {2011, 3, 1});
-        form.spaceClicked();
-        ASSERT_TRUE(tap(form.schoolField()));
+        ASSERT_TRUE(tap(labelBeside(form, "开始时间")));
+        ASSERT_NE(datePickerShown(), nullptr);
+        chooseDate(*datePickerShown(), {2011, 3, 1});
+        tapBesideDatePicker();
+        ASSERT_TRUE(tap(fieldBeside(form, "公    司")));
         type("华兴");
         pressReturn();
-        ASSERT_TRUE(tap(form.funcLabel()));
+        ASSERT_TRUE(tap(labelBeside(form, "职    位")));
         form.MutableMenuSelectedThis(12, "工程师");
         stack_->dismissViewController();
         advance(0.5);
         ASSERT_EQ(top(), &form);
     }
     void writeDuties(WordViewController& form, const std::string& text) {
-        ASSERT_TRUE(tap(form.eduLabel()));
+        ASSERT_TRUE(tap(labelBeside(form, "工作职责")));
         ASSERT_NE(dynamic_cast<AchievementViewController*>(top()), nullptr);
         form.achievementScanf(text);
         stack_->dismissViewController();
@@ -58,7 +59,7 @@ TEST_F(WorkFormTest, DutiesAreRequiredCountedAndSentWithThePositionName) {
     EXPECT_EQ(stack_->navBar()->titleLabel().text(), "添加工作经历");
     fillRows(*form);
     size_t from = mark();
-    form->save();
+    pressBarButton();
     advance(0.5);
     EXPECT_EQ(alertMessage(), "请输入工作职责");
     answerAlert("确定");
@@ -72,16 +73,16 @@ TEST_F(WorkFormTest, DutiesAreRequiredCountedAndSentWithThePositionName) {
     for (const Case& c :
          std::vector<Case>{{"负责后端开发", "已输入6字"}, {"ab\xF0\x9F\x98\x80", "已输入4字"}}) {
         writeDuties(*form, c.text);
-        EXPECT_EQ(form->eduLabel()->text(), c.shown);
+        EXPECT_EQ(labelBeside(*form, "工作职责")->text(), c.shown);
     }
-    ASSERT_TRUE(form->data());
-    EXPECT_EQ(form->data()->ID, 0);
+    // A new entry: sent to be added, without an id.
     from = mark();
-    form->save();
+    pressBarButton();
     advance(0.5);
     const auto got = sent(from, "edit_resume_work");
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].act, "add");
+    EXPECT_EQ(got[0].field("wid"), std::nullopt);
     EXPECT_EQ(got[0].field("todate"), "1");
     EXPECT_EQ(got[0].field("companyname"), "华兴");
     EXPECT_EQ(got[0].field("jobs"), "工程师");
@@ -107,11 +108,11 @@ TEST_F(WorkFormTest, HandedEntryIsSavedByItsIdOrKeptWhenRefused) {
         SCOPED_TRACE(c.name);
         service.on("edit_resume_work", c.reply);
         auto form = openForm(handed);
-        EXPECT_EQ(form->eduLabel()->text(), "已输入0字");
+        EXPECT_EQ(labelBeside(*form, "工作职责")->text(), "已输入0字");
         writeDuties(*form, "写代码");
         const size_t from = mark();
-        form->save();
-        form->save();
+        pressBarButton();
+        pressBarButton();
         advance(0.5);
         const auto got = sent(from, "edit_resume_work");
         ASSERT_EQ(got.size(), 1u);
@@ -122,7 +123,13 @@ TEST_F(WorkFormTest, HandedEntryIsSavedByItsIdOrKeptWhenRefused) {
         if (!c.popped) {
             EXPECT_EQ(alertMessage(), "结束时间不能早于开始时间");
             answerAlert("确定");
-            EXPECT_EQ(form->data()->achievements, "写代码");
+            // The duties are kept: the editor opens with them.
+            ASSERT_TRUE(tap(labelBeside(*form, "工作职责")));
+            auto* editor = dynamic_cast<AchievementViewController*>(top());
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(testsupport::findIn<ui::TextView>(editor->view().get())->text(), "写代码");
+            stack_->dismissViewController();
+            advance(0.5);
             stack_->dismissViewController();
             advance(0.5);
         }

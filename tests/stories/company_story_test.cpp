@@ -66,8 +66,9 @@ class CompanyStory : public StoryFixture {
         advance(0.5);
         auto* resumes = screenAs<ResumeCenterViewController>();
         EXPECT_NE(resumes, nullptr) << screenName();
-        if (!resumes || resumes->cards().size() < 2) return {};
-        ResumeCenterView& card = *resumes->cards()[1];
+        if (!resumes || testsupport::findAllIn<ResumeCenterView>(resumes->view().get()).size() < 2) return {};
+        ResumeCenterView& card =
+            *testsupport::findAllLeftToRightIn<ResumeCenterView>(resumes->view().get())[1];
         EXPECT_EQ(card.titleLabel()->text(), resumeTitle);
         tap(controlBefore(*card.haveApplyLa()));
         advance(0.5);

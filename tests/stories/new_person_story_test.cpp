@@ -101,22 +101,26 @@ TEST_F(NewPersonStory, RegistersCreatesAResumeAppliesKeepsTheJobAndFindsItAllAft
     typeInto("请输入姓名", "王晓梅");
     ASSERT_TRUE(tapOnScreen("女"));
     ASSERT_TRUE(tapOnScreen("请选择出生日期"));
-    chooseDate(*stepOne->datePicker(), {1995, 6, 18});
+    ASSERT_NE(testsupport::findIn<ui::DatePicker>(), nullptr);
+    chooseDate(*testsupport::findIn<ui::DatePicker>(), {1995, 6, 18});
     // A tap on the cover below the picker closes it; the row shows the day.
     device->tap(stepOne->view()->convertPoint({160, 450}, nullptr));
     settle();
-    EXPECT_EQ(stepOne->datePicker(), nullptr);
-    EXPECT_EQ(static_cast<ui::Label*>(stepOne->rowControl(2))->text(), "1995-06-18");
-    chooseTheFirstOption(stepOne->rowControl(3));  // work experience
+    EXPECT_EQ(testsupport::findIn<ui::DatePicker>(), nullptr);
+    EXPECT_EQ(testsupport::shownText(*testsupport::findValueBesideIn("出生日期", stepOne->view().get())),
+              "1995-06-18");
+    chooseTheFirstOption(
+        testsupport::findValueBesideIn("工作年限", stepOne->view().get()));  // work experience
     ASSERT_TRUE(tapOnScreen("请选择现居住地"));
     auto* residence = screenAs<MutableMenuViewController>();
     ASSERT_NE(residence, nullptr) << screenName();
     openInTree(*residence, {"北京", "海淀区"});
     ASSERT_TRUE(tapBarButton());
     ASSERT_EQ(screen(), stepOne);
-    EXPECT_EQ(static_cast<ui::Label*>(stepOne->rowControl(4))->text(), "海淀区");
-    chooseTheFirstOption(stepOne->rowControl(5));  // education
-    chooseTheFirstOption(stepOne->rowControl(6));  // major
+    EXPECT_EQ(testsupport::shownText(*testsupport::findValueBesideIn("现居住地", stepOne->view().get())),
+              "海淀区");
+    chooseTheFirstOption(testsupport::findValueBesideIn("最高学历", stepOne->view().get()));  // education
+    chooseTheFirstOption(testsupport::findValueBesideIn("专业", stepOne->view().get()));      // major
     typeInto("请输入联系电话", kMobile);
     typeInto("请输入联系邮箱", "wangxm@example.cn");
     ASSERT_TRUE(tapOnScreen("下一步"));
@@ -125,16 +129,16 @@ TEST_F(NewPersonStory, RegistersCreatesAResumeAppliesKeepsTheJobAndFindsItAllAft
     // ---- Step two: the job intention.
     auto* stepTwo = screenAs<CreateResume2ViewController>();
     ASSERT_NE(stepTwo, nullptr) << screenName();
-    chooseTheFirstOption(stepTwo->valueLabel(0));  // status
-    chooseTheFirstOption(stepTwo->valueLabel(1));  // type of work
-    ASSERT_TRUE(tap(stepTwo->valueLabel(2)));      // district
+    chooseTheFirstOption(text("请选择状态", stepTwo->view().get()));      // status
+    chooseTheFirstOption(text("请选择工作类型", stepTwo->view().get()));  // type of work
+    ASSERT_TRUE(tap(text("请选择地区", stepTwo->view().get())));          // district
     advance(0.5);
     auto* district = screenAs<MutableSubsiteViewController>();
     ASSERT_NE(district, nullptr) << screenName();
     openInTree(*district, {"北京", "朝阳区"});
     ASSERT_TRUE(tapBarButton());
     ASSERT_EQ(screen(), stepTwo);
-    ASSERT_TRUE(tap(stepTwo->valueLabel(3)));  // trade
+    ASSERT_TRUE(tap(text("请选择行业", stepTwo->view().get())));  // trade
     advance(0.5);
     auto* trade = screenAs<ChoiceIndustryViewController>();
     ASSERT_NE(trade, nullptr) << screenName();
@@ -160,14 +164,14 @@ TEST_F(NewPersonStory, RegistersCreatesAResumeAppliesKeepsTheJobAndFindsItAllAft
     advance(0.5);
     ASSERT_TRUE(tapBarButton());
     ASSERT_EQ(screen(), stepTwo);
-    ASSERT_TRUE(tap(stepTwo->valueLabel(4)));  // job function
+    ASSERT_TRUE(tap(text("请选择职能", stepTwo->view().get())));  // job function
     advance(0.5);
     auto* function = screenAs<ChoiceIndustryViewController>();
     ASSERT_NE(function, nullptr) << screenName();
     openInShownTree(*function, {"技术/IT", "软件开发", "C++开发工程师"});
     ASSERT_TRUE(tapBarButton());
     ASSERT_EQ(screen(), stepTwo);
-    chooseTheFirstOption(stepTwo->valueLabel(5));  // wage
+    chooseTheFirstOption(text("请选择薪水", stepTwo->view().get()));  // wage
     ASSERT_TRUE(tapOnScreen("保存并继续完善"));
     EXPECT_EQ(alertMessage(), "");
     ASSERT_NE(screenAs<ChangeResumeViewController>(), nullptr) << screenName();
@@ -239,8 +243,10 @@ TEST_F(NewPersonStory, RegistersCreatesAResumeAppliesKeepsTheJobAndFindsItAllAft
         advance(0.5);
         auto* resumeList = screenAs<ResumeCenterViewController>();
         ASSERT_NE(resumeList, nullptr) << screenName();
-        ASSERT_EQ(resumeList->resumes().size(), 1u);
-        ResumeCenterView& card = *resumeList->cards()[1];
+        ASSERT_EQ(testsupport::findAllIn<ResumeCenterView>(resumeList->view().get()).size(), 3u)
+            << "one resume, between the copies of its card";
+        ResumeCenterView& card =
+            *testsupport::findAllLeftToRightIn<ResumeCenterView>(resumeList->view().get())[1];
         EXPECT_EQ(card.titleLabel()->text(), title);
         EXPECT_EQ(card.haveApplyLa()->text(), "1");
         ASSERT_TRUE(tap(controlBefore(*card.haveApplyLa())));  // the icon over the counter

@@ -76,12 +76,34 @@ ui::View* findTagIn(int tag, const ui::View* root) {
     return nullptr;
 }
 
-ui::Label* findValueBesideIn(std::string_view title, const ui::View* root) {
-    for (ui::View* shown : findAllTextIn(title, root)) {
-        if (!shown->superview()) continue;
-        for (auto* label : findAllIn<ui::Label>(shown->superview())) {
-            if (label != shown) return label;
-        }
+ui::View* findValueBesideIn(std::string_view title, const ui::View* root) {
+    ui::View* label = findTextIn(title, root);
+    if (!label || !label->superview()) return nullptr;
+    for (ui::View* v : visibleViewsIn(label->superview())) {
+        if (v == label || v == label->superview() || !showsText(*v)) continue;
+        // A picture button (a row's clear button) shows no value.
+        if (dynamic_cast<ui::Button*>(v) && shownText(*v).empty()) continue;
+        return v;
+    }
+    return nullptr;
+}
+
+ui::Button* findButtonPicturedIn(std::string_view imageName, const ui::View* root) {
+    const gfx::Image picture = gfx::Image::named(imageName);
+    if (picture.empty()) return nullptr;
+    for (ui::View* v : visibleViewsIn(root)) {
+        auto* button = dynamic_cast<ui::Button*>(v);
+        if (button && button->image(ui::StateNormal) == picture) return button;
+    }
+    return nullptr;
+}
+
+ui::ImageView* findImageViewIn(std::string_view imageName, const ui::View* root) {
+    const gfx::Image picture = gfx::Image::named(imageName);
+    if (picture.empty()) return nullptr;
+    for (ui::View* v : visibleViewsIn(root)) {
+        auto* image = dynamic_cast<ui::ImageView*>(v);
+        if (image && image->image() == picture) return image;
     }
     return nullptr;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,13 @@ std::vector<ui::View*> findAllTextIn(std::string_view text, const ui::View* root
 ui::View* findTextIn(std::string_view text, const ui::View* root = nullptr);
 ui::View* findTextContainingIn(std::string_view part, const ui::View* root = nullptr);
 ui::View* findTagIn(int tag, const ui::View* root = nullptr);
+// A button whose picture in the normal state, or an image view whose picture, is the named resource
+// picture (gfx::Image::named); the topmost first.
+ui::Button* findButtonPicturedIn(std::string_view imageName, const ui::View* root = nullptr);
+ui::ImageView* findImageViewIn(std::string_view imageName, const ui::View* root = nullptr);
+// The value a form row shows beside its title: the first other view of the title's row (the title
+// label's superview) that shows text, front to back (buttons without a title left out).
+ui::View* findValueBesideIn(std::string_view title, const ui::View* root = nullptr);
 
 template <class T>
 std::vector<T*> findAllIn(const ui::View* root = nullptr) {
@@ -55,10 +63,6 @@ T* findBesideIn(std::string_view title, const ui::View* root = nullptr) {
     return nullptr;
 }
 
-// The other label in a title's row (the value at the right of a settings row): a label inside the
-// superview of the view showing exactly `title`, other than that view; nullptr when none.
-ui::Label* findValueBesideIn(std::string_view title, const ui::View* root = nullptr);
-
 // An image view showing the named picture (gfx::Image::named(name)); nullptr when none shows.
 ui::ImageView* findImageIn(std::string_view name, const ui::View* root = nullptr);
 
@@ -69,6 +73,17 @@ ui::Control* controlOver(const ui::View& view);
 // A button that shows the named picture (gfx::Image::named) in its normal state, as its image or its
 // background, as buttons without a title are told apart; nullptr when none shows.
 ui::Button* findButtonWithImageIn(std::string_view imageName, const ui::View* root = nullptr);
+
+// Every visible view of the class under the root, left to right as they lie (window x), the way a
+// person reads pages side by side.
+template <class T>
+std::vector<T*> findAllLeftToRightIn(const ui::View* root = nullptr) {
+    std::vector<T*> out = findAllIn<T>(root);
+    std::stable_sort(out.begin(), out.end(), [](const T* a, const T* b) {
+        return a->convertPoint({0, 0}, nullptr).x < b->convertPoint({0, 0}, nullptr).x;
+    });
+    return out;
+}
 
 // What takes a touch at a screen point: the frontmost window's deepest view there, or nullptr.
 ui::View* viewTouchedAt(ui::Point screenPoint);

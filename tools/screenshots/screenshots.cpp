@@ -268,7 +268,7 @@ TEST_F(Screenshots, Person) {
     ASSERT_NE(resumes, nullptr) << dump();
     shoot("resume-list");
 
-    resumes->createClicked();
+    ASSERT_TRUE(tap(text("创建")));
     rest();
     ASSERT_NE(topAs<CreateResumeViewController>(MineTab), nullptr) << dump();
     shoot("resume-creation");
