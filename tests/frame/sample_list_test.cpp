@@ -172,14 +172,25 @@ TEST_F(SampleListTest, StalePageAfterAReloadIsDropped) {
         }
         return std::optional<std::vector<std::string>>({"new"});
     });
+    // The slow request is let go however the test ends, so no worker stays blocked after it.
+    struct Release {
+        std::promise<void>& p;
+        bool done = false;
+        void now() {
+            if (!done) p.set_value();
+            done = true;
+        }
+        ~Release() { now(); }
+    } letGo{release};
     list.reload();
     list.reload();  // a filter change
-    for (int i = 0; i < 2000 && list.rows().empty(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (list.rows().empty() && std::chrono::steady_clock::now() < deadline) {
         loop.runUntilIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(list.rows(), std::vector<std::string>{"new"});
-    release.set_value();
+    letGo.now();
     settle();
     EXPECT_EQ(list.rows(), std::vector<std::string>{"new"});
     EXPECT_EQ(list.state(), frame::ListState::Shown);

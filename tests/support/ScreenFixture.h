@@ -86,6 +86,9 @@ class ScreenFixture : public ::testing::Test {
     ui::View* tagged(int tag, const ui::View* root = nullptr);
     // The text field in the row titled `title` (see findBesideIn).
     ui::TextField* fieldBeside(std::string_view title, const ui::View* root = nullptr);
+    ui::TextField* fieldBeside(ui::ViewController& screen, std::string_view title) {
+        return fieldBeside(title, screen.view().get());
+    }
     // The button that shows this resource picture (its normal-state image) / the image view that does.
     ui::Button* pictured(std::string_view imageName, const ui::View* root = nullptr);
     ui::ImageView* imageView(std::string_view imageName, const ui::View* root = nullptr);
