@@ -15,6 +15,7 @@
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
 #include "app/HomeReady.h"
+#include "base/Md5.h"
 #include "base/Queue.h"
 #include "base/RunLoop.h"
 #include "gfx/Font.h"
@@ -116,8 +117,10 @@ int main(int argc, char** argv) {
         std::cerr << message;
         return kUsageExit;
     }
-    // Fontconfig reads its configuration and caches while the application starts.
+    // Fontconfig reads its configuration and caches, and OpenSSL its providers (the picture caches
+    // name their files by MD5), while the application starts.
     gfx::Font::prepareInBackground();
+    base::globalQueue().async([] { base::md5(""); });
     return line->screenshot.empty() ? window(line->profile, line->zoom, line->camera)
                                     : screenshot(line->profile, line->screenshot);
 }
