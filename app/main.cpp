@@ -15,9 +15,9 @@
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
 #include "app/HomeReady.h"
+#include "base/Md5.h"
 #include "base/Queue.h"
 #include "base/RunLoop.h"
-#include "gfx/Font.h"
 #include "host/DeviceProfile.h"
 #include "host/HeadlessHost.h"
 #include "host/WindowHost.h"
@@ -116,8 +116,9 @@ int main(int argc, char** argv) {
         std::cerr << message;
         return kUsageExit;
     }
-    // Fontconfig reads its configuration and caches while the application starts.
-    gfx::Font::prepareInBackground();
+    // OpenSSL loads its providers (the picture caches name their files by MD5) while the application
+    // starts, not in the first picture the home tab names.
+    base::globalQueue().async([] { base::md5(""); });
     return line->screenshot.empty() ? window(line->profile, line->zoom, line->camera)
                                     : screenshot(line->profile, line->screenshot);
 }
