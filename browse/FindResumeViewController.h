@@ -73,12 +73,6 @@ class FindResumeViewController : public SuperViewController,
     const std::shared_ptr<ui::TableView>& mainTableView() const { return table_; }
     const std::shared_ptr<kits::RefreshHeader>& header() const { return header_; }
     const std::shared_ptr<kits::RefreshFooter>& footer() const { return footer_; }
-    // The bar button of a menu (null before the first load).
-    ui::Button* menuButton(int menu) const;
-    // The arrow beside a menu's title.
-    ui::Button* menuArrow(int menu) const;
-    // The open option list, null when no menu is open.
-    RequirementView* openMenu() const { return openList_.get(); }
 
   private:
     // The jobs tab was chosen: the first page again, filters kept, rows shown until it arrives.
@@ -91,6 +85,9 @@ class FindResumeViewController : public SuperViewController,
     std::optional<std::vector<T_category>> getMenuContent(int menu) const;
     // A bar button was tapped: opens its menu, closes it when it is the open one, or switches.
     void selectThis(ui::Button& button);
+    // The bar button of a menu (null before the first load), and the arrow beside its title.
+    ui::Button* menuButton(int menu) const;
+    ui::Button* menuArrow(int menu) const;
 
     // What one request of the kind sends, taken when a load starts.
     struct Query {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FilterBarViews.h"
 #include "JobsFixture.h"
 #include "browse/DetailJobViewController.h"
 #include "core/InitData.h"
@@ -57,11 +58,11 @@ class JobsStandInTest : public JobsFixture {
 
     // Chooses an option of a menu by its name and pulls the list to its end; the ids shown.
     std::vector<int> choose(FindResumeViewController& list, int menu, const std::string& option) {
-        EXPECT_TRUE(tap(list.menuButton(menu)));
-        EXPECT_NE(list.openMenu(), nullptr);
-        if (!list.openMenu()) return {};
-        EXPECT_TRUE(tap(text(option, list.openMenu()))) << option;
-        EXPECT_EQ(list.menuButton(menu)->currentTitle(), option);
+        EXPECT_TRUE(tap(filterbar::menuButton(list, menu)));
+        EXPECT_NE(filterbar::openMenu(list), nullptr);
+        if (!filterbar::openMenu(list)) return {};
+        EXPECT_TRUE(tap(text(option, filterbar::openMenu(list)))) << option;
+        EXPECT_EQ(filterbar::menuButton(list, menu)->currentTitle(), option);
         return pulledToEnd(list);
     }
     std::vector<int> pulledToEnd(FindResumeViewController& list) {
@@ -116,9 +117,9 @@ TEST_F(JobsStandInTest, SeededJobsOfTheStoredSitePageToTheEndNarrowByAFilterAndO
         }
     }
     ASSERT_NE(narrowing, nullptr);
-    ASSERT_TRUE(tap(list->menuButton(1)));
-    ASSERT_TRUE(tap(text(narrowing->c_name, list->openMenu())));
-    EXPECT_EQ(list->menuButton(1)->currentTitle(), narrowing->c_name);
+    ASSERT_TRUE(tap(filterbar::menuButton(*list, 1)));
+    ASSERT_TRUE(tap(text(narrowing->c_name, filterbar::openMenu(*list))));
+    EXPECT_EQ(filterbar::menuButton(*list, 1)->currentTitle(), narrowing->c_name);
     for (int pull = 0; pull < 100 && !list->footer()->hasNoMoreData(); ++pull) pullForMore(*list);
     EXPECT_EQ(idsOf(*list), narrowed);
 

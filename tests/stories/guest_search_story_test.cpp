@@ -11,6 +11,7 @@
 #include "StoryFixture.h"
 #include "account/LoginViewController.h"
 #include "browse/DetailJobViewController.h"
+#include "browse/FilterBarViews.h"
 #include "browse/FindResumeViewController.h"
 #include "browse/HomeViews.h"
 #include "browse/JobDetailViewController.h"
@@ -112,8 +113,8 @@ TEST_F(GuestSearchStory, SearchesFiltersOpensAJobItsCompanyAndItsMapAndAppliesAf
     EXPECT_EQ(idsOf(*list), all);
 
     // "学历要求": a level that some of the site's jobs ask for narrows the list.
-    ASSERT_TRUE(tap(list->menuButton(1)));
-    ASSERT_NE(list->openMenu(), nullptr);
+    ASSERT_TRUE(tap(filterbar::menuButton(*list, 1)));
+    ASSERT_NE(filterbar::openMenu(*list), nullptr);
     std::string level;
     std::vector<int> narrowed;
     const auto levels = ITF_Company().classify("QS_education", 0);  // the options the menu lists
@@ -127,8 +128,8 @@ TEST_F(GuestSearchStory, SearchesFiltersOpensAJobItsCompanyAndItsMapAndAppliesAf
         }
     }
     ASSERT_FALSE(level.empty());
-    ASSERT_TRUE(tap(text(level, list->openMenu())));
-    EXPECT_EQ(list->menuButton(1)->currentTitle(), level);
+    ASSERT_TRUE(tap(text(level, filterbar::openMenu(*list))));
+    EXPECT_EQ(filterbar::menuButton(*list, 1)->currentTitle(), level);
     pullToTheEnd(*list);
     EXPECT_EQ(idsOf(*list), narrowed);
 
