@@ -67,12 +67,9 @@ class FindResumeViewController : public SuperViewController,
     std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
-    // ---- what the list holds and its views, for tests
+    // ---- what the list holds, for tests: the ids, kinds and paging behind the rows shown
     const std::vector<T_ApplyJob>& rows() const { return list_.rows(); }
     const frame::PagedList<T_ApplyJob>& list() const { return list_; }
-    const std::shared_ptr<ui::TableView>& mainTableView() const { return table_; }
-    const std::shared_ptr<kits::RefreshHeader>& header() const { return header_; }
-    const std::shared_ptr<kits::RefreshFooter>& footer() const { return footer_; }
 
   private:
     // The jobs tab was chosen: the first page again, filters kept, rows shown until it arrives.

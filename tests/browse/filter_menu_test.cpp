@@ -8,6 +8,7 @@
 
 #include "FilterBarViews.h"
 #include "JobsFixture.h"
+#include "JobsListViews.h"
 #include "browse/OtherJobViewCell.h"
 #include "browse/RequirementView.h"
 #include "core/InitData.h"
@@ -189,7 +190,7 @@ TEST_F(FilterMenuTest, TheListReachesTheTabBarOrTheBottomOfTheScreen) {
         double bottom = InitData::AllHeight();
         for (auto* bar : testsupport::findAllIn<ui::TabBar>())
             bottom = std::min(bottom, testsupport::drawn::frameInWindow(*bar).y());
-        EXPECT_NEAR(testsupport::drawn::frameInWindow(*list->mainTableView()).maxY(), bottom, 1);
+        EXPECT_NEAR(testsupport::drawn::frameInWindow(*jobslist::table(*list)).maxY(), bottom, 1);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "FilterBarViews.h"
 #include "JobsFixture.h"
+#include "JobsListViews.h"
 #include "browse/DetailJobViewController.h"
 #include "core/InitData.h"
 #include "net/ITF_Company.h"
@@ -66,7 +67,8 @@ class JobsStandInTest : public JobsFixture {
         return pulledToEnd(list);
     }
     std::vector<int> pulledToEnd(FindResumeViewController& list) {
-        for (int pull = 0; pull < 100 && !list.footer()->hasNoMoreData() && !list.rows().empty(); ++pull)
+        for (int pull = 0; pull < 100 && !jobslist::pullUpView(list)->hasNoMoreData() && !list.rows().empty();
+             ++pull)
             pullForMore(list);
         return idsOf(list);
     }
@@ -99,8 +101,9 @@ TEST_F(JobsStandInTest, SeededJobsOfTheStoredSitePageToTheEndNarrowByAFilterAndO
     auto list = open(ui::make<FindResumeViewController>());
     EXPECT_EQ(alertMessage(), "");
     ASSERT_EQ(list->rows().size(), 10u);
-    for (int pull = 0; pull < 100 && !list->footer()->hasNoMoreData(); ++pull) pullForMore(*list);
-    EXPECT_TRUE(list->footer()->hasNoMoreData());
+    for (int pull = 0; pull < 100 && !jobslist::pullUpView(*list)->hasNoMoreData(); ++pull)
+        pullForMore(*list);
+    EXPECT_TRUE(jobslist::pullUpView(*list)->hasNoMoreData());
     EXPECT_EQ(idsOf(*list), expected);
 
     // An education level that some but not all of those jobs ask for.
@@ -120,11 +123,12 @@ TEST_F(JobsStandInTest, SeededJobsOfTheStoredSitePageToTheEndNarrowByAFilterAndO
     ASSERT_TRUE(tap(filterbar::menuButton(*list, 1)));
     ASSERT_TRUE(tap(text(narrowing->c_name, filterbar::openMenu(*list))));
     EXPECT_EQ(filterbar::menuButton(*list, 1)->currentTitle(), narrowing->c_name);
-    for (int pull = 0; pull < 100 && !list->footer()->hasNoMoreData(); ++pull) pullForMore(*list);
+    for (int pull = 0; pull < 100 && !jobslist::pullUpView(*list)->hasNoMoreData(); ++pull)
+        pullForMore(*list);
     EXPECT_EQ(idsOf(*list), narrowed);
 
     // The first row opens its job page.
-    list->mainTableView()->setContentOffset({0, 0});
+    jobslist::table(*list)->setContentOffset({0, 0});
     settle();
     ASSERT_TRUE(tap(tagged(2000, list->view().get())));
     auto* page = dynamic_cast<DetailJobViewController*>(stack->topViewController());

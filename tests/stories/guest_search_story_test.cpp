@@ -15,6 +15,7 @@
 #include "browse/FindResumeViewController.h"
 #include "browse/HomeViews.h"
 #include "browse/JobDetailViewController.h"
+#include "browse/JobsListViews.h"
 #include "browse/MapBigViewController.h"
 #include "browse/PositionsView.h"
 #include "browse/RequirementView.h"
@@ -67,8 +68,8 @@ class GuestSearchStory : public StoryFixture {
         return ids;
     }
     void pullToTheEnd(FindResumeViewController& list) {
-        pullUntil(*list.mainTableView(), [&] { return list.footer()->hasNoMoreData(); });
-        EXPECT_TRUE(list.footer()->hasNoMoreData());
+        pullUntil(*jobslist::table(list), [&] { return jobslist::pullUpView(list)->hasNoMoreData(); });
+        EXPECT_TRUE(jobslist::pullUpView(list)->hasNoMoreData());
     }
 };
 
@@ -135,7 +136,7 @@ TEST_F(GuestSearchStory, SearchesFiltersOpensAJobItsCompanyAndItsMapAndAppliesAf
 
     // ---- A job: one of the first rows, one that demo_person (whose login comes later) has not
     // applied for yet.
-    list->mainTableView()->setContentOffset({0, 0});
+    jobslist::table(*list)->setContentOffset({0, 0});
     settle();
     const auto applied = column("SELECT jobs_id FROM application WHERE uid = 1");
     size_t pick = 0;
