@@ -13,6 +13,7 @@
 #include "app/ScreenRegistry.h"
 #include "base/Json.h"
 #include "browse/FindResumeViewController.h"
+#include "browse/JobsListViews.h"
 #include "frame/CustomNavigationController.h"
 #include "support/ScreenFixture.h"
 #include "support/ScreenStub.h"
@@ -80,7 +81,7 @@ void BM_JobListScroll(benchmark::State& state) {
     auto list = ui::make<FindResumeViewController>();
     stack->pushAndDisplayViewController(list);
     phone.settle();
-    ui::TableView& table = *list->mainTableView();
+    ui::TableView& table = *jobslist::table(*list);
     for (int pull = 1; pull < kPages; ++pull) {
         table.setContentOffset(table.maxContentOffset());
         phone.settle();

@@ -67,18 +67,9 @@ class FindResumeViewController : public SuperViewController,
     std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
-    // ---- what the list holds and its views, for tests
+    // ---- what the list holds, for tests: the ids, kinds and paging behind the rows shown
     const std::vector<T_ApplyJob>& rows() const { return list_.rows(); }
     const frame::PagedList<T_ApplyJob>& list() const { return list_; }
-    const std::shared_ptr<ui::TableView>& mainTableView() const { return table_; }
-    const std::shared_ptr<kits::RefreshHeader>& header() const { return header_; }
-    const std::shared_ptr<kits::RefreshFooter>& footer() const { return footer_; }
-    // The bar button of a menu (null before the first load).
-    ui::Button* menuButton(int menu) const;
-    // The arrow beside a menu's title.
-    ui::Button* menuArrow(int menu) const;
-    // The open option list, null when no menu is open.
-    RequirementView* openMenu() const { return openList_.get(); }
 
   private:
     // The jobs tab was chosen: the first page again, filters kept, rows shown until it arrives.
@@ -91,6 +82,9 @@ class FindResumeViewController : public SuperViewController,
     std::optional<std::vector<T_category>> getMenuContent(int menu) const;
     // A bar button was tapped: opens its menu, closes it when it is the open one, or switches.
     void selectThis(ui::Button& button);
+    // The bar button of a menu (null before the first load), and the arrow beside its title.
+    ui::Button* menuButton(int menu) const;
+    ui::Button* menuArrow(int menu) const;
 
     // What one request of the kind sends, taken when a load starts.
     struct Query {

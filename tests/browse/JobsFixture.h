@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "JobsListViews.h"
 #include "app/ScreenRegistry.h"
 #include "base/Json.h"
 #include "base/NotificationCenter.h"
@@ -87,14 +88,14 @@ class JobsFixture : public testsupport::ScreenFixture {
     }
     // Scrolls to the last row and pulls up past the end.
     void pullForMore(FindResumeViewController& list) {
-        ui::TableView& table = *list.mainTableView();
+        ui::TableView& table = *jobslist::table(list);
         table.setContentOffset(table.maxContentOffset());
         settle();
         pullUp(table, 200);
         advance(1);  // the list bounces back and the footer starts its load
     }
     void pullToReload(FindResumeViewController& list) {
-        ui::TableView& table = *list.mainTableView();
+        ui::TableView& table = *jobslist::table(list);
         table.setContentOffset(table.minContentOffset());
         settle();
         pullDown(table, 200);

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "FilterBarViews.h"
 #include "JobsFixture.h"
+#include "JobsListViews.h"
 #include "browse/OtherJobViewCell.h"
 #include "browse/RequirementView.h"
 #include "core/InitData.h"
@@ -59,9 +61,9 @@ TEST_F(FilterMenuTest, BarButtonsOpenCloseAndSwitchTheirMenus) {
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.tap) + " then " + std::to_string(s.open));
         const size_t start = mark();
-        ASSERT_TRUE(tap(list->menuButton(s.tap == std::string("薪资待遇")   ? 0
-                                         : s.tap == std::string("学历要求") ? 1
-                                                                            : 2)));
+        ASSERT_TRUE(tap(filterbar::menuButton(*list, s.tap == std::string("薪资待遇")   ? 0
+                                                     : s.tap == std::string("学历要求") ? 1
+                                                                                        : 2)));
         const auto asked = sent(start, "classify");
         if (*s.table) {
             ASSERT_EQ(asked.size(), 1u);
@@ -71,11 +73,12 @@ TEST_F(FilterMenuTest, BarButtonsOpenCloseAndSwitchTheirMenus) {
             EXPECT_TRUE(asked.empty());
         }
         EXPECT_EQ(openLists(*list), s.open >= 0 ? 1 : 0);
-        EXPECT_EQ(list->openMenu() != nullptr, s.open >= 0);
-        for (int m = 0; m < 3; ++m) EXPECT_EQ(list->menuButton(m)->isSelected(), m == s.open) << m;
+        EXPECT_EQ(filterbar::openMenu(*list) != nullptr, s.open >= 0);
+        for (int m = 0; m < 3; ++m)
+            EXPECT_EQ(filterbar::menuButton(*list, m)->isSelected(), m == s.open) << m;
         if (s.open >= 0) {
-            EXPECT_TRUE(shows("大专", list->openMenu()));
-            EXPECT_EQ(list->openMenu()->frame(), ui::Rect(0, 35, 320, InitData::Height() - 35));
+            EXPECT_TRUE(shows("大专", filterbar::openMenu(*list)));
+            EXPECT_EQ(filterbar::openMenu(*list)->frame(), ui::Rect(0, 35, 320, InitData::Height() - 35));
         }
         EXPECT_TRUE(receivedSince(start).size() == asked.size());  // no list reload
     }
@@ -127,7 +130,7 @@ TEST_F(FilterMenuTest, AChoiceIsSentInItsFieldFromTheFirstPageAndNamesItsButton)
         open(list);
         pullForMore(*list);  // the index moves on; a choice starts it over
         size_t start = mark();
-        ASSERT_TRUE(tap(list->menuButton(c.menu)));
+        ASSERT_TRUE(tap(filterbar::menuButton(*list, c.menu)));
         const auto asked = receivedSince(start);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].mact, c.optionsMact);
@@ -141,9 +144,9 @@ TEST_F(FilterMenuTest, AChoiceIsSentInItsFieldFromTheFirstPageAndNamesItsButton)
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].field(c.field), c.value);
         EXPECT_EQ(got[0].field("start"), "0");
-        EXPECT_EQ(list->menuButton(c.menu)->currentTitle(), c.choice);
-        EXPECT_FALSE(list->menuButton(c.menu)->isSelected());
-        EXPECT_EQ(list->openMenu(), nullptr);
+        EXPECT_EQ(filterbar::menuButton(*list, c.menu)->currentTitle(), c.choice);
+        EXPECT_FALSE(filterbar::menuButton(*list, c.menu)->isSelected());
+        EXPECT_EQ(filterbar::openMenu(*list), nullptr);
         EXPECT_EQ(openLists(*list), 0);
         EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
         // The choice stays with every later load.
@@ -187,7 +190,7 @@ TEST_F(FilterMenuTest, TheListReachesTheTabBarOrTheBottomOfTheScreen) {
         double bottom = InitData::AllHeight();
         for (auto* bar : testsupport::findAllIn<ui::TabBar>())
             bottom = std::min(bottom, testsupport::drawn::frameInWindow(*bar).y());
-        EXPECT_NEAR(testsupport::drawn::frameInWindow(*list->mainTableView()).maxY(), bottom, 1);
+        EXPECT_NEAR(testsupport::drawn::frameInWindow(*jobslist::table(*list)).maxY(), bottom, 1);
     }
 }
 
@@ -209,23 +212,24 @@ TEST_F(FilterMenuTest, AChosenTitleKeepsClearOfItsArrow) {
     auto list = ui::make<FindResumeViewController>();
     open(list);
     for (int m = 0; m < 3; ++m) {
-        const ui::Label& title = list->menuButton(m)->titleLabel();
-        EXPECT_TRUE(testsupport::drawn::textEndsBefore(title, *list->menuArrow(m))) << title.text();
+        const ui::Label& title = filterbar::menuButton(*list, m)->titleLabel();
+        EXPECT_TRUE(testsupport::drawn::textEndsBefore(title, *filterbar::menuArrow(*list, m)))
+            << title.text();
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choice);
         service.on("classify", Service::status(1, codes({{7, c.choice}})));
-        ASSERT_TRUE(tap(list->menuButton(c.menu)));
+        ASSERT_TRUE(tap(filterbar::menuButton(*list, c.menu)));
         ASSERT_TRUE(tap(c.choice));
-        ui::Button& button = *list->menuButton(c.menu);
+        ui::Button& button = *filterbar::menuButton(*list, c.menu);
         button.layoutIfNeeded();
         const ui::Label& title = button.titleLabel();
         EXPECT_EQ(title.text(), c.choice);
-        EXPECT_TRUE(testsupport::drawn::textEndsBefore(title, *list->menuArrow(c.menu)));
+        EXPECT_TRUE(testsupport::drawn::textEndsBefore(title, *filterbar::menuArrow(*list, c.menu)));
         EXPECT_EQ(ui::debug::cutText(title), "");
         EXPECT_EQ(testsupport::drawn::wholeTextShows(title), c.whole);
         // The arrow stays on its own button.
-        EXPECT_LE(list->menuArrow(c.menu)->frame().maxX(), button.frame().maxX());
+        EXPECT_LE(filterbar::menuArrow(*list, c.menu)->frame().maxX(), button.frame().maxX());
     }
 }
 
@@ -235,15 +239,15 @@ TEST_F(FilterMenuTest, AMenuWithNoOptionsIsOnlyTheDimmedAreaAndItsButtonClosesIt
         service.on("classify", reply);
         auto list = open(ui::make<FindResumeViewController>());
         const size_t start = mark();
-        ASSERT_TRUE(tap(list->menuButton(0)));
+        ASSERT_TRUE(tap(filterbar::menuButton(*list, 0)));
         dismissAlert();
-        ASSERT_NE(list->openMenu(), nullptr);
-        EXPECT_TRUE(list->openMenu()->list()->subviews().empty() ||
-                    list->openMenu()->list()->frame().height() == 0);
-        ASSERT_TRUE(tap(list->openMenu()));  // nothing to choose
-        EXPECT_NE(list->openMenu(), nullptr);
-        ASSERT_TRUE(tap(list->menuButton(0)));
-        EXPECT_EQ(list->openMenu(), nullptr);
+        ASSERT_NE(filterbar::openMenu(*list), nullptr);
+        EXPECT_TRUE(filterbar::openMenu(*list)->list()->subviews().empty() ||
+                    filterbar::openMenu(*list)->list()->frame().height() == 0);
+        ASSERT_TRUE(tap(filterbar::openMenu(*list)));  // nothing to choose
+        EXPECT_NE(filterbar::openMenu(*list), nullptr);
+        ASSERT_TRUE(tap(filterbar::menuButton(*list, 0)));
+        EXPECT_EQ(filterbar::openMenu(*list), nullptr);
         EXPECT_EQ(openLists(*list), 0);
         EXPECT_TRUE(sent(start, "jobs").empty());
         stack->dismissViewController();
@@ -255,18 +259,18 @@ TEST_F(FilterMenuTest, AMenuWithNoOptionsIsOnlyTheDimmedAreaAndItsButtonClosesIt
 // menu, and the next bar tap closes the menu, not the picture.
 TEST_F(FilterMenuTest, AReloadUnderAnOpenMenuLeavesTheMenuOnTop) {
     auto list = open(ui::make<FindResumeViewController>());
-    ASSERT_TRUE(tap(list->menuButton(1)));
-    ASSERT_NE(list->openMenu(), nullptr);
+    ASSERT_TRUE(tap(filterbar::menuButton(*list, 1)));
+    ASSERT_NE(filterbar::openMenu(*list), nullptr);
     service.on("jobs", jobs(0));
     tellJobsTab();
     settle();
     ASSERT_TRUE(pictureShows(*list));
-    EXPECT_EQ(list->view()->subviews().back().get(), list->openMenu());
-    ASSERT_TRUE(tap(list->menuButton(2)));
+    EXPECT_EQ(list->view()->subviews().back().get(), filterbar::openMenu(*list));
+    ASSERT_TRUE(tap(filterbar::menuButton(*list, 2)));
     EXPECT_EQ(openLists(*list), 1);
-    EXPECT_TRUE(list->menuButton(2)->isSelected());
+    EXPECT_TRUE(filterbar::menuButton(*list, 2)->isSelected());
     EXPECT_TRUE(pictureShows(*list));
-    ASSERT_TRUE(tap(list->menuButton(2)));
+    ASSERT_TRUE(tap(filterbar::menuButton(*list, 2)));
     EXPECT_EQ(openLists(*list), 0);
     EXPECT_TRUE(pictureShows(*list));
 }
@@ -276,7 +280,7 @@ TEST_F(FilterMenuTest, AFailedReloadAfterAChoiceShowsTheEmptyList) {
     auto list = open(ui::make<FindResumeViewController>());
     ASSERT_EQ(list->rows().size(), 10u);
     service.on("jobs", Service::noReply());
-    ASSERT_TRUE(tap(list->menuButton(1)));
+    ASSERT_TRUE(tap(filterbar::menuButton(*list, 1)));
     ASSERT_TRUE(tap("本科"));
     dismissAlert();
     EXPECT_TRUE(list->rows().empty());

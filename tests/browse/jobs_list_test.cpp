@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "JobsFixture.h"
+#include "JobsListViews.h"
 #include "browse/DetailJobViewController.h"
 #include "core/InitData.h"
 #include "employer/Preview2ViewController.h"
@@ -226,9 +227,9 @@ TEST_F(JobListTest, FirstPageDecidesRowsPictureAndWhetherAPullAsksForMore) {
         dismissAlert();
         EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
         EXPECT_EQ(list->rows().size(), c.rows);
-        EXPECT_EQ(list->mainTableView()->numberOfRows(0), int(c.rows));
+        EXPECT_EQ(jobslist::table(*list)->numberOfRows(0), int(c.rows));
         EXPECT_EQ(pictureShows(*list), c.picture);
-        EXPECT_EQ(list->footer()->hasNoMoreData(), c.noMoreData);
+        EXPECT_EQ(jobslist::pullUpView(*list)->hasNoMoreData(), c.noMoreData);
         service.on("jobs", jobs(10, 11));
         const size_t start = mark();
         pullForMore(*list);
@@ -255,7 +256,7 @@ TEST_F(JobListTest, AWholePageThenAnEmptyOneEndsThePaging) {
     ASSERT_EQ(sent(start, "jobs").size(), 1u);
     EXPECT_EQ(sent(start, "jobs")[0].field("start"), "1");
     EXPECT_EQ(list->rows().size(), 10u);
-    EXPECT_TRUE(list->footer()->hasNoMoreData());
+    EXPECT_TRUE(jobslist::pullUpView(*list)->hasNoMoreData());
     EXPECT_FALSE(pictureShows(*list));
     start = mark();
     pullForMore(*list);
@@ -288,7 +289,7 @@ TEST_F(JobListTest, EveryNewFirstPageLetsTheListPageAgain) {
         SCOPED_TRACE(c.name);
         service.on("jobs", jobs(3));
         auto list = open(ui::make<FindResumeViewController>());
-        ASSERT_TRUE(list->footer()->hasNoMoreData());
+        ASSERT_TRUE(jobslist::pullUpView(*list)->hasNoMoreData());
         service.on("jobs", jobs(10, 1, "新职位 "));
         size_t start = mark();
         c.reload(*list);
@@ -296,7 +297,7 @@ TEST_F(JobListTest, EveryNewFirstPageLetsTheListPageAgain) {
         EXPECT_EQ(sent(start, "jobs")[0].field("start"), "0");
         EXPECT_EQ(list->rows().size(), 10u);
         EXPECT_EQ(list->rows()[0].jobs_name, "新职位 1");
-        EXPECT_FALSE(list->footer()->hasNoMoreData());
+        EXPECT_FALSE(jobslist::pullUpView(*list)->hasNoMoreData());
         start = mark();
         pullForMore(*list);
         ASSERT_EQ(sent(start, "jobs").size(), 1u);
@@ -354,7 +355,7 @@ TEST_F(JobListTest, PictureShowsExactlyWhileTheListIsEmpty) {
         int pictures = 0;
         for (const auto& v : list->view()->subviews()) pictures += v->size() == ui::Size(138, 93);
         EXPECT_LE(pictures, 1);
-        EXPECT_TRUE(list->mainTableView()->superview());
+        EXPECT_TRUE(jobslist::table(*list)->superview());
     }
 }
 
@@ -365,7 +366,7 @@ TEST_F(JobListTest, TabReloadDuringASlowNextPageShowsOnlyTheNewPage) {
     auto list = open(ui::make<FindResumeViewController>());
     service.sequence("jobs", "", {Service::slow(1.0, jobs(10, 11, "旧职位 ")), jobs(4, 1, "新职位 ")});
     const size_t start = mark();
-    ui::TableView& table = *list->mainTableView();
+    ui::TableView& table = *jobslist::table(*list);
     table.setContentOffset(table.maxContentOffset());
     settle();
     ui::Point center;
@@ -444,7 +445,7 @@ TEST_F(JobListTest, RowsShowTheirKindsTextsWithNothingForMissingValues) {
                   c.texts);
         EXPECT_EQ(cell->frame().height(), 81);
         // Drawn again, the row keeps one label of each kind.
-        list->mainTableView()->reloadData();
+        jobslist::table(*list)->reloadData();
         settle();
         EXPECT_EQ(tagged(2000, list->view().get()), cell);
         stack->dismissViewController();

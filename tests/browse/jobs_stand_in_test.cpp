@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "FilterBarViews.h"
 #include "JobsFixture.h"
+#include "JobsListViews.h"
 #include "browse/DetailJobViewController.h"
 #include "core/InitData.h"
 #include "net/ITF_Company.h"
@@ -57,15 +59,16 @@ class JobsStandInTest : public JobsFixture {
 
     // Chooses an option of a menu by its name and pulls the list to its end; the ids shown.
     std::vector<int> choose(FindResumeViewController& list, int menu, const std::string& option) {
-        EXPECT_TRUE(tap(list.menuButton(menu)));
-        EXPECT_NE(list.openMenu(), nullptr);
-        if (!list.openMenu()) return {};
-        EXPECT_TRUE(tap(text(option, list.openMenu()))) << option;
-        EXPECT_EQ(list.menuButton(menu)->currentTitle(), option);
+        EXPECT_TRUE(tap(filterbar::menuButton(list, menu)));
+        EXPECT_NE(filterbar::openMenu(list), nullptr);
+        if (!filterbar::openMenu(list)) return {};
+        EXPECT_TRUE(tap(text(option, filterbar::openMenu(list)))) << option;
+        EXPECT_EQ(filterbar::menuButton(list, menu)->currentTitle(), option);
         return pulledToEnd(list);
     }
     std::vector<int> pulledToEnd(FindResumeViewController& list) {
-        for (int pull = 0; pull < 100 && !list.footer()->hasNoMoreData() && !list.rows().empty(); ++pull)
+        for (int pull = 0; pull < 100 && !jobslist::pullUpView(list)->hasNoMoreData() && !list.rows().empty();
+             ++pull)
             pullForMore(list);
         return idsOf(list);
     }
@@ -98,8 +101,9 @@ TEST_F(JobsStandInTest, SeededJobsOfTheStoredSitePageToTheEndNarrowByAFilterAndO
     auto list = open(ui::make<FindResumeViewController>());
     EXPECT_EQ(alertMessage(), "");
     ASSERT_EQ(list->rows().size(), 10u);
-    for (int pull = 0; pull < 100 && !list->footer()->hasNoMoreData(); ++pull) pullForMore(*list);
-    EXPECT_TRUE(list->footer()->hasNoMoreData());
+    for (int pull = 0; pull < 100 && !jobslist::pullUpView(*list)->hasNoMoreData(); ++pull)
+        pullForMore(*list);
+    EXPECT_TRUE(jobslist::pullUpView(*list)->hasNoMoreData());
     EXPECT_EQ(idsOf(*list), expected);
 
     // An education level that some but not all of those jobs ask for.
@@ -116,14 +120,15 @@ TEST_F(JobsStandInTest, SeededJobsOfTheStoredSitePageToTheEndNarrowByAFilterAndO
         }
     }
     ASSERT_NE(narrowing, nullptr);
-    ASSERT_TRUE(tap(list->menuButton(1)));
-    ASSERT_TRUE(tap(text(narrowing->c_name, list->openMenu())));
-    EXPECT_EQ(list->menuButton(1)->currentTitle(), narrowing->c_name);
-    for (int pull = 0; pull < 100 && !list->footer()->hasNoMoreData(); ++pull) pullForMore(*list);
+    ASSERT_TRUE(tap(filterbar::menuButton(*list, 1)));
+    ASSERT_TRUE(tap(text(narrowing->c_name, filterbar::openMenu(*list))));
+    EXPECT_EQ(filterbar::menuButton(*list, 1)->currentTitle(), narrowing->c_name);
+    for (int pull = 0; pull < 100 && !jobslist::pullUpView(*list)->hasNoMoreData(); ++pull)
+        pullForMore(*list);
     EXPECT_EQ(idsOf(*list), narrowed);
 
     // The first row opens its job page.
-    list->mainTableView()->setContentOffset({0, 0});
+    jobslist::table(*list)->setContentOffset({0, 0});
     settle();
     ASSERT_TRUE(tap(tagged(2000, list->view().get())));
     auto* page = dynamic_cast<DetailJobViewController*>(stack->topViewController());

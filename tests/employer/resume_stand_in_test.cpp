@@ -13,6 +13,7 @@
 
 #include "account/ColloctionViewController.h"
 #include "browse/FindResumeViewController.h"
+#include "browse/JobsListViews.h"
 #include "employer/Preview2ViewController.h"
 #include "frame/CustomAlertView.h"
 #include "frame/VideoPlayerView.h"
@@ -151,7 +152,7 @@ TEST_F(ResumeStandInTest, ApplicationsListShowsARemarkWhenTheCompanyComesBack) {
     ASSERT_FALSE(list->rows().empty());
     const T_ApplyJob first = list->rows()[0];
     ASSERT_NE(first.replay_status, "不合适");
-    list->didSelectRow(*list->mainTableView(), ui::IndexPath{0, 0});
+    list->didSelectRow(*jobslist::table(*list), ui::IndexPath{0, 0});
     settle();
     auto* screen = dynamic_cast<Preview2ViewController*>(top());
     ASSERT_NE(screen, nullptr);
@@ -162,7 +163,7 @@ TEST_F(ResumeStandInTest, ApplicationsListShowsARemarkWhenTheCompanyComesBack) {
     ASSERT_FALSE(list->rows().empty());
     EXPECT_EQ(list->rows()[0].resume_id, first.resume_id);
     EXPECT_EQ(list->rows()[0].replay_status, "不合适");
-    const auto cells = list->mainTableView()->visibleCells();
+    const auto cells = jobslist::table(*list)->visibleCells();
     ASSERT_FALSE(cells.empty());
     EXPECT_TRUE(shows("不合适", cells.front().get()));
     EXPECT_EQ(alertMessage(), "");

@@ -13,6 +13,7 @@
 #include "browse/DetailJobViewController.h"
 #include "browse/FindResumeViewController.h"
 #include "browse/HomeViews.h"
+#include "browse/JobsListViews.h"
 #include "browse/RootViewController.h"
 #include "browse/SearchViewController.h"
 #include "employer/CompanyCenterViewController.h"
@@ -195,7 +196,7 @@ TEST_F(CompanyStory, PublishesAJobFindsThePersonsApplicationAndThePersonSeesItVi
     EXPECT_EQ(newest.jobs_name, kJobName);
     EXPECT_EQ(newest.fullname, "张伟");
     // Its row, on top, names the person.
-    const auto row = rowTexts(*applications->mainTableView(), 0);
+    const auto row = rowTexts(*jobslist::table(*applications), 0);
     ASSERT_FALSE(row.empty());
     EXPECT_TRUE(row[0].starts_with("张伟 (")) << row[0];
     goBack();

@@ -11,9 +11,11 @@
 #include "StoryFixture.h"
 #include "account/LoginViewController.h"
 #include "browse/DetailJobViewController.h"
+#include "browse/FilterBarViews.h"
 #include "browse/FindResumeViewController.h"
 #include "browse/HomeViews.h"
 #include "browse/JobDetailViewController.h"
+#include "browse/JobsListViews.h"
 #include "browse/MapBigViewController.h"
 #include "browse/PositionsView.h"
 #include "browse/RequirementView.h"
@@ -66,8 +68,8 @@ class GuestSearchStory : public StoryFixture {
         return ids;
     }
     void pullToTheEnd(FindResumeViewController& list) {
-        pullUntil(*list.mainTableView(), [&] { return list.footer()->hasNoMoreData(); });
-        EXPECT_TRUE(list.footer()->hasNoMoreData());
+        pullUntil(*jobslist::table(list), [&] { return jobslist::pullUpView(list)->hasNoMoreData(); });
+        EXPECT_TRUE(jobslist::pullUpView(list)->hasNoMoreData());
     }
 };
 
@@ -112,8 +114,8 @@ TEST_F(GuestSearchStory, SearchesFiltersOpensAJobItsCompanyAndItsMapAndAppliesAf
     EXPECT_EQ(idsOf(*list), all);
 
     // "学历要求": a level that some of the site's jobs ask for narrows the list.
-    ASSERT_TRUE(tap(list->menuButton(1)));
-    ASSERT_NE(list->openMenu(), nullptr);
+    ASSERT_TRUE(tap(filterbar::menuButton(*list, 1)));
+    ASSERT_NE(filterbar::openMenu(*list), nullptr);
     std::string level;
     std::vector<int> narrowed;
     const auto levels = ITF_Company().classify("QS_education", 0);  // the options the menu lists
@@ -127,14 +129,14 @@ TEST_F(GuestSearchStory, SearchesFiltersOpensAJobItsCompanyAndItsMapAndAppliesAf
         }
     }
     ASSERT_FALSE(level.empty());
-    ASSERT_TRUE(tap(text(level, list->openMenu())));
-    EXPECT_EQ(list->menuButton(1)->currentTitle(), level);
+    ASSERT_TRUE(tap(text(level, filterbar::openMenu(*list))));
+    EXPECT_EQ(filterbar::menuButton(*list, 1)->currentTitle(), level);
     pullToTheEnd(*list);
     EXPECT_EQ(idsOf(*list), narrowed);
 
     // ---- A job: one of the first rows, one that demo_person (whose login comes later) has not
     // applied for yet.
-    list->mainTableView()->setContentOffset({0, 0});
+    jobslist::table(*list)->setContentOffset({0, 0});
     settle();
     const auto applied = column("SELECT jobs_id FROM application WHERE uid = 1");
     size_t pick = 0;
