@@ -38,10 +38,8 @@ class MicroResumeForm : public SuperViewController {
     // ---- what the form holds
     // Null until the rows are drawn.
     MicroForm* form() const { return form_.get(); }
-    const T_Resume& resume() const { return resume_; }
     // The rows' container (it moves up while the keyboard would cover a field); null until drawn.
     const std::shared_ptr<ui::View>& content() const { return content_; }
-    bool saving() const { return saving_; }
 
   protected:
     explicit MicroResumeForm(std::string title) : title_(std::move(title)) {}
