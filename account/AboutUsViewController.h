@@ -12,13 +12,10 @@ class AboutUsViewController : public SuperViewController {
     void viewDidLoad() override;
     void viewCanBeSee() override;
 
+  private:
     // A tap on the row tagged `tag`: 1 the guide pages, 2 the introduction (only when the service
     // has one), 3 a call to the service phone, 4 the web site. A row without its value does nothing.
     void selectThis(int tag);
-
-    const std::optional<T_AboutUs>& about() const { return about_; }
-
-  private:
     void draw();
 
     std::optional<T_AboutUs> about_;

@@ -24,21 +24,15 @@ class AuthenticationViewController : public SuperViewController, public ui::Text
     void setType(int type) { type_ = type; }
     int type() const { return type_; }
 
+    bool textFieldShouldReturn(ui::TextField& field) override;
+
+  private:
     // The code button: a code to the number typed, on the main thread.
     void getNumber();
     // "提交": the code typed.
     void submitButClick();
     void phoneCancel();
-    bool textFieldShouldReturn(ui::TextField& field) override;
 
-    const std::optional<T_Verify>& verify() const { return verify_; }
-    const std::shared_ptr<ui::TextField>& phoneNumber() const { return phoneNumber_; }
-    const std::shared_ptr<ui::TextField>& authenticate() const { return authenticate_; }
-    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
-    const std::shared_ptr<ui::Label>& message() const { return message_; }
-    const frame::SmsCountdown& countdown() const { return countdown_; }
-
-  private:
     void drawView();
     void setTip(bool verified);
 

@@ -16,16 +16,11 @@ class ChangePasswordViewController : public SuperViewController {
     void setType(int type) { type_ = type; }
     int type() const { return type_; }
 
+  private:
     // "确定": checks the entries in order, then sends the change.
     void sureButClick();
     // A tap outside the fields: the keyboard goes.
     void spaceClicked();
-
-    const std::shared_ptr<ui::TextField>& pastPassword() const { return pastPassword_; }
-    const std::shared_ptr<ui::TextField>& newPassword() const { return newPassword_; }
-    const std::shared_ptr<ui::TextField>& repeatnew() const { return repeatnew_; }
-
-  private:
     void drawView();
 
     int type_ = 0;

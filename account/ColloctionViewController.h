@@ -54,14 +54,11 @@ class ColloctionViewController : public SuperViewController,
     std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
+    // The list, its table and its pull-up view, for the record-list benchmark, which pages the
+    // list without a person's pulls.
     const frame::PagedList<Record>& list() const { return list_; }
-    // Whether the page loaded last held a whole page, so that another may follow.
-    bool lastPageWasFull() const { return list_.lastPageWasFull(); }
     const std::shared_ptr<ui::TableView>& mainTableView() const { return mainTableView_; }
-    const std::shared_ptr<KSDefaultHeadRefreshView>& headView() const { return head_; }
     const std::shared_ptr<KSDefaultFootRefreshView>& footView() const { return foot_; }
-    // The empty-list picture while it shows, else nullptr.
-    const std::shared_ptr<ui::View>& emptyPicture() const { return picture_; }
 
     // Fills a new cell from a record of the type (public for the benchmark and the tests).
     static void fill(CollectionTableViewCell& cell, int type, const Record& record);

@@ -15,14 +15,12 @@ class ContectUserViewController : public SuperViewController, public ui::TextFie
 
     // `token`: what the outside account's login kit handed over for the id.
     void setType(int type, const std::string& openId, const std::string& nick, const std::string& token = "");
-    int type() const { return type_; }
-    const std::string& openId() const { return openId_; }
-    const std::string& nick() const { return nick_; }
 
-    void loginButClick();
     bool textFieldShouldReturn(ui::TextField& field) override;
 
   private:
+    void loginButClick();
+
     int type_ = 0;
     std::string openId_;
     std::string nick_;

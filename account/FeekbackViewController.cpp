@@ -146,10 +146,9 @@ void FeekbackViewController::keyboardWillShow(const base::Notification& notifica
     const auto change = ui::KeyboardChange::from(notification);
     if (!change) return;
     const int keyboardHeight = static_cast<int>(change->endFrame.height());
-    i_offset_ =
-        keyboardHeight - (static_cast<int>(InitData::Height()) - (i_textFieldY_ + i_textFieldHeight_));
-    if (i_offset_ <= 0) return;
-    const double y = -i_offset_;
+    offset_ = keyboardHeight - (static_cast<int>(InitData::Height()) - (textFieldY_ + textFieldHeight_));
+    if (offset_ <= 0) return;
+    const double y = -offset_;
     std::weak_ptr<ui::View> screenView = view();
     ui::View::animate(kAnimationSeconds, [screenView, y] {
         if (auto v = screenView.lock()) {
@@ -161,7 +160,7 @@ void FeekbackViewController::keyboardWillShow(const base::Notification& notifica
 
 void FeekbackViewController::keyboardWillHide(const base::Notification& notification) {
     (void)notification;
-    if (i_offset_ > 0) {
+    if (offset_ > 0) {
         std::weak_ptr<ui::View> screenView = view();
         ui::View::animate(kAnimationSeconds, [screenView] {
             if (auto v = screenView.lock()) {
@@ -170,7 +169,7 @@ void FeekbackViewController::keyboardWillHide(const base::Notification& notifica
             }
         });
     }
-    i_offset_ = 0;
+    offset_ = 0;
 }
 
 float FeekbackViewController::getAllY(const ui::View& target) {
@@ -196,8 +195,8 @@ void FeekbackViewController::textViewDidChange(ui::TextView& text) {
 
 void FeekbackViewController::textFieldDidBeginEditing(ui::TextField& field) {
     if (&field != telText_.get()) return;
-    i_textFieldY_ = static_cast<int>(getAllY(field));
-    i_textFieldHeight_ = static_cast<int>(field.frame().height());
+    textFieldY_ = static_cast<int>(getAllY(field));
+    textFieldHeight_ = static_cast<int>(field.frame().height());
 }
 
 bool FeekbackViewController::textFieldShouldReturn(ui::TextField& field) {

@@ -24,6 +24,14 @@ class FeekbackViewController : public SuperViewController,
     void viewDidLoad() override;
     void viewCanBeSee() override;
 
+    // ---- text delegates
+    bool textViewShouldChangeText(ui::TextView& view, ui::TextRange range,
+                                  const std::string& replacement) override;
+    void textViewDidChange(ui::TextView& view) override;
+    void textFieldDidBeginEditing(ui::TextField& field) override;
+    bool textFieldShouldReturn(ui::TextField& field) override;
+
+  private:
     // A type button's tap: makes it the chosen type (a choice is never cleared).
     void selected(ui::Control& sender);
     // The "提交" button: checks and sends.
@@ -35,22 +43,6 @@ class FeekbackViewController : public SuperViewController,
     // The vertical position of a view in the screen view's coordinates (0 for the screen view).
     float getAllY(const ui::View& view);
 
-    // ---- text delegates
-    bool textViewShouldChangeText(ui::TextView& view, ui::TextRange range,
-                                  const std::string& replacement) override;
-    void textViewDidChange(ui::TextView& view) override;
-    void textFieldDidBeginEditing(ui::TextField& field) override;
-    bool textFieldShouldReturn(ui::TextField& field) override;
-
-    // ---- what the form holds
-    ui::Button* selectedButton() const { return selected_.get(); }
-    const std::shared_ptr<ui::TextView>& mainText() const { return mainText_; }
-    const std::shared_ptr<ui::Label>& placeholder() const { return label_; }
-    const std::shared_ptr<ui::Label>& num() const { return num_; }
-    const std::shared_ptr<ui::TextField>& telText() const { return telText_; }
-    int offset() const { return i_offset_; }
-
-  private:
     void draw();
 
     std::array<std::shared_ptr<ui::Button>, 4> types_;
@@ -59,9 +51,9 @@ class FeekbackViewController : public SuperViewController,
     std::shared_ptr<ui::Label> label_;
     std::shared_ptr<ui::Label> num_;
     std::shared_ptr<ui::TextField> telText_;
-    int i_textFieldY_ = 0;
-    int i_textFieldHeight_ = 0;
-    int i_offset_ = 0;
+    int textFieldY_ = 0;
+    int textFieldHeight_ = 0;
+    int offset_ = 0;
     // Last members: the observations end before anything else of the screen goes.
     base::NotificationCenter::Token keyboardShow_, keyboardChange_, keyboardHide_;
 };

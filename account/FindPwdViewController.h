@@ -19,13 +19,13 @@ class FindPwdViewController : public SuperViewController, public ui::TextFieldDe
 
     // 0 mobile number, else e-mail address. Before the screen is shown.
     void setSign(int sign);
-    int sign() const { return sign_; }
 
-    void getNumber();
-    void submitButClick();
     bool textFieldShouldReturn(ui::TextField& field) override;
 
   private:
+    void getNumber();
+    void submitButClick();
+
     void drawView();
     int sign_ = 0;
     std::shared_ptr<ui::TextField> phoneNumber_;

@@ -20,8 +20,6 @@ class IntroduceViewController : public SuperViewController {
     // has an introduction.
     void setIntroduce(const std::string& introduce);
 
-    // The body label (the view's third subview).
-    const std::shared_ptr<ui::Label>& body() const { return body_; }
     // The built-in introduction of the service.
     static const std::string& introductionText();
     // What the body shows before the introduction is set.

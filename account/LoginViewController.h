@@ -36,16 +36,26 @@ class LoginViewController : public SuperViewController,
     // 1: opened by an action that needs a member; the screen closes after the login.
     void setSign(int sign) override { sign_ = sign; }
     int sign() const { return sign_; }
-    // The outside-account id kept for a login by open id ("" when none).
-    const std::string& openId() const { return openId_; }
 
+    // Pushes the quick login by SMS code, handing it this screen's sign. No control of the screen
+    // calls it.
+    void quickLogin();
+
+    // ---- the QQ kit's answers (only the newest kit object's reach the screen)
+    void tencentDidLogin() override;
+    void tencentDidNotLogin(bool cancelled) override;
+    void tencentDidNotNetWork() override;
+    void getUserInfoResponse(const kits::TencentAPIResponse& response) override;
+
+    bool textFieldShouldReturn(ui::TextField& field) override;
+
+  private:
     // ---- actions
     void loginButClick();
     void login();
     void nextPage();
     void userRegister();
     void forgetPassword();
-    void quickLogin();
     void otherLogin(ui::Control& sender);
     void qqLogin();
     void weiboAuthorize();
@@ -57,18 +67,6 @@ class LoginViewController : public SuperViewController,
     void agencyLoginByType(int kind, const std::string& openId, const std::string& nick,
                            const std::string& token);
 
-    // ---- the QQ kit's answers (only the newest kit object's reach the screen)
-    void tencentDidLogin() override;
-    void tencentDidNotLogin(bool cancelled) override;
-    void tencentDidNotNetWork() override;
-    void getUserInfoResponse(const kits::TencentAPIResponse& response) override;
-
-    bool textFieldShouldReturn(ui::TextField& field) override;
-
-    ui::TextField* userNameField() const { return userNameField_.get(); }
-    ui::TextField* passWordField() const { return passWordField_.get(); }
-
-  private:
     void drawView();
 
     std::shared_ptr<ui::TextField> userNameField_;

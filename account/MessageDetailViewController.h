@@ -20,15 +20,11 @@ class MessageDetailViewController : public SuperViewController {
 
     // Stores the id and loads the message.
     void setMessageId(int pmid);
+
+  private:
     // "删除": deletes the message of the id given; done, "删除成功" and the screen closes.
     void cleanButClick();
 
-    int messageID() const { return messageID_; }
-    const std::optional<T_Pms>& pms() const { return pms_; }
-    // The white box of the message (nullptr before the load returned).
-    const std::shared_ptr<ui::View>& box() const { return box_; }
-
-  private:
     void drawView();
 
     int messageID_ = 0;

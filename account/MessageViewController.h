@@ -24,25 +24,17 @@ class MessageViewController : public SuperViewController,
     void viewCanBeSee() override;
     void viewCannotBeSee() override;
 
-    // "清空": deletes the loaded messages, the last first, off the main thread; the list then keeps
-    // only those whose delete the service refused.
-    void cleanButClick();
-
     void refreshViewDidLoading(KSRefreshView& view) override;
     int numberOfRows(ui::TableView& table, int section) override;
     ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
-    const frame::PagedList<T_Pms>& list() const { return list_; }
-    bool lastPageWasFull() const { return list_.lastPageWasFull(); }
-    const std::shared_ptr<ui::TableView>& mainTableView() const { return mainTableView_; }
-    const std::shared_ptr<KSDefaultHeadRefreshView>& headView() const { return head_; }
-    const std::shared_ptr<KSDefaultFootRefreshView>& footView() const { return foot_; }
-    // The no-message picture while it shows, else nullptr.
-    const std::shared_ptr<ui::View>& noMessagePicture() const { return picture_; }
-
   private:
+    // "清空": deletes the loaded messages, the last first, off the main thread; the list then keeps
+    // only those whose delete the service refused.
+    void cleanButClick();
+
     void drawView();
     void listChanged();
     void removeDeleted(const std::vector<int>& deleted);

@@ -19,26 +19,22 @@ class MoreCenterViewController : public SuperViewController {
     void viewDidLoad() override;
     void viewCanBeSee() override;
 
-    // A tap on the row tagged `tag` (1 to 5): the bar title becomes the row's text, then the row acts.
-    void selectThis(int tag);
-    // Measures the documents folder on the global queue and shows the size in the cache row.
-    void getMemory();
-    // Empties the documents folder at once, tells whether everything went, then measures again.
-    void deleteMemory();
     // Asks the service whether a newer version than the settings entry "version" exists and shows
     // the answer at the right of `row`. No row of the menu asks for it.
     void getVersion(const std::shared_ptr<ui::View>& row);
-
-    // The row texts, in row order (row tag n shows entry n - 1).
-    const std::vector<std::string>& arr() const { return arr_; }
-    const std::shared_ptr<ui::Label>& cache() const { return cache_; }
-    const std::optional<std::string>& newVersion() const { return newVersion_; }
 
   protected:
     // Removes everything in the documents folder (the settings store stays).
     virtual void removeDocuments();
 
   private:
+    // A tap on the row tagged `tag` (1 to 5): the bar title becomes the row's text, then the row acts.
+    void selectThis(int tag);
+    // Measures the documents folder on the global queue and shows the size in the cache row.
+    void getMemory();
+    // Empties the documents folder at once, tells whether everything went, then measures again.
+    void deleteMemory();
+
     void drawMenu();
     // True when nothing but the settings store is left in the documents folder.
     static bool documentsAreEmpty();

@@ -50,7 +50,7 @@ void OtherRegisterViewController::viewDidLoad() {
     auto bind = ui::makeButton(gfx::Rect(width - 170, 4 * h + 74, 150, 30), "已有账号,立即绑定>>",
                                {gfx::Font::system(13), gfx::Color::rgb(255, 140, 0), gfx::TextAlign::Right});
     bind->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
-                    &OtherRegisterViewController::contectUser);
+                    &OtherRegisterViewController::connectUser);
     root.addSubview(bind);
 }
 
@@ -100,7 +100,7 @@ void OtherRegisterViewController::loginButClick() {
         });
 }
 
-void OtherRegisterViewController::contectUser() {
+void OtherRegisterViewController::connectUser() {
     auto stack = myNavigationController();
     if (!stack) return;
     auto bind = ui::make<ContectUserViewController>();

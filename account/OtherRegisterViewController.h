@@ -18,15 +18,13 @@ class OtherRegisterViewController : public SuperViewController, public ui::TextF
     // The outside account: kind (0 QQ, 1 Weibo, 2 Taobao), its id and nickname.
     // `token`: what the outside account's login kit handed over for the id.
     void setType(int type, const std::string& openId, const std::string& nick, const std::string& token = "");
-    int type() const { return type_; }
-    const std::string& openId() const { return openId_; }
-    const std::string& nick() const { return nick_; }
 
-    void loginButClick();
-    void contectUser();
     bool textFieldShouldReturn(ui::TextField& field) override;
 
   private:
+    void loginButClick();
+    void connectUser();
+
     int type_ = 0;
     std::string openId_;
     std::string nick_;

@@ -23,15 +23,13 @@ class PhoneRegistViewController : public SuperViewController, public ui::TextFie
 
     // Member type to register: 1 company, 2 person.
     void setType(int type) { type_ = type; }
-    int type() const { return type_; }
-    // The latest code request's answer; none before one succeeded and after one failed.
-    const std::optional<T_Verify>& tv() const { return tv_; }
 
-    void getNumber();
-    void submitButClick();
     bool textFieldShouldReturn(ui::TextField& field) override;
 
   private:
+    void getNumber();
+    void submitButClick();
+
     int type_ = 0;
     std::optional<T_Verify> tv_;
     std::shared_ptr<ui::TextField> phoneNumber_;

@@ -15,13 +15,11 @@ class PushSetViewController : public SuperViewController {
     void viewDidLoad() override;
     void viewCanBeSee() override;
 
+  private:
     // The switch's tap: inverts it; on registers the push client for badge, sound and alert, off
     // registers the platform and then the push client for nothing.
     void canPush();
 
-    const std::shared_ptr<ui::Button>& switchButton() const { return switch_; }
-
-  private:
     void draw();
 
     std::shared_ptr<ui::Button> switch_;

@@ -20,22 +20,17 @@ class QuickLoginViewController : public SuperViewController, public ui::TextFiel
 
     // > 0: after the login only go back; 0 (the default): open the member's home screen.
     void setSign(int sign) { sign_ = sign; }
-    int sign() const { return sign_; }
 
+    bool textFieldShouldReturn(ui::TextField& field) override;
+
+  private:
     // ---- actions
     // Asks the service to text a code to the number (on the main thread, as the user waits).
     void getNumber();
     void submitButClick();
     // Empties the code field.
     void phoneCancel();
-    bool textFieldShouldReturn(ui::TextField& field) override;
 
-    ui::TextField* phoneField() const { return phoneNumber_.get(); }
-    ui::TextField* codeField() const { return authenticate_.get(); }
-    const std::shared_ptr<ui::Label>& timeLabel() const { return timeLab_; }
-    const std::shared_ptr<ui::Button>& codeButton() const { return getNumber_; }
-
-  private:
     void loggedIn();
 
     int sign_ = 0;

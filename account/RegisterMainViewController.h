@@ -8,6 +8,10 @@ class RegisterMainViewController : public SuperViewController {
     void viewDidLoad() override;
     void viewCanBeSee() override;
 
-    void gerenzhuce();
+    // Puts the company registration form in this screen's place. No control of the screen calls it.
     void qiyezhuce();
+
+  private:
+    // The person button: the person registration form in this screen's place.
+    void gerenzhuce();
 };

@@ -62,7 +62,7 @@ void RegisterViewController::viewCanBeSee() {
     auto phone = ui::makeButton(gfx::Rect(0, 0, 80, 40), "手机注册",
                                 {gfx::Font::system(14), gfx::Color::white(), gfx::TextAlign::Center});
     phone->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
-                     &RegisterViewController::phoneRegsiter);
+                     &RegisterViewController::phoneRegister);
     stack->setRightBtn({phone});
 }
 
@@ -119,7 +119,7 @@ void RegisterViewController::registerButClick() {
         });
 }
 
-void RegisterViewController::phoneRegsiter() {
+void RegisterViewController::phoneRegister() {
     auto stack = myNavigationController();
     if (!stack) return;
     auto phone = ui::make<PhoneRegistViewController>();

@@ -19,14 +19,14 @@ class RegisterViewController : public SuperViewController, public ui::TextFieldD
     void viewCannotBeSee() override;
 
     void setType(int type) { type_ = type; }
-    int type() const { return type_; }
 
-    void registerButClick();
-    void phoneRegsiter();
-    void gotoLogin();
     bool textFieldShouldReturn(ui::TextField& field) override;
 
   private:
+    void registerButClick();
+    void phoneRegister();
+    void gotoLogin();
+
     int type_ = 0;
     std::shared_ptr<ui::TextField> userNameField_;
     std::shared_ptr<ui::TextField> emailField_;

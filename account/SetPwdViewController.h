@@ -19,14 +19,13 @@ class SetPwdViewController : public SuperViewController,
     void viewDidLoad() override;
 
     void setSign(int sign, const std::string& phone);
-    int sign() const { return sign_; }
-    const std::string& phone() const { return phone_; }
 
-    void submitButClick();
     void customAlertViewbuttonClicked(int index) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
 
   private:
+    void submitButClick();
+
     void drawView();
     int sign_ = 0;
     std::string phone_;

@@ -33,6 +33,14 @@ class ShieldingViewController : public SuperViewController,
     void setPid(int pid);
     int pid() const { return pid_; }
 
+    void customAlertViewbuttonClicked(int index) override;
+
+    int numberOfRows(ui::TableView& table, int section) override;
+    ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
+    std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
+
+  private:
+    bool isTyping() const { return textFieldView_ != nullptr; }
     // "添加": the typing row, unless the list is full.
     void addShield();
     // "确定": sends the keyword typed.
@@ -41,19 +49,7 @@ class ShieldingViewController : public SuperViewController,
     void clearBut();
     // A row's long press: asks whether to delete its keyword (once per press).
     void longPressToDo(ui::View& cell);
-    void customAlertViewbuttonClicked(int index) override;
 
-    int numberOfRows(ui::TableView& table, int section) override;
-    ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
-    std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
-
-    const std::vector<T_ShieldCompany>& array() const { return array_; }
-    bool isTyping() const { return textFieldView_ != nullptr; }
-    const std::shared_ptr<ui::Label>& label() const { return label_; }
-    const std::shared_ptr<ui::TableView>& mainTableView() const { return mainTableView_; }
-    const std::shared_ptr<ui::TextField>& textField() const { return textField_; }
-
-  private:
     void drawView();
     void deleteContent(int index);
     void showRightButton();

@@ -17,7 +17,7 @@ void SkinViewController::viewDidLoad() {
     for (int k = 0; k < 3; ++k) {
         auto row = MenuRow::make(
             y, width, k + 1, kTexts[k],
-            base::whileAlive(ui::shared(this), [](SkinViewController& s, int tag) { s.choseSkin(tag); }));
+            base::whileAlive(ui::shared(this), [](SkinViewController& s, int tag) { s.chooseSkin(tag); }));
         // The text stands right of the tick.
         for (const auto& sub : row->subviews())
             if (auto* text = dynamic_cast<ui::Label*>(sub.get())) {
@@ -29,7 +29,6 @@ void SkinViewController::viewDidLoad() {
                                               gfx::Image::named(stored == kValues[k] ? kTicked : kUnticked));
         row->addSubview(marks_[size_t(k)]);
         view()->addSubview(row);
-        rows_[size_t(k)] = row;
         y += MenuRow::kPitch;
     }
 }
@@ -38,7 +37,7 @@ void SkinViewController::viewCanBeSee() {
     if (auto stack = myNavigationController()) stack->setBarTitle("更换皮肤");
 }
 
-void SkinViewController::choseSkin(int tag) {
+void SkinViewController::chooseSkin(int tag) {
     if (tag < 1 || tag > 3) return;
     base::settings().set(kKey, kValues[tag - 1]);
     for (int k = 0; k < 3; ++k)

@@ -7,7 +7,6 @@
 
 namespace ui {
 class ImageView;
-class View;
 }  // namespace ui
 
 // "更换皮肤": three colour rows, the stored one ticked; a tap stores that colour in the settings entry
@@ -23,13 +22,9 @@ class SkinViewController : public SuperViewController {
     void viewDidLoad() override;
     void viewCanBeSee() override;
 
-    // A row's tap (tags 1 to 3).
-    void choseSkin(int tag);
-
-    ui::View* row(int k) const { return rows_[size_t(k)].get(); }
-    ui::ImageView* mark(int k) const { return marks_[size_t(k)].get(); }
-
   private:
-    std::array<std::shared_ptr<ui::View>, 3> rows_;
+    // A row's tap (tags 1 to 3).
+    void chooseSkin(int tag);
+
     std::array<std::shared_ptr<ui::ImageView>, 3> marks_;
 };

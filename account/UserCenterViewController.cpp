@@ -38,7 +38,7 @@ void UserCenterViewController::viewDidLoad() {
 
 void UserCenterViewController::viewCanBeSee() {
     if (view()->subviews().empty()) drawView();
-    getUserInf();
+    getUserInfo();
     if (auto stack = myNavigationController()) stack->setBarTitle("会员中心");
 }
 
@@ -125,7 +125,7 @@ void UserCenterViewController::downLoadPic() {
         });
 }
 
-void UserCenterViewController::getUserInf() {
+void UserCenterViewController::getUserInfo() {
     const T_User member = InitData::getUser().value_or(T_User{});
     frame::load(
         this, [member] { return T_Interface().getUserCenterInfByUser(member); },

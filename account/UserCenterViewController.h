@@ -24,6 +24,10 @@ class UserCenterViewController : public SuperViewController, public cutImageDele
     void viewDidLoad() override;
     void viewCanBeSee() override;
 
+    // The cropped photo: uploaded at once, shown when the service took it.
+    void getCutImage(const gfx::Image& image) override;
+
+  private:
     // A tap on the row tagged `tag`.
     void selectThis(int tag);
     // Logs the stored member out (on the main thread); when the service agrees, forgets the member,
@@ -31,18 +35,10 @@ class UserCenterViewController : public SuperViewController, public cutImageDele
     void logout();
     // The photo button: opens the photo source and crop screen.
     void getPicture();
-    // The cropped photo: uploaded at once, shown when the service took it.
-    void getCutImage(const gfx::Image& image) override;
 
-    const std::shared_ptr<ui::Button>& imgBut() const { return imgBut_; }
-    const std::shared_ptr<ui::Label>& collectLabel() const { return collectLabel_; }
-    const std::shared_ptr<ui::Label>& numberLabel() const { return numberLabel_; }
-    const std::shared_ptr<ui::Label>& authenLabel() const { return authenLabel_; }
-
-  private:
     void drawView();
     void downLoadPic();
-    void getUserInf();
+    void getUserInfo();
     void showCounters(const std::optional<T_UserCenter>& centre);
     void showCount(ui::Label& badge, int count);
 

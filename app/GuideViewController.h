@@ -22,19 +22,15 @@ class GuideViewController : public SuperViewController, public ui::ScrollViewDel
 
     // 0: the guide pages (also as made); any other value: the splash ad, at once.
     void settype(int type);
-    int type() const { return type_; }
 
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+
+  private:
     void nextPage();
     void runTimePage();
     void turnPage();
-    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     void addAds(const gfx::Image& image);
 
-    int currentPage() const { return currentPage_; }
-    bool isTimerRunning() const { return timer_.isActive(); }
-    const std::shared_ptr<ui::ScrollView>& mainView() const { return mainView_; }
-
-  private:
     double pageHeight() const;
     void showPages();
     void showAd();

@@ -18,20 +18,19 @@ class WelcomeViewController : public ui::ViewController,
   public:
     // 0: the guide pages; any other value: the tab bar at once.
     void settype(int type);
-    int type() const { return type_; }
+
+    void didSelectViewController(ui::TabBarController& tabs, ui::ViewController& controller) override;
+
+    // The stack of a tab, or nullptr.
+    CustomNavigationController* stackOfTab(int index) const;
+
+  private:
     // Leaves the guide pages for the tab bar and stores "welcome" = "YES".
     void nextPage();
     // The tab bar with its four stacks, built the first time (each root made by its class name and
     // told viewCanBeSee once as its stack is made); later calls give the same one.
     std::shared_ptr<ui::TabBarController> buildTabBarController();
 
-    void didSelectViewController(ui::TabBarController& tabs, ui::ViewController& controller) override;
-
-    const std::shared_ptr<ui::ScrollView>& mainView() const { return mainView_; }
-    // The stack of a tab, or nullptr.
-    CustomNavigationController* stackOfTab(int index) const;
-
-  private:
     void presentTabBar();
 
     int type_ = 0;

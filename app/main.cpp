@@ -17,6 +17,7 @@
 #include "app/HomeReady.h"
 #include "base/Queue.h"
 #include "base/RunLoop.h"
+#include "gfx/Font.h"
 #include "host/DeviceProfile.h"
 #include "host/HeadlessHost.h"
 #include "host/WindowHost.h"
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
         std::cerr << message;
         return kUsageExit;
     }
+    // Fontconfig reads its configuration and caches while the application starts.
+    gfx::Font::prepareInBackground();
     return line->screenshot.empty() ? window(line->profile, line->zoom, line->camera)
                                     : screenshot(line->profile, line->screenshot);
 }

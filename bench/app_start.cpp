@@ -5,11 +5,13 @@
 // BM_StartToHomeFrame runs the real kelvaro program headless (--screenshot) with the home-ready mark
 // asked for, and times from just before the process is spawned to the mark: the screen drawn with the
 // home page received (pictures and the tab bar's slide-in may still be under way). A first run warms
-// the disk cache and the service and is not counted. Counters: p50_ms, p90_ms and max_ms of the
-// counted runs (target: 150 ms), and the program's resident memory at the mark. Each run is followed
-// by a start of the anchor program (bench/anchor: one request, one parse, one full 640 x 1136 frame
-// with the same libraries, then the same mark): anchor_p50_ms, anchor_rss_mb and ratio_p50, the
-// application's p50 over the anchor's (target: at most 1.3).
+// the disk cache and the service and is not counted; the settings file it leaves is the returning
+// user's of the counted runs. Counters: p50_ms, p90_ms and max_ms of the counted runs (target:
+// 150 ms), the program's resident memory and the shared objects it has mapped at the mark
+// (objects_mapped). Each run is followed by a start of the anchor program (bench/anchor: one request,
+// one parse, one full 640 x 1136 frame with the same libraries, then the same mark): anchor_p50_ms,
+// anchor_rss_mb, anchor_objects_mapped and ratio_p50, the application's p50 over the anchor's (target:
+// at most 1.3).
 //
 // BM_ResidentAfterEveryTab runs this program again as a child that launches the application the way
 // kelvaro does (headless host, the application delegate), waits for the home page, then chooses each
@@ -35,6 +37,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,15 +103,45 @@ StandIn& standIn() {
     return instance;
 }
 
-// A new $XDG_DATA_HOME whose kelvaro data folder holds only a returning user's settings.
+// The settings file a start leaves behind (empty until the first start ended).
+std::string& settingsLeftByAStart() {
+    static std::string text;
+    return text;
+}
+
+fs::path settingsFile(const fs::path& home) {
+    return home / "kelvaro" / "Preferences" / "settings.json";
+}
+
+// A new $XDG_DATA_HOME whose kelvaro data folder holds only a returning user's settings: those the
+// first start left (the guide seen, the default branch site, the version and colours every start
+// stores), or before it the guide and the site alone.
 fs::path returningUserHome() {
     const fs::path home = makeTempFolder("kelvaro-bench-home");
+    if (!settingsLeftByAStart().empty()) {
+        fs::create_directories(settingsFile(home).parent_path());
+        std::ofstream(settingsFile(home), std::ios::binary) << settingsLeftByAStart();
+        return home;
+    }
     const fs::path current = base::paths::dataFolder();
     base::paths::setDataFolder(home / "kelvaro");
     base::settings().set("welcome", "YES");
     InitData::setSubsite(RootViewController::defaultSubsite());
     base::paths::setDataFolder(current);
     return home;
+}
+
+// How many shared objects a process has mapped.
+long sharedObjectsMapped(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+    std::set<std::string> objects;
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t path = line.find('/');
+        if (path != std::string::npos && line.find(".so", path) != std::string::npos)
+            objects.insert(line.substr(path));
+    }
+    return long(objects.size());
 }
 
 // A child process with its standard output on a pipe.
@@ -189,6 +222,7 @@ void BM_StartToHomeFrame(benchmark::State& state) {
     const std::string url = standIn().service->baseUrl();
     std::vector<double> ms, anchorMs;
     std::vector<double> residentMb, anchorMb;
+    std::vector<double> objects, anchorObjects;  // shared objects mapped at the mark
     for (auto _ : state) {
         for (int run = 0; run <= kStartRuns; ++run) {
             {
@@ -197,6 +231,7 @@ void BM_StartToHomeFrame(benchmark::State& state) {
                 const bool drawn = anchor.pid > 0 && anchor.lineStartingWith("home ready", 20).has_value();
                 const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
                 const long kb = drawn ? statusKb(std::to_string(anchor.pid), "VmRSS") : -1;
+                if (drawn && run > 0) anchorObjects.push_back(double(sharedObjectsMapped(anchor.pid)));
                 if (!drawn) {
                     state.SkipWithError("the anchor program did not draw its frame");
                     return;
@@ -219,8 +254,13 @@ void BM_StartToHomeFrame(benchmark::State& state) {
                 ready = kelvaro.pid > 0 && kelvaro.lineStartingWith("home ready", 20).has_value();
                 elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
                 if (ready) rss = statusKb(std::to_string(kelvaro.pid), "VmRSS");
+                if (ready && run > 0) objects.push_back(double(sharedObjectsMapped(kelvaro.pid)));
                 ended = kelvaro.ended;
             }  // the program is stopped here: the rest of its picture run is not measured
+            if (run == 0 && ready) {
+                std::ifstream in(settingsFile(home), std::ios::binary);
+                settingsLeftByAStart().assign(std::istreambuf_iterator<char>(in), {});
+            }
             std::error_code ignored;
             fs::remove_all(home, ignored);
             if (!ready) {
@@ -244,6 +284,8 @@ void BM_StartToHomeFrame(benchmark::State& state) {
     state.counters["anchor_p50_ms"] = percentile(anchorMs, 0.5);
     state.counters["anchor_rss_mb"] = percentile(anchorMb, 0.5);
     state.counters["ratio_p50"] = percentile(ms, 0.5) / percentile(anchorMs, 0.5);
+    state.counters["objects_mapped"] = percentile(objects, 0.5);
+    state.counters["anchor_objects_mapped"] = percentile(anchorObjects, 0.5);
 }
 BENCHMARK(BM_StartToHomeFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 

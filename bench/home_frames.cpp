@@ -16,6 +16,7 @@
 
 #include "base/Json.h"
 #include "base/Reachability.h"
+#include "browse/HomeViews.h"
 #include "browse/RootViewController.h"
 #include "core/InitData.h"
 #include "frame/Carousel.h"
@@ -138,8 +139,9 @@ void BM_HomeTabFrames(benchmark::State& state) {
             benchmark::DoNotOptimize(frame.data());
             frames.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-            if (home->page()->isDragging() && home->page()->contentOffset().y < 0) ++dragged;
-            const auto shown = home->carousel()->cycleCollectionView().indexPathsForVisibleItems();
+            if (homeviews::page(*home)->isDragging() && homeviews::page(*home)->contentOffset().y < 0)
+                ++dragged;
+            const auto shown = homeviews::carousel(*home)->cycleCollectionView().indexPathsForVisibleItems();
             if (!shown.empty() && size_t(shown.back().item()) > lastItem) {
                 lastItem = size_t(shown.back().item());
                 ++rolls;

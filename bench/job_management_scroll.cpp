@@ -13,6 +13,7 @@
 #include "core/InitData.h"
 #include "employer/ManageViewController.h"
 #include "frame/CustomNavigationController.h"
+#include "frame/KSRefreshView.h"
 #include "support/ScreenFixture.h"
 #include "ui/Renderer.h"
 #include "ui/TableView.h"
@@ -60,13 +61,18 @@ void BM_JobManagementScroll(benchmark::State& state) {
     auto list = ui::make<ManageViewController>();
     rig.host(ui::make<CustomNavigationController>(list));
     rig.advance(0.5);
-    while (list->jobs().size() < size_t(kJobs)) {
-        const size_t before = list->jobs().size();
-        list->refreshViewDidLoading(*list->footView());
+    // The jobs the table holds (no action row is open while it pages).
+    const auto held = [&] {
+        return size_t(testsupport::findIn<ui::TableView>(list->view().get())->numberOfRows(0));
+    };
+    while (held() < size_t(kJobs)) {
+        const size_t before = held();
+        auto* more = testsupport::findIn<ui::TableView>(list->view().get())->footer().get();
+        list->refreshViewDidLoading(*dynamic_cast<KSRefreshView*>(more));
         rig.advance(2.5);
-        if (list->jobs().size() == before) break;
+        if (held() == before) break;
     }
-    ui::TableView& table = *list->mainTableView();
+    ui::TableView& table = *testsupport::findIn<ui::TableView>(list->view().get());
     list->didSelectRow(table, ui::IndexPath{0, 2});  // an action row open under the third job
     rig.advance(0.5);
     ui::Renderer renderer;
@@ -87,7 +93,7 @@ void BM_JobManagementScroll(benchmark::State& state) {
             if (y >= end) break;
         }
     }
-    state.counters["jobs"] = double(list->jobs().size());
+    state.counters["jobs"] = double(held() - 1);  // less the open action row
     state.counters["rows"] = double(table.numberOfRows(0));
     state.counters["frames"] = double(frames.size());
     state.counters["p50_ms"] = percentile(frames, 0.50);

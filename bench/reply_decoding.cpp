@@ -1,12 +1,14 @@
 // A 200-job reply (about 50 KB, as the job search sends it) turned into job records:
 //  - the transport's road: checks, parse into a document, records bound in place (decodeReply, rows);
 //  - the tree road it replaced: UTF-8 and nesting scans, a tree of the reply, records from the tree;
-//  - simdjson alone parsing the same bytes, into its document (what the transport parses with) and On
-//    Demand touching every value (no document at all): the anchors.
+//  - simdjson alone parsing the same bytes, the anchors: On Demand touching every value of the rows
+//    (the target's anchor: it neither checks the whole text nor reads the texts and numbers), and the
+//    document parse (the whole text checked, every value read), its parser's document reused.
 // BM_ReplyDecodingRatio takes turns reply by reply on one thread and reports the medians of 2,000
 // rounds (the thread's processor time, so that a busy machine slows none of them) and their ratios:
-// records_per_document is the transport's road against simdjson's document parse alone (target at most 2),
-// records_per_ondemand against On Demand, tree_per_records the old road against the new.
+// records_per_ondemand is the transport's road against On Demand (target at most 2),
+// records_per_document against the document parse, tree_per_records the old road against the new;
+// records_alone_us is what building the same records costs with nothing parsed.
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 #include <time.h>
@@ -44,6 +46,26 @@ const std::string& jobsReply() {
     return *text;
 }
 
+// The records the reply gives, built from texts and numbers at hand: what any decoder producing
+// these records pays for them (allocating their longer texts, then freeing everything) without parsing.
+std::vector<T_AddJob> recordsAlone(const std::vector<T_AddJob>& model) {
+    std::vector<T_AddJob> records;
+    records.reserve(model.size());
+    for (const T_AddJob& from : model) {
+        T_AddJob& job = records.emplace_back();
+        job.ID = from.ID;
+        job.jobs_name.assign(from.jobs_name);
+        job.companyname.assign(from.companyname);
+        job.wage_cn.assign(from.wage_cn);
+        job.education_cn.assign(from.education_cn);
+        job.experience_cn.assign(from.experience_cn);
+        job.amount = from.amount;
+        job.olddeadline.assign(from.olddeadline);
+        job.company_id = from.company_id;
+    }
+    return records;
+}
+
 std::vector<T_AddJob> byDocument(const std::string& bytes) {
     auto decoded = replydecoding::decodeReply(bytes);
     return std::get<Reply>(decoded).rows(T_AddJob::fields());
@@ -55,11 +77,10 @@ std::vector<T_AddJob> byTree(const std::string& bytes) {
     return record::listFrom(reply.data(), T_AddJob::fields());
 }
 
-size_t documentAlone(simdjson::dom::parser& parser, const std::string& bytes) {
-    simdjson::dom::document document;
+// The parser's own document, kept from one parse to the next: simdjson's fastest full parse.
+size_t documentAlone(simdjson::dom::parser& parser, const simdjson::padded_string& bytes) {
     simdjson::dom::element root;
-    if (parser.parse_into_document(document, bytes.data(), bytes.size()).get(root) != simdjson::SUCCESS)
-        return 0;
+    if (parser.parse(bytes).get(root) != simdjson::SUCCESS) return 0;
     return root["data"].get_array().size();
 }
 
@@ -90,7 +111,7 @@ void BM_RecordsFromTree(benchmark::State& state) {
 BENCHMARK(BM_RecordsFromTree);
 
 void BM_SimdjsonDocumentAlone(benchmark::State& state) {
-    const std::string& bytes = jobsReply();
+    const simdjson::padded_string bytes(jobsReply());
     simdjson::dom::parser parser;
     for (auto _ : state) benchmark::DoNotOptimize(documentAlone(parser, bytes));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
@@ -124,7 +145,8 @@ void BM_ReplyDecodingRatio(benchmark::State& state) {
         }
     };
     const auto micros = [](double from) { return Clock::now() - from; };
-    std::vector<double> records, tree, document, onDemand;
+    const std::vector<T_AddJob> model = byDocument(bytes);
+    std::vector<double> records, tree, document, onDemand, alone;
     int round = 0;
     for (auto _ : state) {
         const bool counted = ++round > 50;  // warm caches and allocators first
@@ -135,17 +157,21 @@ void BM_ReplyDecodingRatio(benchmark::State& state) {
         benchmark::DoNotOptimize(byTree(bytes).size());
         if (counted) tree.push_back(micros(start));
         start = Clock::now();
-        benchmark::DoNotOptimize(documentAlone(domParser, bytes));
+        benchmark::DoNotOptimize(documentAlone(domParser, padded));
         if (counted) document.push_back(micros(start));
         start = Clock::now();
         benchmark::DoNotOptimize(onDemandAlone(onDemandParser, padded));
         if (counted) onDemand.push_back(micros(start));
+        start = Clock::now();
+        benchmark::DoNotOptimize(recordsAlone(model).size());
+        if (counted) alone.push_back(micros(start));
     }
     state.counters["reply_kb"] = static_cast<double>(bytes.size()) / 1000;
     state.counters["records_us"] = median(records);
     state.counters["tree_us"] = median(tree);
     state.counters["document_us"] = median(document);
     state.counters["ondemand_us"] = median(onDemand);
+    state.counters["records_alone_us"] = median(alone);
     state.counters["records_per_document"] = median(records) / median(document);
     state.counters["records_per_ondemand"] = median(records) / median(onDemand);
     state.counters["tree_per_records"] = median(tree) / median(records);

@@ -3,13 +3,16 @@
 // Both run in this process, in turns of a fifth of the measuring time each, so that the machine's
 // noise falls on both alike. Clients are closed loops, each on its own kept-alive connection.
 //
-//   bench_service_requests [--seconds S] [--scale N]
+//   bench_service_requests [--seconds S] [--scale N] [--only CASE] [--clients N] [--no-floor]
 //
 // Prints for a job search, a keyword search, a job page and a login at 1 and 8 clients: the requests a
 // second of the service and of the floor, their ratio, and the 50th and 99th percentile latencies;
 // then the search latencies on a store N times the demo data (default 10) against the demo store, one
-// client asking the two stores in turn.
+// client asking the two stores in turn. `--only` measures the one case of that name (with `--clients`,
+// at that many clients only), and `--no-floor` drives the service alone, for a profile of it; the
+// client threads are named "bench-client".
 #include <httplib.h>
+#include <pthread.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -129,6 +132,7 @@ Samples drive(int port, const std::vector<std::string>& bodies, int clients, dou
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&, c] {
+            ::pthread_setname_np(::pthread_self(), "bench-client");
             httplib::Client client("127.0.0.1", port);
             client.set_keep_alive(true);
             client.set_tcp_nodelay(true);
@@ -226,22 +230,36 @@ std::vector<Case> cases() {
 int main(int argc, char** argv) {
     double seconds = 2.0;
     int scale = 10;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
-        if (std::strcmp(argv[i], "--scale") == 0) scale = std::atoi(argv[i + 1]);
+    std::string only;
+    int onlyClients = 0;
+    bool withFloor = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-floor") == 0) {
+            withFloor = false;
+            continue;
+        }
+        if (i + 1 >= argc) break;
+        const char* value = argv[++i];
+        if (std::strcmp(argv[i - 1], "--seconds") == 0) seconds = std::atof(value);
+        if (std::strcmp(argv[i - 1], "--scale") == 0) scale = std::atoi(value);
+        if (std::strcmp(argv[i - 1], "--only") == 0) only = value;
+        if (std::strcmp(argv[i - 1], "--clients") == 0) onlyClients = std::atoi(value);
     }
+    if (!only.empty()) scale = 1;
     Running demo(1);
     Floor floor;
     const int port = demo.service->port();
     std::printf("%-15s %7s | %10s %10s %6s | %9s %9s | %9s %9s\n", "case", "clients", "service/s", "floor/s",
                 "ratio", "svc p50", "svc p99", "floor p50", "floor p99");
     for (const auto& c : cases()) {
+        if (!only.empty() && only != c.name) continue;
         floor.body = std::string(replyOf(port, c.bodies.front()).size(), ' ');
         for (int clients : {1, 8}) {
+            if (onlyClients > 0 && clients != onlyClients) continue;
             Samples service, bare;
             for (int turn = 0; turn < 5; ++turn) {
                 service.add(drive(port, c.bodies, clients, seconds / 5));
-                bare.add(drive(floor.port, c.bodies, clients, seconds / 5));
+                if (withFloor) bare.add(drive(floor.port, c.bodies, clients, seconds / 5));
             }
             const Figures s = service.figures();
             const Figures f = bare.figures();

@@ -80,7 +80,7 @@ void ChoiceIndustryViewController::drawView() {
     meSelected_ = ui::make<MeSelectedView>(ui::Rect(-1, kHeaderHeight, width + 2, 1));
     meSelected_->setDelegate(std::weak_ptr<MeSelectedDelegate>(ui::shared(this)));
     view()->addSubview(meSelected_);
-    cnt_ = 0;
+    pickCount_ = 0;
     hidden_ = false;
     counter_->setText("0/3  展开");
 }
@@ -163,9 +163,9 @@ void ChoiceIndustryViewController::MutableMenuSelectedId(int, const std::string&
 
 void ChoiceIndustryViewController::pick(const std::string& idPath, const std::string& name,
                                         const std::string& titlePath, bool located) {
-    if (cnt_ >= kMaxPicks) return;
-    if (seletedArr_) {
-        const auto& held = *seletedArr_;
+    if (pickCount_ >= kMaxPicks) return;
+    if (selectedArr_) {
+        const auto& held = *selectedArr_;
         if (std::find(held.begin(), held.end(), titlePath) != held.end()) return;
         if (!name.empty() && std::find(held.begin(), held.end(), name) != held.end()) return;
     }
@@ -174,21 +174,21 @@ void ChoiceIndustryViewController::pick(const std::string& idPath, const std::st
         meSelected_->addString(name);
     else
         meSelected_->addString(located ? "您当前的位置：" + titlePath : titlePath);
-    ++cnt_;
+    ++pickCount_;
     layout();
     showCounter();
-    if (!seletedArr_) {
-        seletedArr_.emplace();
+    if (!selectedArr_) {
+        selectedArr_.emplace();
         idArr_.emplace();
     }
-    seletedArr_->push_back(paths ? titlePath : name);
+    selectedArr_->push_back(paths ? titlePath : name);
     idArr_->push_back(idPath);
 }
 
 void ChoiceIndustryViewController::deleteItem(int index) {
-    if (!seletedArr_ || index < 0 || size_t(index) >= seletedArr_->size()) return;
-    --cnt_;
-    seletedArr_->erase(seletedArr_->begin() + index);
+    if (!selectedArr_ || index < 0 || size_t(index) >= selectedArr_->size()) return;
+    --pickCount_;
+    selectedArr_->erase(selectedArr_->begin() + index);
     idArr_->erase(idArr_->begin() + index);
     layout();
     showCounter();
@@ -198,7 +198,7 @@ void ChoiceIndustryViewController::hiddenThis() {
     hidden_ = !hidden_;
     arrow_->setImage(gfx::Image::named(hidden_ ? "unfold.png" : "pack_up.png"));
     showCounter();
-    if (cnt_ >= 1) layout();
+    if (pickCount_ >= 1) layout();
 }
 
 void ChoiceIndustryViewController::layout() {
@@ -214,13 +214,13 @@ void ChoiceIndustryViewController::layout() {
 }
 
 void ChoiceIndustryViewController::showCounter() {
-    counter_->setText(std::to_string(cnt_) + (hidden_ ? "/3  展开" : "/3  收起"));
+    counter_->setText(std::to_string(pickCount_) + (hidden_ ? "/3  展开" : "/3  收起"));
 }
 
 void ChoiceIndustryViewController::saveClicked() {
     std::optional<std::string> content, ids;
-    if (seletedArr_) {
-        content = joined(*seletedArr_);
+    if (selectedArr_) {
+        content = joined(*selectedArr_);
         ids = joined(*idArr_);
     }
     if (auto delegate = delegate_.lock()) delegate->mutableChoiceByContent(content, ids);
@@ -237,20 +237,20 @@ void ChoiceIndustryViewController::locButClick() {
     permission_ = std::make_shared<kits::LocationManager>();
     permission_->requestAlwaysAuthorization();
     permission_->requestWhenInUseAuthorization();
-    stopLoaction();
+    stopLocating();
     locService_ = std::make_shared<kits::LocationService>();
     locService_->setDelegate(std::weak_ptr<kits::LocationServiceDelegate>(ui::shared(this)));
     locService_->startUserLocationService();
 }
 
-void ChoiceIndustryViewController::stopLoaction() {
+void ChoiceIndustryViewController::stopLocating() {
     if (!locService_) return;
     locService_->stopUserLocationService();
     locService_->setDelegate({});
 }
 
 void ChoiceIndustryViewController::didUpdateUserLocation(const kits::UserLocation& userLocation) {
-    stopLoaction();
+    stopLocating();
     if (!userLocation.location) {
         takeOverlayDown();
         return;
@@ -264,7 +264,7 @@ void ChoiceIndustryViewController::didUpdateUserLocation(const kits::UserLocatio
 }
 
 void ChoiceIndustryViewController::didFailToLocateUserWithError(const kits::LocationError&) {
-    stopLoaction();
+    stopLocating();
     takeOverlayDown();
 }
 

@@ -57,30 +57,25 @@ class ChoiceIndustryViewController : public SuperViewController,
     // A chip deleted (its index in the order of picking).
     void deleteItem(int index) override;
 
-    void hiddenThis();
-    void saveClicked();
-    void locButClick();
-    void stopLoaction();
-    // Finds the district named in the address and picks it.
-    void getCity(const std::string& address);
-
     void didUpdateUserLocation(const kits::UserLocation& userLocation) override;
     void didFailToLocateUserWithError(const kits::LocationError& error) override;
     void onGetReverseGeoCodeResult(kits::GeoCodeSearch& search, const kits::ReverseGeoCodeResult& result,
                                    int errorCode) override;
 
+    // The kind, as setSign or setTitle made it.
     int sign() const { return sign_; }
-    int count() const { return cnt_; }
-    const std::string& titleString() const { return titleString_; }
-    const std::vector<std::string>& picked() const { return seletedArr_ ? *seletedArr_ : empty_; }
-    const std::vector<std::string>& pickedIds() const { return idArr_ ? *idArr_ : empty_; }
-    const std::shared_ptr<MeSelectedView>& meSelected() const { return meSelected_; }
-    const std::shared_ptr<ui::View>& content() const { return content_; }
-    const std::shared_ptr<MutableMenuViewController>& mutableMenu() const { return mutableMenu_; }
-    const std::shared_ptr<ui::Label>& counter() const { return counter_; }
-    const std::shared_ptr<ui::Label>& headerLabel() const { return headerLabel_; }
 
   private:
+    // The header's tap: folds the chips away or shows them again.
+    void hiddenThis();
+    // "确定": tells the delegate the picks and closes.
+    void saveClicked();
+    // The locate button (and the district table's start): locates the phone under the overlay.
+    void locButClick();
+    void stopLocating();
+    // Finds the district named in the address and picks it.
+    void getCity(const std::string& address);
+
     void drawView();
     void pick(const std::string& idPath, const std::string& name, const std::string& titlePath, bool located);
     void layout();
@@ -89,8 +84,8 @@ class ChoiceIndustryViewController : public SuperViewController,
 
     int sign_ = 999;
     std::string titleString_;
-    int cnt_ = 0;
-    std::optional<std::vector<std::string>> seletedArr_, idArr_;
+    int pickCount_ = 0;
+    std::optional<std::vector<std::string>> selectedArr_, idArr_;
     bool hidden_ = false;
     std::shared_ptr<ui::View> header_;
     std::shared_ptr<ui::Label> headerLabel_, counter_;
@@ -103,5 +98,4 @@ class ChoiceIndustryViewController : public SuperViewController,
     std::unique_ptr<kits::GeoCodeSearch> search_;
     std::weak_ptr<MutableChoiceDelegate> delegate_;
     bool locating_ = false;
-    static inline const std::vector<std::string> empty_{};
 };

@@ -28,11 +28,11 @@ std::shared_ptr<CompanyListViewController> CompanyListViewController::initWithSe
 }
 
 void CompanyListViewController::viewDidLoad() {
-    bulidUI();
+    buildUI();
     requestData();
 }
 
-void CompanyListViewController::bulidUI() {
+void CompanyListViewController::buildUI() {
     view_ = ui::make<CompanyListView>(view()->bounds(), sourceArrayM_);
     view_->setBackgroundColor(gfx::Color::rgb(238, 239, 240));
     header_ = kits::RefreshHeader::make(
@@ -42,8 +42,7 @@ void CompanyListViewController::bulidUI() {
     view_->tableView()->setHeader(header_);
     view_->tableView()->setFooter(footer_);
     view_->setSelectedCell(base::whileAlive(
-        ui::shared(this),
-        [](CompanyListViewController& s, const ui::IndexPath& at) { s.cellSelectedIndext(at); }));
+        ui::shared(this), [](CompanyListViewController& s, const ui::IndexPath& at) { s.cellSelected(at); }));
     view()->addSubview(view_);
 }
 
@@ -54,7 +53,7 @@ void CompanyListViewController::viewCanBeSee() {
     auto search =
         ui::makeButton(ui::Rect(0, 0, 50, 35), "搜索", {gfx::Font::system(15), gfx::Color::white()});
     search->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
-                      &CompanyListViewController::buttonClick);
+                      &CompanyListViewController::searchClicked);
     stack->setRightBtn({search});
 }
 
@@ -116,7 +115,7 @@ void CompanyListViewController::noData() {
     nodataView_.reset();
 }
 
-void CompanyListViewController::cellSelectedIndext(const ui::IndexPath& indexPath) {
+void CompanyListViewController::cellSelected(const ui::IndexPath& indexPath) {
     if (size_t(indexPath.row) >= sourceArrayM_.size()) return;
     auto stack = myNavigationController();
     auto page = ui::ClassRegistry::make("JobDetailViewController");
@@ -127,7 +126,7 @@ void CompanyListViewController::cellSelectedIndext(const ui::IndexPath& indexPat
     stack->pushAndDisplayViewController(page);
 }
 
-void CompanyListViewController::buttonClick() {
+void CompanyListViewController::searchClicked() {
     if (auto stack = myNavigationController())
         stack->pushAndDisplayViewController(ui::make<SearchCompanyViewController>());
 }

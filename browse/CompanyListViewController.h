@@ -44,21 +44,13 @@ class CompanyListViewController : public SuperViewController {
     void viewDidLoad() override;
     void viewCanBeSee() override;
 
+  private:
+    void buildUI();
     void requestData();
     void loadDataBegin();
-    void cellSelectedIndext(const ui::IndexPath& indexPath);
-    void buttonClick();
-
-    const CompanyListFilters& filters() const { return filters_; }
-    const std::vector<T_CompanyList>& rows() const { return sourceArrayM_; }
-    bool last() const { return last_; }
-    const std::shared_ptr<CompanyListView>& listView() const { return view_; }
-    // The picture over an empty list, while it shows.
-    const std::shared_ptr<ui::View>& noDataView() const { return nodataView_; }
-
-  private:
-    void bulidUI();
     void noData();
+    void cellSelected(const ui::IndexPath& indexPath);
+    void searchClicked();
 
     CompanyListFilters filters_;
     int start_ = 0;

@@ -32,27 +32,19 @@ class DetailJobViewController : public SuperViewController,
     void initWithJid(int jid) override;
     int jid() const { return jid_; }
 
-    // ---- actions
+    // The resume chosen in the resume choice.
+    void customAlertViewbuttonClicked(int index) override;
+
+    // The job as loaded (none before and after a failed load), for the screens around.
+    const std::optional<T_AddJob>& job() const { return job_; }
+
+  private:
+    // ---- the bar's buttons and the map link
     void applyButClicked();
     void callButClicked();
     void collectButClicked();
     void locationClick();
-    // The resume chosen in the resume choice.
-    void customAlertViewbuttonClicked(int index) override;
 
-    // ---- state, for the screens around and tests
-    const std::optional<T_AddJob>& job() const { return job_; }
-    const std::optional<T_Company>& company() const { return company_; }
-    bool favorite() const { return favorite_; }
-    ui::ScrollView* content() const { return content_.get(); }
-    ui::Button* applyBut() const { return applyBut_.get(); }
-    ui::Button* collectBut() const { return collectBut_.get(); }
-    ui::Button* callBut() const { return callBut_.get(); }
-    ui::Button* mapBut() const { return mapBut_.get(); }
-    // The transparent cover a failed load leaves, which loads again when tapped; null otherwise.
-    ui::Button* retryCover() const { return retry_.get(); }
-
-  private:
     void loadJob();
     void drawBody();
     void drawBar();

@@ -57,7 +57,7 @@ void DistrictCenterViewController::drawView() {
         tab->setTitleColor(kOrange, ui::StateSelected);
         tab->setTag(tag);
         tab->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
-                       &DistrictCenterViewController::selected);
+                       &DistrictCenterViewController::tabTapped);
         tabs->addSubview(tab);
         return tab;
     };
@@ -84,7 +84,7 @@ void DistrictCenterViewController::drawView() {
         ui::makeButton(ui::Rect(width - 60, 0, 60, 40), "搜索",
                        {gfx::Font::system(15), gfx::Color::rgb(55, 117, 172), gfx::TextAlign::Center});
     search->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
-                      &DistrictCenterViewController::searchButClick);
+                      &DistrictCenterViewController::searchClicked);
     bar->addSubview(search);
 
     firstLoad();
@@ -96,7 +96,7 @@ void DistrictCenterViewController::drawView() {
     fabu_->setBorderColor(gfx::Color::rgb(191, 191, 191));
     fabu_->setTag(kPublishPost);
     fabu_->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
-                     &DistrictCenterViewController::fabuButClicked);
+                     &DistrictCenterViewController::publishClicked);
     root.addSubview(fabu_);
 }
 
@@ -153,7 +153,7 @@ void DistrictCenterViewController::reloadData() {
         });
 }
 
-void DistrictCenterViewController::selected(ui::Control& tab) {
+void DistrictCenterViewController::tabTapped(ui::Control& tab) {
     if (tab.tag() == selected_ || (tab.tag() != JobPosts && tab.tag() != Resumes)) return;
     selected_ = tab.tag();
     zhaopin_->setSelected(selected_ == JobPosts);
@@ -163,7 +163,7 @@ void DistrictCenterViewController::selected(ui::Control& tab) {
     reloadData();
 }
 
-void DistrictCenterViewController::searchButClick() {
+void DistrictCenterViewController::searchClicked() {
     view()->endEditing(true);
     reloadData();
 }
@@ -173,7 +173,7 @@ bool DistrictCenterViewController::textFieldShouldReturn(ui::TextField& field) {
     return true;
 }
 
-void DistrictCenterViewController::fabuButClicked() {
+void DistrictCenterViewController::publishClicked() {
     auto stack = myNavigationController();
     if (!stack) return;
     if (fabu_->tag() == kPublishPost) {

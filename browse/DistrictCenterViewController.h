@@ -36,26 +36,12 @@ class DistrictCenterViewController : public SuperViewController,
     void viewCanBeSee() override;
     void viewCannotBeSee() override;
 
-    // ---- actions
-    void selected(ui::Control& tab);
-    void searchButClick();
-    void fabuButClicked();
-
     bool textFieldShouldReturn(ui::TextField& field) override;
     int numberOfRows(ui::TableView& table, int section) override;
     ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
-
-    int selectedTab() const { return selected_; }
-    const std::vector<T_Simple>& rows() const { return rows_; }
-    bool last() const { return paging_.noMore(); }
-    bool loadingMore() const { return paging_.loading(); }
-    const std::shared_ptr<ui::TableView>& table() const { return table_; }
-    const std::shared_ptr<ui::TextField>& keyField() const { return textField_; }
-    const std::shared_ptr<ui::Button>& publishButton() const { return fabu_; }
-    ui::Button* tab(int tag) const { return tag == JobPosts ? zhaopin_.get() : resume_.get(); }
 
   private:
     // What a list is asked with: every page of one list goes with its first page's.
@@ -66,6 +52,11 @@ class DistrictCenterViewController : public SuperViewController,
     };
     using Page = std::optional<std::vector<T_Simple>>;
     static Page fetch(const Query& query, int start);
+
+    // The tab's tap, "搜索" and the publish button.
+    void tabTapped(ui::Control& tab);
+    void searchClicked();
+    void publishClicked();
 
     void drawView();
     void firstLoad();

@@ -58,16 +58,7 @@ class FindResumeViewController : public SuperViewController,
     void setDistrictAndTrade(const std::string& district, const std::string& trade, const std::string& jobs,
                              const std::string& publishTime, const std::string& key);
 
-    // The jobs tab was chosen: the first page again, filters kept, rows shown until it arrives.
-    void changeSubsite();
-
-    // ---- the filter bar
-    // The three menu titles of the kind.
-    std::vector<std::string> getMenu() const;
-    // The options of one menu (blocking: off the main thread); none when the service gave none.
-    std::optional<std::vector<T_category>> getMenuContent(int menu) const;
-    // A bar button was tapped: opens its menu, closes it when it is the open one, or switches.
-    void selectThis(ui::Button& button);
+    // A row of the open filter menu was chosen.
     void requirementThis(int index) override;
 
     // ---- table
@@ -76,7 +67,7 @@ class FindResumeViewController : public SuperViewController,
     std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
-    // ---- for tests and the screens around
+    // ---- what the list holds and its views, for tests
     const std::vector<T_ApplyJob>& rows() const { return list_.rows(); }
     const frame::PagedList<T_ApplyJob>& list() const { return list_; }
     const std::shared_ptr<ui::TableView>& mainTableView() const { return table_; }
@@ -90,6 +81,17 @@ class FindResumeViewController : public SuperViewController,
     RequirementView* openMenu() const { return openList_.get(); }
 
   private:
+    // The jobs tab was chosen: the first page again, filters kept, rows shown until it arrives.
+    void changeSubsite();
+
+    // ---- the filter bar
+    // The three menu titles of the kind.
+    std::vector<std::string> getMenu() const;
+    // The options of one menu (blocking: off the main thread); none when the service gave none.
+    std::optional<std::vector<T_category>> getMenuContent(int menu) const;
+    // A bar button was tapped: opens its menu, closes it when it is the open one, or switches.
+    void selectThis(ui::Button& button);
+
     // What one request of the kind sends, taken when a load starts.
     struct Query {
         int type = Jobs;

@@ -95,12 +95,6 @@ void JobDetailViewController::drawView() {
     butClicked(*intro_);
 }
 
-ui::Button* JobDetailViewController::tab(int tag) const {
-    if (tag == kIntroTag) return intro_.get();
-    if (tag == kPositionsTag) return positions_.get();
-    return nullptr;
-}
-
 void JobDetailViewController::stopVideo() {
     if (playerView_ && playerView_->player()) playerView_->player()->replaceCurrentItem(nullptr);
 }

@@ -33,21 +33,11 @@ class JobDetailViewController : public SuperViewController, public frame::Compan
     int companyId() const { return companyId_; }
     int jid() const { return jid_; }
 
-    // ---- actions
+  private:
+    // A tab's tap, and the map link of the introduction.
     void butClicked(ui::Control& tab);
     void locationClick();
 
-    // ---- state, for tests
-    const std::optional<T_Company>& company() const { return company_; }
-    ui::Button* tab(int tag) const;
-    ui::ScrollView* content() const { return content_.get(); }
-    PositionsView* positionView() const { return positionView_.get(); }
-    VideoPlayerView* playerView() const { return playerView_.get(); }
-    ui::Button* mapBut() const { return mapBut_.get(); }
-    // The transparent cover a failed load leaves, which tries again when tapped; null otherwise.
-    ui::Button* retryCover() const { return retry_.get(); }
-
-  private:
     void build();
     void findCompany();
     void drawView();

@@ -40,9 +40,6 @@ class JobListViewController : public SuperViewController,
     std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
-    const std::vector<Row>& rows() const { return rows_; }
-    ui::TableView* mainTableView() const { return table_.get(); }
-
   private:
     void build();
 

@@ -39,9 +39,8 @@ int LeisureSkillViewController::subsiteId() {
 void LeisureSkillViewController::viewDidLoad() {
     reload_ = base::NotificationCenter::defaultCenter().add(
         "LeisureSkillViewController", nullptr,
-        base::whileAlive(ui::shared(this), [](LeisureSkillViewController& s, const base::Notification&) {
-            s.changeSubsite();
-        }));
+        base::whileAlive(ui::shared(this),
+                         [](LeisureSkillViewController& s, const base::Notification&) { s.getData(); }));
     const double h = view()->bounds().height() / 480;
     const double width = InitData::AllWidth();
     searchBar_ = ui::make<ui::SearchBar>(ui::Rect(0, 0, width, h * 30));

@@ -34,10 +34,6 @@ class LeisureSkillViewController : public SuperViewController,
     void viewCanBeSee() override;
     void touchesBegan(const ui::Touch& touch) override;
 
-    // The first page of the whole list (also on each "LeisureSkillViewController" notification).
-    void getData();
-    void changeSubsite() { getData(); }
-
     // ---- search bar
     void searchBarSearchButtonClicked(ui::SearchBar& bar) override;
     void searchBarTextDidChange(ui::SearchBar& bar, const std::string& text) override;
@@ -48,14 +44,9 @@ class LeisureSkillViewController : public SuperViewController,
     std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
-    const std::vector<T_Skill>& rows() const { return sourceArrayM_; }
-    bool last() const { return last_; }
-    int start() const { return start_; }
-    const std::shared_ptr<ui::SearchBar>& searchBar() const { return searchBar_; }
-    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
-    const std::shared_ptr<kits::RefreshFooter>& footer() const { return footer_; }
-
   private:
+    // The first page of the whole list (also on each "LeisureSkillViewController" notification).
+    void getData();
     void pullDown();
     void loadNextPage();
     void judgementData();

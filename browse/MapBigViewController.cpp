@@ -12,7 +12,7 @@
 #include "ui/Make.h"
 
 MapBigViewController::~MapBigViewController() {
-    if (locaService_) locaService_->stopUserLocationService();
+    if (locationService_) locationService_->stopUserLocationService();
 }
 
 void MapBigViewController::viewDidLoad() {
@@ -21,9 +21,9 @@ void MapBigViewController::viewDidLoad() {
     mapView_->setDelegate(ui::weak(this));
     mapView_->setZoomLevel(15);
     view()->addSubview(mapView_);
-    locaService_ = std::make_shared<kits::LocationService>();
-    locaService_->setDelegate(ui::weak(this));
-    locaService_->startUserLocationService();
+    locationService_ = std::make_shared<kits::LocationService>();
+    locationService_->setDelegate(ui::weak(this));
+    locationService_->startUserLocationService();
     mapView_->setShowsUserLocation(true);
 }
 

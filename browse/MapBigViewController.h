@@ -33,9 +33,6 @@ class MapBigViewController : public SuperViewController,
     // be empty) and the publication range in days (0: any); before the push.
     void setCenter(kits::Coordinate centre, const std::string& trade, const std::string& job, int settr);
 
-    // The bar button: the jobs found, in a plain list.
-    void listClick();
-
     // ---- map and location service
     std::shared_ptr<kits::AnnotationView> viewForAnnotation(
         kits::MapView& map, const std::shared_ptr<kits::Annotation>& annotation) override;
@@ -43,16 +40,16 @@ class MapBigViewController : public SuperViewController,
     void didUpdateUserLocation(const kits::UserLocation& userLocation) override;
     void didUpdateUserHeading(const kits::UserLocation& userLocation) override;
 
-    // ---- state, for tests
+    // What it was set up with: the one-place mode and the place or centre.
     bool isJob() const { return isJob_; }
     kits::Coordinate center() const { return center_; }
-    kits::MapView* mapView() const { return mapView_.get(); }
-    const std::shared_ptr<kits::LocationService>& locationService() const { return locaService_; }
-    // The jobs found; none before the first search and after a failed one.
-    const std::optional<std::vector<T_MapJob>>& array() const { return array_; }
-    ui::Button* listButton() const { return listButton_.get(); }
+    // Its location service, which runs while the screen is on its stack.
+    const std::shared_ptr<kits::LocationService>& locationService() const { return locationService_; }
 
   private:
+    // The bar button: the jobs found, in a plain list.
+    void listClick();
+
     void showPins();
     std::shared_ptr<kits::PointAnnotation> addPoint(const T_MapJob& job);
 
@@ -62,7 +59,7 @@ class MapBigViewController : public SuperViewController,
     int settr_ = 0;
     std::optional<std::vector<T_MapJob>> array_;
     std::shared_ptr<kits::MapView> mapView_;
-    std::shared_ptr<kits::LocationService> locaService_;
+    std::shared_ptr<kits::LocationService> locationService_;
     std::vector<std::shared_ptr<kits::Annotation>> pins_;
     std::shared_ptr<ui::Button> listButton_;
     bool searching_ = false;

@@ -148,14 +148,14 @@ void MapSearchViewController::searchButClicked() {
 
 // ---- the starting point
 
-void MapSearchViewController::stopLoaction() {
+void MapSearchViewController::stopLocating() {
     if (!locService_) return;
     locService_->stopUserLocationService();
     locService_->setDelegate({});
 }
 
 void MapSearchViewController::didUpdateUserLocation(const kits::UserLocation& userLocation) {
-    stopLoaction();
+    stopLocating();
     if (!userLocation.location || !mapView_) return;
     const kits::Coordinate at = userLocation.location->coordinate;
     mapView_->setCenterCoordinate(at);
@@ -167,7 +167,7 @@ void MapSearchViewController::didUpdateUserLocation(const kits::UserLocation& us
 }
 
 void MapSearchViewController::didFailToLocateUserWithError(const kits::LocationError&) {
-    stopLoaction();
+    stopLocating();
 }
 
 void MapSearchViewController::onGetReverseGeoCodeResult(kits::GeoCodeSearch&,

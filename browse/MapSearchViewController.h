@@ -36,11 +36,6 @@ class MapSearchViewController : public SuperViewController,
     void viewDidLoad() override;
     void viewCanBeSee() override;
 
-    // A filter row's tap: 0 industry, 1 job function, 2 date.
-    void selectThis(int row);
-    void searchButClicked();
-    void stopLoaction();
-
     void mutableChoiceByContent(const std::optional<std::string>& content,
                                 const std::optional<std::string>& ids) override;
     void selectIndex(int index) override;
@@ -51,22 +46,17 @@ class MapSearchViewController : public SuperViewController,
     void onGetReverseGeoCodeResult(kits::GeoCodeSearch& search, const kits::ReverseGeoCodeResult& result,
                                    int errorCode) override;
 
+    // Its location service while it has one (the screen ends it when it leaves its stack).
+    const std::shared_ptr<kits::LocationService>& locService() const { return locService_; }
+
+  private:
+    // A filter row's tap: 0 industry, 1 job function, 2 date.
+    void selectThis(int row);
+    void searchButClicked();
+    void stopLocating();
     // Ends the map, the locating and any address search for good.
     void tearDown();
 
-    // ---- state, for tests
-    kits::MapView* mapView() const { return mapView_.get(); }
-    const std::shared_ptr<kits::LocationService>& locService() const { return locService_; }
-    const std::shared_ptr<kits::LocationManager>& permission() const { return permission_; }
-    ui::Label* centreLabel() const { return centreLabel_.get(); }
-    ui::View* row(int k) const { return rows_[size_t(k)].get(); }
-    ui::Label* value(int k) const { return values_[size_t(k)].get(); }
-    ui::Button* searchButton() const { return searchButton_.get(); }
-    const std::optional<std::string>& trade() const { return trade_; }
-    const std::optional<std::string>& jobCategory() const { return jobCategory_; }
-    int settr() const { return settr_; }
-
-  private:
     void baseView();
 
     std::shared_ptr<kits::MapView> mapView_;

@@ -23,17 +23,13 @@ class MicroZhaoPinViewController : public SuperViewController {
 
     void setMID(int id) { mid_ = id; }
     int mid() const { return mid_; }
-    const std::optional<T_AddJob>& job() const { return job_; }
 
+  private:
+    // The bar button: the form that edits the post.
     void editZhaopin();
     // Dials the number shown beside the button (nothing without one).
     void call();
 
-    // The page's scrolling content.
-    const std::shared_ptr<ui::View>& content() const { return content_; }
-    ui::Button* callButton() const { return call_.get(); }
-
-  private:
     void load();
     void drawView();
 

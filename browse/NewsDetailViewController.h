@@ -10,10 +10,11 @@ class NewsDetailViewController : public SuperViewController {
     void viewCanBeSee() override;
     void setNewsID(int id) { newsId_ = id; }
     int newsID() const { return newsId_; }
+
+  private:
     // The address the page is loaded from.
     std::string pageURL() const;
 
-  private:
     int newsId_ = 0;
     bool loaded_ = false;
 };

@@ -20,20 +20,16 @@ class NewsViewController : public SideMenuList<T_News> {
     NewsViewController();
     void viewCanBeSee() override;
 
-    // ---- actions
+    ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
+    std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
+    void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
+
+  private:
     // The bar button: opens the category menu (fetching the categories the first time, and again
     // after a failed fetch) or closes it.
     void subMenuClicked();
     // A category row of the menu (index 1: the first category).
     void selectThis(int index) override;
-
-    ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
-    std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
-    void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
-
-    int typeId() const { return typeId_; }
-
-  private:
     // The category menu, with the categories known (or none after a failure).
     void openMenu();
     frame::PagedList<T_News>::Fetch fetch() const override;

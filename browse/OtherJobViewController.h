@@ -35,15 +35,6 @@ class OtherJobViewController : public SuperViewController,
     void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
 
-    // ---- state, for tests
-    int companyID() const { return companyID_; }
-    int JID() const { return JID_; }
-    const std::vector<T_AddJob>& dataSource() const { return dataSource_; }
-    bool noMore() const { return paging_.noMore(); }
-    bool loadingMore() const { return paging_.loading(); }
-    const std::shared_ptr<ui::TableView>& mainTableView() const { return mainTableView_; }
-    ui::Label* countLabel() const { return countLabel_.get(); }
-
   private:
     using Page = std::optional<std::vector<T_AddJob>>;
     void firstLoad();

@@ -18,14 +18,10 @@ class PublicJobViewController : public SuperViewController {
     void setMid(int mid) { mid_ = mid; }
     int mid() const { return mid_; }
 
+  private:
+    // The bar button "保存".
     void save();
 
-    // Null until the rows are drawn.
-    MicroForm* form() const { return form_.get(); }
-    const T_AddJob& job() const { return job_; }
-    const std::shared_ptr<ui::View>& content() const { return content_; }
-
-  private:
     void load();
     void drawView(bool editing);
 

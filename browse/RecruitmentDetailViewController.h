@@ -22,19 +22,13 @@ class RecruitmentDetailViewController : public SuperViewController {
 
     void setRID(int id) { rid_ = id; }
     int rid() const { return rid_; }
-    const std::optional<T_Jobfair>& jobfair() const { return jobfair_; }
 
+  private:
     // Opens the map at the fair's place (nothing without a place).
     void locationClick();
     // Dials the number shown beside the button (nothing without one).
     void call();
 
-    const std::shared_ptr<ui::ScrollView>& content() const { return backView_; }
-    // The place and call buttons, null while not shown.
-    ui::Button* placeButton() const { return place_.get(); }
-    ui::Button* callButton() const { return call_.get(); }
-
-  private:
     void load();
     void drawView();
 

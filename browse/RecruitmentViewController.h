@@ -18,17 +18,16 @@ class RecruitmentViewController : public SideMenuList<T_Jobfair> {
     RecruitmentViewController();
     void viewCanBeSee() override;
 
-    void subMenuClicked();
-    // A menu row by its index (0: the heading, which does nothing).
-    void selectThis(int index) override;
-
     ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
-    int sttr() const { return sttr_; }
-
   private:
+    // The bar button: opens the range menu or closes it.
+    void subMenuClicked();
+    // A menu row by its index (0: the heading, which does nothing).
+    void selectThis(int index) override;
+
     frame::PagedList<T_Jobfair>::Fetch fetch() const override;
 
     int sttr_ = kDefaultRange;

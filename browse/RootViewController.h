@@ -41,6 +41,14 @@ class RootViewController : public SuperViewController,
     void viewCanBeSee() override;
     void viewCannotBeSee() override;
 
+    void textFieldDidBeginEditing(ui::TextField& field) override;
+    // The banner's tap: nothing (the screen keeps no ad links).
+    void buttonClick(int index) override;
+
+    // The last home result; none before the first reply and after a failed request.
+    const std::optional<ITF_Apply::Home>& sourceDict() const { return sourceDict_; }
+
+  private:
     // Reloads when the stored site differs from the one shown.
     void changeAds();
     // Lays a new page over the view, with a carousel of that size.
@@ -55,26 +63,7 @@ class RootViewController : public SuperViewController,
     void selectFenZhan();
     void selectMore();
     void search();
-    void textFieldDidBeginEditing(ui::TextField& field) override;
-    // The banner's tap: nothing (the screen keeps no ad links).
-    void buttonClick(int index) override;
 
-    // ---- what it holds
-    int subsite_id() const { return subsite_id_; }
-    // The last home result; none before the first reply and after a failed request.
-    const std::optional<ITF_Apply::Home>& sourceDict() const { return sourceDict_; }
-    // None until a reply has come, and after a failed request.
-    const std::optional<std::vector<std::string>>& arr_ad() const { return arr_ad_; }
-    const std::vector<T_indexVideoList>& arr_videoList() const { return arr_videoList_; }
-    const std::vector<T_indexComPany>& arr_companyList() const { return arr_companyList_; }
-    // Of the page last drawn.
-    const std::shared_ptr<ui::TextField>& textField() const { return textField_; }
-    const std::shared_ptr<ui::ScrollView>& page() const { return page_; }
-    const std::shared_ptr<Carousel>& carousel() const { return carousel_; }
-    const std::shared_ptr<BMAdScrollView>& topView() const { return topView_; }
-    const std::shared_ptr<ui::Button>& leftButton() const { return leftButton_; }
-
-  private:
     // Asks for the site's home page; `then` draws it on the main queue unless a later request started.
     void requestHome(int site, bool withBanner);
     void takeHome(std::optional<ITF_Apply::Home> home, bool withBanner);

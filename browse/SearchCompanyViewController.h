@@ -18,19 +18,13 @@ class SearchCompanyViewController : public SuperViewController,
     void viewDidLoad() override;
     void viewCanBeSee() override;
 
-    // The search: a new company list with the chosen filters and the keyword.
-    void changeView(const std::string& keyword);
     void subsiteSelectedThisIdString(const std::string& idPath, const std::string& titlePath) override;
     void mutableChoiceByContent(const std::optional<std::string>& content,
                                 const std::optional<std::string>& ids) override;
 
-    const std::shared_ptr<SearchCompanyView>& form() const { return myView_; }
-    const std::optional<std::string>& companyArea() const { return companyArea_; }
-    const std::optional<std::string>& companyIndustry() const { return companyIndustry_; }
-    const std::optional<std::string>& companyNature() const { return companyNature_; }
-    const std::optional<std::string>& companyScale() const { return companyScale_; }
-
   private:
+    // The search: a new company list with the chosen filters and the keyword.
+    void changeView(const std::string& keyword);
     void buildUI();
     void rowTapped(int row);
     void showValue(const std::string& text);

@@ -29,15 +29,6 @@ class SearchViewController : public SuperViewController, public ui::TextFieldDel
     // line of `lineWidth`: a word starts a new line 30 pt lower when x + w + 20 > lineWidth − 6.
     static std::vector<ui::Point> flow(const std::vector<double>& widths, double lineWidth);
 
-    // ---- for tests
-    ui::Label* leibie() const { return leibie_.get(); }
-    ui::TextField* textField() const { return textField_.get(); }
-    ui::Button* dropDown() const { return dropDown_.get(); }
-    ui::View* dropDownView() const { return dropDownView_.get(); }
-    // The hot-word buttons in order; the highlighted one (null when none).
-    const std::vector<std::shared_ptr<ui::Button>>& hotWords() const { return hotWords_; }
-    ui::Button* selected() const { return selected_; }
-
   private:
     void build();
     void showHotWords(const std::vector<std::string>& words);

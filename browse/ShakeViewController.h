@@ -20,21 +20,17 @@ class ShakeViewController : public SuperViewController, public kits::LocationMan
     void viewCanBeSee() override;
     void viewCannotBeSee() override;
 
-    void shakeAction();
-    // Asks for the jobs near the position and opens the list with what came back.
-    void getDataByLat(double latitude, double longitude);
-
     void didUpdateLocations(kits::LocationManager& manager,
                             const std::vector<kits::Location>& locations) override;
     void didFailWithError(kits::LocationManager& manager, const kits::LocationError& error) override;
 
-    // Whether shakes count (the screen is the top of its stack).
-    bool run() const { return run_; }
+    // The location manager of the latest shake (none before one), for tests.
     const std::shared_ptr<kits::LocationManager>& locationMgr() const { return locationMgr_; }
-    const std::shared_ptr<ui::ImageView>& imgUp() const { return imgUp_; }
-    const std::shared_ptr<ui::ImageView>& imgDown() const { return imgDown_; }
 
   private:
+    void shakeAction();
+    // Asks for the jobs near the position and opens the list with what came back.
+    void getDataByLat(double latitude, double longitude);
     void getValue();
     void addAnimations();
 

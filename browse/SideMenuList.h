@@ -47,9 +47,6 @@ class SideMenuList : public SuperViewController,
         if (auto stack = myNavigationController()) stack->setRightBtn({});
     }
 
-    // A menu row by its index (0: the heading, which does nothing).
-    virtual void selectThis(int index) = 0;
-
     void refreshViewDidLoading(KSRefreshView& view) override {
         if (&view == header_.get()) {
             list_.reload(fetch());
@@ -59,13 +56,9 @@ class SideMenuList : public SuperViewController,
     }
     int numberOfRows(ui::TableView&, int) override { return int(list_.rows().size()); }
 
-    const frame::PagedList<Row>& list() const { return list_; }
-    const std::shared_ptr<ui::TableView>& table() const { return table_; }
-    const std::shared_ptr<KSDefaultHeadRefreshView>& header() const { return header_; }
-    const std::shared_ptr<KSDefaultFootRefreshView>& footer() const { return footer_; }
-    const SideMenu& menu() const { return menu_; }
-
   protected:
+    // A menu row by its index (0: the heading, which does nothing).
+    virtual void selectThis(int index) = 0;
     // The page request for the filter chosen now.
     virtual typename frame::PagedList<Row>::Fetch fetch() const = 0;
 
@@ -98,6 +91,7 @@ class SideMenuList : public SuperViewController,
         header_->beginRefreshing();
     }
     const std::vector<Row>& rows() const { return list_.rows(); }
+    const SideMenu& menu() const { return menu_; }
 
   private:
     frame::PagedList<Row> list_;

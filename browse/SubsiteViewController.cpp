@@ -133,7 +133,7 @@ void SubsiteViewController::locButClick() {
     locService_->startUserLocationService();
 }
 
-void SubsiteViewController::stopLoaction() {
+void SubsiteViewController::stopLocating() {
     if (!locService_) return;
     locService_->stopUserLocationService();
     locService_->setDelegate({});
@@ -146,11 +146,11 @@ void SubsiteViewController::didUpdateUserLocation(const kits::UserLocation& user
     search_ = std::make_unique<kits::GeoCodeSearch>();
     search_->setDelegate(std::weak_ptr<kits::GeoCodeSearchDelegate>(ui::shared(this)));
     // A refused search leaves the service running: its next fix tries again.
-    if (search_->reverseGeoCode(option)) stopLoaction();
+    if (search_->reverseGeoCode(option)) stopLocating();
 }
 
 void SubsiteViewController::didFailToLocateUserWithError(const kits::LocationError&) {
-    stopLoaction();
+    stopLocating();
     locatingFailed();
 }
 

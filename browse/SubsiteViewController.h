@@ -28,25 +28,22 @@ class SubsiteViewController : public SuperViewController,
     void viewDidLoad() override;
     void viewCanBeSee() override;
 
-    // The locate button: locates the phone under the loading overlay.
-    void locButClick();
-    // A row's tap.
-    void selectedThis(ui::GestureRecognizer& tap);
-    // Chooses the site named after the province (less its last character).
+    // Chooses the site named after the province (less its last character), as the located address
+    // gives it; tests give it provinces the simulated places do not have.
     void getCity(const std::string& province);
-    void stopLoaction();
 
     void didUpdateUserLocation(const kits::UserLocation& userLocation) override;
     void didFailToLocateUserWithError(const kits::LocationError& error) override;
     void onGetReverseGeoCodeResult(kits::GeoCodeSearch& search, const kits::ReverseGeoCodeResult& result,
                                    int errorCode) override;
 
-    // The sites listed (none until the list arrived, or when it failed).
-    const std::vector<T_Subsite>& sites() const { return array_; }
-    const std::shared_ptr<ui::Label>& locLabel() const { return locLabel_; }
-    const std::shared_ptr<ui::ScrollView>& list() const { return scroll_; }
-
   private:
+    // The locate button: locates the phone under the loading overlay.
+    void locButClick();
+    // A row's tap.
+    void selectedThis(ui::GestureRecognizer& tap);
+    void stopLocating();
+
     void showList();
     void choose(const T_Subsite& site);
     void takeOverlayDown();

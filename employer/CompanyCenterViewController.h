@@ -27,29 +27,16 @@ class CompanyCenterViewController : public SuperViewController, public cutImageD
     void viewDidLoad() override;
     void viewCanBeSee() override;
 
+    // The cropped logo: uploaded at once, shown once the service took it.
+    void getCutImage(const gfx::Image& image) override;
+
+  private:
+    // A menu button's tap (Menu), a row's tap (RowTag), the logo and the edit button.
     void menuSelected(int tag);
     void selectedThis(int tag);
     void logoButClick();
     void editButClicked();
-    // The cropped logo: uploaded at once, shown once the service took it.
-    void getCutImage(const gfx::Image& image) override;
 
-    // ---- the views, for the screens around and tests
-    const std::shared_ptr<ui::Button>& logoBut() const { return logoBut_; }
-    const std::shared_ptr<ui::TextField>& nameField() const { return nameField_; }
-    const std::shared_ptr<ui::Button>& editBut() const { return editBut_; }
-    // Nature, size, industry and address values.
-    const std::array<std::shared_ptr<ui::Label>, 4>& facts() const { return facts_; }
-    // The counter badges of rows 1 to 4.
-    const std::array<std::shared_ptr<ui::Label>, 4>& badges() const { return badges_; }
-    const std::shared_ptr<ui::Label>& phoneLabel() const { return phoneLabel_; }
-    const std::shared_ptr<ui::Button>& menuButton(int tag) const {
-        return menu_[static_cast<size_t>(tag - 1)];
-    }
-    const std::shared_ptr<ui::View>& row(int tag) const { return rows_[static_cast<size_t>(tag - 1)]; }
-    const std::optional<T_CompanyCenter>& companyCenter() const { return companyCenter_; }
-
-  private:
     void drawView();
     void drawTop();
     void drawMenu();

@@ -50,13 +50,6 @@ class EditCompanyViewController : public SuperViewController,
     void viewCanBeSee() override;
     void viewCannotBeSee() override;
 
-    // A tap on chooser row `row`.
-    void selectedThis(int row);
-    // The clear button of text row `row`.
-    void cancelButClicked(int row);
-    // The bar button "保存".
-    void save();
-
     void selectIndex(int index) override;
     void MutableMenuSelectedThisIdString(const std::string& idPath, const std::string& titlePath) override;
     void IntruduceGetContent(const std::string& text, int64_t length) override;
@@ -65,19 +58,21 @@ class EditCompanyViewController : public SuperViewController,
     static const char* caption(int row);
     static const char* placeholder(int row);
 
-    // ---- for tests
-    bool built() const { return built_; }
-    bool saving() const { return saving_; }
-    // The value view of a row (null before the rows are built).
-    ui::View* valueView(int row) const { return values_[static_cast<size_t>(row)].get(); }
-    ui::TextField* field(int row) const;
-    ui::Label* value(int row) const;
-    ui::Button* clearButton(int row) const { return clearButtons_[static_cast<size_t>(row)].get(); }
-    ui::View* rowView(int row) const { return rows_[static_cast<size_t>(row)].get(); }
+    // The profile as the form holds it (loaded, then changed by the choosers), for tests: the codes
+    // it keeps are seen only in what "保存" sends.
     const std::optional<T_Company>& company() const { return company_; }
-    const std::shared_ptr<ui::View>& container() const { return container_; }
 
   private:
+    // A tap on chooser row `row`.
+    void selectedThis(int row);
+    // The clear button of text row `row`.
+    void cancelButClicked(int row);
+    // The bar button "保存".
+    void save();
+
+    ui::TextField* field(int row) const;
+    ui::Label* value(int row) const;
+
     struct Loaded;
     void getInfo();
     void loaded(const Loaded& result);

@@ -30,22 +30,16 @@ class EditJobViewController : public JobFormViewController, public JobEditEntry 
     void viewCanBeSee() override;
     void viewCannotBeSee() override;
 
+    // The deadline as the validity row shows it: the local "yyyyMMddHHmmss" of the loaded seconds,
+    // else "请输入有效天数".
+    static std::string deadlineText(const T_AddJob& job);
+
+  private:
     // A tap on form row `row` (0 to 12; 5, the validity, opens nothing).
     void selectedThis(int row);
     // The "保存" button.
     void save();
 
-    // The deadline as the validity row shows it: the local "yyyyMMddHHmmss" of the loaded seconds,
-    // else "请输入有效天数".
-    static std::string deadlineText(const T_AddJob& job);
-
-    const std::shared_ptr<ui::Button>& saveBut() const { return saveBut_; }
-    bool loading() const { return loading_; }
-    bool saving() const { return saving_; }
-    // The job as loaded; none before a load.
-    const std::optional<T_AddJob>& job() const { return job_; }
-
-  private:
     void getInfo();
     void addInfo(const T_AddJob& job);
     void saved(const std::optional<T_AddJob>& job);

@@ -33,21 +33,18 @@ class JobFormViewController : public SuperViewController,
     JobFormViewController();
     ~JobFormViewController() override;
 
-    // Opens the chooser of a job row (a JobRows::Row); text rows open nothing.
-    void openChooser(int row);
-
     void selectIndex(int index) override;
     void MutableMenuSelectedId(int id, const std::string& idPath, const std::string& name,
                                const std::string& titlePath) override;
     void subsiteSelectedThisIdString(const std::string& idPath, const std::string& titlePath) override;
     void IntruduceGetContent(const std::string& text, int64_t length) override;
 
+  protected:
+    // Opens the chooser of a job row (a JobRows::Row); text rows open nothing.
+    void openChooser(int row);
     // The rows once drawn.
     const JobRows& rows() const { return *rows_; }
     bool hasRows() const { return rows_ != nullptr; }
-    const std::shared_ptr<ui::ScrollView>& scrollView() const { return scroll_; }
-
-  protected:
     // Builds the scroll view (the view's first subview, `background` behind the rows), the rows and
     // the keyboard avoidance, whose observation ends with the form.
     void drawRows(bool validityRow, const gfx::Color& background);

@@ -38,29 +38,18 @@ class ManageViewController : public SuperViewController,
 
     void refreshViewDidLoading(KSRefreshView& view) override;
     void managetableViewCellSelected(int action) override;
-    // The bar button "发布".
-    void save();
-
     int numberOfRows(ui::TableView& table, int section) override;
     ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
-    // ---- for tests and the screens around
+  private:
     // The jobs held, without the action row.
     const std::vector<T_AddJob>& jobs() const;
-    // The position of the job whose action row is open; kNoneOpen when none is.
-    int tableCellSelected() const { return open_; }
-    // Whether the page loaded last was a whole page, so that another may follow.
-    bool lastPageWasFull() const { return list_ && list_->lastPageWasFull(); }
-    frame::ListState state() const { return list_ ? list_->state() : frame::ListState::Idle; }
-    const std::shared_ptr<ui::TableView>& mainTableView() const { return table_; }
-    const std::shared_ptr<KSDefaultHeadRefreshView>& headView() const { return head_; }
-    const std::shared_ptr<KSDefaultFootRefreshView>& footView() const { return foot_; }
-    // The empty-list picture while it shows, else nullptr.
-    const std::shared_ptr<ui::View>& emptyPicture() const { return picture_; }
 
-  private:
+    // The bar button "发布".
+    void save();
+
     void drawView();
     void dropTable();
     void listChanged();

@@ -28,18 +28,18 @@ class Preview2ViewController : public Preview1ViewController,
     void setTitle(const std::string& title) override { Preview1ViewController::setTitle(title); }
     void setPid(int pid) override { Preview1ViewController::setPid(pid); }
 
-    void remarkClicked();
     void customAlertViewbuttonClicked(int index) override;
 
     int jid() const { return jid_; }
-    // The "备注" button while the screen shows one.
-    const std::shared_ptr<ui::Button>& remark() const { return remark_; }
 
     // The answers offered, in order; the code sent is the index + 1.
     static const std::vector<std::string>& options();
     static const std::vector<std::string>& replyTexts();
 
   private:
+    // The "备注" button.
+    void remarkClicked();
+
     int jid_ = 0;
     std::shared_ptr<ui::Button> remark_;
 };

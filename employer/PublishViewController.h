@@ -23,15 +23,11 @@ class PublishViewController : public JobFormViewController {
     void viewCanBeSee() override;
     void viewCannotBeSee() override;
 
+  private:
     // A tap on chooser row `row` (0 to 11).
     void selectedThis(int row) { openChooser(row); }
     // The "发布" button.
     void save();
-
-    const std::shared_ptr<ui::Button>& publicBut() const { return publicBut_; }
-    bool saving() const { return saving_; }
-
-  private:
     void saved(int id);
 
     int addMode_ = 0;

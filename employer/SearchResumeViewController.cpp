@@ -230,7 +230,7 @@ void SearchResumeViewController::didSelectRow(ui::TableView& table, const ui::In
 void SearchResumeViewController::selectThis(int row) {
     auto stack = myNavigationController();
     if (!stack || row < 0 || row >= kFilters) return;
-    seletedView_ = row;
+    selectedRow_ = row;
     view()->endEditing(true);
     if (row == 0) {
         auto chooser = ui::make<MutableSubsiteViewController>();
@@ -285,10 +285,10 @@ void SearchResumeViewController::openCodeList(int row, const char* table) {
 }
 
 void SearchResumeViewController::selectIndex(int index) {
-    if (index < 0 || seletedView_ < 2) return;
-    ui::Label& value = *values_[static_cast<size_t>(seletedView_)];
+    if (index < 0 || selectedRow_ < 2) return;
+    ui::Label& value = *values_[static_cast<size_t>(selectedRow_)];
     if (type_ == 1) {
-        if (seletedView_ != 3 || index >= 4) return;
+        if (selectedRow_ != 3 || index >= 4) return;
         value.setText(kDates[index]);
         publishTime_ = kDays[index];
         return;
@@ -297,7 +297,7 @@ void SearchResumeViewController::selectIndex(int index) {
     const T_category& entry = subMenuArray_[static_cast<size_t>(index)];
     value.setText(entry.c_name);
     value.setTag(entry.c_id);
-    if (seletedView_ == 2)
+    if (selectedRow_ == 2)
         experience_ = entry.c_id;
     else
         education_ = entry.c_id;
@@ -305,11 +305,11 @@ void SearchResumeViewController::selectIndex(int index) {
 
 void SearchResumeViewController::mutableChoiceByContent(const std::optional<std::string>& content,
                                                         const std::optional<std::string>& ids) {
-    if (seletedView_ != 1 && seletedView_ != 2) return;
-    values_[static_cast<size_t>(seletedView_)]->setText(content.value_or(""));
+    if (selectedRow_ != 1 && selectedRow_ != 2) return;
+    values_[static_cast<size_t>(selectedRow_)]->setText(content.value_or(""));
     std::optional<std::string> chosen;
     if (ids && !ids->empty()) chosen = ids;  // nothing chosen empties the filter
-    if (type_ == 1 && seletedView_ == 1)
+    if (type_ == 1 && selectedRow_ == 1)
         trade_ = chosen;
     else
         jobs_ = chosen;

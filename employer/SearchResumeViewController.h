@@ -43,13 +43,6 @@ class SearchResumeViewController : public SuperViewController,
     void viewCanBeSee() override;
     void viewCannotBeSee() override;
 
-    // A tap on filter row `row` (0 to 3).
-    void selectThis(int row);
-    // The magnifier and the "搜索" button.
-    void searchButClicked();
-    // "清空搜索记录".
-    void cleanHistory();
-
     void selectIndex(int index) override;
     void mutableChoiceByContent(const std::optional<std::string>& content,
                                 const std::optional<std::string>& ids) override;
@@ -63,18 +56,14 @@ class SearchResumeViewController : public SuperViewController,
     // The settings entry of the mode's history.
     const char* historyKey() const { return type_ == 1 ? "SearchJob" : "SearchResume"; }
 
-    // ---- for tests
-    const std::shared_ptr<ui::TextField>& searchTextField() const { return searchTextField_; }
-    ui::View* filterRow(int row) const { return rows_[static_cast<size_t>(row)].get(); }
-    ui::Label* filterValue(int row) const { return values_[static_cast<size_t>(row)].get(); }
-    const std::vector<std::string>& history() const { return array_; }
-    const std::shared_ptr<ui::View>& historyView() const { return backgroundView_; }
-    const std::string& district() const { return district_; }
-    const std::optional<std::string>& jobs() const { return jobs_; }
-    int experience() const { return experience_; }
-    int education() const { return education_; }
-
   private:
+    // A tap on filter row `row` (0 to 3).
+    void selectThis(int row);
+    // The magnifier and the "搜索" button.
+    void searchButClicked();
+    // "清空搜索记录".
+    void cleanHistory();
+
     void drawView();
     void topView();
     void requirement();
@@ -90,7 +79,7 @@ class SearchResumeViewController : public SuperViewController,
     std::string publishTime_;
     int experience_ = 0;
     int education_ = 0;
-    int seletedView_ = -1;
+    int selectedRow_ = -1;
     double height_ = 0;
     std::vector<T_category> subMenuArray_;
     std::vector<std::string> array_;

@@ -54,7 +54,7 @@ void CutImageViewController::customAlertViewbuttonClicked(int index) {
     if (index == 0) {
         takePhoto();
     } else {
-        LocalPhoto();
+        localPhoto();
     }
 }
 
@@ -63,7 +63,7 @@ void CutImageViewController::takePhoto() {
     present(kits::ImagePickerSource::Camera);
 }
 
-void CutImageViewController::LocalPhoto() {
+void CutImageViewController::localPhoto() {
     present(kits::ImagePickerSource::PhotoLibrary);
 }
 

@@ -41,24 +41,20 @@ class CutImageViewController : public SuperViewController,
 
     // 0: the camera; any other: the photo library.
     void customAlertViewbuttonClicked(int index) override;
-    // The camera, when the device has one; else nothing.
-    void takePhoto();
-    void LocalPhoto();
 
     void imagePickerDidFinishPicking(kits::ImagePickerController& picker,
                                      const kits::PickedMedia& media) override;
     void imagePickerDidCancel(kits::ImagePickerController& picker) override;
 
+  private:
+    // The camera, when the device has one; else nothing.
+    void takePhoto();
+    void localPhoto();
     // Shows the picture in the crop view.
     void setCutImage(const gfx::Image& image);
-
     void OKButClicked();
     void cancelButClicked();
 
-    // Null until a picture was picked.
-    const std::shared_ptr<kits::ImageCropView>& imageCropper() const { return imageCropper_; }
-
-  private:
     void present(kits::ImagePickerSource source);
 
     std::shared_ptr<kits::ImageCropView> imageCropper_;

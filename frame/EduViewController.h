@@ -41,18 +41,15 @@ class EduViewController : public SuperViewController {
     void viewCanBeSee() override;
     void viewCannotBeSee() override;
 
-    // Ticks the row the recogniser sits on.
-    void selectedThis(ui::GestureRecognizer& tap);
     // Pops the screen, then reports the ticked option (nothing when there are no options).
     void save();
 
-    int selectedIndex() const { return selectedIndex_; }
     const std::vector<std::string>& options() const { return arr_; }
-    const std::shared_ptr<ui::ScrollView>& scrollView() const { return scroll_; }
-    // The check mark; null until the first tap.
-    const std::shared_ptr<ui::ImageView>& selectedMark() const { return selected_; }
 
   private:
+    // Ticks the row the recogniser sits on.
+    void selectedThis(ui::GestureRecognizer& tap);
+
     std::vector<std::string> arr_;
     int selectedIndex_ = 0;
     std::shared_ptr<ui::ImageView> selected_;

@@ -204,7 +204,7 @@ void MutableMenuViewController::choose(size_t row, bool mark) {
     auto cell = cellAt(row);
     if (cell && mark) cell->setChance(true);
     selected_ = cell;
-    seletedIndex_ = static_cast<int>(row);
+    selectedIndex_ = static_cast<int>(row);
     choice_ = MutableMenuChoice{array_[row].c_id, array_[row].c_name, getIdString(row), getTitleString(row)};
     if (sign_ && mark) {
         report();

@@ -64,11 +64,6 @@ class MutableMenuViewController : public SuperViewController,
     // A tappable title flipped.
     void getSelectedCell(int row, bool selected) override;
 
-    // The first visible row whose id is `id`.
-    std::optional<size_t> findParentNodeByParentId(int id) const;
-    std::string getIdString(size_t row) const;
-    std::string getTitleString(size_t row) const;
-
     // ---- table
     int numberOfRows(ui::TableView& table, int section) override;
     ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
@@ -78,9 +73,13 @@ class MutableMenuViewController : public SuperViewController,
     const std::vector<T_category>& rows() const { return array_; }
     const std::shared_ptr<ui::TableView>& mainTableView() const { return mainTableView_; }
     const std::optional<MutableMenuChoice>& choice() const { return choice_; }
-    bool embedded() const { return sign_; }
 
   private:
+    // The first visible row whose id is `id`.
+    std::optional<size_t> findParentNodeByParentId(int id) const;
+    std::string getIdString(size_t row) const;
+    std::string getTitleString(size_t row) const;
+
     bool isLeaf(const T_category& node) const;
     bool titleTappable(const T_category& node) const;
     void makeTable();
@@ -96,7 +95,7 @@ class MutableMenuViewController : public SuperViewController,
     std::vector<T_category> array_;
     std::shared_ptr<ui::TableView> mainTableView_;
     std::weak_ptr<MutableMenuTableViewCell> selected_;
-    int seletedIndex_ = -1;
+    int selectedIndex_ = -1;
     std::optional<MutableMenuChoice> choice_;
     bool sign_ = false;
     bool duoXuan_ = false;

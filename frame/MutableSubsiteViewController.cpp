@@ -195,7 +195,7 @@ void MutableSubsiteViewController::choose(size_t row, bool mark) {
     auto cell = cellAt(row);
     if (cell && mark) cell->setChance(true);
     selected_ = cell;
-    seletedIndex_ = static_cast<int>(row);
+    selectedIndex_ = static_cast<int>(row);
     choice_ =
         MutableMenuChoice{array_[row].s_id, array_[row].s_sitename, getIdString(row), getTitleString(row)};
     if (sign_ && mark) {

@@ -51,11 +51,6 @@ class MutableSubsiteViewController : public SuperViewController,
     void save();
     void getSelectedCell(int row, bool selected) override;
 
-    // The row a district was inserted under (the nearest shallower row above it).
-    std::optional<size_t> parentRowOf(size_t row) const;
-    std::string getIdString(size_t row) const;
-    std::string getTitleString(size_t row) const;
-
     int numberOfRows(ui::TableView& table, int section) override;
     ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
@@ -66,6 +61,11 @@ class MutableSubsiteViewController : public SuperViewController,
     const std::optional<MutableMenuChoice>& choice() const { return choice_; }
 
   private:
+    // The row a district was inserted under (the nearest shallower row above it).
+    std::optional<size_t> parentRowOf(size_t row) const;
+    std::string getIdString(size_t row) const;
+    std::string getTitleString(size_t row) const;
+
     void makeTable();
     void draw();
     void load();
@@ -80,7 +80,7 @@ class MutableSubsiteViewController : public SuperViewController,
     std::vector<T_Subsite> array_;
     std::shared_ptr<ui::TableView> mainTableView_;
     std::weak_ptr<MutableMenuTableViewCell> selected_;
-    int seletedIndex_ = -1;
+    int selectedIndex_ = -1;
     std::optional<MutableMenuChoice> choice_;
     int type_ = 0;
     bool sign_ = false;

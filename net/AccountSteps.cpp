@@ -46,5 +46,5 @@ std::optional<T_Verify> PhoneVerification::result(const Reply& reply) const {
     if (!readsState_) return T_Verify{};
     static constexpr Binding<T_Verify> kState[] = {{"mobile", &T_Verify::mobile},
                                                    {"mobile_audit", &T_Verify::mobile_audit}};
-    return record::from(reply.data(), kState);
+    return reply.record(kState);
 }

@@ -19,7 +19,7 @@ std::optional<T_User> memberOf(const Reply& reply) {
         {"utype", &T_User::utype},
     };
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
-    return record::from(reply.data(), kMember);
+    return reply.record(kMember);
 }
 
 struct Agency {
@@ -71,7 +71,7 @@ std::optional<T_Verify> ITF_Apply::sendCodeByType(int utype, const std::string& 
     };
     auto reply = post(Form("reg").add("act", "send_code").add("utype", utype).add("mobile", mobile));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
-    return record::from(reply.data(), kCode);
+    return reply.record(kCode);
 }
 
 bool ITF_Apply::setPwdByType(int channel, const std::string& phone, const std::string& code,
@@ -131,7 +131,7 @@ std::optional<T_User> ITF_Apply::connectAgencyBytype(int type, const std::string
     };
     auto reply = post(form.addDeviceId());
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
-    return record::from(reply.data(), kOutsideMember);
+    return reply.record(kOutsideMember);
 }
 
 std::optional<T_User> ITF_Apply::getSinaUserInfoByToken(const std::string& token, const std::string& uid) {

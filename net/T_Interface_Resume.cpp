@@ -74,7 +74,7 @@ std::optional<T_Resume> T_Interface::personalUserInfo(const std::string& usernam
     }
     auto reply = post(form.add("act", "get"));
     if (!reply.passes(Test::StatusNotZero, Alert::Silent) || !reply.dataIsObject()) return std::nullopt;
-    return record::from(reply.data(), T_Resume::personalDataFields());
+    return reply.record(T_Resume::personalDataFields());
 }
 
 std::optional<T_Resume> T_Interface::resumeUserInfo(const std::string& username, const std::string& userpwd,

@@ -31,7 +31,7 @@ int T_Interface::resumeSetDisplayByUsername(const std::string& username, const s
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return 0;
     if (display > 0) return display;
     static constexpr Binding<T_ResumeList> kVisibility[] = {{"display", &T_ResumeList::display}};
-    return record::from(reply.data(), kVisibility).display;
+    return reply.record(kVisibility).display;
 }
 
 bool T_Interface::resumeDeleteByUsername(const std::string& username, const std::string& userpwd, int pid) {

@@ -107,7 +107,7 @@ std::optional<T_Resume> T_Interface::PersonalSpecialtyByUsername(
     if (!readPasses(reply)) return std::nullopt;
     static constexpr Binding<T_Resume> kSpecialty[] = {
         {"id", &T_Resume::ID}, {"uid", &T_Resume::uid}, {"specialty", &T_Resume::specialty}};
-    return record::from(reply.data(), kSpecialty);
+    return reply.record(kSpecialty);
 }
 
 Outcome T_Interface::savePersonalSpecialty(const std::string& username, const std::string& userpwd, int pid,

@@ -1,6 +1,7 @@
 #include "records/Record.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -225,6 +226,22 @@ MemberFinder::MemberFinder(std::span<const std::string_view> names)
     }
 }
 
+NameTable::NameTable(std::span<const std::string_view> bindingNames) : next_(bindingNames.size(), -1) {
+    std::vector<int> last;  // per name: its last binding so far
+    for (size_t binding = 0; binding < bindingNames.size(); ++binding) {
+        const auto known = std::find(names_.begin(), names_.end(), bindingNames[binding]);
+        if (known == names_.end()) {
+            names_.push_back(bindingNames[binding]);
+            first_.push_back(static_cast<int>(binding));
+            last.push_back(static_cast<int>(binding));
+        } else {
+            const size_t name = static_cast<size_t>(known - names_.begin());
+            next_[static_cast<size_t>(last[name])] = static_cast<int>(binding);
+            last[name] = static_cast<int>(binding);
+        }
+    }
+}
+
 void MemberFinder::find(const base::JsonValue& object,
                         base::FunctionRef<void(size_t, const base::JsonValue&)> found) {
     std::fill(present_.begin(), present_.end(), 0);
@@ -255,6 +272,9 @@ void MemberFinder::find(const base::JsonValue& object,
 void assign(std::string& field, const base::JsonValue& value) {
     if (value.isString()) {
         field.assign(value.string());
+    } else if (value.kind() == base::JsonValue::Kind::Integer) {
+        char digits[24];  // as std::to_string writes it, without a temporary text
+        field.assign(digits, std::to_chars(digits, digits + sizeof digits, value.integer()).ptr);
     } else if (auto text = textOf(value)) {
         field = std::move(*text);
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -114,6 +115,89 @@ void fillFound(R& record, MemberFinder& finder, const base::JsonValue& object,
     });
 }
 
+// The distinct member names of a binding table and, for each, the bindings that name fills.
+class NameTable {
+  public:
+    explicit NameTable(std::span<const std::string_view> bindingNames);
+    std::span<const std::string_view> names() const { return names_; }
+    int firstBinding(size_t name) const { return first_[name]; }
+    int nextBinding(size_t binding) const { return next_[binding]; }
+
+  private:
+    std::vector<std::string_view> names_;
+    std::vector<int> first_;  // per name
+    std::vector<int> next_;   // per binding: the next binding of the same name, -1 none
+};
+
+template <class R, class F>
+const void* fieldIn(const R& record, F R::*field) {
+    return &(record.*field);
+}
+template <class R>
+const void* fieldIn(const R& record, IntegerFlag<R> flag) {
+    return &(record.*flag.field);
+}
+
+// True when no field is filled by members of two different names: the members of an object may then
+// be applied in the order of the text, since no two of them compete for a field.
+template <class R>
+bool eachFieldHasOneName(std::span<const Binding<R>> bindings) {
+    static const R* const probe = new R{};  // never destroyed, like the tables
+    std::vector<std::pair<const void*, std::string_view>> fields;
+    fields.reserve(bindings.size());
+    for (const Binding<R>& binding : bindings) {
+        fields.emplace_back(std::visit([](auto pointer) { return fieldIn(*probe, pointer); }, binding.field),
+                            binding.member);
+    }
+    std::sort(fields.begin(), fields.end());
+    for (size_t i = 1; i < fields.size(); ++i) {
+        if (fields[i].first == fields[i - 1].first && fields[i].second != fields[i - 1].second) return false;
+    }
+    return true;
+}
+
+// Fills records of one binding table from objects of one document. Each member is looked up once and
+// applied as it comes; an object that repeats a bound name, or a table where two names fill one field,
+// is read by the table's order instead (MemberFinder), as the tree would give it.
+template <class R>
+class RowReader {
+  public:
+    explicit RowReader(std::span<const Binding<R>> bindings)
+        : bindings_(bindings),
+          bindingNames_(memberNames(bindings)),
+          table_(bindingNames_),
+          names_(table_.names()),
+          inTextOrder_(eachFieldHasOneName(bindings)) {}
+    RowReader(const RowReader&) = delete;
+    RowReader& operator=(const RowReader&) = delete;
+
+    // Fills a new record (as R{} makes it) from `object`, an object.
+    void fillNew(R& record, const base::JsonValue& object) {
+        if (inTextOrder_) {
+            if (object.forEachNamedMember(names_, [&](size_t name, const base::JsonValue& value) {
+                    for (int i = table_.firstBinding(name); i >= 0;
+                         i = table_.nextBinding(static_cast<size_t>(i))) {
+                        std::visit([&](auto pointer) { assignTo(record, pointer, value); },
+                                   bindings_[static_cast<size_t>(i)].field);
+                    }
+                })) {
+                return;
+            }
+            record = R{};  // a name repeats: start again by the table's order
+        }
+        if (!finder_) finder_.emplace(bindingNames_);
+        fillFound(record, *finder_, object, bindings_);
+    }
+
+  private:
+    std::span<const Binding<R>> bindings_;
+    std::vector<std::string_view> bindingNames_;
+    NameTable table_;
+    base::JsonMemberNames names_;
+    bool inTextOrder_;
+    std::optional<MemberFinder> finder_;
+};
+
 template <class R>
 base::Json archivedOf(const R& record, IntegerFlag<R> flag) {
     return record.*flag.field;
@@ -189,7 +273,7 @@ std::vector<R> listFrom(const base::Json& array, const B& bindings) {
 template <class B, class R = detail::RecordOf<B>>
 R from(const base::JsonValue& object, const B& bindings) {
     R record{};
-    fill<R>(record, object, bindings);
+    if (object.isObject()) detail::RowReader<R>(bindings).fillNew(record, object);
     return record;
 }
 
@@ -197,13 +281,11 @@ template <class B, class R = detail::RecordOf<B>>
 std::vector<R> listFrom(const base::JsonValue& array, const B& bindings) {
     std::vector<R> records;
     if (!array.isArray()) return records;
-    const std::span<const Binding<R>> table(bindings);
-    const std::vector<std::string_view> names = detail::memberNames(table);
-    detail::MemberFinder finder(names);
+    detail::RowReader<R> reader(bindings);
     records.reserve(array.size());
     array.forEachElement([&](const base::JsonValue& element) {
         R& record = records.emplace_back();
-        if (element.isObject()) detail::fillFound(record, finder, element, table);
+        if (element.isObject()) reader.fillNew(record, element);
     });
     return records;
 }

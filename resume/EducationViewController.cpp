@@ -2,7 +2,7 @@
 
 #include "base/OwnedTimer.h"
 #include "core/InitData.h"
-#include "frame/ScreenLoad.h"
+#include "frame/CodeTableChoice.h"
 #include "net/T_Interface.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
@@ -35,21 +35,7 @@ void EducationViewController::showEntry() {
 void EducationViewController::selectEdu() {
     view()->endEditing(true);
     if (!myNavigationController()) return;
-    // Under the overlay: the form waits for the list, then the choice opens.
-    frame::load(
-        this, [] { return T_Interface().classify("QS_education", 0); },
-        [](EducationViewController& s, std::optional<std::vector<T_category>> list) {
-            auto stack = s.myNavigationController();
-            if (!stack) return;
-            s.subMenuArray_ = list.value_or(std::vector<T_category>{});
-            std::vector<std::string> names;
-            for (const T_category& c : s.subMenuArray_) names.push_back(c.c_name);
-            auto edu = ui::make<EduViewController>();
-            edu->setViewWithNSArray(names);
-            edu->setDelegate(ui::weak(&s));
-            stack->pushAndDisplayViewController(edu);
-            edu->setBarTitle("学历");
-        });
+    frame::chooseFromCodeTable(this, "QS_education", &EducationViewController::subMenuArray_, "学历");
 }
 
 void EducationViewController::selectIndex(int index) {

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/OwnedTimer.h"
 #include "core/InitData.h"
+#include "frame/CodeTableChoice.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/T_Interface.h"
@@ -162,20 +163,7 @@ void InfoViewController::selectSubMenu(int row) {
     const char* table = codeTable(row);
     if (!table) return;
     selected_ = row;
-    // Under the overlay: the form waits for the list, then the choice opens.
-    frame::load(
-        this, [table = std::string(table)] { return T_Interface().classify(table, 0); },
-        [](InfoViewController& s, std::optional<std::vector<T_category>> list) {
-            auto stack = s.myNavigationController();
-            if (!stack) return;
-            s.subMenuArray_ = list.value_or(std::vector<T_category>{});
-            std::vector<std::string> names;
-            for (const T_category& c : s.subMenuArray_) names.push_back(c.c_name);
-            auto edu = ui::make<EduViewController>();
-            edu->setViewWithNSArray(names);
-            edu->setDelegate(ui::weak(&s));
-            stack->pushAndDisplayViewController(edu);
-        });
+    frame::chooseFromCodeTable(this, table, &InfoViewController::subMenuArray_);
 }
 
 void InfoViewController::selectIndex(int index) {

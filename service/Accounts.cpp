@@ -57,10 +57,9 @@ bool isUserName(std::string_view text) {
 namespace {
 
 std::optional<Member> memberWhere(SQLite::Database& db, const char* where, const std::string& value) {
-    SQLite::Statement query(
-        db, std::string("SELECT uid, username, password, utype, IFNULL(email, ''), "
-                        "IFNULL(mobile, ''), mobile_audit, photo, logo, key_gen FROM member WHERE ") +
-                where);
+    Query query(db, std::string("SELECT uid, username, password, utype, IFNULL(email, ''), "
+                                "IFNULL(mobile, ''), mobile_audit, photo, logo, key_gen FROM member WHERE ") +
+                        where);
     query.bind(1, value);
     if (!query.executeStep()) return std::nullopt;
     Member m;
@@ -78,7 +77,7 @@ std::optional<Member> memberWhere(SQLite::Database& db, const char* where, const
 }
 
 int64_t count(SQLite::Database& db, const char* sql, int64_t value) {
-    SQLite::Statement query(db, sql);
+    Query query(db, sql);
     query.bind(1, value);
     query.executeStep();
     return query.getColumn(0).getInt64();
@@ -126,10 +125,9 @@ base::Json memberObject(Call& call, const Member& m) {
 
 int64_t createMember(Call& call, const std::string& username, const std::string& password, int utype,
                      const std::string& email, const std::string& mobile, int mobileAudit) {
-    SQLite::Statement insert(
-        call.db,
-        "INSERT INTO member (username, password, utype, email, mobile, mobile_audit, imei, "
-        "regtime) VALUES (?, ?, ?, NULLIF(?, ''), NULLIF(?, ''), ?, ?, ?)");
+    Query insert(call.db,
+                 "INSERT INTO member (username, password, utype, email, mobile, mobile_audit, imei, "
+                 "regtime) VALUES (?, ?, ?, NULLIF(?, ''), NULLIF(?, ''), ?, ?, ?)");
     insert.bind(1, username);
     insert.bind(2, call.service.passwords().hash(password));
     insert.bind(3, utype);
@@ -143,7 +141,7 @@ int64_t createMember(Call& call, const std::string& username, const std::string&
 }
 
 void setPassword(Call& call, int64_t uid, const std::string& password) {
-    SQLite::Statement update(call.db, "UPDATE member SET password = ? WHERE uid = ?");
+    Query update(call.db, "UPDATE member SET password = ? WHERE uid = ?");
     update.bind(1, call.service.passwords().hash(password));
     update.bind(2, uid);
     update.exec();
@@ -160,20 +158,20 @@ std::string codeDigest(Call& call, const std::string& address, const std::string
 
 std::string sendCode(Call& call, const std::string& purpose, const std::string& channel,
                      const std::string& address, int64_t uid, const std::string& holder) {
-    SQLite::Statement last(call.db, "SELECT MAX(sent) FROM code WHERE address = ?");
+    Query last(call.db, "SELECT MAX(sent) FROM code WHERE address = ?");
     last.bind(1, address);
     if (last.executeStep() && !last.getColumn(0).isNull() &&
         call.now - last.getColumn(0).getInt64() < call.config.smsResend) {
         refuse("验证码发送过于频繁，请稍后再试");
     }
-    SQLite::Statement toAddress(call.db, "SELECT COUNT(*) FROM code WHERE address = ? AND sent > ?");
+    Query toAddress(call.db, "SELECT COUNT(*) FROM code WHERE address = ? AND sent > ?");
     toAddress.bind(1, address);
     toAddress.bind(2, call.now - 3600);
     toAddress.executeStep();
     if (toAddress.getColumn(0).getInt64() >= call.config.smsPerAddressHour)
         refuse("验证码发送次数过多，请一小时后再试");
     if (!call.client.empty()) {
-        SQLite::Statement fromClient(call.db, "SELECT COUNT(*) FROM code WHERE client = ? AND sent > ?");
+        Query fromClient(call.db, "SELECT COUNT(*) FROM code WHERE client = ? AND sent > ?");
         fromClient.bind(1, call.client);
         fromClient.bind(2, call.now - 3600);
         fromClient.executeStep();
@@ -186,9 +184,9 @@ std::string sendCode(Call& call, const std::string& purpose, const std::string& 
         std::snprintf(digits, sizeof digits, "%06u", static_cast<unsigned>(randombytes_uniform(1000000)));
         code = digits;
     }
-    SQLite::Statement insert(call.db,
-                             "INSERT INTO code (purpose, channel, address, uid, code, sent, client, holder) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    Query insert(call.db,
+                 "INSERT INTO code (purpose, channel, address, uid, code, sent, client, holder) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     insert.bind(1, purpose);
     insert.bind(2, channel);
     insert.bind(3, address);
@@ -212,7 +210,7 @@ void checkCode(Call& call, const PendingCode& pending, const std::string& given)
         return;
     const int64_t id = pending.id;
     call.lasting.push_back([id](SQLite::Database& db) {
-        SQLite::Statement tried(db, "UPDATE code SET tries = tries + 1 WHERE id = ?");
+        Query tried(db, "UPDATE code SET tries = tries + 1 WHERE id = ?");
         tried.bind(1, id);
         tried.exec();
     });
@@ -221,8 +219,8 @@ void checkCode(Call& call, const PendingCode& pending, const std::string& given)
 
 std::optional<PendingCode> pendingCode(Call& call, const std::string& where,
                                        const std::vector<std::string>& values) {
-    SQLite::Statement last(call.db, "SELECT id, code, tries, address FROM code WHERE " + where +
-                                        " AND used = 0 AND sent > ? ORDER BY sent DESC, id DESC LIMIT 1");
+    Query last(call.db, "SELECT id, code, tries, address FROM code WHERE " + where +
+                            " AND used = 0 AND sent > ? ORDER BY sent DESC, id DESC LIMIT 1");
     int i = 1;
     for (const auto& value : values) last.bind(i++, value);
     last.bind(i, call.now - call.config.smsTtl);
@@ -233,17 +231,16 @@ std::optional<PendingCode> pendingCode(Call& call, const std::string& where,
 
 void useCode(Call& call, const std::string& purpose, const std::string& address, const std::string& code) {
     // Only the last code sent counts: an earlier one is replaced by it.
-    SQLite::Statement last(
-        call.db,
-        "SELECT id FROM code WHERE purpose = ? AND address = ? ORDER BY sent DESC, id DESC "
-        "LIMIT 1");
+    Query last(call.db,
+               "SELECT id FROM code WHERE purpose = ? AND address = ? ORDER BY sent DESC, id DESC "
+               "LIMIT 1");
     last.bind(1, purpose);
     last.bind(2, address);
     if (!last.executeStep()) refuse("验证码错误或已过期");
     const auto pending = pendingCode(call, "id = ?", {std::to_string(last.getColumn(0).getInt64())});
     if (!pending) refuse("验证码错误或已过期");
     checkCode(call, *pending, code);
-    SQLite::Statement use(call.db, "UPDATE code SET used = 1 WHERE id = ?");
+    Query use(call.db, "UPDATE code SET used = 1 WHERE id = ?");
     use.bind(1, pending->id);
     use.exec();
 }

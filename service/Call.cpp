@@ -82,9 +82,9 @@ double Call::real(std::string_view name) const {
 namespace {
 
 std::optional<Member> memberByName(SQLite::Database& db, const std::string& username) {
-    SQLite::Statement query(db,
-                            "SELECT uid, username, password, utype, IFNULL(email, ''), IFNULL(mobile, ''), "
-                            "mobile_audit, photo, logo, key_gen FROM member WHERE username = ?");
+    Query query(db,
+                "SELECT uid, username, password, utype, IFNULL(email, ''), IFNULL(mobile, ''), "
+                "mobile_audit, photo, logo, key_gen FROM member WHERE username = ?");
     query.bind(1, username);
     if (!query.executeStep()) return std::nullopt;
     Member m;
@@ -111,12 +111,12 @@ void checkKind(const Member& member, Who who) {
 // True when the request carries a live session of `uid`; renews it.
 static bool liveSession(Call& call, int64_t uid) {
     if (call.sessionId.empty()) return false;
-    SQLite::Statement query(call.db, "SELECT uid, last_used, ended FROM session WHERE id = ?");
+    Query query(call.db, "SELECT uid, last_used, ended FROM session WHERE id = ?");
     query.bind(1, call.sessionKey);
     if (!query.executeStep()) return false;
     if (query.getColumn(0).getInt64() != uid || query.getColumn(2).getInt() != 0) return false;
     if (call.now - query.getColumn(1).getInt64() >= call.config.sessionTtl) return false;
-    SQLite::Statement renew(call.db, "UPDATE session SET last_used = ? WHERE id = ?");
+    Query renew(call.db, "UPDATE session SET last_used = ? WHERE id = ?");
     renew.bind(1, call.now);
     renew.bind(2, call.sessionKey);
     renew.exec();
@@ -169,13 +169,13 @@ std::string randomHex(size_t bytes) {
 
 void Call::openSession(int64_t uid) {
     const std::string id = randomHex(16);
-    SQLite::Statement insert(db, "INSERT INTO session (id, uid, created, last_used) VALUES (?, ?, ?, ?)");
+    Query insert(db, "INSERT INTO session (id, uid, created, last_used) VALUES (?, ?, ?, ?)");
     insert.bind(1, service.passwords().keyedDigest(id));
     insert.bind(2, uid);
     insert.bind(3, now);
     insert.bind(4, now);
     insert.exec();
-    SQLite::Statement login(db, "UPDATE member SET lastlogin = ? WHERE uid = ?");
+    Query login(db, "UPDATE member SET lastlogin = ? WHERE uid = ?");
     login.bind(1, now);
     login.bind(2, uid);
     login.exec();
@@ -183,7 +183,7 @@ void Call::openSession(int64_t uid) {
 }
 
 void Call::endSessions(int64_t uid) {
-    SQLite::Statement end(db, "UPDATE session SET ended = 1 WHERE uid = ?");
+    Query end(db, "UPDATE session SET ended = 1 WHERE uid = ?");
     end.bind(1, uid);
     end.exec();
 }

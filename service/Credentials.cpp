@@ -81,9 +81,9 @@ std::optional<std::string> Credentials::prepare(Service& service, const std::str
         if (pwd && id && pwd->size() <= kLongestPassword) {
             std::string hash;
             service.store().read([&](SQLite::Database& db) {
-                SQLite::Statement q(db, std::string("SELECT pwd FROM ") +
-                                            (mact == "simple_operation" ? "simple_job" : "simple_resume") +
-                                            " WHERE id = ?");
+                Query q(db, std::string("SELECT pwd FROM ") +
+                                (mact == "simple_operation" ? "simple_job" : "simple_resume") +
+                                " WHERE id = ?");
                 q.bind(1, leadingInteger(*id));
                 if (q.executeStep()) hash = q.getColumn(0).getString();
             });
@@ -106,8 +106,7 @@ std::optional<std::string> Credentials::prepare(Service& service, const std::str
     };
     std::vector<Candidate> members;
     service.store().read([&](SQLite::Database& db) {
-        SQLite::Statement q(
-            db, "SELECT uid, password FROM member WHERE username = ? OR email = ? OR mobile = ? LIMIT 4");
+        Query q(db, "SELECT uid, password FROM member WHERE username = ? OR email = ? OR mobile = ? LIMIT 4");
         q.bind(1, *name);
         q.bind(2, *name);
         q.bind(3, *name);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace service {
@@ -54,14 +55,18 @@ std::string addressText(const sockaddr_storage& address, int& port) {
 }
 
 // The socket as the HTTP library reads and writes a request: every read within the request's
-// deadline, reads buffered (the library reads the head a byte at a time).
+// deadline, reads buffered (the library reads the head a byte at a time). Writes gather until the
+// reply is whole, the library waits for the client, or kGather bytes wait, so that a reply's head and
+// body leave together and wake the client once.
 class DeadlineStream : public httplib::Stream {
   public:
     DeadlineStream(socket_t sock, time_t writeSeconds) : sock_(sock), writeSeconds_(writeSeconds) {}
     void setDeadline(Clock::time_point deadline) { deadline_ = deadline; }
     bool holdsBytes() const { return position_ < length_; }
 
-    bool is_readable() const override { return holdsBytes() || waitFor(sock_, POLLIN, deadline_); }
+    bool is_readable() const override {
+        return holdsBytes() || (flush() && waitFor(sock_, POLLIN, deadline_));
+    }
     bool is_writable() const override {
         return waitFor(sock_, POLLOUT, Clock::now() + std::chrono::seconds(writeSeconds_));
     }
@@ -72,17 +77,31 @@ class DeadlineStream : public httplib::Stream {
             position_ += n;
             return static_cast<ssize_t>(n);
         }
-        if (!waitFor(sock_, POLLIN, deadline_)) return -1;
-        if (size >= buffer_.size()) return ::recv(sock_, ptr, size, 0);
-        const ssize_t got = ::recv(sock_, buffer_.data(), buffer_.size(), 0);
+        if (!flush()) return -1;
+        if (size >= buffer_.size()) return receive(ptr, size);
+        const ssize_t got = receive(buffer_.data(), buffer_.size());
         if (got <= 0) return got;
         length_ = static_cast<size_t>(got);
         position_ = 0;
         return read(ptr, size);
     }
     ssize_t write(const char* ptr, size_t size) override {
-        if (!is_writable()) return -1;
-        return ::send(sock_, ptr, size, MSG_NOSIGNAL);
+        if (pending_.size() + size > kGather && !flush()) return -1;
+        if (size > kGather) return sendSome(ptr, size);
+        pending_.append(ptr, size);
+        return static_cast<ssize_t>(size);
+    }
+    // Sends what the writes gathered; false when the client does not take it in time.
+    bool flush() const {
+        size_t done = 0;
+        while (done < pending_.size()) {
+            const ssize_t sent = sendSome(pending_.data() + done, pending_.size() - done);
+            if (sent < 0) break;
+            done += static_cast<size_t>(sent);
+        }
+        const bool all = done == pending_.size();
+        pending_.clear();
+        return all;
     }
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
         sockaddr_storage address{};
@@ -99,17 +118,40 @@ class DeadlineStream : public httplib::Stream {
     socket_t socket() const override { return sock_; }
 
   private:
+    // Bytes a reply gathers before they are sent.
+    static constexpr size_t kGather = 64 * 1024;
+
+    static bool wouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
+    // What the socket takes at once goes without waiting; the rest once it has room (0 when it had
+    // none after all: the caller tries again).
+    ssize_t sendSome(const char* ptr, size_t size) const {
+        const ssize_t sent = ::send(sock_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent >= 0 || !wouldBlock()) return sent;
+        if (!is_writable()) return -1;
+        const ssize_t later = ::send(sock_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        return later >= 0 || !wouldBlock() ? later : 0;
+    }
+    // Bytes already there are taken at once; an empty socket is waited on until the deadline.
+    ssize_t receive(char* into, size_t size) const {
+        const ssize_t got = ::recv(sock_, into, size, MSG_DONTWAIT);
+        if (got >= 0 || !wouldBlock()) return got;
+        if (!waitFor(sock_, POLLIN, deadline_)) return -1;
+        return ::recv(sock_, into, size, 0);
+    }
+
     socket_t sock_;
     time_t writeSeconds_;
     Clock::time_point deadline_ = Clock::now();
     std::array<char, 4096> buffer_{};
     size_t position_ = 0, length_ = 0;
+    mutable std::string pending_;  // written, not yet sent
 };
 
 // The value of the Content-Length header in a request head (0 when none).
 int64_t contentLength(std::string_view head) {
     static constexpr std::string_view kName = "\r\ncontent-length:";
     for (size_t at = 0; at + kName.size() <= head.size(); ++at) {
+        if (head[at] != '\r') continue;  // a header starts after a line's end
         bool same = true;
         for (size_t i = 0; i < kName.size() && same; ++i)
             same = std::tolower(static_cast<unsigned char>(head[at + i])) == kName[i];
@@ -131,8 +173,9 @@ enum class Arrival { Whole, Closed, Late, Stopped };
 // socket's receive buffer. `deadline` grows by the time a body of its length may take.
 Arrival awaitRequest(socket_t sock, Clock::time_point& deadline, int64_t bytesPerSecond,
                      const std::function<bool()>& running) {
-    std::array<char, kPeek> peek{};
+    std::array<char, kPeek> peek;  // only what recv() fills is looked at
     bool bodyAllowed = false;
+    bool lowered = false;  // SO_RCVLOWAT raised while waiting
     Arrival result = Arrival::Late;
     for (;;) {
         const ssize_t n = ::recv(sock, peek.data(), peek.size(), MSG_PEEK | MSG_DONTWAIT);
@@ -166,13 +209,16 @@ Arrival awaitRequest(socket_t sock, Clock::time_point& deadline, int64_t bytesPe
         // Sleep until more than what is there has come (or a slice passes).
         const int more = static_cast<int>(std::min(have + 1, peek.size()));
         ::setsockopt(sock, SOL_SOCKET, SO_RCVLOWAT, &more, sizeof more);
+        lowered = true;
         const auto slice = std::min<Clock::duration>(kSlice, deadline - Clock::now());
         pollfd p{sock, POLLIN, 0};
         ::poll(&p, 1,
                static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(slice).count()) + 1);
     }
-    const int one = 1;
-    ::setsockopt(sock, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one);
+    if (lowered) {
+        const int one = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one);
+    }
     return result;
 }
 
@@ -246,6 +292,7 @@ bool GatedServer::process_and_close_socket(socket_t sock) {
         } catch (...) {
             ok = false;
         }
+        if (!stream.flush()) ok = false;
         releaseSlot();
         answered = true;
         if (!ok || closed) break;

@@ -14,7 +14,7 @@ namespace {
 
 void keepDevice(Call& call, int64_t uid) {
     if (auto imei = call.text("imei")) {
-        SQLite::Statement update(call.db, "UPDATE member SET imei = ? WHERE uid = ?");
+        Query update(call.db, "UPDATE member SET imei = ? WHERE uid = ?");
         update.bind(1, *imei);
         update.bind(2, uid);
         update.exec();
@@ -28,9 +28,9 @@ void loggedIn(Call& call, const Member& member) {
 }
 
 std::optional<Member> memberByMobile(Call& call, const std::string& mobile) {
-    SQLite::Statement query(call.db,
-                            "SELECT uid FROM member WHERE username = ? OR mobile = ? "
-                            "ORDER BY username = ? DESC, mobile_audit DESC, uid LIMIT 1");
+    Query query(call.db,
+                "SELECT uid FROM member WHERE username = ? OR mobile = ? "
+                "ORDER BY username = ? DESC, mobile_audit DESC, uid LIMIT 1");
     query.bind(1, mobile);
     query.bind(2, mobile);
     query.bind(3, mobile);
@@ -39,8 +39,8 @@ std::optional<Member> memberByMobile(Call& call, const std::string& mobile) {
 }
 
 bool mobileRegistered(Call& call, const std::string& mobile) {
-    SQLite::Statement query(
-        call.db, "SELECT COUNT(*) FROM member WHERE username = ? OR (mobile = ? AND mobile_audit = 1)");
+    Query query(call.db,
+                "SELECT COUNT(*) FROM member WHERE username = ? OR (mobile = ? AND mobile_audit = 1)");
     query.bind(1, mobile);
     query.bind(2, mobile);
     query.executeStep();
@@ -48,7 +48,7 @@ bool mobileRegistered(Call& call, const std::string& mobile) {
 }
 
 bool mobileTaken(Call& call, const std::string& mobile) {
-    SQLite::Statement query(call.db, "SELECT COUNT(*) FROM member WHERE username = ? OR mobile = ?");
+    Query query(call.db, "SELECT COUNT(*) FROM member WHERE username = ? OR mobile = ?");
     query.bind(1, mobile);
     query.bind(2, mobile);
     query.executeStep();
@@ -56,14 +56,14 @@ bool mobileTaken(Call& call, const std::string& mobile) {
 }
 
 bool emailTaken(Call& call, const std::string& email) {
-    SQLite::Statement query(call.db, "SELECT COUNT(*) FROM member WHERE email = ?");
+    Query query(call.db, "SELECT COUNT(*) FROM member WHERE email = ?");
     query.bind(1, email);
     query.executeStep();
     return query.getColumn(0).getInt64() > 0;
 }
 
 bool nameTaken(Call& call, const std::string& name) {
-    SQLite::Statement query(call.db, "SELECT COUNT(*) FROM member WHERE username = ?");
+    Query query(call.db, "SELECT COUNT(*) FROM member WHERE username = ?");
     query.bind(1, name);
     query.executeStep();
     return query.getColumn(0).getInt64() > 0;
@@ -89,7 +89,7 @@ void login(Call& call) {
         }
         const auto agency = call.text("agency_id");
         if (!agency) refuse("请输入用户名和密码");
-        SQLite::Statement binding(call.db, "SELECT uid FROM binding WHERE openid = ? ORDER BY kind LIMIT 1");
+        Query binding(call.db, "SELECT uid FROM binding WHERE openid = ? ORDER BY kind LIMIT 1");
         binding.bind(1, *agency);
         if (!binding.executeStep()) refuse("该第三方账号尚未绑定会员");
         auto member = memberByUid(call.db, binding.getColumn(0).getInt64());
@@ -119,14 +119,13 @@ void login(Call& call) {
 void loginout(Call& call) {
     if (!call.sessionId.empty()) {
         // A member who logs out takes the access keys handed out so far with it.
-        SQLite::Statement renew(
-            call.db,
-            "UPDATE member SET key_gen = key_gen + 1 WHERE uid = (SELECT uid FROM session "
-            "WHERE id = ? AND ended = 0 AND last_used > ?)");
+        Query renew(call.db,
+                    "UPDATE member SET key_gen = key_gen + 1 WHERE uid = (SELECT uid FROM session "
+                    "WHERE id = ? AND ended = 0 AND last_used > ?)");
         renew.bind(1, call.sessionKey);
         renew.bind(2, call.now - call.config.sessionTtl);
         renew.exec();
-        SQLite::Statement end(call.db, "UPDATE session SET ended = 1 WHERE id = ?");
+        Query end(call.db, "UPDATE session SET ended = 1 WHERE id = ?");
         end.bind(1, call.sessionKey);
         end.exec();
     }
@@ -206,13 +205,13 @@ void outsideLogin(Call& call, int kind, const char* kindName) {
     }
     const std::string act = call.str("act");
     const std::string nickname = call.str("nickname");
-    SQLite::Statement bound(call.db, "SELECT uid FROM binding WHERE kind = ? AND openid = ?");
+    Query bound(call.db, "SELECT uid FROM binding WHERE kind = ? AND openid = ?");
     bound.bind(1, kind);
     bound.bind(2, *agency);
     const std::optional<int64_t> boundUid =
         bound.executeStep() ? std::optional<int64_t>(bound.getColumn(0).getInt64()) : std::nullopt;
     auto bind = [&](int64_t uid) {
-        SQLite::Statement insert(call.db, "INSERT OR REPLACE INTO binding VALUES (?, ?, ?, ?)");
+        Query insert(call.db, "INSERT OR REPLACE INTO binding VALUES (?, ?, ?, ?)");
         insert.bind(1, kind);
         insert.bind(2, *agency);
         insert.bind(3, uid);
@@ -229,7 +228,7 @@ void outsideLogin(Call& call, int kind, const char* kindName) {
         }
         if (boundUid && *boundUid != member->uid) refuse("该第三方账号已绑定其他会员");
         if (!boundUid) {
-            SQLite::Statement other(call.db, "SELECT COUNT(*) FROM binding WHERE kind = ? AND uid = ?");
+            Query other(call.db, "SELECT COUNT(*) FROM binding WHERE kind = ? AND uid = ?");
             other.bind(1, kind);
             other.bind(2, member->uid);
             other.executeStep();
@@ -293,7 +292,7 @@ void setpwd(Call& call) {
     };
     auto member = [&](const std::string& value) -> std::optional<Member> {
         if (!byPhone) {
-            SQLite::Statement query(call.db, "SELECT uid FROM member WHERE email = ?");
+            Query query(call.db, "SELECT uid FROM member WHERE email = ?");
             query.bind(1, value);
             if (!query.executeStep()) return std::nullopt;
             return memberByUid(call.db, query.getColumn(0).getInt64());
@@ -326,7 +325,7 @@ void setpwd(Call& call) {
         const auto pending = pendingCode(call, where, values);
         if (!pending) refuse("验证码错误或已过期");
         checkCode(call, *pending, *code);
-        SQLite::Statement verified(call.db, "UPDATE code SET verified = 1, verified_at = ? WHERE id = ?");
+        Query verified(call.db, "UPDATE code SET verified = 1, verified_at = ? WHERE id = ?");
         verified.bind(1, call.now);
         verified.bind(2, pending->id);
         verified.exec();
@@ -335,10 +334,9 @@ void setpwd(Call& call) {
     }
     if (pact != "set_password") refuse("未知的操作类型：" + pact);
     const std::string value = address();
-    SQLite::Statement record(
-        call.db,
-        "SELECT id FROM code WHERE purpose = 'setpwd' AND channel = ? AND address = ? AND "
-        "verified = 1 AND used = 0 AND verified_at > ? ORDER BY verified_at DESC LIMIT 1");
+    Query record(call.db,
+                 "SELECT id FROM code WHERE purpose = 'setpwd' AND channel = ? AND address = ? AND "
+                 "verified = 1 AND used = 0 AND verified_at > ? ORDER BY verified_at DESC LIMIT 1");
     record.bind(1, channel);
     record.bind(2, value);
     record.bind(3, call.now - 1800);
@@ -351,7 +349,7 @@ void setpwd(Call& call) {
     if (!who) refuse(byPhone ? "该手机号未注册" : "该邮箱未注册");
     setPassword(call, who->uid, password);
     call.endSessions(who->uid);
-    SQLite::Statement used(call.db, "UPDATE code SET used = 1 WHERE id = ?");
+    Query used(call.db, "UPDATE code SET used = 1 WHERE id = ?");
     used.bind(1, recordId);
     used.exec();
     call.message = "密码重置成功，请重新登录";
@@ -381,8 +379,8 @@ void verifyMobile(Call& call, Who who) {
         return;
     }
     auto verifiedElsewhere = [&](const std::string& mobile) {
-        SQLite::Statement other(
-            call.db, "SELECT COUNT(*) FROM member WHERE mobile = ? AND mobile_audit = 1 AND uid <> ?");
+        Query other(call.db,
+                    "SELECT COUNT(*) FROM member WHERE mobile = ? AND mobile_audit = 1 AND uid <> ?");
         other.bind(1, mobile);
         other.bind(2, member.uid);
         other.executeStep();
@@ -392,8 +390,7 @@ void verifyMobile(Call& call, Who who) {
         const std::string mobile = call.str("mobile");
         if (!isMobile(mobile)) refuse("手机号码格式不正确");
         if (verifiedElsewhere(mobile)) refuse("该手机号已被其他会员认证");
-        SQLite::Statement drop(call.db,
-                               "UPDATE code SET used = 1 WHERE purpose = 'verify' AND uid = ? AND used = 0");
+        Query drop(call.db, "UPDATE code SET used = 1 WHERE purpose = 'verify' AND uid = ? AND used = 0");
         drop.bind(1, member.uid);
         drop.exec();
         sendCode(call, "verify", "phone", mobile, member.uid);
@@ -408,11 +405,11 @@ void verifyMobile(Call& call, Who who) {
     const int64_t codeId = pending->id;
     const std::string mobile = pending->address;
     if (verifiedElsewhere(mobile)) refuse("该手机号已被其他会员认证");
-    SQLite::Statement update(call.db, "UPDATE member SET mobile = ?, mobile_audit = 1 WHERE uid = ?");
+    Query update(call.db, "UPDATE member SET mobile = ?, mobile_audit = 1 WHERE uid = ?");
     update.bind(1, mobile);
     update.bind(2, member.uid);
     update.exec();
-    SQLite::Statement used(call.db, "UPDATE code SET used = 1 WHERE id = ?");
+    Query used(call.db, "UPDATE code SET used = 1 WHERE id = ?");
     used.bind(1, codeId);
     used.exec();
     call.data = {{"mobile", mobile}, {"mobile_audit", 1}};
@@ -422,7 +419,7 @@ void verifyMobile(Call& call, Who who) {
 void personalIndex(Call& call) {
     const Member member = call.authenticate(Who::Person);
     auto count = [&](const char* sql) {
-        SQLite::Statement query(call.db, sql);
+        Query query(call.db, sql);
         query.bind(1, member.uid);
         query.executeStep();
         return query.getColumn(0).getInt64();

@@ -59,15 +59,17 @@ void jobs(Call& call) {
     where.bindTo(rows);
     call.data = base::Json::array();
     while (rows.executeStep()) {
-        call.data.push_back({{"id", rows.getColumn(0).getInt64()},
-                             {"jobs_name", rows.getColumn(1).getString()},
-                             {"companyname", rows.getColumn(2).getString()},
-                             {"wage_cn", rows.getColumn(3).getString()},
-                             {"refreshtime", dayText(rows.getColumn(4).getInt64())},
-                             {"district_cn", rows.getColumn(5).getString()},
-                             {"education_cn", rows.getColumn(6).getString()},
-                             {"experience_cn", rows.getColumn(7).getString()},
-                             {"company_id", rows.getColumn(8).getInt64()}});
+        // Filled field by field: a brace list would build each pair as a list of its own first.
+        base::Json& job = call.data.emplace_back(base::Json::object());
+        job["id"] = rows.getColumn(0).getInt64();
+        job["jobs_name"] = rows.getColumn(1).getString();
+        job["companyname"] = rows.getColumn(2).getString();
+        job["wage_cn"] = rows.getColumn(3).getString();
+        job["refreshtime"] = dayText(rows.getColumn(4).getInt64());
+        job["district_cn"] = rows.getColumn(5).getString();
+        job["education_cn"] = rows.getColumn(6).getString();
+        job["experience_cn"] = rows.getColumn(7).getString();
+        job["company_id"] = rows.getColumn(8).getInt64();
     }
     countSearch(call, key);
 }

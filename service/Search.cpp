@@ -77,7 +77,7 @@ namespace {
 
 // The code of the table's 不限 option, 0 when it has none.
 int64_t anyCode(SQLite::Database& db, const char* table) {
-    SQLite::Statement query(db, "SELECT id FROM category WHERE categorytype = ? AND categoryname = '不限'");
+    Query query(db, "SELECT id FROM category WHERE categorytype = ? AND categoryname = '不限'");
     query.bind(1, table);
     return query.executeStep() ? query.getColumn(0).getInt64() : 0;
 }

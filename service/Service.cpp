@@ -83,11 +83,21 @@ Caller callerOf(const httplib::Request& request) {
     return {cookieValue(request, "KVSID"), cookieValue(request, "KVRESET"), request.remote_addr};
 }
 
-base::Json replyJson(int status, const base::Json& data, const std::string& errormsg,
+base::Json replyJson(int status, base::Json data, const std::string& errormsg,
                      const std::optional<int64_t>& total) {
-    base::Json reply = {{"status", status}, {"data", data}, {"errormsg", errormsg}};
+    base::Json reply = base::Json::object();
+    reply["status"] = status;
+    reply["data"] = std::move(data);  // a list of many rows is not copied
+    reply["errormsg"] = errormsg;
     if (total) reply["total"] = *total;
     return reply;
+}
+
+// A JSON reply's body, handed over without a copy.
+void sendJson(httplib::Response& response, std::string body) {
+    response.body = std::move(body);
+    response.headers.erase("Content-Type");
+    response.set_header("Content-Type", "application/json; charset=utf-8");
 }
 
 // A fault's reply: its body, or for "no reply" (no body) the headers of a body that never comes (the
@@ -522,7 +532,7 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
         log_->line("error in " + mact + ": " + error.what());
     }
     result.status = status;
-    result.body = base::dumpJson(replyJson(status, data, errormsg, total));
+    result.body = base::dumpJson(replyJson(status, std::move(data), errormsg, total));
     const auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
             .count();
@@ -605,7 +615,7 @@ void Service::route() {
             answered = answer(std::move(fields), std::move(files), callerOf(request));
         }
         for (const auto& cookie : answered.setCookies) response.headers.emplace("Set-Cookie", cookie);
-        response.set_content(answered.body, "application/json; charset=utf-8");
+        sendJson(response, std::move(answered.body));
     });
     server.Get(kScriptPath, [this](const httplib::Request& request, httplib::Response& response) {
         const auto query = request.target.find('?');
@@ -621,7 +631,7 @@ void Service::route() {
         }
         Answer answered = answer(std::move(fields), {}, callerOf(request));
         for (const auto& cookie : answered.setCookies) response.headers.emplace("Set-Cookie", cookie);
-        response.set_content(answered.body, "application/json; charset=utf-8");
+        sendJson(response, std::move(answered.body));
     });
     server.Get(config_.weiboPath, [this](const httplib::Request& request, httplib::Response& response) {
         const auto query = request.target.find('?');

@@ -459,6 +459,37 @@ void Store::watchStatements(std::function<void(const std::string&)> watcher) {
     watcher_ = std::move(watcher);
 }
 
+namespace {
+
+// What SQLite asks leave for while it compiles a statement, as words.
+int heardCompile(void* watcher, int action, const char* first, const char* second, const char*, const char*) {
+    const char* what = action == SQLITE_READ          ? "read"
+                       : action == SQLITE_UPDATE      ? "update"
+                       : action == SQLITE_INSERT      ? "insert"
+                       : action == SQLITE_DELETE      ? "delete"
+                       : action == SQLITE_SELECT      ? "select"
+                       : action == SQLITE_TRANSACTION ? "transaction"
+                       : action == SQLITE_FUNCTION    ? "function"
+                                                      : "other";
+    std::string heard = what;
+    if (first) heard += std::string(" ") + first;
+    if (second && action != SQLITE_FUNCTION) heard += std::string(".") + second;
+    (*static_cast<std::function<void(const std::string&)>*>(watcher))(heard);
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+void Store::watchCompiles(std::function<void(const std::string&)> watcher) {
+    compileWatcher_ = std::move(watcher);
+    std::vector<Connection*> connections = {write_.get()};
+    for (const auto& reader : readers_) connections.push_back(reader.get());
+    for (Connection* connection : connections) {
+        sqlite3_set_authorizer(connection->db.getHandle(), compileWatcher_ ? heardCompile : nullptr,
+                               compileWatcher_ ? &compileWatcher_ : nullptr);
+    }
+}
+
 void Store::countView(const char* table, int64_t id) {
     std::lock_guard lock(countsMutex_);
     ++views_[{table, id}];

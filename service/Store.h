@@ -115,6 +115,10 @@ class Store {
     // Test tooling: `watcher` hears the text of every statement the operations run (set it while no
     // request is being answered).
     void watchStatements(std::function<void(const std::string&)> watcher);
+    // Test tooling: `watcher` hears what each statement compiled on a request connection from now on
+    // touches ("read member.uid", "update session.last_used", ...), once per thing touched; statements
+    // kept from before are compiled again once. Set it while no request is being answered.
+    void watchCompiles(std::function<void(const std::string&)> watcher);
 
     // The schema version the migrations lead to.
     static int schemaVersion();
@@ -129,6 +133,7 @@ class Store {
     void writeCounts();
     bool started_;  // SQLite configured before the first connection
     std::function<void(const std::string&)> watcher_;
+    std::function<void(const std::string&)> compileWatcher_;
     std::unique_ptr<Connection> write_;
     // Copies the write-ahead log into the store file in the background, outside the store lock.
     std::unique_ptr<Connection> checkpointer_;

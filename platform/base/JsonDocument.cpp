@@ -2,7 +2,11 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace base {
 
@@ -22,6 +26,11 @@ struct JsonValueAccess {
 };
 
 static_assert(std::is_trivially_copyable_v<dom::element>);
+// JsonValue reads the document and the tape index out of the element's bytes, and the tape itself.
+static_assert(sizeof(dom::element) == sizeof(simdjson::internal::tape_ref));
+static_assert(offsetof(simdjson::internal::tape_ref, doc) == 0);
+static_assert(offsetof(simdjson::internal::tape_ref, json_index) == sizeof(void*));
+static_assert(simdjson::SIMDJSON_VERSION_MAJOR == 3, "the tape's layout as JsonValue reads it");
 static_assert(sizeof(dom::element) <= JsonValueAccess::kRoom);
 
 namespace {
@@ -59,38 +68,36 @@ JsonValue JsonValueAccess::make(const dom::element& element) {
     JsonValue value;
     std::memcpy(value.raw_, static_cast<const void*>(&element), sizeof element);
     value.kind_ = kindOf(element);
+    JsonValue::Scalar& scalar = value.scalar_;
+    switch (value.kind_) {
+        case JsonValue::Kind::String: {
+            std::string_view text;
+            if (element.get_string().get(text) == simdjson::SUCCESS) scalar.text = {text.data(), text.size()};
+            break;
+        }
+        case JsonValue::Kind::Integer:
+            scalar.integer = element.get_int64().value_unsafe();
+            break;
+        case JsonValue::Kind::Unsigned:
+            scalar.unsignedInteger = element.get_uint64().value_unsafe();
+            break;
+        case JsonValue::Kind::Real:
+            scalar.real = element.get_double().value_unsafe();
+            break;
+        case JsonValue::Kind::Bool:
+            scalar.boolean = element.get_bool().value_unsafe();
+            break;
+        case JsonValue::Kind::Object:
+        case JsonValue::Kind::Array: {
+            const dom::document* document;
+            std::memcpy(&document, value.raw_, sizeof document);
+            scalar.tape = {document->tape.get(), document->string_buf.get()};
+            break;
+        }
+        default:
+            break;
+    }
     return value;
-}
-
-std::string_view JsonValue::string() const {
-    if (kind_ != Kind::String) return {};
-    std::string_view text;
-    if (get(*this).get_string().get(text) != simdjson::SUCCESS) return {};
-    return text;
-}
-
-int64_t JsonValue::integer() const {
-    int64_t number = 0;
-    if (get(*this).get_int64().get(number) != simdjson::SUCCESS) return 0;
-    return number;
-}
-
-uint64_t JsonValue::unsignedInteger() const {
-    uint64_t number = 0;
-    if (get(*this).get_uint64().get(number) != simdjson::SUCCESS) return 0;
-    return number;
-}
-
-double JsonValue::real() const {
-    double number = 0;
-    if (get(*this).get_double().get(number) != simdjson::SUCCESS) return 0;
-    return number;
-}
-
-bool JsonValue::boolean() const {
-    bool flag = false;
-    if (get(*this).get_bool().get(flag) != simdjson::SUCCESS) return false;
-    return flag;
 }
 
 size_t JsonValue::size() const {
@@ -112,6 +119,22 @@ void JsonValue::forEachMember(FunctionRef<void(std::string_view, const JsonValue
     dom::object object;
     if (get(*this).get_object().get(object) != simdjson::SUCCESS) return;
     for (dom::key_value_pair field : object) visit(field.key, JsonValueAccess::make(field.value));
+}
+
+JsonMemberNames::JsonMemberNames(std::span<const std::string_view> names)
+    : names_(names), lastSeenIn_(names.size(), 0) {}
+
+int JsonMemberNames::lookUp(Seen& seen, std::string_view name) const {
+    seen.index = -1;
+    seen.name = name;
+    for (size_t i = 0; i < names_.size(); ++i) {
+        if (names_[i] == name) {
+            seen.index = static_cast<int>(i);
+            seen.name = names_[i];  // the table's own text, which outlives the document
+            break;
+        }
+    }
+    return seen.index;
 }
 
 std::optional<JsonValue> JsonValue::member(std::string_view name) const {
@@ -163,8 +186,46 @@ struct JsonDocument::Impl {
     dom::element root;
 };
 
-JsonDocument::JsonDocument() : impl_(std::make_unique<Impl>()) {}
-JsonDocument::~JsonDocument() = default;
+namespace {
+
+// A few documents kept after use, so that the next replies parse into buffers already allocated (and
+// touched) rather than fresh ones of ten times the reply's size.
+class DocumentPool {
+  public:
+    dom::document take() {
+        std::lock_guard lock(mutex_);
+        if (kept_.empty()) return dom::document();
+        dom::document document = std::move(kept_.back());
+        kept_.pop_back();
+        return document;
+    }
+    void give(dom::document&& document) {
+        if (document.capacity() == 0 || document.capacity() > kLargest) return;
+        std::lock_guard lock(mutex_);
+        if (kept_.size() < kKept) kept_.push_back(std::move(document));
+    }
+
+  private:
+    static constexpr size_t kKept = 2;
+    static constexpr size_t kLargest = 256 * 1024;  // bytes of JSON text a kept document holds
+    std::mutex mutex_;
+    std::vector<dom::document> kept_;
+};
+
+DocumentPool& documentPool() {
+    // Never destroyed: replies may still be released on other threads while the process exits.
+    static DocumentPool* const pool = new DocumentPool();
+    return *pool;
+}
+
+}  // namespace
+
+JsonDocument::JsonDocument() : impl_(std::make_unique<Impl>()) {
+    impl_->document = documentPool().take();
+}
+JsonDocument::~JsonDocument() {
+    documentPool().give(std::move(impl_->document));
+}
 
 std::shared_ptr<const JsonDocument> JsonDocument::parse(std::string_view text) {
     // One parser per thread, kept for its buffers; each document owns its own.

@@ -142,9 +142,16 @@ bool Settings::set(const std::string& key, Json value) {
     uint64_t version = 0;
     {
         std::lock_guard lock(mutex_);
-        values_[key] = std::move(value);
+        const auto it = values_.find(key);
+        if (it != values_.end() && *it == value && it->dump() == value.dump()) {
+            // Nothing changes: written only when an earlier write of these values failed.
+            if (version_ <= writtenVersion_.load()) return true;
+            version = version_;
+        } else {
+            values_[key] = std::move(value);
+            version = ++version_;
+        }
         text = dumpJson(values_, 2);
-        version = ++version_;
     }
     return save(text, version);
 }

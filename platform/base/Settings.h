@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -23,7 +24,8 @@ class Settings {
     std::optional<int64_t> getInt(const std::string& key) const;
     std::optional<bool> getBool(const std::string& key) const;
 
-    // Returns false when the write failed (the value stays in memory).
+    // Returns false when the write failed (the value stays in memory). Setting the value a key already
+    // holds writes nothing once the store's values are all on disk.
     bool set(const std::string& key, Json value);
     bool remove(const std::string& key);
 
@@ -34,9 +36,9 @@ class Settings {
     std::filesystem::path file_;
     mutable std::mutex mutex_;  // guards the values
     Json values_;
-    uint64_t version_ = 0;         // under mutex_: grows with every change
-    std::mutex writeMutex_;        // one file write at a time
-    uint64_t writtenVersion_ = 0;  // under writeMutex_
+    uint64_t version_ = 0;                     // under mutex_: grows with every change
+    std::mutex writeMutex_;                    // one file write at a time
+    std::atomic<uint64_t> writtenVersion_{0};  // changed under writeMutex_
 };
 
 // The application's store, at paths::preferences()/settings.json; reopened when the data folder

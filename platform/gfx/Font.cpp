@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "base/Queue.h"
 #include "gfx/Internal.h"
 
 namespace gfx {
@@ -112,6 +113,27 @@ std::string Font::loadedFamily() {
     pango_font_description_free(desc);
     g_object_unref(font);
     return family;
+}
+
+void Font::prepareInBackground() {
+    // Only objects that outlive the program are touched: the task may still run when it ends.
+    base::globalQueue().async([] {
+        auto& p = detail::pango();
+        std::lock_guard lock(p.mutex);
+        for (const PangoWeight weight : {PANGO_WEIGHT_NORMAL, PANGO_WEIGHT_BOLD}) {
+            PangoFontDescription* desc = pango_font_description_new();
+            pango_font_description_set_family(desc, family().c_str());
+            pango_font_description_set_weight(desc, weight);
+            pango_font_description_set_absolute_size(desc, 14 * PANGO_SCALE);
+            PangoLayout* layout = pango_layout_new(p.context);
+            pango_layout_set_font_description(layout, desc);
+            pango_layout_set_text(layout, "\xe4\xb8\xad", -1);  // one CJK ideograph, as metricsOf measures
+            PangoRectangle logical;
+            pango_layout_get_extents(layout, nullptr, &logical);
+            g_object_unref(layout);
+            pango_font_description_free(desc);
+        }
+    });
 }
 
 Font Font::withSize(double size) const {

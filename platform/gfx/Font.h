@@ -22,6 +22,10 @@ class Font {
     // The family the font machinery actually loads for it: family() when it is installed, else the
     // fallback fontconfig chose.
     static std::string loadedFamily();
+    // Starts loading the font machinery (fontconfig's configuration and caches, the family's regular
+    // and bold faces) on the global queue, so that the first text measured finds it ready or under
+    // way instead of loading it then. For the start of the program.
+    static void prepareInBackground();
 
     // The name as given; "" for the system fonts.
     const std::string& name() const { return name_; }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <csetjmp>
@@ -12,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -24,13 +27,16 @@ namespace gfx {
 namespace detail {
 
 ImageData::ImageData(cairo_surface_t* s, double sc)
-    : surface(s),
-      scale(sc),
+    : scale(sc),
       width(cairo_image_surface_get_width(s)),
-      height(cairo_image_surface_get_height(s)) {}
+      height(cairo_image_surface_get_height(s)),
+      surface_(s) {}
+
+ImageData::ImageData(std::string encoded, int pixelWidth, int pixelHeight, double sc)
+    : scale(sc), width(pixelWidth), height(pixelHeight), encoded_(std::move(encoded)) {}
 
 ImageData::~ImageData() {
-    cairo_surface_destroy(surface);
+    if (surface_) cairo_surface_destroy(surface_);
 }
 
 void setPatternSource(cairo_t* cr, cairo_surface_t* image, double scale) {
@@ -132,6 +138,21 @@ bool pngDimensionsSane(std::string_view bytes) {
     };
     uint64_t w = be32(16), h = be32(20);
     return w > 0 && h > 0 && w * h <= uint64_t(kMaxPixels);
+}
+
+// The pixel size a PNG's header declares (nothing is decoded); false when it is not a PNG or too large.
+bool pngSize(std::string_view bytes, int& width, int& height) {
+    static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0 ||
+        bytes.substr(12, 4) != "IHDR" || !pngDimensionsSane(bytes))
+        return false;
+    auto be32 = [&](size_t at) {
+        return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
+               (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
+    };
+    width = static_cast<int>(be32(16));
+    height = static_cast<int>(be32(20));
+    return true;
 }
 
 // cairo's own rounding for premultiplied colour, so pictures come out as its PNG reader gave them.
@@ -281,6 +302,59 @@ cairo_surface_t* decodeJpeg(const unsigned char* data, size_t size) {
     return surface;
 }
 
+// The pixel size a JPEG's header declares (its markers are read, no pixel is decoded); false when the
+// header does not read or the picture is too large.
+bool jpegSize(const unsigned char* data, size_t size, int& width, int& height) {
+    jpeg_decompress_struct info;
+    JpegError err;
+    info.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegFail;
+    err.mgr.output_message = jpegQuiet;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    const long long w = info.image_width, h = info.image_height;
+    jpeg_destroy_decompress(&info);
+    if (w <= 0 || h <= 0 || w * h > kMaxPixels) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+bool isJpeg(std::string_view bytes) {
+    const auto* u = reinterpret_cast<const unsigned char*>(bytes.data());
+    return bytes.size() >= 3 && u[0] == 0xFF && u[1] == 0xD8 && u[2] == 0xFF;
+}
+
+std::atomic<uint64_t> gDecodes{0};
+
+// PNG or JPEG, told apart by their first bytes; null when neither decodes.
+cairo_surface_t* decodeAny(std::string_view bytes) {
+    gDecodes.fetch_add(1, std::memory_order_relaxed);
+    static constexpr unsigned char kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() >= sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0)
+        return decodePng(bytes);
+    if (isJpeg(bytes)) return decodeJpeg(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return nullptr;
+}
+
+// A file's bytes, or none when it cannot be read or is empty or larger than a picture may be.
+std::optional<std::string> readPictureFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    if (size <= 0 || static_cast<size_t>(size) > kMaxFileBytes) return std::nullopt;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) return std::nullopt;
+    return bytes;
+}
+
 bool encodeJpeg(const std::vector<unsigned char>& rgb, int w, int h, int quality, std::string& out) {
     jpeg_compress_struct info;
     JpegError err;
@@ -348,7 +422,9 @@ double folderScale(const std::filesystem::path& root) {
     return 1;
 }
 
-Image loadNamed(const std::filesystem::path& root, std::string_view name) {
+// The first of the name's candidate files that `open` reads into a picture.
+Image loadNamed(const std::filesystem::path& root, std::string_view name,
+                const std::function<Image(const std::filesystem::path&, double)>& open) {
     std::filesystem::path rel(name);
     std::string file = rel.filename().string();
     std::filesystem::path dir = root / rel.parent_path();
@@ -373,7 +449,7 @@ Image loadNamed(const std::filesystem::path& root, std::string_view name) {
             std::error_code ec;
             std::filesystem::path path = dir / candidate;
             if (!std::filesystem::is_regular_file(path, ec)) continue;
-            Image img = Image::fromFile(path, scale);
+            Image img = open(path, scale);
             if (!img.empty()) return img;
         }
     }
@@ -391,6 +467,21 @@ NamedCache& namedCache() {
 }
 
 }  // namespace
+
+cairo_surface_t* detail::ImageData::surface() const {
+    std::call_once(decoded_, [this] {
+        if (surface_) return;
+        surface_ = decodeAny(encoded_);
+        if (surface_ && (cairo_image_surface_get_width(surface_) != width ||
+                         cairo_image_surface_get_height(surface_) != height)) {
+            cairo_surface_destroy(surface_);
+            surface_ = nullptr;
+        }
+        if (!surface_) surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        std::string().swap(encoded_);
+    });
+    return surface_;
+}
 
 Rect contentRect(ContentMode mode, Size image, const Rect& box) {
     if (image.width <= 0 || image.height <= 0) return box;
@@ -435,7 +526,9 @@ Image Image::named(std::string_view name) {
     std::lock_guard lock(cache.mutex);
     auto it = cache.images.find(key);
     if (it != cache.images.end()) return it->second;
-    Image img = loadNamed(root, name);
+    Image img = loadNamed(root, name, [](const std::filesystem::path& file, double scale) {
+        return fromFileOnFirstUse(file, scale);
+    });
     cache.images.emplace(std::move(key), img);
     return img;
 }
@@ -447,27 +540,30 @@ void Image::clearCache() {
 }
 
 Image Image::fromFile(const std::filesystem::path& file, double scale) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size <= 0 || static_cast<size_t>(size) > kMaxFileBytes) return {};
-    std::string bytes(static_cast<size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), size)) return {};
+    const std::optional<std::string> bytes = readPictureFile(file);
+    if (!bytes) return {};
     if (scale <= 0) scale = scaleFromName(file.stem().string());
-    return fromData(bytes, scale);
+    return fromData(*bytes, scale);
+}
+
+Image Image::fromFileOnFirstUse(const std::filesystem::path& file, double scale) {
+    std::optional<std::string> bytes = readPictureFile(file);
+    if (!bytes) return {};
+    int width = 0, height = 0;
+    const bool known = pngSize(*bytes, width, height) ||
+                       (isJpeg(*bytes) && jpegSize(reinterpret_cast<const unsigned char*>(bytes->data()),
+                                                   bytes->size(), width, height));
+    if (!known) return {};
+    return Image(std::make_shared<const detail::ImageData>(std::move(*bytes), width, height,
+                                                           sane(scale) ? scale : 1.0));
 }
 
 Image Image::fromData(std::string_view bytes, double scale) {
-    static constexpr unsigned char kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    const auto* u = reinterpret_cast<const unsigned char*>(bytes.data());
-    cairo_surface_t* s = nullptr;
-    if (bytes.size() >= sizeof kPng && std::memcmp(u, kPng, sizeof kPng) == 0)
-        s = decodePng(bytes);
-    else if (bytes.size() >= 3 && u[0] == 0xFF && u[1] == 0xD8 && u[2] == 0xFF)
-        s = decodeJpeg(u, bytes.size());
-    return Image(adopt(s, scale));
+    return Image(adopt(decodeAny(bytes), scale));
+}
+
+uint64_t Image::decodeCount() {
+    return gDecodes.load(std::memory_order_relaxed);
 }
 
 Image Image::fromPixels(int w, int h, int stride, const uint8_t* argb, double scale) {
@@ -504,16 +600,16 @@ int Image::pixelHeight() const {
     return data_ ? data_->height : 0;
 }
 cairo_surface_t* Image::cairoSurface() const {
-    return data_ ? data_->surface : nullptr;
+    return data_ ? data_->surface() : nullptr;
 }
 
 Color Image::pixel(Point p) const {
     if (!data_) return {};
     double fx = std::floor(p.x * data_->scale), fy = std::floor(p.y * data_->scale);
     if (!(fx >= 0 && fy >= 0 && fx < data_->width && fy < data_->height)) return {};
-    cairo_surface_flush(data_->surface);
-    const unsigned char* row = cairo_image_surface_get_data(data_->surface) +
-                               static_cast<size_t>(fy) * cairo_image_surface_get_stride(data_->surface);
+    cairo_surface_flush(data_->surface());
+    const unsigned char* row = cairo_image_surface_get_data(data_->surface()) +
+                               static_cast<size_t>(fy) * cairo_image_surface_get_stride(data_->surface());
     uint32_t word;
     std::memcpy(&word, row + static_cast<size_t>(fx) * 4, 4);
     double a = (word >> 24) & 0xFF;
@@ -531,7 +627,7 @@ Image Image::cropped(const Rect& rect) const {
     cairo_surface_t* s = newSurface(static_cast<int>(px.width()), static_cast<int>(px.height()));
     if (!s) return {};
     cairo_t* cr = cairo_create(s);
-    cairo_set_source_surface(cr, data_->surface, -px.x(), -px.y());
+    cairo_set_source_surface(cr, data_->surface(), -px.x(), -px.y());
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);
@@ -547,7 +643,7 @@ Image Image::resized(Size size, double scale) const {
     if (!s) return {};
     cairo_t* cr = cairo_create(s);
     cairo_scale(cr, double(w) / data_->width, double(h) / data_->height);
-    cairo_set_source_surface(cr, data_->surface, 0, 0);
+    cairo_set_source_surface(cr, data_->surface(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -559,7 +655,7 @@ Image Image::resized(Size size, double scale) const {
 std::string Image::pngData() const {
     std::string out;
     if (!data_) return out;
-    if (cairo_surface_write_to_png_stream(data_->surface, appendChunk, &out) != CAIRO_STATUS_SUCCESS)
+    if (cairo_surface_write_to_png_stream(data_->surface(), appendChunk, &out) != CAIRO_STATUS_SUCCESS)
         out.clear();
     return out;
 }
@@ -568,9 +664,9 @@ std::string Image::jpegData(double quality) const {
     std::string out;
     if (!data_) return out;
     int w = data_->width, h = data_->height;
-    cairo_surface_flush(data_->surface);
-    const unsigned char* src = cairo_image_surface_get_data(data_->surface);
-    int stride = cairo_image_surface_get_stride(data_->surface);
+    cairo_surface_flush(data_->surface());
+    const unsigned char* src = cairo_image_surface_get_data(data_->surface());
+    int stride = cairo_image_surface_get_stride(data_->surface());
     std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
     for (int y = 0; y < h; ++y) {
         const unsigned char* row = src + static_cast<size_t>(y) * stride;

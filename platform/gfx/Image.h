@@ -53,6 +53,10 @@ class Image {
     // Forget the cached named pictures (the resource folder changed, a test starts over).
     static void clearCache();
 
+    // How many pictures have been decoded from PNG or JPEG bytes since the program started. Named
+    // pictures count when first drawn (or their pixels first read), not when looked up.
+    static uint64_t decodeCount();
+
     // Decodes PNG or JPEG (told apart by their first bytes). The scale is taken from an "@2x"/"@3x"
     // in the file name when `scale` is 0.
     static Image fromFile(const std::filesystem::path& file, double scale = 0);
@@ -95,6 +99,9 @@ class Image {
   private:
     friend class Color;
     explicit Image(std::shared_ptr<const detail::ImageData> data) : data_(std::move(data)) {}
+    // A PNG or JPEG file whose size is read from its header now and its pixels decoded when first
+    // used; empty when the file does not read or its header does not.
+    static Image fromFileOnFirstUse(const std::filesystem::path& file, double scale);
     std::shared_ptr<const detail::ImageData> data_;
 };
 

@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <mutex>
+#include <string>
 
 #include "gfx/Geometry.h"
 #include "gfx/TextLayout.h"
@@ -12,17 +13,28 @@ namespace gfx {
 
 namespace detail {
 
-// Decoded pixels of an Image: an ARGB32 cairo image surface (owned) and its pixels-per-point.
+// The pixels of an Image and its pixels-per-point. Pixels are an ARGB32 cairo image surface (owned),
+// either given when made or decoded from `encoded` the first time they are asked for (resource
+// pictures: their size comes from the file's header, so a picture that is never drawn is never
+// decoded). Encoded bytes that do not decode after all give clear pixels of the header's size.
 struct ImageData {
-    cairo_surface_t* surface = nullptr;
     double scale = 1;
     int width = 0;   // pixels
     int height = 0;  // pixels
 
     ImageData(cairo_surface_t* s, double sc);
+    ImageData(std::string encoded, int pixelWidth, int pixelHeight, double sc);
     ~ImageData();
     ImageData(const ImageData&) = delete;
     ImageData& operator=(const ImageData&) = delete;
+
+    // Never null; safe to call from any thread.
+    cairo_surface_t* surface() const;
+
+  private:
+    mutable std::once_flag decoded_;
+    mutable cairo_surface_t* surface_ = nullptr;
+    mutable std::string encoded_;
 };
 
 // The one font map and context every layout is made in. Pango objects are not thread-safe: every

@@ -1,11 +1,14 @@
 #include "kits/WebView.h"
 
+#include <dlfcn.h>
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <mutex>
+#include <optional>
 
 #include "base/Http.h"
 #include "base/Queue.h"
@@ -83,6 +86,19 @@ class Collector {
     int level_ = 0;
 };
 
+// The text of an element's attribute (its name in any case), or none when it has none.
+std::optional<std::string> attribute(const xmlNode& element, std::string_view wanted) {
+    for (const xmlAttr* a = element.properties; a; a = a->next) {
+        if (!a->name || lower(reinterpret_cast<const char*>(a->name)) != wanted) continue;
+        std::string value;
+        for (const xmlNode* part = a->children; part; part = part->next) {
+            if (part->content) value += reinterpret_cast<const char*>(part->content);
+        }
+        return value;
+    }
+    return std::nullopt;
+}
+
 void walk(xmlNode* node, Collector& out) {
     for (xmlNode* child = node ? node->children : nullptr; child; child = child->next) {
         if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
@@ -95,11 +111,10 @@ void walk(xmlNode* node, Collector& out) {
         if (name == "br") {
             out.flush();
         } else if (name == "img") {
-            if (xmlChar* alt = xmlGetProp(child, reinterpret_cast<const xmlChar*>("alt"))) {
+            if (const std::optional<std::string> alt = attribute(*child, "alt")) {
                 out.text(" ");
-                out.text(reinterpret_cast<const char*>(alt));
+                out.text(*alt);
                 out.text(" ");
-                xmlFree(alt);
             }
         } else if (block(name)) {
             out.flush();
@@ -127,9 +142,31 @@ std::string charsetOf(std::string_view contentType) {
     return value;
 }
 
-void initParser() {
-    static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
+// The HTML parser of libxml2, opened the first time a page is read: the program does not link it (nor
+// the Unicode libraries it brings), so a start that shows no web page never maps it.
+struct HtmlParser {
+    decltype(&::xmlInitParser) init = nullptr;
+    decltype(&::htmlReadMemory) read = nullptr;
+    decltype(&::xmlFreeDoc) freeDoc = nullptr;
+    explicit operator bool() const { return init && read && freeDoc; }
+};
+
+const HtmlParser& htmlParser() {
+    static const HtmlParser parser = [] {
+        HtmlParser p;
+        void* library = ::dlopen("libxml2.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = ::dlerror();
+            std::fprintf(stderr, "kelvaro: web pages cannot be read: %s\n", why ? why : "no libxml2.so.2");
+            return p;
+        }
+        p.init = reinterpret_cast<decltype(p.init)>(::dlsym(library, "xmlInitParser"));
+        p.read = reinterpret_cast<decltype(p.read)>(::dlsym(library, "htmlReadMemory"));
+        p.freeDoc = reinterpret_cast<decltype(p.freeDoc)>(::dlsym(library, "xmlFreeDoc"));
+        if (p) p.init();
+        return p;
+    }();
+    return parser;
 }
 
 std::vector<std::string>& requests() {
@@ -141,7 +178,8 @@ std::vector<std::string>& requests() {
 
 std::vector<WebParagraph> readableText(std::string_view html, std::string_view contentType) {
     if (html.empty()) return {};
-    initParser();
+    const HtmlParser& parser = htmlParser();
+    if (!parser) return {};
     std::string encoding = charsetOf(contentType);
     if (encoding.empty()) {
         // The page's own meta tag decides when it has one; otherwise the text is taken as UTF-8.
@@ -149,12 +187,12 @@ std::vector<WebParagraph> readableText(std::string_view html, std::string_view c
         if (head.find("charset") == std::string::npos) encoding = "utf-8";
     }
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
-    htmlDocPtr doc = htmlReadMemory(html.data(), int(std::min<size_t>(html.size(), 0x7fffffff)), nullptr,
-                                    encoding.empty() ? nullptr : encoding.c_str(), options);
+    htmlDocPtr doc = parser.read(html.data(), int(std::min<size_t>(html.size(), 0x7fffffff)), nullptr,
+                                 encoding.empty() ? nullptr : encoding.c_str(), options);
     if (!doc) return {};
     Collector out;
     walk(reinterpret_cast<xmlNode*>(doc), out);
-    xmlFreeDoc(doc);
+    parser.freeDoc(doc);
     return out.take();
 }
 

@@ -3,6 +3,7 @@
 // screens they open are the application's (stand-ins where not built), a member is stored.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/ScreenRegistry.h"
@@ -27,6 +28,13 @@ using testsupport::RecordedRequest;
 
 class CentreFixture : public testsupport::ScreenFixture {
   protected:
+    // The value at the right of the member centre's row titled `row` (a counter badge, the phone
+    // state).
+    ui::Label* valueOfRow(ui::ViewController& centre, std::string_view row) {
+        auto* value = dynamic_cast<ui::Label*>(testsupport::findValueBesideIn(row, centre.view().get()));
+        if (!value) ADD_FAILURE() << "no value in the row " << row << "\n" << dump();
+        return value;
+    }
     void SetUp() override {
         ui::ClassRegistry::clear();
         registerScreens();

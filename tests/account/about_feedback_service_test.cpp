@@ -20,6 +20,7 @@
 #include "support/TempFolder.h"
 #include "ui/Keyboard.h"
 #include "ui/Make.h"
+#include "ui/TextView.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ class StandInServiceTest : public testsupport::ScreenFixture {
 TEST_F(StandInServiceTest, FeedbackIsStoredAsTypedAndTheFormCloses) {
     auto form = open<FeekbackViewController>();
     ASSERT_TRUE(tap(tagged(4, form->view().get())));
-    ASSERT_TRUE(tap(form->mainText().get()));
+    ASSERT_TRUE(tap(one<ui::TextView>(form->view().get())));
     type(" 职位信息过期了 ");
     ASSERT_TRUE(tap(field("请输入您的联系方式")));
     type("13800000000");
@@ -80,12 +81,15 @@ TEST_F(StandInServiceTest, FeedbackIsStoredAsTypedAndTheFormCloses) {
 
 TEST_F(StandInServiceTest, AboutScreenShowsTheServicesData) {
     auto about = open<AboutUsViewController>();
-    ASSERT_TRUE(about->about().has_value());
-    const T_AboutUs& data = *about->about();
-    EXPECT_FALSE(data.sitename.empty());
-    EXPECT_TRUE(shows(data.sitename + "v1.0", about->view().get()));
-    EXPECT_EQ(data.website, service_->baseUrl() + "/");
-    if (!data.tel.empty()) EXPECT_TRUE(shows(data.tel, about->view().get()));
+    // The site name, then the version.
+    const ui::View* title = testsupport::findTextContainingIn("v1.0", about->view().get());
+    ASSERT_NE(title, nullptr);
+    EXPECT_GT(testsupport::shownText(*title).size(), std::string("v1.0").size());
+    EXPECT_TRUE(shows(service_->baseUrl() + "/", about->view().get()));
+    SQLite::Database db(folder_ / "kelvaro.db", SQLite::OPEN_READONLY);
+    SQLite::Statement tel(db, "SELECT value FROM setting WHERE name = 'tel'");
+    if (tel.executeStep() && !tel.getColumn(0).getString().empty())
+        EXPECT_TRUE(shows(tel.getColumn(0).getString(), about->view().get()));
 }
 
 }  // namespace

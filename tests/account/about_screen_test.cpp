@@ -107,7 +107,7 @@ TEST_F(AboutScreenTest, RowsOpenTheGuideTheIntroductionThePhoneAndTheSite) {
                 auto* intro = dynamic_cast<IntroduceViewController*>(top);
                 ASSERT_NE(intro, nullptr);
                 EXPECT_EQ(barTitle(), "网站介绍");
-                EXPECT_EQ(intro->body()->text(), IntroduceViewController::introductionText());
+                EXPECT_TRUE(shows(IntroduceViewController::introductionText(), intro->view().get()));
             }
         } else {
             EXPECT_EQ(stack_->topViewController(), about.get());
@@ -123,7 +123,7 @@ TEST_F(AboutScreenTest, AFailedLoadLeavesTheScreenEmptyUntilItIsTheTopAgain) {
     EXPECT_EQ(alertMessage(), "站点维护中");
     answerAlert("确定");
     EXPECT_TRUE(about->view()->subviews().empty());
-    EXPECT_FALSE(about->about().has_value());
+    EXPECT_FALSE(shows("官方网站", about->view().get()));
 
     service.on("about_us", "about", Service::status(1, kAbout));
     stack_->pushAndDisplayViewController(ui::make<ScreenStub>());
@@ -146,13 +146,15 @@ TEST_F(AboutScreenTest, AFailedLoadLeavesTheScreenEmptyUntilItIsTheTopAgain) {
 TEST_F(AboutScreenTest, IntroductionShowsTheBuiltInTextFittedInItsBody) {
     auto intro = ui::make<IntroduceViewController>();
     ASSERT_EQ(intro->view()->subviews().size(), 3u);
-    EXPECT_EQ(intro->view()->subviews()[2], intro->body());
-    EXPECT_EQ(intro->body()->text(), IntroduceViewController::companyName());
-    const ui::Rect before = intro->body()->frame();
+    // The body: the view's third subview.
+    auto* body = dynamic_cast<ui::Label*>(intro->view()->subviews()[2].get());
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->text(), IntroduceViewController::companyName());
+    const ui::Rect before = body->frame();
 
     intro->setIntroduce("服务器的介绍不会显示");
-    EXPECT_EQ(intro->body()->text(), IntroduceViewController::introductionText());
-    const ui::Rect after = intro->body()->frame();
+    EXPECT_EQ(body->text(), IntroduceViewController::introductionText());
+    const ui::Rect after = body->frame();
     EXPECT_EQ(after.origin, before.origin);
     EXPECT_LE(after.width(), before.width());
     EXPECT_GT(after.height(), 20);

@@ -20,6 +20,7 @@
 #include "ui/Label.h"
 #include "ui/Make.h"
 #include "ui/Screen.h"
+#include "ui/TextView.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class FeedbackFormTest : public testsupport::ScreenFixture {
                 const std::string& contact) {
         if (type != 0) ASSERT_TRUE(tap(tagged(type, form.view().get())));
         if (!content.empty()) {
-            ASSERT_TRUE(tap(form.mainText().get()));
+            ASSERT_TRUE(tap(textOf(form)));
             type_(content);
         }
         if (!contact.empty()) {
@@ -50,6 +51,22 @@ class FeedbackFormTest : public testsupport::ScreenFixture {
         if (ui::Keyboard::isVisible()) pressReturn();
     }
     void type_(const std::string& typed) { type(typed); }
+    // ---- what the form shows
+    static constexpr const char* kPrompt = "请输入您的反馈意见(200字以内)";
+    ui::TextView* textOf(FeekbackViewController& form) { return one<ui::TextView>(form.view().get()); }
+    // The counter under the text, "n/200".
+    std::string counterOf(FeekbackViewController& form) {
+        const ui::View* counter = testsupport::findTextContainingIn("/200", form.view().get());
+        return counter ? testsupport::shownText(*counter) : "(no counter shown)";
+    }
+    // The tag of the type button shown chosen; 0 when none is.
+    int chosenType(FeekbackViewController& form) {
+        for (int tag = 1; tag <= 4; ++tag) {
+            auto* button = dynamic_cast<ui::Button*>(tagged(tag, form.view().get()));
+            if (button && button->isSelected()) return tag;
+        }
+        return 0;
+    }
     // Every alert in turn, each answered.
     std::vector<std::string> alerts() {
         std::vector<std::string> seen;
@@ -75,14 +92,14 @@ TEST_F(FeedbackFormTest, TypeButtonsStandInCodeOrderAndAChoiceIsNeverCleared) {
         lastX = button->frame().x();
         EXPECT_TRUE(shows(names[tag - 1]));
     }
-    EXPECT_EQ(form->selectedButton(), nullptr);
+    EXPECT_EQ(chosenType(*form), 0);
     ASSERT_TRUE(tap(tagged(2, form->view().get())));
-    EXPECT_EQ(form->selectedButton()->tag(), 2);
+    EXPECT_EQ(chosenType(*form), 2);
     ASSERT_TRUE(tap(tagged(2, form->view().get())));  // again: still chosen
-    EXPECT_EQ(form->selectedButton()->tag(), 2);
-    EXPECT_TRUE(form->selectedButton()->isSelected());
+    EXPECT_EQ(chosenType(*form), 2);
+    EXPECT_TRUE(dynamic_cast<ui::Button*>(tagged(2, form->view().get()))->isSelected());
     ASSERT_TRUE(tap(tagged(4, form->view().get())));
-    EXPECT_EQ(form->selectedButton()->tag(), 4);
+    EXPECT_EQ(chosenType(*form), 4);
     EXPECT_FALSE(dynamic_cast<ui::Button*>(tagged(2, form->view().get()))->isSelected());
 }
 
@@ -120,8 +137,8 @@ TEST_F(FeedbackFormTest, SendsTheTypeAndTheTextsAsTypedWithoutLimit) {
     content += std::string(244, 'a') + " ";
     const std::string contact = " anna@example.com ";
     fillIn(*form, 3, content, contact);
-    EXPECT_EQ(form->num()->text(), "250/200");
-    EXPECT_TRUE(form->placeholder()->isHidden());
+    EXPECT_EQ(counterOf(*form), "250/200");
+    EXPECT_FALSE(shows(kPrompt, form->view().get()));
     const size_t start = mark();
     ASSERT_TRUE(tap("提交"));
     const auto sent = receivedSince(start);
@@ -161,29 +178,29 @@ TEST_F(FeedbackFormTest, ServiceAnswersCloseTheFormOrKeepEverything) {
             EXPECT_EQ(stack_->controllers().size(), 1u);
         } else {
             EXPECT_EQ(stack_->topViewController(), form.get());
-            EXPECT_EQ(form->selectedButton()->tag(), 2);
-            EXPECT_EQ(form->mainText()->text(), "很好用");
-            EXPECT_EQ(form->telText()->text(), "13800000000");
+            EXPECT_EQ(chosenType(*form), 2);
+            EXPECT_EQ(textOf(*form)->text(), "很好用");
+            EXPECT_EQ(field("请输入您的联系方式")->text(), "13800000000");
         }
     }
 }
 
 TEST_F(FeedbackFormTest, ReturnInTheTextClosesTheKeyboardAndAddsNoLine) {
     auto form = openForm();
-    ASSERT_TRUE(tap(form->mainText().get()));
+    ASSERT_TRUE(tap(textOf(*form)));
     type("第一行");
     ASSERT_TRUE(ui::Keyboard::isVisible());
     pressReturn();
     EXPECT_FALSE(ui::Keyboard::isVisible());
-    EXPECT_EQ(form->mainText()->text(), "第一行");
-    EXPECT_EQ(form->num()->text(), "3/200");
+    EXPECT_EQ(textOf(*form)->text(), "第一行");
+    EXPECT_EQ(counterOf(*form), "3/200");
     // Emptied again, the placeholder comes back.
-    ASSERT_TRUE(tap(form->mainText().get()));
+    ASSERT_TRUE(tap(textOf(*form)));
     for (int i = 0; i < 3; ++i) ui::Screen::main().deleteBackward();
     settle();
-    EXPECT_EQ(form->mainText()->text(), "");
-    EXPECT_FALSE(form->placeholder()->isHidden());
-    EXPECT_EQ(form->num()->text(), "0/200");
+    EXPECT_EQ(textOf(*form)->text(), "");
+    EXPECT_TRUE(shows(kPrompt, form->view().get()));
+    EXPECT_EQ(counterOf(*form), "0/200");
 }
 
 // The contact field's lower edge ends 280 pt below the screen view's top.
@@ -204,14 +221,12 @@ TEST_F(FeedbackFormTest, KeyboardMovesTheFormUpJustEnoughOnAShortScreen) {
         const int expected = std::max(0, raw);
         ASSERT_TRUE(tap(field("请输入您的联系方式")));
         advance(1);
-        EXPECT_EQ(form->offset(), raw);
         EXPECT_EQ(form->view()->frame().y(), -expected);
         if (c.screenHeight == 480) EXPECT_GT(expected, 0);
         if (c.screenHeight == 568) EXPECT_EQ(expected, 0);
         pressReturn();
         advance(1);
         EXPECT_EQ(form->view()->frame().y(), 0);
-        EXPECT_EQ(form->offset(), 0);
         stack_.reset();
         settle();
     }
@@ -222,14 +237,14 @@ TEST_F(FeedbackFormTest, TheTextAloneUsesTheLastRecordedFieldPlace) {
     device = std::make_unique<host::HeadlessHost>(host::DeviceProfile{.screenSize = {320, 480}});
     InitData::initData();
     auto form = openForm();
-    ASSERT_TRUE(tap(form->mainText().get()));  // nothing recorded yet: no move
+    ASSERT_TRUE(tap(textOf(*form)));  // nothing recorded yet: no move
     advance(1);
     EXPECT_EQ(form->view()->frame().y(), 0);
     pressReturn();
     ASSERT_TRUE(tap(field("请输入您的联系方式")));
     pressReturn();
     advance(1);
-    ASSERT_TRUE(tap(form->mainText().get()));  // the contact field's place is reused
+    ASSERT_TRUE(tap(textOf(*form)));  // the contact field's place is reused
     advance(1);
     EXPECT_LT(form->view()->frame().y(), 0);
 }

@@ -75,9 +75,8 @@ TEST_F(FindPwdTest, EachKindShowsItsLabelsAndSendsItsFieldsPerStep) {
         EXPECT_EQ(asked[0].field("pact"), "verify_code");
         EXPECT_EQ(asked[0].field("verifycode"), "778899");
         EXPECT_FALSE(asked[0].field(c.addressField).has_value());
-        auto* set = topAs<SetPwdViewController>();
-        ASSERT_NE(set, nullptr);
-        EXPECT_EQ(set->phone(), c.address);
+        // The new password's screen keeps the address: it goes out with the new password below.
+        ASSERT_NE(topAs<SetPwdViewController>(), nullptr);
         EXPECT_TRUE(shows(c.hint, top()->view().get()));
 
         fieldOfRow("新密码")->setText("new1");

@@ -26,29 +26,29 @@ class OutsideLoginTest : public AccountFixture {
     }
     void taobaoWith(const std::string& id, const std::string& nick) {
         kits::TaeSDK::scriptLogin({true, id, nick});
-        // No control carries the Taobao tag; a sender with it still starts the Taobao login.
-        auto sender = ui::make<ui::Button>();
-        sender->setTag(LoginViewController::kTaobaoTag);
-        login()->otherLogin(*sender);
-        settle();
+        // No control carries the Taobao tag; an outside-account button given it starts the Taobao
+        // login.
+        auto* button = tagged(LoginViewController::kQQTag);
+        ASSERT_NE(button, nullptr);
+        button->setTag(LoginViewController::kTaobaoTag);
+        tap(button);
     }
 };
 
 TEST_F(OutsideLoginTest, EachWayInAsksTheServiceAndFollowsItsAnswer) {
     struct Way {
         const char* name;
-        int kind;
         std::string mact, act, id, nick;
         std::function<void(OutsideLoginTest&)> run;
     };
     const std::vector<Way> ways = {
-        {"QQ", 0, "qq_login", "qq", "QQ-OID-1", "小李",
+        {"QQ", "qq_login", "qq", "QQ-OID-1", "小李",
          [](OutsideLoginTest& t) {
              t.qqWith({kits::QQOutcome::Kind::LoggedIn, "tok", "QQ-OID-1", "小李"});
          }},
-        {"Weibo", 1, "sina_login", "sina", "5700000009", "微博小王",
+        {"Weibo", "sina_login", "sina", "5700000009", "微博小王",
          [](OutsideLoginTest& t) { t.weiboWith("5700000009", "微博小王"); }},
-        {"Taobao by tag 3002", 2, "taobao_login", "taobao", "TB-7", "淘宝用户",
+        {"Taobao by tag 3002", "taobao_login", "taobao", "TB-7", "淘宝用户",
          [](OutsideLoginTest& t) { t.taobaoWith("TB-7", "淘宝用户"); }},
     };
     enum Answer { Member, NullData, Refused };
@@ -81,11 +81,19 @@ TEST_F(OutsideLoginTest, EachWayInAsksTheServiceAndFollowsItsAnswer) {
                     EXPECT_EQ(session->userpwd, "");
                     break;
                 case NullData: {
-                    auto* form = topAs<OtherRegisterViewController>();
-                    ASSERT_NE(form, nullptr);
-                    EXPECT_EQ(form->type(), way.kind);
-                    EXPECT_EQ(form->openId(), way.id);
-                    EXPECT_EQ(form->nick(), way.nick);
+                    ASSERT_EQ(topName(), "OtherRegisterViewController");
+                    // It keeps the outside account: the registration goes out with its kind (the
+                    // operation), id and nickname.
+                    typeInto("请输入常用邮箱", "a@b.cn");
+                    typeInto("请输入手机号", "13800000000");
+                    typeInto("请输入密码", "secret1");
+                    const size_t saved = mark();
+                    press("保存");
+                    const auto registered = sent(saved, way.mact);
+                    ASSERT_EQ(registered.size(), 1u);
+                    EXPECT_EQ(registered[0].act, "new");
+                    EXPECT_EQ(registered[0].field("agency_id"), way.id);
+                    EXPECT_EQ(registered[0].field("nickname"), way.nick);
                     // It took the login screen's place as the tab's root.
                     EXPECT_EQ(mine()->controllers().size(), 1u);
                     EXPECT_FALSE(session.has_value());
@@ -143,8 +151,11 @@ TEST_F(OutsideLoginTest, OnlyTheNewestOfTwoQQLoginsActs) {
     kits::TencentOAuth::scriptLogin({kits::QQOutcome::Kind::LoggedIn, "tok-a", "QQ-FIRST", "甲"});
     kits::TencentOAuth::scriptLogin({kits::QQOutcome::Kind::LoggedIn, "tok-b", "QQ-SECOND", "乙"});
     const size_t start = mark();
-    login()->qqLogin();
-    login()->qqLogin();
+    // Two presses of the QQ button before either login has answered.
+    auto* qq = dynamic_cast<ui::Control*>(tagged(LoginViewController::kQQTag));
+    ASSERT_NE(qq, nullptr);
+    qq->sendActions(ui::ControlEvent::TouchUpInside);
+    qq->sendActions(ui::ControlEvent::TouchUpInside);
     settle();
     const auto asked = sent(start, "qq_login");
     ASSERT_EQ(asked.size(), 1u);

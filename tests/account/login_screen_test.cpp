@@ -183,8 +183,9 @@ TEST_F(LoginScreenTest, RefusedLoginKeepsTheScreenAndItsFields) {
 }
 
 TEST_F(LoginScreenTest, ForgottenPasswordSheetOpensRecoveryOfTheChosenKind) {
-    for (const auto& [button, sign] :
-         std::vector<std::pair<std::string, int>>{{"手机找回密码", 0}, {"邮箱找回密码", 1}}) {
+    // The recovery by mobile number asks for the number, the one by e-mail for the address.
+    for (const auto& [button, placeholder] : std::vector<std::pair<std::string, std::string>>{
+             {"手机找回密码", "请输入手机号"}, {"邮箱找回密码", "请输入已注册的邮箱"}}) {
         SCOPED_TRACE(button);
         TearDown();
         SetUp();
@@ -194,7 +195,7 @@ TEST_F(LoginScreenTest, ForgottenPasswordSheetOpensRecoveryOfTheChosenKind) {
         advance(0.5);
         auto* find = topAs<FindPwdViewController>();
         ASSERT_NE(find, nullptr);
-        EXPECT_EQ(find->sign(), sign);
+        EXPECT_TRUE(shows(placeholder, find->view().get()));
     }
     TearDown();
     SetUp();

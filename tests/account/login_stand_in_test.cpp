@@ -137,8 +137,7 @@ TEST_F(StandInTest, PhoneRegistrationLeavesTheCodeCheckToTheService) {
     typeInto("请输入手机号", mobile);
     tap(codeButton());
     ASSERT_EQ(alertMessage(), "");
-    ASSERT_TRUE(form->tv().has_value());
-    EXPECT_EQ(form->tv()->rand, "");  // the service keeps its code to itself
+    // The service keeps its code to itself: the code typed goes to it, and its refusal shows.
     const std::optional<std::string> code = service::Service::lastCode(folder(), mobile);
     ASSERT_TRUE(code.has_value());
     // A wrong code: the service's refusal, the form as it was.

@@ -19,6 +19,8 @@ namespace {
 class MemberCentreTest : public CentreFixture {
   protected:
     // The centre at the root of the tab's stack, as after a login.
+    // The photo button at the top of the centre.
+    ui::Button* photoOf(UserCenterViewController& centre) { return one<ui::Button>(centre.view().get()); }
     std::shared_ptr<UserCenterViewController> openCentre() {
         auto centre = ui::make<UserCenterViewController>();
         openStack(centre);
@@ -55,10 +57,10 @@ TEST_F(MemberCentreTest, CountersAndPhoneStateShowAsTheServiceGivesThem) {
         stack().dismissViewController();  // back on top: the counters again
         settle();
         if (alert()) answerAlert("确定");
-        EXPECT_EQ(centre->authenLabel()->text(), c.authen);
-        EXPECT_EQ(centre->authenLabel()->textColor(), c.authenColour);
-        for (auto [badge, expected] : {std::pair{centre->collectLabel().get(), c.favourites},
-                                       std::pair{centre->numberLabel().get(), c.messages}}) {
+        EXPECT_EQ(valueOfRow(*centre, "手机认证")->text(), c.authen);
+        EXPECT_EQ(valueOfRow(*centre, "手机认证")->textColor(), c.authenColour);
+        for (auto [badge, expected] : {std::pair{valueOfRow(*centre, "我的收藏"), c.favourites},
+                                       std::pair{valueOfRow(*centre, "消息提醒"), c.messages}}) {
             const double width = badge->frame().width();
             if (expected.empty()) {
                 EXPECT_EQ(width, 0);
@@ -72,7 +74,7 @@ TEST_F(MemberCentreTest, CountersAndPhoneStateShowAsTheServiceGivesThem) {
                 top()->view()->convertRect(ui::Rect(InitData::Width() - 40, 0, 0, 0), nullptr).x());
         }
     }
-    EXPECT_GT(centre->numberLabel()->frame().width(), 0);
+    EXPECT_GT(valueOfRow(*centre, "消息提醒")->frame().width(), 0);
 }
 
 TEST_F(MemberCentreTest, RowsOpenTheirScreensAndOnlyThoseHideTheTabBar) {
@@ -133,11 +135,11 @@ TEST_F(MemberCentreTest, CroppedPhotoIsUploadedAsTheAvatarAndShownWhenTaken) {
         service.on("avatar_photo", taken ? Service::status(1) : Service::status(0, nullptr, "上传失败"));
         auto centre = openCentre();
         // The photo opens the source and crop screen, which hands back the cut.
-        ASSERT_TRUE(tap(centre->imgBut().get()));
+        ASSERT_TRUE(tap(photoOf(*centre)));
         ASSERT_NE(dynamic_cast<CutImageViewController*>(top()), nullptr);
         stack().dismissViewController();
         settle();
-        const gfx::Image before = centre->imgBut()->currentBackgroundImage();
+        const gfx::Image before = photoOf(*centre)->currentBackgroundImage();
         const size_t from = mark();
         centre->getCutImage(gfx::Image());  // cancelled: nothing
         centre->getCutImage(photo);
@@ -152,7 +154,7 @@ TEST_F(MemberCentreTest, CroppedPhotoIsUploadedAsTheAvatarAndShownWhenTaken) {
         bool png = false;
         for (const auto& part : uploads[0].parts) png |= part.content == photo.pngData();
         EXPECT_TRUE(png);
-        EXPECT_EQ(centre->imgBut()->currentBackgroundImage().pngData(), (taken ? photo : before).pngData());
+        EXPECT_EQ(photoOf(*centre)->currentBackgroundImage().pngData(), (taken ? photo : before).pngData());
     }
 }
 
@@ -169,7 +171,7 @@ TEST_F(MemberCentreTest, StoredPhotoIsLoadedOnlyWhenTheMemberHasOne) {
         size_t downloads = 0;
         for (const auto& r : receivedSince(from)) downloads += r.method == "GET";
         EXPECT_EQ(downloads, path.empty() ? 0u : 1u);
-        EXPECT_EQ(centre->imgBut()->currentBackgroundImage().pixelWidth(),
+        EXPECT_EQ(photoOf(*centre)->currentBackgroundImage().pixelWidth(),
                   path.empty() ? gfx::Image::named("center_person.png").pixelWidth() : 20);
     }
 }

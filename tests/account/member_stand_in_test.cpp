@@ -44,9 +44,9 @@ class MemberStandInTest : public CentreFixture {
 TEST_F(MemberStandInTest, SeededPersonsCountersListsAndAClearedInbox) {
     auto centre = open(ui::make<UserCenterViewController>());
     EXPECT_EQ(alertMessage(), "");
-    EXPECT_EQ(centre->collectLabel()->text(), "3");
-    EXPECT_EQ(centre->numberLabel()->text(), "2");
-    EXPECT_GT(centre->numberLabel()->frame().width(), 0);
+    EXPECT_EQ(valueOfRow(*centre, "我的收藏")->text(), "3");
+    EXPECT_EQ(valueOfRow(*centre, "消息提醒")->text(), "2");
+    EXPECT_GT(valueOfRow(*centre, "消息提醒")->frame().width(), 0);
 
     // The favourites: three jobs, each with its company and wage.
     ASSERT_TRUE(tap(tagged(202, centre->view().get())));
@@ -66,15 +66,17 @@ TEST_F(MemberStandInTest, SeededPersonsCountersListsAndAClearedInbox) {
     ASSERT_TRUE(tap(tagged(203, centre->view().get())));
     auto* inbox = dynamic_cast<MessageViewController*>(top());
     ASSERT_NE(inbox, nullptr);
-    ASSERT_EQ(inbox->list().rows().size(), 3u);
+    auto* messages = testsupport::findIn<ui::TableView>(inbox->view().get());
+    ASSERT_NE(messages, nullptr);
+    ASSERT_EQ(messages->numberOfRows(0), 3);
     ASSERT_TRUE(tapRightButton());
-    EXPECT_TRUE(inbox->list().rows().empty());
-    EXPECT_NE(inbox->noMessagePicture(), nullptr);
+    EXPECT_EQ(messages->numberOfRows(0), 0);
+    EXPECT_NE(testsupport::findImageIn("noMessage.png", inbox->view().get()), nullptr);
     stack().returnButtonClicked();
     settle();
     EXPECT_EQ(top(), centre.get());
-    EXPECT_EQ(centre->numberLabel()->frame().width(), 0);
-    EXPECT_EQ(centre->collectLabel()->text(), "3");
+    EXPECT_EQ(valueOfRow(*centre, "消息提醒")->frame().width(), 0);
+    EXPECT_EQ(valueOfRow(*centre, "我的收藏")->text(), "3");
     EXPECT_EQ(alertMessage(), "");
 }
 

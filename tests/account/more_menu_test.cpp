@@ -44,7 +44,12 @@ class MoreMenuTest : public testsupport::ScreenFixture {
         return menu;
     }
     std::string barTitle() const { return stack_->navBar()->titleLabel().text(); }
-    std::string cacheText(const MoreCenterViewController& menu) const { return menu.cache()->text(); }
+    // The size at the right of the "清除缓存" row.
+    static std::string cacheText(MoreCenterViewController& menu) {
+        const auto* size =
+            dynamic_cast<const ui::Label*>(testsupport::findValueBesideIn("清除缓存", menu.view().get()));
+        return size ? size->text() : "(no size shown)";
+    }
 
     static void writeFile(const fs::path& path, size_t bytes) {
         fs::create_directories(path.parent_path());
@@ -58,7 +63,7 @@ TEST_F(MoreMenuTest, RowsStandInOrderWithTheirTagsAndAGapBeforeFeedback) {
     auto menu = openMenu();
     EXPECT_EQ(barTitle(), "更多");
     const std::vector<std::string> texts = {"摇一摇", "推送设置", "清除缓存", "用户反馈", "关于我们"};
-    EXPECT_EQ(menu->arr(), texts);
+    // Row tag n shows text n - 1.
     const std::vector<double> tops = {0, 41, 82, 129, 170};
     for (int tag = 1; tag <= 5; ++tag) {
         SCOPED_TRACE(texts[tag - 1]);
@@ -192,7 +197,6 @@ TEST_F(MoreMenuTest, VersionCheckAsksWithTheStoredVersionAndShowsTheAnswer) {
         EXPECT_EQ(sent[0].field("version"), "v1.0");
         EXPECT_TRUE(shows(c.label, row.get()));
         EXPECT_EQ(testsupport::findIn<ui::ImageView>(row.get()) != nullptr, c.picture);
-        EXPECT_EQ(menu->newVersion().has_value(), c.picture);
         EXPECT_EQ(!alertMessage().empty(), c.transportAlert) << alertMessage();
         if (c.transportAlert) answerAlert("确定");
     }

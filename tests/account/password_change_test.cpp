@@ -22,11 +22,12 @@ class PasswordChangeTest : public CentreFixture {
     }
     void fill(ChangePasswordViewController& screen, const std::string& oldPwd, const std::string& newPwd,
               const std::string& repeated) {
-        for (auto [f, text] :
-             {std::pair{screen.pastPassword(), oldPwd}, std::pair{screen.newPassword(), newPwd},
-              std::pair{screen.repeatnew(), repeated}}) {
+        for (auto [title, text] :
+             {std::pair{"旧密码", oldPwd}, std::pair{"新密码", newPwd}, std::pair{"确认密码", repeated}}) {
+            ui::TextField* f = fieldBeside(title, screen.view().get());
+            ASSERT_NE(f, nullptr);
             f->setText("");
-            tap(f.get());
+            tap(f);
             type(text);
         }
     }
@@ -66,7 +67,7 @@ TEST_F(PasswordChangeTest, EntriesAreCheckedInOrderBeforeAnythingIsSent) {
         answerAlert("确定");
         EXPECT_EQ(top(), screen.get());
         EXPECT_EQ(InitData::getUser()->userpwd, "secret1");
-        EXPECT_EQ(screen->newPassword()->text(), c.newPwd);  // kept for another try
+        EXPECT_EQ(fieldBeside("新密码", screen->view().get())->text(), c.newPwd);  // kept for another try
     }
 }
 

@@ -25,14 +25,22 @@ class PhoneVerifyTest : public CentreFixture {
         if (type >= 0) screen->setType(type);
         return open(screen);
     }
-    // The transparent button over the code label.
-    ui::Button* codeButton(AuthenticationViewController& screen) {
-        const auto& row = screen.timeLab()->superview()->subviews();
+    // The code label, found while it reads "获取验证码", and the transparent button over it.
+    struct CodeButton {
+        ui::Label* label = nullptr;
+        ui::Button* button = nullptr;
+    };
+    CodeButton codeButton() {
+        auto* label = dynamic_cast<ui::Label*>(text("获取验证码"));
+        if (!label) return {};
+        const auto& row = label->superview()->subviews();
         for (size_t i = 0; i + 1 < row.size(); ++i) {
-            if (row[i] == screen.timeLab()) return dynamic_cast<ui::Button*>(row[i + 1].get());
+            if (row[i].get() == label) return {label, dynamic_cast<ui::Button*>(row[i + 1].get())};
         }
-        return nullptr;
+        return {label, nullptr};
     }
+    ui::TextField* numberField() { return dynamic_cast<ui::TextField*>(tagged(300)); }
+    ui::TextField* codeField() { return dynamic_cast<ui::TextField*>(tagged(301)); }
 };
 
 TEST_F(PhoneVerifyTest, StateOnArrivalGivesTitleNumberAndTip) {
@@ -61,10 +69,12 @@ TEST_F(PhoneVerifyTest, StateOnArrivalGivesTitleNumberAndTip) {
         EXPECT_EQ(asked[0].act, "get");
         EXPECT_EQ(asked[0].field("username"), "anna");
         EXPECT_EQ(barTitle(), c.title);
-        EXPECT_EQ(screen->phoneNumber()->text(), c.number);
-        EXPECT_EQ(screen->message()->text(), c.tip);
-        EXPECT_EQ(screen->phoneNumber()->tag(), 300);
-        EXPECT_EQ(screen->authenticate()->tag(), 301);
+        ASSERT_NE(numberField(), nullptr);
+        ASSERT_NE(codeField(), nullptr);
+        EXPECT_EQ(numberField()->text(), c.number);
+        EXPECT_TRUE(shows(c.tip, screen->view().get()));
+        EXPECT_EQ(numberField()->placeholder(), "请输入手机号");
+        EXPECT_EQ(codeField()->placeholder(), "请输入验证码");
         stack().dismissViewController();
         settle();
     }
@@ -73,9 +83,9 @@ TEST_F(PhoneVerifyTest, StateOnArrivalGivesTitleNumberAndTip) {
 TEST_F(PhoneVerifyTest, CodeButtonCountsDownASecondAtATimeAndASubmitEndsIt) {
     service.on("verify", Service::status(1, {{"mobile", ""}, {"mobile_audit", 0}}));
     auto screen = openScreen();
-    ui::Button* button = codeButton(*screen);
+    const auto [label, button] = codeButton();
     ASSERT_NE(button, nullptr);
-    tap(screen->phoneNumber().get());
+    tap(numberField());
     type("13912345678");
     pressReturn();
     const size_t from = mark();
@@ -96,15 +106,15 @@ TEST_F(PhoneVerifyTest, CodeButtonCountsDownASecondAtATimeAndASubmitEndsIt) {
                                            {60, "获取验证码", true}}) {
         advance(s.after - elapsed);
         elapsed = s.after;
-        EXPECT_EQ(screen->timeLab()->text(), s.label) << s.after;
+        EXPECT_EQ(label->text(), s.label) << s.after;
         EXPECT_EQ(button->isUserInteractionEnabled(), s.takesTaps) << s.after;
     }
 
     // A second code, then the code typed: the countdown ends at once.
     ASSERT_TRUE(tap(button));
     advance(5);
-    EXPECT_EQ(screen->timeLab()->text(), "已发送(55秒)");
-    tap(screen->authenticate().get());
+    EXPECT_EQ(label->text(), "已发送(55秒)");
+    tap(codeField());
     type("4711");
     pressReturn();
     const size_t submit = mark();
@@ -116,35 +126,39 @@ TEST_F(PhoneVerifyTest, CodeButtonCountsDownASecondAtATimeAndASubmitEndsIt) {
     EXPECT_FALSE(asked[0].field("mobile"));
     EXPECT_EQ(alertMessage(), "认证成功！");
     answerAlert("确定");
-    EXPECT_EQ(screen->timeLab()->text(), "获取验证码");
+    EXPECT_EQ(label->text(), "获取验证码");
     EXPECT_TRUE(button->isUserInteractionEnabled());
-    EXPECT_EQ(screen->message()->text(), kVerifiedTip);
+    EXPECT_TRUE(shows(kVerifiedTip, screen->view().get()));
     EXPECT_EQ(barTitle(), "手机认证");
     advance(5);
-    EXPECT_EQ(screen->timeLab()->text(), "获取验证码");
+    EXPECT_EQ(label->text(), "获取验证码");
 }
 
 TEST_F(PhoneVerifyTest, RefusedOrEmptyCodeKeepsTheCountdownAndLeavingStopsIt) {
     service.on("verify", Service::status(1, {{"mobile", "13800000000"}, {"mobile_audit", 0}}));
     auto screen = openScreen();
-    ASSERT_TRUE(tap(codeButton(*screen)));
+    const auto [label, button] = codeButton();
+    ASSERT_TRUE(tap(button));
     ASSERT_TRUE(tap("提交"));
     EXPECT_EQ(alertMessage(), "验证码不能为空！");
     answerAlert("确定");
     service.on("verify", Service::status(0, nullptr, "验证码错误"));
-    screen->authenticate()->setText("0000");
+    codeField()->setText("0000");
     ASSERT_TRUE(tap("提交"));
     EXPECT_EQ(alertMessage(), "验证码错误");
     answerAlert("确定");
     advance(1);
-    EXPECT_EQ(screen->timeLab()->text(), "已发送(59秒)");
-    // A tap during the countdown asks nothing.
+    EXPECT_EQ(label->text(), "已发送(59秒)");
+    // A tap that reaches the button during the countdown asks nothing.
     const size_t from = mark();
-    screen->getNumber();
+    button->sendActions(ui::ControlEvent::TouchUpInside);
+    settle();
     EXPECT_TRUE(receivedSince(from).empty());
     stack().dismissViewController();
     settle();
-    EXPECT_FALSE(screen->countdown().isCounting());
+    // Gone from its stack, the label no longer counts.
+    advance(5);
+    EXPECT_EQ(label->text(), "已发送(59秒)");
 }
 
 TEST_F(PhoneVerifyTest, CompanyUsesTheCompanysRequests) {
@@ -160,11 +174,10 @@ TEST_F(PhoneVerifyTest, CompanyUsesTheCompanysRequests) {
         SCOPED_TRACE(c.type);
         const size_t from = mark();
         auto screen = openScreen(c.type);
-        screen->phoneNumber()->setText("13900000000");
-        screen->getNumber();
-        screen->authenticate()->setText("1234");
-        screen->submitButClick();
-        settle();
+        numberField()->setText("13900000000");
+        ASSERT_TRUE(tap(codeButton().button));
+        codeField()->setText("1234");
+        ASSERT_TRUE(tap("提交"));
         answerAlert("确定");
         std::vector<std::string> acts;
         for (const auto& r : receivedSince(from)) acts.push_back(r.mact + " " + r.act);

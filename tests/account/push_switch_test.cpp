@@ -32,6 +32,12 @@ class PushSwitchTest : public testsupport::ScreenFixture {
         settle();
         return screen;
     }
+    // The switch in the row of "推送通知".
+    ui::Button* switchOf(PushSetViewController& screen) {
+        auto* button = testsupport::findBesideIn<ui::Button>("推送通知", screen.view().get());
+        if (!button) ADD_FAILURE() << "no switch beside 推送通知\n" << dump();
+        return button;
+    }
     void leave() {
         stack_->dismissViewController();
         settle();
@@ -65,7 +71,7 @@ TEST_F(PushSwitchTest, SwitchShowsWhetherThePlatformHasAnyTypesEnabled) {
         ui::Application::shared().reset();
         if (c.platform) ui::Application::shared().registerForRemoteNotifications(*c.platform);
         auto screen = openSwitch();
-        EXPECT_EQ(screen->switchButton()->isSelected(), c.on);
+        EXPECT_EQ(switchOf(*screen)->isSelected(), c.on);
         EXPECT_TRUE(shows("推送通知"));
         EXPECT_EQ(stack_->navBar()->titleLabel().text(), "推送设置");
         leave();
@@ -74,36 +80,36 @@ TEST_F(PushSwitchTest, SwitchShowsWhetherThePlatformHasAnyTypesEnabled) {
 
 TEST_F(PushSwitchTest, TapsRegisterAllTypesThenNoneWithThePlatformFirst) {
     auto screen = openSwitch();
-    ASSERT_FALSE(screen->switchButton()->isSelected());
+    ASSERT_FALSE(switchOf(*screen)->isSelected());
     kits::APService::reset();
 
-    ASSERT_TRUE(tap(screen->switchButton().get()));
-    EXPECT_TRUE(screen->switchButton()->isSelected());
+    ASSERT_TRUE(tap(switchOf(*screen)));
+    EXPECT_TRUE(switchOf(*screen)->isSelected());
     EXPECT_EQ(clientTypes(), std::vector<unsigned>{7});
     EXPECT_EQ(ui::Application::shared().requestedRemoteNotificationTypes(), 7u);
 
     // Off: the platform and the push client are both asked for none.
-    ASSERT_TRUE(tap(screen->switchButton().get()));
-    EXPECT_FALSE(screen->switchButton()->isSelected());
+    ASSERT_TRUE(tap(switchOf(*screen)));
+    EXPECT_FALSE(switchOf(*screen)->isSelected());
     EXPECT_EQ(clientTypes(), (std::vector<unsigned>{7, 0}));
     EXPECT_EQ(ui::Application::shared().requestedRemoteNotificationTypes(), 0u);
 
-    ASSERT_TRUE(tap(screen->switchButton().get()));
+    ASSERT_TRUE(tap(switchOf(*screen)));
     EXPECT_EQ(clientTypes(), (std::vector<unsigned>{7, 0, 7}));
 }
 
 TEST_F(PushSwitchTest, ANewVisitReadsThePlatformAgainNotTheLastTap) {
     auto first = openSwitch();
-    ASSERT_TRUE(tap(first->switchButton().get()));  // on
+    ASSERT_TRUE(tap(switchOf(*first)));  // on
     leave();
     // Meanwhile the platform was told to stop (another part of the application, the system).
     ui::Application::shared().registerForRemoteNotifications(0);
     auto second = openSwitch();
-    EXPECT_FALSE(second->switchButton()->isSelected());
+    EXPECT_FALSE(switchOf(*second)->isSelected());
     leave();
     ui::Application::shared().registerForRemoteNotifications(7);
     auto third = openSwitch();
-    EXPECT_TRUE(third->switchButton()->isSelected());
+    EXPECT_TRUE(switchOf(*third)->isSelected());
 }
 
 }  // namespace

@@ -50,9 +50,11 @@ TEST_F(QuickLoginStandInTest, TheTextedCodeLogsTheMemberIn) {
     auto* quick = topAs<QuickLoginViewController>();
     ASSERT_NE(quick, nullptr);
     typeInto("请输入手机号", "13800138001");
-    ASSERT_TRUE(tap(quick->codeButton().get()));
+    auto* codeLabel = dynamic_cast<ui::Label*>(text("获取验证码", quick->view().get()));
+    ASSERT_NE(codeLabel, nullptr);
+    ASSERT_TRUE(tap(testsupport::controlOver(*codeLabel)));
     ASSERT_EQ(alertMessage(), "");
-    EXPECT_EQ(quick->timeLabel()->text(), "已发送(60秒)");
+    EXPECT_EQ(codeLabel->text(), "已发送(60秒)");
     const std::optional<std::string> code = service::Service::lastCode(folder(), "13800138001");
     ASSERT_TRUE(code.has_value());
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AccountFixture.h"
@@ -34,10 +35,15 @@ class QuickLoginTest : public AccountFixture {
         }
         topAs<LoginViewController>()->quickLogin();
         settle();
+        // The sign handed over decides where the member lands (see the last test).
         auto* quick = topAs<QuickLoginViewController>();
         EXPECT_NE(quick, nullptr);
-        if (quick) EXPECT_EQ(quick->sign(), sign);
         return quick;
+    }
+    // The code label, found while it reads "获取验证码", and the transparent button over it.
+    std::pair<ui::Label*, ui::Button*> codeButton() {
+        auto* label = dynamic_cast<ui::Label*>(text("获取验证码", top()->view().get()));
+        return {label, label ? dynamic_cast<ui::Button*>(testsupport::controlOver(*label)) : nullptr};
     }
     std::vector<std::string> alerts() {
         std::vector<std::string> seen;
@@ -74,18 +80,22 @@ TEST_F(QuickLoginTest, ACodeSentStartsTheCountdownAndARefusalLeavesTheButtonRead
         ASSERT_NE(quick, nullptr);
         EXPECT_EQ(mine()->navBar()->titleLabel().text(), "快捷登录");
         typeInto("请输入手机号", "13800000000");
+        const auto [label, button] = codeButton();
+        ASSERT_NE(button, nullptr);
         size_t start = mark();
-        ASSERT_TRUE(tap(quick->codeButton().get()));
+        ASSERT_TRUE(tap(button));
         alerts();
         const auto asked = sent(start, "login");
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].act, "send_code");
         EXPECT_EQ(asked[0].field("mobile"), "13800000000");
         advance(c.after);
-        EXPECT_EQ(quick->timeLabel()->text(), c.label);
-        EXPECT_EQ(quick->codeButton()->isUserInteractionEnabled(), c.takesTaps);
+        EXPECT_EQ(label->text(), c.label);
+        EXPECT_EQ(button->isUserInteractionEnabled(), c.takesTaps);
+        // A request on the button's action goes out only when it takes taps.
         start = mark();
-        quick->getNumber();
+        button->sendActions(ui::ControlEvent::TouchUpInside);
+        settle();
         alerts();
         EXPECT_EQ(sent(start, "login").size(), c.takesTaps ? 1u : 0u);
     }
@@ -111,7 +121,7 @@ TEST_F(QuickLoginTest, ARefusedLoginKeepsTheScreenAndNoSession) {
     ASSERT_TRUE(press("登录"));
     EXPECT_EQ(alerts(), std::vector<std::string>{"验证码错误"});
     EXPECT_EQ(top(), quick);
-    EXPECT_EQ(quick->codeField()->text(), "123456");
+    EXPECT_EQ(field("请输入验证码")->text(), "123456");
     EXPECT_FALSE(InitData::getUser().has_value());
 }
 

@@ -14,6 +14,7 @@
 #include "browse/JobDetailViewController.h"
 #include "employer/Preview2ViewController.h"
 #include "frame/CollectionTableViewCell.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
 
@@ -144,9 +145,9 @@ TEST_F(RecordListTest, EachTypeAsksItsOwnListWithItsTitle) {
             if (c.type == 3) EXPECT_FALSE(got[0].field("pid"));
         }
         // Nothing to show: the picture, over a list that a pull can still fill.
-        ASSERT_NE(list->emptyPicture(), nullptr);
-        EXPECT_TRUE(list->emptyPicture()->isVisibleOnScreen());
-        EXPECT_FALSE(list->emptyPicture()->isUserInteractionEnabled());
+        ASSERT_NE(testsupport::findImageIn("nodata.png", list->view().get()), nullptr);
+        EXPECT_TRUE(testsupport::findImageIn("nodata.png", list->view().get())->isVisibleOnScreen());
+        EXPECT_FALSE(testsupport::findImageIn("nodata.png", list->view().get())->isUserInteractionEnabled());
         EXPECT_TRUE(list->mainTableView()->isVisibleOnScreen());
         stack().dismissViewController();
         settle();
@@ -175,8 +176,7 @@ TEST_F(RecordListTest, PagesStartAtTheRecordsHeldAndComeTwoSecondsAfterThePull) 
         service.sequence("favorites", "", replies);
         const size_t from = mark();
         auto list = openList(3);
-        EXPECT_EQ(list->lastPageWasFull(), c.pages[0] == 8);
-        EXPECT_EQ(list->footView()->isLastPage(), c.pages[0] < 8);
+        EXPECT_EQ(list->footView()->isLastPage(), c.pages[0] < 8);  // a short first page: no other follows
         for (size_t p = 1; p < c.pages.size(); ++p) {
             pullForMore(*list);
             advance(1.3);
@@ -190,8 +190,7 @@ TEST_F(RecordListTest, PagesStartAtTheRecordsHeldAndComeTwoSecondsAfterThePull) 
         EXPECT_EQ(starts(from, "favorites"), c.starts);
         EXPECT_EQ(list->list().rows().size(), c.rows);
         EXPECT_TRUE(list->footView()->isLastPage());
-        EXPECT_FALSE(list->lastPageWasFull());
-        EXPECT_EQ(list->emptyPicture(), nullptr);
+        EXPECT_EQ(testsupport::findImageIn("nodata.png", list->view().get()), nullptr);
         if (c.rows > 8) EXPECT_EQ(list->footView()->titleLabel().text(), "已无更新的数据");
         stack().dismissViewController();
         settle();
@@ -209,7 +208,7 @@ TEST_F(RecordListTest, EmptyOrFailedFirstPageKeepsTheListAndAPullDownFillsIt) {
         service.on("favorites", c.first);
         auto list = openList(3);
         if (alert()) answerAlert("确定");
-        ASSERT_NE(list->emptyPicture(), nullptr);
+        ASSERT_NE(testsupport::findImageIn("nodata.png", list->view().get()), nullptr);
         EXPECT_TRUE(list->mainTableView()->isVisibleOnScreen());
         pullToReload(*list);  // still nothing: still one picture
         if (alert()) answerAlert("确定");
@@ -220,7 +219,7 @@ TEST_F(RecordListTest, EmptyOrFailedFirstPageKeepsTheListAndAPullDownFillsIt) {
         service.on("favorites", page(3, 1, 2));
         pullToReload(*list);
         EXPECT_EQ(list->list().rows().size(), 2u);
-        EXPECT_EQ(list->emptyPicture(), nullptr);
+        EXPECT_EQ(testsupport::findImageIn("nodata.png", list->view().get()), nullptr);
         EXPECT_TRUE(shows("职位2", list->view().get()));
         stack().dismissViewController();
         settle();

@@ -96,10 +96,14 @@ TEST_F(RegisterTest, CompanyKeepsTheServicesRecordAndGetsTheProfileForm) {
     choice->qiyezhuce();
     settle();
     ASSERT_EQ(topName(), "RegisterViewController");
-    EXPECT_EQ(topAs<RegisterViewController>()->type(), 1);
     service.on("reg", "email_reg", member(22, "acme", 1));
     fillForm("acme", "hr@acme.cn", "secret1", "secret1");
+    const size_t start = mark();
     press("注册");
+    // The form registers a company.
+    const auto regs = sent(start, "reg");
+    ASSERT_EQ(regs.size(), 1u);
+    EXPECT_EQ(regs[0].field("utype"), "1");
     EXPECT_EQ(topName(), "EditCompanyViewController");
     const auto session = InitData::getUser();
     ASSERT_TRUE(session.has_value());

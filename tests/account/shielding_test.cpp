@@ -36,6 +36,24 @@ class ShieldingTest : public CentreFixture {
         screen->setPid(3);
         return open(screen);
     }
+    // ---- what the screen shows
+    static constexpr const char* kNote =
+        "如果不想让某家公司看到你的公开简历，可进行屏蔽设置，最多可以设置5个公司。";
+    static ui::Label* note(ShieldingViewController& screen) {
+        return dynamic_cast<ui::Label*>(testsupport::findTextIn(kNote, screen.view().get()));
+    }
+    static ui::TableView* table(ShieldingViewController& screen) {
+        return testsupport::findIn<ui::TableView>(screen.view().get());
+    }
+    // The typing row's field; nullptr when the row does not show.
+    static ui::TextField* typing(ShieldingViewController& screen) {
+        return testsupport::findIn<ui::TextField>(screen.view().get());
+    }
+    // The keywords listed.
+    static int keywordsShown(ShieldingViewController& screen) {
+        ui::TableView* list = table(screen);
+        return list ? list->numberOfRows(0) : 0;
+    }
     int alerts(ShieldingViewController& screen) const {
         int n = 0;
         for (const auto& v : screen.view()->subviews()) n += v->tag() == ShieldingViewController::kAlertTag;
@@ -67,11 +85,11 @@ TEST_F(ShieldingTest, ListShowsUnderTheBarWithTheLabelBelowIt) {
         EXPECT_EQ(sent(from, "shield_company")[0].field("pid"), "3");
         EXPECT_EQ(barTitle(), "设置屏蔽企业");
         EXPECT_EQ(rightButton(), "添加");
-        EXPECT_EQ(screen->array().size(), static_cast<size_t>(c.count));
-        EXPECT_EQ(screen->mainTableView() != nullptr, c.table);
-        const double labelY = screen->label()->frame().y();
+        EXPECT_EQ(keywordsShown(*screen), c.count);
+        EXPECT_EQ(table(*screen) != nullptr, c.table);
+        const double labelY = note(*screen)->frame().y();
         if (c.table) {
-            EXPECT_EQ(screen->mainTableView()->frame().height(), c.count * 40 - 1);
+            EXPECT_EQ(table(*screen)->frame().height(), c.count * 40 - 1);
             EXPECT_EQ(labelY, c.count * 40 - 1 + 10);
             EXPECT_TRUE(shows("    公司" + std::to_string(c.count), screen->view().get()));
         } else {
@@ -82,10 +100,10 @@ TEST_F(ShieldingTest, ListShowsUnderTheBarWithTheLabelBelowIt) {
         ASSERT_TRUE(tapRightButton());
         EXPECT_EQ(alertMessage(), c.count == 5 ? "已经添加了5个屏蔽字段" : "");
         if (alert()) answerAlert("确定");
-        EXPECT_EQ(screen->isTyping(), c.count < 5);
-        EXPECT_EQ(screen->label()->superview(), nullptr);
+        EXPECT_EQ(typing(*screen) != nullptr, c.count < 5);
+        EXPECT_EQ(note(*screen), nullptr);
         EXPECT_EQ(rightButton(), c.count < 5 ? "确定" : "添加");
-        if (c.table && c.count < 5) EXPECT_EQ(screen->mainTableView()->frame().y(), 45);
+        if (c.table && c.count < 5) EXPECT_EQ(table(*screen)->frame().y(), 45);
         EXPECT_TRUE(receivedSince(add).empty());
         TearDown();
         SetUp();
@@ -120,27 +138,27 @@ TEST_F(ShieldingTest, AddSendsTheKeywordThenReadsTheListWhateverItGave) {
         service.on("shield_company", "add", c.add);
         auto screen = openScreen();
         ASSERT_TRUE(tapRightButton());
-        ASSERT_TRUE(screen->isTyping());
-        tap(screen->textField().get());
+        ASSERT_NE(typing(*screen), nullptr);
+        tap(typing(*screen));
         type(c.typed.empty() ? "x" : c.typed);
         if (c.typed.empty())
-            ASSERT_TRUE(tap(screen->textField()->superview()->subviews().back().get()));  // clear
+            ASSERT_TRUE(tap(typing(*screen)->superview()->subviews().back().get()));  // clear
         service.on("shield_company", "get", keywords(2));
         const size_t from = mark();
         ASSERT_TRUE(tapRightButton());
         EXPECT_EQ(alertMessage(), c.alert);
         if (!c.alert.empty()) answerAlert("确定");
         EXPECT_EQ(acts(from), c.acts);
-        EXPECT_EQ(screen->isTyping(), c.typing);
+        EXPECT_EQ(typing(*screen) != nullptr, c.typing);
         EXPECT_EQ(rightButton(), c.typing ? "确定" : "添加");
-        if (c.typing) EXPECT_EQ(screen->textField()->text(), c.typed);
-        EXPECT_EQ(screen->array().size(), c.acts.empty() ? 1u : 2u);
+        if (c.typing) EXPECT_EQ(typing(*screen)->text(), c.typed);
+        EXPECT_EQ(keywordsShown(*screen), c.acts.empty() ? 1 : 2);
         // While typing, the list stands under the typing row.
-        if (c.typing) EXPECT_EQ(screen->mainTableView()->frame().y(), 45);
+        if (c.typing) EXPECT_EQ(table(*screen)->frame().y(), 45);
         if (!c.typing) {
-            EXPECT_EQ(screen->mainTableView()->frame().y(), 0);
-            EXPECT_EQ(screen->label()->frame().y(), 2 * 40 - 1 + 10);
-            EXPECT_NE(screen->label()->superview(), nullptr);
+            EXPECT_EQ(table(*screen)->frame().y(), 0);
+            EXPECT_EQ(note(*screen)->frame().y(), 2 * 40 - 1 + 10);
+            EXPECT_NE(note(*screen), nullptr);
         }
         TearDown();
         SetUp();
@@ -165,7 +183,7 @@ TEST_F(ShieldingTest, HeldRowAsksOnceAndDeletesOnlyWhenConfirmed) {
     ASSERT_TRUE(tap("取消"));
     EXPECT_EQ(alerts(*screen), 0);
     EXPECT_TRUE(receivedSince(from).empty());
-    EXPECT_EQ(screen->array().size(), 2u);
+    EXPECT_EQ(keywordsShown(*screen), 2);
 
     // The same row asks again, and "确认" deletes its keyword by its id.
     holdOn(*text("    公司2", screen->view().get()), 1.2);
@@ -173,13 +191,13 @@ TEST_F(ShieldingTest, HeldRowAsksOnceAndDeletesOnlyWhenConfirmed) {
     from = mark();
     ASSERT_TRUE(tap("确认"));
     EXPECT_EQ(acts(from), std::vector<std::string>{"delete 12"});
-    ASSERT_EQ(screen->array().size(), 1u);
-    EXPECT_EQ(screen->array()[0].comkeyword, "公司1");
+    ASSERT_EQ(keywordsShown(*screen), 1);
+    EXPECT_TRUE(shows("    公司1", screen->view().get()));
     EXPECT_FALSE(shows("    公司2", screen->view().get()));
     // Every cell holds one long-press recogniser, however often it was filled.
-    for (int i = 0; i < 3; ++i) screen->mainTableView()->reloadData();
+    for (int i = 0; i < 3; ++i) table(*screen)->reloadData();
     settle();
-    auto cell = screen->cellForRow(*screen->mainTableView(), ui::IndexPath{0, 0});
+    auto cell = screen->cellForRow(*table(*screen), ui::IndexPath{0, 0});
     int recognisers = 0;
     for (const auto& g : cell->gestureRecognizers())
         recognisers += g->className() == "LongPressGestureRecognizer";
@@ -189,14 +207,14 @@ TEST_F(ShieldingTest, HeldRowAsksOnceAndDeletesOnlyWhenConfirmed) {
     service.on("shield_company", "delete", Service::status(0));
     holdOn(*text("    公司1", screen->view().get()), 1.2);
     ASSERT_TRUE(tap("确认"));
-    EXPECT_EQ(screen->array().size(), 1u);
+    EXPECT_EQ(keywordsShown(*screen), 1);
     service.on("shield_company", "delete", Service::status(1));
     holdOn(*text("    公司1", screen->view().get()), 1.2);
     ASSERT_TRUE(tap("确认"));
-    EXPECT_TRUE(screen->array().empty());
-    EXPECT_EQ(screen->mainTableView()->numberOfRows(0), 0);
+    EXPECT_EQ(keywordsShown(*screen), 0);
+    EXPECT_EQ(table(*screen)->numberOfRows(0), 0);
     ASSERT_TRUE(tapRightButton());
-    EXPECT_TRUE(screen->isTyping());
+    EXPECT_NE(typing(*screen), nullptr);
 }
 
 }  // namespace

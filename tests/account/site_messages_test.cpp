@@ -10,7 +10,10 @@
 #include "account/MessageTableViewCell.h"
 #include "account/MessageViewController.h"
 #include "base/Json.h"
+#include "frame/KSRefreshView.h"
+#include "gfx/Image.h"
 #include "support/Drawn.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
 
@@ -34,6 +37,28 @@ Service messages(std::vector<int> pmids) {
 class SiteMessagesTest : public CentreFixture {
   protected:
     std::shared_ptr<MessageViewController> openList() { return open(ui::make<MessageViewController>()); }
+    // ---- what the list shows
+    static ui::TableView& table(MessageViewController& list) {
+        return *testsupport::findIn<ui::TableView>(list.view().get());
+    }
+    static KSDefaultFootRefreshView& footer(MessageViewController& list) {
+        return *testsupport::findIn<KSDefaultFootRefreshView>(list.view().get());
+    }
+    // The no-message picture, while it shows.
+    static const ui::ImageView* noMessagePicture(MessageViewController& list) {
+        return testsupport::findImageIn("noMessage.png", list.view().get());
+    }
+    // The messages listed, in row order.
+    static std::vector<std::string> messagesShown(MessageViewController& list) {
+        std::vector<std::string> shown;
+        ui::TableView& rows = table(list);
+        for (int row = 0; row < rows.numberOfRows(0); ++row) {
+            auto cell =
+                std::dynamic_pointer_cast<MessageTableViewCell>(list.cellForRow(rows, ui::IndexPath{0, row}));
+            shown.push_back(cell ? cell->message()->text() : "?");
+        }
+        return shown;
+    }
     std::vector<std::string> pages(size_t from) const {
         std::vector<std::string> found;
         for (const auto& r : sent(from, "pms"))
@@ -48,19 +73,19 @@ class SiteMessagesTest : public CentreFixture {
         return found;
     }
     void pullForMore(MessageViewController& list) {
-        ui::TableView& table = *list.mainTableView();
+        ui::TableView& rows = table(list);
         advance(0.5);  // the refresh views come to rest
         // Read down to just above the last row's end, then pull on past it.
-        table.setContentOffset(
-            ui::Point(0, std::max(0.0, table.contentSize().height - table.frame().height() - 10)));
-        pullUp(table, 200);
+        rows.setContentOffset(
+            ui::Point(0, std::max(0.0, rows.contentSize().height - rows.frame().height() - 10)));
+        pullUp(rows, 200);
         advance(0.5);  // the pull-up view lands in its loading state
     }
     void pullToReload(MessageViewController& list) {
-        ui::TableView& table = *list.mainTableView();
+        ui::TableView& rows = table(list);
         advance(0.5);  // the refresh views come to rest
-        table.setContentOffset(table.minContentOffset());
-        pullDown(table, 200);
+        rows.setContentOffset(rows.minContentOffset());
+        pullDown(rows, 200);
         advance(0.5);  // the list springs back and the pull-down view starts its load
     }
 };
@@ -73,19 +98,19 @@ TEST_F(SiteMessagesTest, PagesOfEightFromTheMessagesHeldAndAReloadOnEveryReturn)
     auto list = openList();
     EXPECT_EQ(barTitle(), "消息提醒");
     EXPECT_EQ(rightButton(), "清空");
-    EXPECT_TRUE(list->lastPageWasFull());
+    EXPECT_FALSE(footer(*list).isLastPage());  // a whole page: another may follow
     pullForMore(*list);
     EXPECT_EQ(pages(from).size(), 1u);
     advance(2);
     pullForMore(*list);
     advance(2);
     EXPECT_EQ(pages(from), (std::vector<std::string>{"0/8", "8/8", "16/8"}));
-    EXPECT_EQ(list->list().rows().size(), 17u);
-    EXPECT_EQ(list->footView()->titleLabel().text(), "已无更新的数据");
+    EXPECT_EQ(table(*list).numberOfRows(0), 17);
+    EXPECT_EQ(footer(*list).titleLabel().text(), "已无更新的数据");
     // Every row shows the fixed title, the message and its date, with one label of each after reuse.
     for (int row : {0, 16, 0}) {
         auto cell = std::dynamic_pointer_cast<MessageTableViewCell>(
-            list->cellForRow(*list->mainTableView(), ui::IndexPath{0, row}));
+            list->cellForRow(table(*list), ui::IndexPath{0, row}));
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->title()->text(), "系统消息");
         EXPECT_EQ(cell->message()->text(), "消息" + std::to_string(row + 1));
@@ -95,14 +120,14 @@ TEST_F(SiteMessagesTest, PagesOfEightFromTheMessagesHeldAndAReloadOnEveryReturn)
     // Back from a message: the list from the start.
     service.on("pms", "get", messages({1, 2}));
     service.on("pms", "detail", Service::status(1, message(1)));
-    list->mainTableView()->setContentOffset(list->mainTableView()->minContentOffset());
+    table(*list).setContentOffset(table(*list).minContentOffset());
     ASSERT_TRUE(tap("消息1"));
     EXPECT_NE(dynamic_cast<MessageDetailViewController*>(top()), nullptr);
     EXPECT_EQ(rightButton(), "删除");
     stack().returnButtonClicked();
     settle();
     EXPECT_EQ(pages(from).back(), "0/8");
-    EXPECT_EQ(list->list().rows().size(), 2u);
+    EXPECT_EQ(table(*list).numberOfRows(0), 2);
     EXPECT_EQ(rightButton(), "清空");
 }
 
@@ -111,18 +136,18 @@ TEST_F(SiteMessagesTest, NoMessagesShowThePictureAndAPullDownOrAReturnReloads) {
         service.on("pms", "get", first);
         auto list = openList();
         if (alert()) answerAlert("确定");
-        ASSERT_NE(list->noMessagePicture(), nullptr);
-        EXPECT_TRUE(list->mainTableView()->isVisibleOnScreen());
+        ASSERT_NE(noMessagePicture(*list), nullptr);
+        EXPECT_TRUE(table(*list).isVisibleOnScreen());
         service.on("pms", "get", messages({4}));
         pullToReload(*list);
-        EXPECT_EQ(list->noMessagePicture(), nullptr);
+        EXPECT_EQ(noMessagePicture(*list), nullptr);
         EXPECT_TRUE(shows("消息4", list->view().get()));
 
         service.on("pms", "get", messages({}));
         stack().pushAndDisplayViewController(ui::make<ScreenStub>());
         stack().dismissViewController();
         settle();
-        EXPECT_NE(list->noMessagePicture(), nullptr);
+        EXPECT_NE(noMessagePicture(*list), nullptr);
         service.on("pms", "get", messages({5}));
         stack().pushAndDisplayViewController(ui::make<ScreenStub>());
         stack().dismissViewController();
@@ -137,9 +162,9 @@ TEST_F(SiteMessagesTest, ClearingDeletesTheLastLoadedFirstAndKeepsWhatWasRefused
     struct Case {
         const char* what;
         bool secondRefused;
-        std::vector<int> left;
+        std::vector<std::string> left;  // the messages listed after the clearing
     };
-    for (const Case& c : {Case{"all deleted", false, {}}, Case{"second refused", true, {2}}}) {
+    for (const Case& c : {Case{"all deleted", false, {}}, Case{"second refused", true, {"消息2"}}}) {
         SCOPED_TRACE(c.what);
         service.on("pms", "get", messages({1, 2, 3}));
         service.on("pms", "delete", Service::status(1));
@@ -151,17 +176,21 @@ TEST_F(SiteMessagesTest, ClearingDeletesTheLastLoadedFirstAndKeepsWhatWasRefused
         ASSERT_TRUE(tapRightButton());
         EXPECT_EQ(deletes(from), (std::vector<std::string>{"3", "2", "1"}));
         EXPECT_TRUE(pages(from).empty());
-        std::vector<int> left;
-        for (const auto& m : list->list().rows()) left.push_back(m.pmid);
-        EXPECT_EQ(left, c.left);
-        EXPECT_EQ(list->noMessagePicture() != nullptr, c.left.empty());
+        EXPECT_EQ(messagesShown(*list), c.left);
+        EXPECT_EQ(noMessagePicture(*list) != nullptr, c.left.empty());
         if (!c.left.empty()) {
             // What stays is the message itself and it opens.
             service.on("pms", "detail", Service::status(1, message(2)));
+            const size_t opened = mark();
             ASSERT_TRUE(tap("消息2"));
             auto* detail = dynamic_cast<MessageDetailViewController*>(top());
             ASSERT_NE(detail, nullptr);
-            EXPECT_EQ(detail->messageID(), 2);
+            // It loads the message tapped.
+            std::vector<std::string> loaded;
+            for (const auto& r : sent(opened, "pms")) {
+                if (r.act == "detail") loaded.push_back(r.field("pmid").value_or(""));
+            }
+            EXPECT_EQ(loaded, std::vector<std::string>{"2"});
             stack().dismissViewController();
             settle();
         }
@@ -171,7 +200,7 @@ TEST_F(SiteMessagesTest, ClearingDeletesTheLastLoadedFirstAndKeepsWhatWasRefused
         const size_t again = mark();
         ASSERT_TRUE(tapRightButton());
         EXPECT_TRUE(receivedSince(again).empty());
-        EXPECT_NE(list->noMessagePicture(), nullptr);
+        EXPECT_NE(noMessagePicture(*list), nullptr);
         stack().dismissViewController();
         settle();
     }
@@ -235,12 +264,14 @@ TEST_F(SiteMessagesTest, MessageScreenGrowsWithItsTextAndDeletesByTheIdGiven) {
         settle();
         if (alert()) answerAlert("确定");
         EXPECT_EQ(barTitle(), "消息提醒");
-        ASSERT_NE(detail->box(), nullptr);
+        // The white box of the message: the screen view's front subview.
+        ASSERT_FALSE(detail->view()->subviews().empty());
+        const ui::View& box = *detail->view()->subviews().back();
         const double textHeight =
             c.text.empty()
                 ? 0
                 : ui::measureText(c.text, gfx::Font::system(14), {InitData::Width() - 34, 2000}).height;
-        EXPECT_EQ(detail->box()->frame().height(), textHeight + 55);
+        EXPECT_EQ(box.frame().height(), textHeight + 55);
         if (c.text.size() > 100) EXPECT_GT(textHeight, 40);
         ASSERT_TRUE(tapRightButton());
         const auto got = sent(from, "pms");

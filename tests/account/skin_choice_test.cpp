@@ -1,6 +1,7 @@
 // The colour choice: what a tap stores and which row is ticked, then and on reopening.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,15 +37,30 @@ class SkinChoiceTest : public testsupport::ScreenFixture {
         stack_->dismissViewController();
         settle();
     }
-    // The rows ticked, as their indices.
-    static std::vector<int> ticked(const SkinViewController& skin) {
+    // Row k: the row showing colour k's text.
+    static ui::View* row(SkinViewController& skin, int k) {
+        ui::View* label = testsupport::findTextIn(SkinViewController::kTexts[k], skin.view().get());
+        return label ? label->superview() : nullptr;
+    }
+    // The rows ticked, as their indices; every other row shows the empty mark.
+    static std::vector<int> ticked(SkinViewController& skin) {
         std::vector<int> out;
         for (int k = 0; k < 3; ++k) {
-            const gfx::Image image = skin.mark(k)->image();
-            if (image == gfx::Image::named(SkinViewController::kTicked))
+            ui::View* shown = row(skin, k);
+            if (!shown) {
+                ADD_FAILURE() << "no row " << k;
+                continue;
+            }
+            const auto marks = testsupport::findAllIn<ui::ImageView>(shown);
+            const auto has = [&marks](const char* name) {
+                return std::any_of(marks.begin(), marks.end(), [name](const ui::ImageView* mark) {
+                    return mark->image() == gfx::Image::named(name);
+                });
+            };
+            if (has(SkinViewController::kTicked))
                 out.push_back(k);
             else
-                EXPECT_EQ(image, gfx::Image::named(SkinViewController::kUnticked)) << k;
+                EXPECT_TRUE(has(SkinViewController::kUnticked)) << k;
         }
         return out;
     }
@@ -68,11 +84,11 @@ TEST_F(SkinChoiceTest, RowsTheirTextsAndTheStoredMark) {
         EXPECT_EQ(stack_->navBar()->titleLabel().text(), "更换皮肤");
         EXPECT_EQ(skin->view()->backgroundColor(), gfx::Color::rgb(235, 235, 235));
         for (int k = 0; k < 3; ++k) {
-            ASSERT_NE(skin->row(k), nullptr);
-            EXPECT_EQ(skin->row(k)->tag(), k + 1);
-            EXPECT_NE(text(kTexts[k], skin->row(k)), nullptr) << kTexts[k];
-            EXPECT_EQ(skin->row(k)->frame().y(), 1 + 41 * k);
-            EXPECT_EQ(skin->row(k)->frame().height(), 40);
+            ui::View* shown = row(*skin, k);
+            ASSERT_NE(shown, nullptr) << kTexts[k];
+            EXPECT_EQ(shown->tag(), k + 1);
+            EXPECT_EQ(shown->frame().y(), 1 + 41 * k);
+            EXPECT_EQ(shown->frame().height(), 40);
         }
         EXPECT_EQ(ticked(*skin), c.ticked);
         close();
@@ -91,7 +107,7 @@ TEST_F(SkinChoiceTest, ATapStoresItsColourAndTicksOnlyItsRowForGood) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         auto skin = openSkin();
-        for (int k : c.taps) ASSERT_TRUE(tap(skin->row(k)));
+        for (int k : c.taps) ASSERT_TRUE(tap(row(*skin, k)));
         EXPECT_EQ(base::settings().getString(SkinViewController::kKey), c.stored);
         EXPECT_EQ(ticked(*skin), std::vector<int>{c.row});
         EXPECT_EQ(stack_->navBar()->backgroundColor(), accent);

@@ -37,7 +37,8 @@ TEST_F(SmsCountdownTest, CountsDownFromTheSendAndTakesTapsAgainAfterSixtySeconds
         EXPECT_EQ(codeButton->isUserInteractionEnabled(), c.takesTaps);
         // A request on the button's action goes out only when it takes taps.
         start = mark();
-        screen->getNumber();
+        codeButton->sendActions(ui::ControlEvent::TouchUpInside);
+        settle();
         EXPECT_EQ(sent(start, "reg").size(), c.takesTaps ? 1u : 0u);
     }
 }
@@ -63,7 +64,14 @@ TEST_F(SmsCountdownTest, FailedSendLeavesTheButtonReady) {
     answerAlert("确定");
     EXPECT_EQ(codeLabel->text(), "获取验证码");
     EXPECT_TRUE(codeButton->isUserInteractionEnabled());
-    EXPECT_FALSE(screen->tv().has_value());
+    // No code is kept from the failed send: a code typed is refused on the device.
+    typeInto("请输入验证码", "4321");
+    typeInto("请输入6-18位密码", "secret1");
+    const size_t start = mark();
+    press("注册");
+    EXPECT_EQ(alertMessage(), "验证码错误!");
+    answerAlert("确定");
+    EXPECT_TRUE(receivedSince(start).empty());
 }
 
 }  // namespace

@@ -19,6 +19,9 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Make.h"
+#include "ui/NavigationController.h"
+#include "ui/ScrollView.h"
+#include "ui/TabBarController.h"
 
 namespace {
 
@@ -44,7 +47,7 @@ class WelcomeGuideTest : public AppFixture {
 
 TEST_F(WelcomeGuideTest, EnterAreaOnTheThirdPageLeadsToTheTabBar) {
     launchApp();
-    ui::ScrollView* pages = welcome()->mainView().get();
+    ui::ScrollView* pages = testsupport::findIn<ui::ScrollView>(welcome()->view().get());
     ASSERT_NE(pages, nullptr);
     EXPECT_EQ(pages->frame(), ui::Rect(0, 0, 320, 568));
     EXPECT_EQ(pages->contentSize(), ui::Size(960, 568));
@@ -65,12 +68,18 @@ TEST_F(WelcomeGuideTest, EnterAreaOnTheThirdPageLeadsToTheTabBar) {
     size_t jobPages = 0;
     for (const auto& r : receivedSince(0)) jobPages += r.mact == "jobs" ? 1 : 0;
     EXPECT_EQ(jobPages, 1u);  // the jobs tab's first load, once
-    // The tab bar is built once.
-    EXPECT_EQ(welcome()->buildTabBarController().get(), tabs());
+    // The tab bar is built once: the tab stacks the welcome screen keeps are the ones shown.
+    auto* shownJobs = dynamic_cast<ui::NavigationController*>(tabs()->viewControllers()[1].get());
+    ASSERT_NE(shownJobs, nullptr);
+    EXPECT_EQ(welcome()->stackOfTab(1), shownJobs->topViewController());
 }
 
 class GuideScreenTest : public StackFixture {
   protected:
+    // The guide pages: the scroll view of the guide screen.
+    static ui::ScrollView* pagesOf(GuideViewController& guide) {
+        return testsupport::findIn<ui::ScrollView>(guide.view().get());
+    }
     std::shared_ptr<GuideViewController> pushGuide() {
         stack = stackWith(ui::make<ScreenStub>("关于我们"));
         auto guide = ui::make<GuideViewController>();
@@ -85,38 +94,41 @@ TEST_F(GuideScreenTest, PagesTurnEveryFiveSecondsAndTheGuideEndsAfterTwentyFive)
     struct Step {
         double at;
         double offset;
-        int counter;
     };
-    // Turning to the page already shown moves nothing and tells nothing: pages 2 and 3 show for
-    // two ticks each.
+    // Turning to the page already shown moves nothing: pages 2 and 3 show for two ticks each.
     const std::vector<Step> steps = {
-        {4.9, 0, 0}, {5, 320, 0}, {10, 320, 1}, {15, 640, 1}, {20, 640, 2},
+        {4.9, 0}, {5, 320}, {10, 320}, {15, 640}, {20, 640},
     };
     for (const char* welcomeEntry : {"", "1"}) {
         SCOPED_TRACE(welcomeEntry);
         base::settings().remove("welcome");
         if (*welcomeEntry) base::settings().set("welcome", welcomeEntry);
         auto guide = pushGuide();
-        EXPECT_EQ(guide->mainView()->frame(), ui::Rect(0, 0, 320, InitData::Height()));
+        EXPECT_EQ(pagesOf(*guide)->frame(), ui::Rect(0, 0, 320, InitData::Height()));
         double now = 0;
         for (const Step& s : steps) {
             advance(s.at - now);
             now = s.at;
-            EXPECT_EQ(guide->mainView()->contentOffset().x, s.offset) << "at " << s.at;
-            EXPECT_EQ(guide->currentPage(), s.counter) << "at " << s.at;
+            EXPECT_EQ(pagesOf(*guide)->contentOffset().x, s.offset) << "at " << s.at;
         }
         EXPECT_EQ(stack->topViewController(), guide.get());
         advance(5);
-        EXPECT_FALSE(guide->isTimerRunning());
+        const double ended = pagesOf(*guide)->contentOffset().x;
         if (*welcomeEntry) {
             // Still "1": the guide stays on its last page and the entry becomes "2".
             EXPECT_EQ(stack->topViewController(), guide.get());
             EXPECT_EQ(base::settings().getString("welcome"), "2");
-            EXPECT_EQ(guide->mainView()->contentOffset().x, 640);
+            EXPECT_EQ(pagesOf(*guide)->contentOffset().x, 640);
         } else {
             EXPECT_EQ(stack->controllers().size(), 1u);
             EXPECT_FALSE(base::settings().contains("welcome"));
         }
+        // The timer stopped: later ticks change nothing.
+        advance(10);
+        EXPECT_EQ(pagesOf(*guide)->contentOffset().x, ended);
+        EXPECT_EQ(stack->topViewController() == guide.get(), *welcomeEntry != 0);
+        EXPECT_EQ(base::settings().getString("welcome"),
+                  *welcomeEntry ? std::optional<std::string>("2") : std::nullopt);
         TearDown();
         SetUp();
     }
@@ -127,17 +139,19 @@ TEST_F(GuideScreenTest, LeavingTheTopStopsTheTimer) {
     std::weak_ptr<GuideViewController> weak = guide;
     guide.reset();
     advance(7);
-    EXPECT_EQ(weak.lock()->mainView()->contentOffset().x, 320);
+    EXPECT_EQ(pagesOf(*weak.lock())->contentOffset().x, 320);
 
     // Covered: no tick while another screen is on top; back on top it lays its pages out anew.
     stack->pushAndDisplayViewController(ui::make<ScreenStub>());
-    EXPECT_FALSE(weak.lock()->isTimerRunning());
     advance(20);
+    EXPECT_EQ(pagesOf(*weak.lock())->contentOffset().x, 320);
     stack->dismissViewController();
     settle();
-    EXPECT_TRUE(weak.lock()->isTimerRunning());
-    EXPECT_EQ(weak.lock()->mainView()->contentOffset().x, 0);
+    EXPECT_EQ(pagesOf(*weak.lock())->contentOffset().x, 0);
     EXPECT_EQ(weak.lock()->view()->subviews().size(), 1u);
+    // Ticking again.
+    advance(5);
+    EXPECT_EQ(pagesOf(*weak.lock())->contentOffset().x, 320);
 
     // Popped before its end: gone, and nothing ticks for it any more.
     stack->returnButtonClicked();
@@ -155,13 +169,16 @@ TEST_F(GuideScreenTest, TimerWaitsWhileThePagesAreDragged) {
     device->touchMove({middle.x - 15, middle.y});
     device->touchMove({middle.x - 40, middle.y});
     settle();
-    ASSERT_TRUE(guide->mainView()->isDragging());
-    const double held = guide->mainView()->contentOffset().x;
+    ASSERT_TRUE(pagesOf(*guide)->isDragging());
+    const double held = pagesOf(*guide)->contentOffset().x;
     advance(3);  // past the first tick
-    EXPECT_EQ(guide->mainView()->contentOffset().x, held);
+    EXPECT_EQ(pagesOf(*guide)->contentOffset().x, held);
     device->touchUp({middle.x - 40, middle.y});
     advance(1);
-    EXPECT_TRUE(guide->isTimerRunning());
+    // Released, the pages turn again (the first tick may turn to the page that shows).
+    const double released = pagesOf(*guide)->contentOffset().x;
+    advance(10);
+    EXPECT_NE(pagesOf(*guide)->contentOffset().x, released);
 }
 
 TEST_F(GuideScreenTest, AboutScreenOpensTheGuideAtContentHeight) {
@@ -170,12 +187,12 @@ TEST_F(GuideScreenTest, AboutScreenOpensTheGuideAtContentHeight) {
     ASSERT_TRUE(tap("欢迎页"));
     auto* guide = dynamic_cast<GuideViewController*>(stack->topViewController());
     ASSERT_NE(guide, nullptr);
-    EXPECT_EQ(guide->type(), 0);
-    EXPECT_EQ(guide->mainView()->frame().height(), InitData::Height());
-    EXPECT_EQ(enterArea(*guide->mainView())->frame(),
+    ASSERT_NE(pagesOf(*guide), nullptr);  // the guide pages, not the splash ad
+    EXPECT_EQ(pagesOf(*guide)->frame().height(), InitData::Height());
+    EXPECT_EQ(enterArea(*pagesOf(*guide))->frame(),
               ui::Rect(680, InitData::Height() * 940 / 1136, 240, InitData::Height() * 75 / 1136));
     // The enter area ends it at once.
-    enterArea(*guide->mainView())->sendActions(ui::ControlEvent::TouchUpInside);
+    enterArea(*pagesOf(*guide))->sendActions(ui::ControlEvent::TouchUpInside);
     settle();
     EXPECT_EQ(stack->controllers().size(), 1u);
 }
@@ -229,7 +246,10 @@ TEST_F(GuideScreenTest, SplashAdShowsTheSitesWelcomeAdForOneTick) {
         if (!c.alert.empty()) answerAlert("确定");
         // One tick (or no ad) ends it: the entry becomes "2" and the screen stays.
         EXPECT_EQ(base::settings().getString("welcome"), "2");
-        EXPECT_FALSE(guide->isTimerRunning());
+        EXPECT_EQ(stack->topViewController(), guide.get());
+        // No further tick: later, all stays as it is.
+        advance(10);
+        EXPECT_EQ(base::settings().getString("welcome"), "2");
         EXPECT_EQ(stack->topViewController(), guide.get());
         TearDown();
         SetUp();

@@ -224,7 +224,6 @@ TEST_F(HandBackTest, ShakeIsPostedAndReachesTheShakeScreenOnlyWhileItLives) {
     EXPECT_EQ(kits::SystemSound::played().size(), chimes + 1);
     // The search opened the job list, which covers the shake screen: shakes no longer count.
     ASSERT_NE(stackOfTab(0)->topViewController(), weak.lock().get());
-    EXPECT_FALSE(weak.lock()->run());
     device->shake();
     settle();
     EXPECT_EQ(kits::SystemSound::played().size(), chimes + 1);

@@ -21,6 +21,7 @@
 #include "support/StandInResets.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Screen.h"
+#include "ui/ScrollView.h"
 
 namespace {
 
@@ -70,7 +71,8 @@ TEST_F(LaunchTest, WelcomeEntryChoosesGuideOrTabBar) {
         if (c.stored) base::settings().set("welcome", *c.stored);
         launchApp();
         ASSERT_NE(welcome(), nullptr);
-        EXPECT_EQ(welcome()->mainView() != nullptr, c.guide);
+        // The guide pages: the scroll view of the welcome screen.
+        EXPECT_EQ(testsupport::findIn<ui::ScrollView>(welcome()->view().get()) != nullptr, c.guide);
         EXPECT_EQ(tabs() != nullptr, !c.guide);
         EXPECT_EQ(base::settings().getString("welcome"), c.after);
         EXPECT_EQ(base::settings().getString("version"), "v1.0");

@@ -20,6 +20,7 @@
 #include "app/HomeReady.h"
 #include "base/Paths.h"
 #include "base/Settings.h"
+#include "browse/HomeViews.h"
 #include "browse/RootViewController.h"
 #include "core/InitData.h"
 #include "frame/Carousel.h"
@@ -136,15 +137,14 @@ TEST_F(StandInLaunchTest, OpensOnTheHomeTabWithTheStoredSitesSeededData) {
     ASSERT_NE(home, nullptr);
     ASSERT_TRUE(home->sourceDict());
     EXPECT_TRUE(homeTabShowsData(*app));
-    EXPECT_EQ(home->subsite_id(), 5);
-    ASSERT_NE(home->leftButton(), nullptr);
-    EXPECT_EQ(home->leftButton()->currentTitle(), "上海");
+    ASSERT_NE(homeviews::siteButton(), nullptr);
+    EXPECT_EQ(homeviews::siteButton()->currentTitle(), "上海");  // the stored site, 5
 
     // The stored site's ads, in their order (not those of the default site).
     const auto ads =
         column("SELECT img_path FROM ad WHERE subsite_id = 5 AND kind = 'carousel' ORDER BY ord, id");
     ASSERT_GE(ads.size(), 2u);
-    const auto& shown = home->carousel()->imageUrlArray();
+    const auto& shown = homeviews::carousel(*home)->imageUrlArray();
     ASSERT_TRUE(shown);
     ASSERT_EQ(shown->size(), ads.size());
     for (size_t i = 0; i < ads.size(); ++i) EXPECT_TRUE(shown->at(i).ends_with(ads[i])) << shown->at(i);
@@ -155,7 +155,7 @@ TEST_F(StandInLaunchTest, OpensOnTheHomeTabWithTheStoredSitesSeededData) {
         "ORDER BY refreshtime DESC, id DESC LIMIT 3");
     ASSERT_EQ(videos.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        auto* place = dynamic_cast<ui::Button*>(tagged(1000 + i, home->page().get()));
+        auto* place = dynamic_cast<ui::Button*>(tagged(1000 + i, homeviews::page(*home)));
         ASSERT_NE(place, nullptr);
         EXPECT_TRUE(place->isEnabled());
         EXPECT_TRUE(caption(place).starts_with(videos[size_t(i)])) << caption(place);
@@ -163,7 +163,7 @@ TEST_F(StandInLaunchTest, OpensOnTheHomeTabWithTheStoredSitesSeededData) {
     const auto names = column("SELECT companyname FROM company WHERE district = 5");
     const std::set<std::string> companies(names.begin(), names.end());
     for (int tag : {2000, 2001}) {
-        auto* place = dynamic_cast<ui::Button*>(tagged(tag, home->page().get()));
+        auto* place = dynamic_cast<ui::Button*>(tagged(tag, homeviews::page(*home)));
         ASSERT_NE(place, nullptr);
         EXPECT_TRUE(companies.count(caption(place))) << caption(place);
     }
@@ -184,9 +184,10 @@ TEST_F(StandInLaunchTest, ProgramPrintsTheHomeReadyMarkOnceAndStillWritesThePict
     EXPECT_GT(fs::file_size(picture), 0u);
 }
 
-// The program starts without the movie libraries: at the home-ready mark neither FFmpeg nor the media
-// module (which sits next to the program, where it is looked for first) is mapped.
-TEST_F(StandInLaunchTest, ProgramReachesTheHomeTabWithoutTheMovieLibraries) {
+// The program starts without the libraries the home tab does not use: at the home-ready mark neither
+// FFmpeg nor the media module (which sits next to the program, where it is looked for first) is
+// mapped, nor SDL and what it brings (no window, no sound yet), nor libxml2 (no web page read).
+TEST_F(StandInLaunchTest, ProgramReachesTheHomeTabWithoutTheLibrariesItDoesNotUse) {
     EXPECT_TRUE(fs::exists(fs::path(KELVARO_PROGRAM).parent_path() / media::detail::kEngineModuleName));
     const fs::path xdg = folder_ / "xdg";
     storeLaunchSettings(xdg / "kelvaro", RootViewController::defaultSubsite());
@@ -204,8 +205,9 @@ TEST_F(StandInLaunchTest, ProgramReachesTheHomeTabWithoutTheMovieLibraries) {
     EXPECT_EQ(WEXITSTATUS(run.status), 0);
     ASSERT_FALSE(maps.empty());
     EXPECT_NE(maps.find("libcairo"), std::string::npos);  // what the home tab does need
-    for (const char* library : {"libavcodec", "libavformat", "libavutil", "libswscale", "libavdevice",
-                                media::detail::kEngineModuleName}) {
+    for (const char* library :
+         {"libavcodec", "libavformat", "libavutil", "libswscale", "libavdevice",
+          media::detail::kEngineModuleName, "libSDL2", "libasound", "libpulse", "libwayland", "libxml2"}) {
         EXPECT_EQ(maps.find(library), std::string::npos) << library;
     }
 }

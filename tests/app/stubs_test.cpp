@@ -39,12 +39,13 @@ using Service = testsupport::Reply;
 class StubTest : public StackFixture {
   protected:
     // The three entries typed, then "确定".
-    static void change(ChangePasswordViewController& screen, const std::string& oldPwd,
-                       const std::string& newPwd, const std::string& repeated) {
-        screen.pastPassword()->setText(oldPwd);
-        screen.newPassword()->setText(newPwd);
-        screen.repeatnew()->setText(repeated);
-        screen.sureButClick();
+    void change(ChangePasswordViewController& screen, const std::string& oldPwd, const std::string& newPwd,
+                const std::string& repeated) {
+        const ui::View* root = screen.view().get();
+        fieldBeside("旧密码", root)->setText(oldPwd);
+        fieldBeside("新密码", root)->setText(newPwd);
+        fieldBeside("确认密码", root)->setText(repeated);
+        tap(text("确定", root));
     }
 };
 
@@ -105,7 +106,8 @@ TEST_F(StubTest, BranchSiteChoiceStoresTheSiteAndGoesBack) {
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(stack->navBar()->titleLabel().text(), "选择分站");
     EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
-    ASSERT_EQ(chooser->sites().size(), 2u);
+    ASSERT_TRUE(shows("本站", chooser->view().get()));  // the two sites listed
+    ASSERT_TRUE(shows("西城", chooser->view().get()));
     ASSERT_TRUE(tap("西城"));
     EXPECT_EQ(InitData::getSubsite()->s_id, 9);
     EXPECT_EQ(stack->topViewController(), home.get());
@@ -261,7 +263,7 @@ TEST_F(StubTest, IndustryChoiceHandsOverJoinedNamesAndIdsAndCloses) {
     settle();
     choice->MutableMenuSelectedId(1, "1", "计算机", "计算机");
     choice->MutableMenuSelectedId(12, "12", "金融", "金融");
-    choice->saveClicked();
+    ASSERT_TRUE(tap(stack->getRightBtn().at(0).get()));  // "确定"
     EXPECT_EQ(catcher->got, "计算机,金融|1,12");
     EXPECT_EQ(stack->controllers().size(), 1u);
 }

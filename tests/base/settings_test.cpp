@@ -102,6 +102,35 @@ TEST(Settings, ValuesSurviveReopeningAndNullIsNotAbsent) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// Every start sets a few values it already stored (the version, the colours): writing them again
+// would cost a synced file write each. The file is left alone unless a value changes or an earlier
+// write failed.
+TEST(Settings, SettingTheValueAKeyAlreadyHoldsWritesOnlyWhatIsNotOnDisk) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "settings.json";
+    {
+        Settings store(file);
+        ASSERT_TRUE(store.set("version", "v1.0"));
+        ASSERT_TRUE(store.set("count", 1));
+    }
+    Settings store(file);
+    std::ofstream(file, std::ios::trunc) << "left by someone else";
+    EXPECT_TRUE(store.set("version", "v1.0"));
+    EXPECT_TRUE(store.set("count", 1));
+    EXPECT_EQ(readFile(file), "left by someone else");
+    EXPECT_TRUE(store.set("count", 1.0));  // the same number as another type is a change
+    EXPECT_EQ(Settings(file).get("count"), Json(1.0));
+
+    // A write that failed is made by the next set, even of the same value.
+    const fs::path blocked = folder.path() / "blocked";
+    std::ofstream(blocked) << "a file where the folder should be";
+    Settings unsaved(blocked / "settings.json");
+    EXPECT_FALSE(unsaved.set("version", "v1.0"));
+    fs::remove(blocked);
+    EXPECT_TRUE(unsaved.set("version", "v1.0"));
+    EXPECT_EQ(Settings(blocked / "settings.json").getString("version"), "v1.0");
+}
+
 TEST(Settings, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
     const std::string cases[] = {
         R"({"user": {"username": "zhangsan", "userpwd": "12)",  // cut off mid-write

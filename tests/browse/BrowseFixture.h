@@ -22,6 +22,7 @@
 #include "ui/Make.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
+#include "ui/TableView.h"
 
 namespace browsetest {
 
@@ -70,6 +71,9 @@ class BrowseFixture : public testsupport::ScreenFixture {
         pullDown(scroll, 300);
         advance(0.5);
     }
+    // The list a screen shows (the first table in its view, front to back) and its number of rows.
+    ui::TableView& listOf(ui::ViewController& screen) { return *one<ui::TableView>(screen.view().get()); }
+    size_t rowsOf(ui::ViewController& screen) { return size_t(listOf(screen).numberOfRows(0)); }
     // Taps the row that shows the text.
     bool tapRow(std::string_view shown) {
         ui::View* label = text(shown);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "HomeViews.h"
 #include "app/ScreenRegistry.h"
 #include "browse/RootViewController.h"
 #include "core/InitData.h"
@@ -60,7 +61,7 @@ class HomeFixture : public testsupport::ScreenFixture {
         settle();
     }
 
-    ui::Button* place(int tag) { return dynamic_cast<ui::Button*>(tagged(tag, home->page().get())); }
+    ui::Button* place(int tag) { return dynamic_cast<ui::Button*>(tagged(tag, homeviews::page(*home))); }
     // The caption on a place (the label on the button or on its strip, not the button's title).
     static std::string caption(ui::Button* place) {
         std::vector<ui::Label*> labels;

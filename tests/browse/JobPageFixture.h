@@ -8,6 +8,9 @@
 #include "browse/JobDetailViewController.h"
 #include "core/InitData.h"
 #include "records/T_User.h"
+#include "support/ViewFinder.h"
+#include "ui/Button.h"
+#include "ui/ScrollView.h"
 
 namespace jobstest {
 
@@ -99,6 +102,38 @@ class JobPageFixture : public JobsFixture {
         return page;
     }
     ui::ViewController* top() const { return stack->topViewController(); }
+
+    // ---- what a job page shows
+    // The apply button, as it is titled before and after the application; nullptr without the bar.
+    static ui::Button* applyButton(ui::ViewController& page) {
+        ui::View* found = testsupport::findTextIn("申请职位", page.view().get());
+        if (!found) found = testsupport::findTextIn("已申请该职位", page.view().get());
+        return dynamic_cast<ui::Button*>(found);
+    }
+    // The bar's call and favourite buttons and the map link, by the pictures they show.
+    static ui::Button* callButton(ui::ViewController& page) {
+        return testsupport::findButtonWithImageIn("phoneUnselected.png", page.view().get());
+    }
+    static ui::Button* collectButton(ui::ViewController& page) {
+        return testsupport::findButtonWithImageIn("collect_star.png", page.view().get());
+    }
+    static ui::Button* mapButton(ui::ViewController& page) {
+        return testsupport::findButtonWithImageIn("ditu.png", page.view().get());
+    }
+    // The page's scrolling content; nullptr while none shows.
+    static ui::ScrollView* content(ui::ViewController& page) {
+        return testsupport::findIn<ui::ScrollView>(page.view().get());
+    }
+    // The untitled button over the whole page that a failed load leaves; nullptr when none is there.
+    static ui::Button* retryCover(ui::ViewController& page) {
+        for (const auto& v : page.view()->subviews()) {
+            auto* button = dynamic_cast<ui::Button*>(v.get());
+            if (button && !button->isHidden() && button->currentTitle().empty() &&
+                button->frame() == page.view()->bounds())
+                return button;
+        }
+        return nullptr;
+    }
 };
 
 }  // namespace jobstest

@@ -70,16 +70,22 @@ class SpareFixture : public testsupport::ScreenFixture {
     void dismissAlert() {
         if (!alertMessage().empty()) answerAlert("确定");
     }
-    // Whether the empty-list picture (138 × 93) shows among the view's subviews.
-    static bool pictureShows(const ui::View& view) {
-        int found = 0;
+    // The empty-list picture (138 × 93) among the view's subviews, nullptr when none is there.
+    static ui::ImageView* picture(const ui::View& view) {
+        ui::ImageView* found = nullptr;
+        int count = 0;
         for (const auto& v : view.subviews()) {
             auto* image = dynamic_cast<ui::ImageView*>(v.get());
-            if (image && image->size() == ui::Size(138, 93)) ++found;
+            if (image && image->size() == ui::Size(138, 93)) {
+                found = image;
+                ++count;
+            }
         }
-        EXPECT_LE(found, 1) << "one picture at most";
-        return found > 0;
+        EXPECT_LE(count, 1) << "one picture at most";
+        return found;
     }
+    // Whether the empty-list picture shows among the view's subviews.
+    static bool pictureShows(const ui::View& view) { return picture(view) != nullptr; }
     // Scrolls to the end and pulls up past it; the footer starts its load.
     void pullForMore(ui::TableView& table) {
         table.setContentOffset(table.maxContentOffset());

@@ -7,6 +7,7 @@
 #include "core/InitData.h"
 #include "kits/LocationSimulator.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/ScrollView.h"
 
 namespace {
@@ -31,6 +32,20 @@ class BranchSiteTest : public SpareFixture {
         return open(ui::make<SubsiteViewController>());
     }
     bool backHome() const { return stack->topViewController() == home.get(); }
+    // The list of sites, the row that tells where the phone is and the locate button beside "当前位置".
+    static ui::ScrollView* list(SubsiteViewController& chooser) {
+        return testsupport::findIn<ui::ScrollView>(chooser.view().get());
+    }
+    static ui::Label* locLabel(SubsiteViewController& chooser) {
+        ui::View* caption = testsupport::findTextIn("当前位置", chooser.view().get());
+        const auto& views = chooser.view()->subviews();
+        for (size_t i = 0; caption && i + 2 < views.size(); ++i)
+            if (views[i].get() == caption) return testsupport::findIn<ui::Label>(views[i + 2].get());
+        return nullptr;
+    }
+    static ui::Button* locateButton(SubsiteViewController& chooser) {
+        return testsupport::findButtonWithImageIn("dingwei.png", chooser.view().get());
+    }
     std::shared_ptr<ScreenStub> home;
 };
 
@@ -38,7 +53,7 @@ TEST_F(BranchSiteTest, ATapStoresExactlyTheTappedSiteAndGoesBack) {
     InitData::setSubsite(T_Subsite{.s_id = 1, .s_sitename = "本站"});
     auto chooser = openChooser(sites({{4, "北京"}, {9, "上海"}, {12, "天津"}}));
     EXPECT_EQ(barTitle(), "选择分站");
-    EXPECT_EQ(chooser->list()->frame(), ui::Rect(0, 80, InitData::Width(), 120));
+    EXPECT_EQ(list(*chooser)->frame(), ui::Rect(0, 80, InitData::Width(), 120));
     ASSERT_TRUE(tap("上海"));
     ASSERT_TRUE(InitData::getSubsite());
     EXPECT_EQ(InitData::getSubsite()->s_id, 9);
@@ -55,8 +70,7 @@ TEST_F(BranchSiteTest, AFailedOrEmptyListShowsNoRowsAndStoresNothing) {
         newStack();
         auto chooser = open(ui::make<SubsiteViewController>());
         dismissAlert();
-        EXPECT_TRUE(chooser->sites().empty());
-        EXPECT_EQ(chooser->list()->frame().height(), 0);
+        EXPECT_EQ(list(*chooser)->frame().height(), 0);  // no site rows
         EXPECT_TRUE(chooser->view()->isUserInteractionEnabled());
         EXPECT_EQ(InitData::getSubsite()->s_id, 1);
     }
@@ -82,15 +96,15 @@ TEST_F(BranchSiteTest, TheProvinceLessItsLastCharacterNamesTheSite) {
         settle();
         EXPECT_EQ(InitData::getSubsite()->s_id, c.stored.value_or(1));
         EXPECT_EQ(backHome(), c.stored.has_value());
-        if (!c.stored) EXPECT_EQ(chooser->locLabel()->text(), c.label);
+        if (!c.stored) EXPECT_EQ(locLabel(*chooser)->text(), c.label);
     }
 }
 
 TEST_F(BranchSiteTest, LocatingChoosesTheSiteOfThePhonesProvince) {
     InitData::setSubsite(T_Subsite{.s_id = 1, .s_sitename = "本站"});
     auto chooser = openChooser(sites({{9, "上海"}, {4, "北京"}}));
-    EXPECT_EQ(chooser->locLabel()->text(), "正在定位");
-    ASSERT_TRUE(tap(chooser->view()->subviews()[1].get()));  // the locate button
+    EXPECT_EQ(locLabel(*chooser)->text(), "正在定位");
+    ASSERT_TRUE(tap(locateButton(*chooser)));
     advance(1);
     EXPECT_EQ(InitData::getSubsite()->s_id, 4);
     EXPECT_TRUE(backHome());
@@ -100,9 +114,9 @@ TEST_F(BranchSiteTest, LocatingChoosesTheSiteOfThePhonesProvince) {
 
 TEST_F(BranchSiteTest, WithoutAListLocatingOnlyShowsTheProvince) {
     auto chooser = openChooser(base::Json::array());
-    chooser->locButClick();
+    ASSERT_TRUE(tap(locateButton(*chooser)));
     advance(1);
-    EXPECT_EQ(chooser->locLabel()->text(), "北京市");
+    EXPECT_EQ(locLabel(*chooser)->text(), "北京市");
     EXPECT_FALSE(backHome());
 }
 
@@ -127,7 +141,7 @@ TEST_F(BranchSiteTest, EveryFailedLocatingGivesTheScreenBack) {
         LocationSimulator::shared().reset();
         c.script();
         auto chooser = openChooser(sites({{4, "北京"}, {9, "上海"}}));
-        chooser->locButClick();
+        ASSERT_TRUE(tap(locateButton(*chooser)));
         advance(1);
         EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
         EXPECT_TRUE(chooser->view()->isUserInteractionEnabled());
@@ -145,7 +159,7 @@ TEST_F(BranchSiteTest, ARefusedGeocodingKeepsLocatingUntilTheNextFixIsTurnedInto
     InitData::setSubsite(T_Subsite{.s_id = 1, .s_sitename = "本站"});
     auto chooser = openChooser(sites({{4, "北京"}, {9, "上海"}}));
     LocationSimulator::shared().scriptGeoCodeRefusal();
-    chooser->locButClick();
+    ASSERT_TRUE(tap(locateButton(*chooser)));
     advance(1);
     EXPECT_FALSE(backHome());
     EXPECT_EQ(InitData::getSubsite()->s_id, 1);

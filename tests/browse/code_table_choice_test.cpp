@@ -7,6 +7,8 @@
 #include "core/InitData.h"
 #include "kits/LocationSimulator.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
 
 namespace {
 
@@ -55,9 +57,28 @@ class CodeTableChoiceTest : public SpareFixture {
         ASSERT_EQ(buttons[0]->currentTitle(), "确定");
         ASSERT_TRUE(tap(buttons[0].get()));
     }
+    // The strip of chips the picks show in.
+    MeSelectedView* chips(ChoiceIndustryViewController& choice) {
+        return one<MeSelectedView>(choice.view().get());
+    }
+    // The counter at the right of the header ("1/3  收起").
+    ui::Label* counter(ChoiceIndustryViewController& choice) {
+        return dynamic_cast<ui::Label*>(testsupport::findTextContainingIn("/3  ", choice.view().get()));
+    }
+    // How many picks the counter says there are.
+    int count(ChoiceIndustryViewController& choice) {
+        auto* label = counter(choice);
+        return label ? std::stoi(label->text()) : -1;
+    }
+    // The part of the screen under the header and the chips that holds the tree.
+    static ui::View* content(ChoiceIndustryViewController& choice) {
+        ui::View* tree = testsupport::findIn<ui::TableView>(choice.view().get());
+        while (tree && tree->superview() != choice.view().get()) tree = tree->superview();
+        return tree;
+    }
     // Taps the delete button of chip `index`.
     void deleteChip(ChoiceIndustryViewController& choice, int index) {
-        ASSERT_TRUE(tap(tagged(index + 1, choice.meSelected().get())));
+        ASSERT_TRUE(tap(tagged(index + 1, chips(choice))));
     }
     std::shared_ptr<Catcher> catcher = std::make_shared<Catcher>();
 };
@@ -103,11 +124,12 @@ TEST_F(CodeTableChoiceTest, PicksAreAtMostThreeNeverRepeatedAndDeletable) {
         catcher = std::make_shared<Catcher>();
         auto choice = openChoice("QS_trade", 1);
         EXPECT_EQ(barTitle(), "选择行业");
-        EXPECT_EQ(choice->headerLabel()->text(), "已选行业");
+        EXPECT_TRUE(shows("已选行业", choice->view().get()));
         for (const Pick& p : c.picks) choice->MutableMenuSelectedId(0, p.ids, p.name, p.titles);
         for (int index : c.deletes) deleteChip(*choice, index);
-        EXPECT_EQ(choice->counter()->text(), c.counter);
-        EXPECT_EQ(choice->meSelected()->selectedCount(), choice->count());
+        ASSERT_NE(counter(*choice), nullptr);
+        EXPECT_EQ(counter(*choice)->text(), c.counter);
+        EXPECT_EQ(chips(*choice)->selectedCount(), count(*choice));
         ok();
         EXPECT_EQ(catcher->calls, 1);
         EXPECT_EQ(catcher->content, c.content);
@@ -119,16 +141,16 @@ TEST_F(CodeTableChoiceTest, PicksAreAtMostThreeNeverRepeatedAndDeletable) {
 TEST_F(CodeTableChoiceTest, ATapOnALeafOfTheTreePicksItAndTheContentMovesUnderTheChips) {
     service.on("classify", level({{3, "IT"}, {4, "金融"}}));
     auto choice = openChoice("QS_trade", 1);
-    ASSERT_TRUE(tap(text("金融", choice->content().get())));
-    ASSERT_EQ(choice->picked(), std::vector<std::string>{"金融"});
-    EXPECT_EQ(choice->content()->frame().y(), 40 + 60);
-    EXPECT_EQ(choice->content()->frame().height(), InitData::Height() - 100);
-    tap(choice->counter().get());  // collapse
-    EXPECT_EQ(choice->counter()->text(), "1/3  展开");
-    EXPECT_EQ(choice->content()->frame().y(), 41);
-    tap(choice->counter().get());
-    EXPECT_EQ(choice->counter()->text(), "1/3  收起");
-    EXPECT_EQ(choice->content()->frame().y(), 100);
+    ASSERT_TRUE(tap(text("金融", content(*choice))));
+    ASSERT_EQ(chips(*choice)->selectedItem(), std::vector<std::string>{"金融"});
+    EXPECT_EQ(content(*choice)->frame().y(), 40 + 60);
+    EXPECT_EQ(content(*choice)->frame().height(), InitData::Height() - 100);
+    tap(counter(*choice));  // collapse
+    EXPECT_EQ(counter(*choice)->text(), "1/3  展开");
+    EXPECT_EQ(content(*choice)->frame().y(), 41);
+    tap(counter(*choice));
+    EXPECT_EQ(counter(*choice)->text(), "1/3  收起");
+    EXPECT_EQ(content(*choice)->frame().y(), 100);
 }
 
 TEST_F(CodeTableChoiceTest, LocatingPicksTheDistrictNamedInTheAddress) {
@@ -159,9 +181,9 @@ TEST_F(CodeTableChoiceTest, LocatingPicksTheDistrictNamedInTheAddress) {
         EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
         EXPECT_TRUE(choice->view()->isUserInteractionEnabled());
         if (c.chip) {
-            ASSERT_EQ(choice->meSelected()->selectedItem(), std::vector<std::string>{*c.chip});
+            ASSERT_EQ(chips(*choice)->selectedItem(), std::vector<std::string>{*c.chip});
         } else {
-            EXPECT_EQ(choice->count(), 0);
+            EXPECT_EQ(count(*choice), 0);
         }
         ok();
         EXPECT_EQ(catcher->ids, c.ids);
@@ -191,10 +213,10 @@ TEST_F(CodeTableChoiceTest, AFailedLocatingGivesTheScreenBack) {
         auto choice = openChoice("district", 0);
         EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
         EXPECT_TRUE(choice->view()->isUserInteractionEnabled());
-        EXPECT_EQ(choice->count(), 0);
+        EXPECT_EQ(count(*choice), 0);
         // The tree takes taps again.
-        EXPECT_TRUE(tap(text("北京", choice->content().get())));
-        EXPECT_EQ(choice->count(), 1);
+        EXPECT_TRUE(tap(text("北京", content(*choice))));
+        EXPECT_EQ(count(*choice), 1);
     }
 }
 
@@ -203,8 +225,9 @@ TEST_F(CodeTableChoiceTest, ADistrictOfIdOnePickedFromTheTreeIsNoLocatedPick) {
     service.on("classify", level({{4, "北京"}}));
     auto choice = openChoice("district", 0);
     choice->MutableMenuSelectedId(1, "1", "朝阳区", "北京/朝阳区");
-    EXPECT_EQ(choice->meSelected()->selectedItem(), std::vector<std::string>{"北京/朝阳区"});
-    EXPECT_EQ(choice->picked(), std::vector<std::string>{"北京/朝阳区"});
+    EXPECT_EQ(chips(*choice)->selectedItem(), std::vector<std::string>{"北京/朝阳区"});
+    ok();  // the pick is the district's path, without the located prefix
+    EXPECT_EQ(catcher->content, "北京/朝阳区");
 }
 
 TEST_F(CodeTableChoiceTest, ATitleOtherThanIndustryOrFunctionMakesTheKindPaths) {
@@ -213,12 +236,12 @@ TEST_F(CodeTableChoiceTest, ATitleOtherThanIndustryOrFunctionMakesTheKindPaths) 
     choice->setHanshuName("jobs");
     choice->setTitle("意向职位");
     EXPECT_EQ(choice->sign(), 0);
-    EXPECT_EQ(choice->headerLabel()->text(), "已选地区");
+    EXPECT_TRUE(testsupport::findTextIn("已选地区", choice->view().get()));
     choice->setDelegate(catcher);
     newStack();
     open(choice);
     choice->MutableMenuSelectedId(11, "1.11.0", "软件", "计算机/软件");
-    EXPECT_EQ(choice->picked(), std::vector<std::string>{"计算机/软件"});
+    EXPECT_EQ(chips(*choice)->selectedItem(), std::vector<std::string>{"计算机/软件"});
     ok();
     EXPECT_EQ(catcher->content, "计算机/软件");
 }

@@ -60,7 +60,9 @@ class CompanyListTest : public SpareFixture {
         registerScreens();
         ITF_Other::resetCompanyListThrottle();
     }
-    ui::TableView& table(CompanyListViewController& list) { return *list.listView()->tableView(); }
+    ui::TableView& table(CompanyListViewController& list) { return *one<ui::TableView>(list.view().get()); }
+    // The rows the list shows.
+    size_t rows(CompanyListViewController& list) { return size_t(table(list).numberOfRows(0)); }
 };
 
 TEST_F(CompanyListTest, EachFilterIsSentOnlyWhenPresentAndPagesCountFromOne) {
@@ -92,7 +94,7 @@ TEST_F(CompanyListTest, EachFilterIsSentOnlyWhenPresentAndPagesCountFromOne) {
         asked = sent(next, "company_list");
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].field("start"), "1");
-        EXPECT_EQ(list->rows().size(), 20u);
+        EXPECT_EQ(rows(*list), 20u);
     }
 }
 
@@ -105,7 +107,7 @@ TEST_F(CompanyListTest, TheSearchInitialiserAsksAtOnceAndTheLaterReplyShows) {
     const auto asked = sent(start, "company_list");
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(body(asked[1]), (std::vector<std::string>{"row=10", "citycategory=4", "key="}));
-    EXPECT_EQ(list->rows().size(), 2u);
+    EXPECT_EQ(rows(*list), 2u);
 }
 
 TEST_F(CompanyListTest, AnEmptyFurtherPageEndsThePagingUntilAPullDown) {
@@ -114,19 +116,18 @@ TEST_F(CompanyListTest, AnEmptyFurtherPageEndsThePagingUntilAPullDown) {
     const size_t start = mark();
     service.on("company_list", companies(0));
     pullForMore(table(*list));  // a short first page still lets the next be asked: none came
-    EXPECT_TRUE(list->last());
-    pullForMore(table(*list));  // nothing more is asked
+    EXPECT_EQ(sent(start, "company_list").size(), 1u);
+    pullForMore(table(*list));  // the paging has ended: nothing more is asked
     EXPECT_EQ(sent(start, "company_list").size(), 1u);
     service.on("company_list", companies(10));
     pullToReload(table(*list));
-    EXPECT_FALSE(list->last());
     const size_t again = mark();
     service.on("company_list", companies(10, 11));
     pullForMore(table(*list));
     const auto asked = sent(again, "company_list");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].field("start"), "1");
-    EXPECT_EQ(list->rows().size(), 20u);
+    EXPECT_EQ(rows(*list), 20u);
 }
 
 TEST_F(CompanyListTest, AnEmptyOrFailedFirstPageKeepsTheListSoAPullDownReloadsIt) {
@@ -135,13 +136,12 @@ TEST_F(CompanyListTest, AnEmptyOrFailedFirstPageKeepsTheListSoAPullDownReloadsIt
         service.on("company_list", reply);
         auto list = open(ui::make<CompanyListViewController>());
         dismissAlert();
-        ASSERT_TRUE(list->noDataView());
-        EXPECT_TRUE(pictureShows(*list->view()));
-        EXPECT_FALSE(list->noDataView()->isUserInteractionEnabled());
-        EXPECT_EQ(list->listView()->superview(), list->view().get());
+        ASSERT_TRUE(pictureShows(*list->view()));
+        EXPECT_FALSE(picture(*list->view())->isUserInteractionEnabled());
+        EXPECT_EQ(one<CompanyListView>(list->view().get())->superview(), list->view().get());
         service.on("company_list", companies(4));
         pullToReload(table(*list));
-        EXPECT_EQ(list->rows().size(), 4u);
+        EXPECT_EQ(rows(*list), 4u);
         EXPECT_FALSE(pictureShows(*list->view()));
         newStack();
     }

@@ -46,8 +46,23 @@ class CompanyPageTest : public JobPageFixture {
         service.on("companyjobs_list", positions(0));
     }
     PositionsView* openPositions(JobDetailViewController& page) {
-        tap(page.tab(JobDetailViewController::kPositionsTag));
-        return page.positionView();
+        tap(positionsTab(page));
+        return testsupport::findIn<PositionsView>(page.view().get());
+    }
+    // The two tabs, nullptr while they do not show.
+    static ui::Button* introTab(JobDetailViewController& page) {
+        return dynamic_cast<ui::Button*>(testsupport::findTextIn("公司介绍", page.view().get()));
+    }
+    static ui::Button* positionsTab(JobDetailViewController& page) {
+        return dynamic_cast<ui::Button*>(testsupport::findTextIn("职位列表", page.view().get()));
+    }
+    // The company video's player view, nullptr while none shows.
+    static VideoPlayerView* playerView(JobDetailViewController& page) {
+        return testsupport::findIn<VideoPlayerView>(page.view().get());
+    }
+    // Whether the introduction shows the company's own text (companyPage's), as it does once loaded.
+    static bool companyShown(JobDetailViewController& page) {
+        return testsupport::findTextIn("一家做软件的公司。", page.view().get()) != nullptr;
     }
     void pullForMore(PositionsView& list) {
         ui::TableView& table = *list.tableView();
@@ -97,10 +112,10 @@ TEST_F(CompanyPageTest, CompanyIsFoundFromWhatThePageWasGiven) {
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(barTitle(), "详情");
         const bool tabs = !c.asked.empty();
-        EXPECT_EQ(page->tab(JobDetailViewController::kIntroTag) != nullptr, tabs);
+        EXPECT_EQ(introTab(*page) != nullptr, tabs);
         if (tabs) {
-            EXPECT_TRUE(page->tab(JobDetailViewController::kIntroTag)->isSelected());
-            EXPECT_FALSE(page->tab(JobDetailViewController::kPositionsTag)->isSelected());
+            EXPECT_TRUE(introTab(*page)->isSelected());
+            EXPECT_FALSE(positionsTab(*page)->isSelected());
             EXPECT_TRUE(shows("一家做软件的公司。", page->view().get()));
         }
         stack->dismissViewController();
@@ -114,13 +129,13 @@ TEST_F(CompanyPageTest, FailedLookupsKeepThePageAndTryAgain) {
     size_t from = mark();
     auto page = openCompany(0, 9);
     answerAlert("确定");
-    EXPECT_EQ(page->tab(JobDetailViewController::kIntroTag), nullptr);
-    ASSERT_NE(page->retryCover(), nullptr);
+    EXPECT_EQ(introTab(*page), nullptr);
+    ASSERT_NE(retryCover(*page), nullptr);
     service.on("jobs_show", Service::status(1, jobPage(9, 21)));
-    ASSERT_TRUE(tap(page->retryCover()));
+    ASSERT_TRUE(tap(retryCover(*page)));
     EXPECT_EQ(fieldOf(from, "jobs_show", "id"), (std::vector<std::string>{"9", "9"}));
     EXPECT_EQ(fieldOf(from, "company_show", "id"), std::vector<std::string>{"21"});
-    EXPECT_NE(page->tab(JobDetailViewController::kIntroTag), nullptr);
+    EXPECT_NE(introTab(*page), nullptr);
     stack->dismissViewController();
     settle();
 
@@ -130,17 +145,17 @@ TEST_F(CompanyPageTest, FailedLookupsKeepThePageAndTryAgain) {
     page = openCompany(7);
     answerAlert("确定");
     EXPECT_TRUE(shows("联系人：", page->view().get()));
-    EXPECT_FALSE(page->company());
+    EXPECT_FALSE(companyShown(*page));
     service.on("company_show", Service::status(1, companyPage(7)));
-    ASSERT_TRUE(tap(page->tab(JobDetailViewController::kIntroTag)));
+    ASSERT_TRUE(tap(introTab(*page)));
     EXPECT_EQ(sent(from, "company_show").size(), 1u);
     openPositions(*page);
-    ASSERT_TRUE(tap(page->tab(JobDetailViewController::kIntroTag)));
+    ASSERT_TRUE(tap(introTab(*page)));
     EXPECT_EQ(sent(from, "company_show").size(), 2u);
-    EXPECT_TRUE(page->company());
+    EXPECT_TRUE(companyShown(*page));
     // Once loaded, it is drawn again without asking.
     openPositions(*page);
-    ASSERT_TRUE(tap(page->tab(JobDetailViewController::kIntroTag)));
+    ASSERT_TRUE(tap(introTab(*page)));
     EXPECT_EQ(sent(from, "company_show").size(), 2u);
 }
 
@@ -148,15 +163,15 @@ TEST_F(CompanyPageTest, VideoStopsOnATabChangeAndWhenCovered) {
     service.on("company_show", Service::status(1, companyPage(21, "13800138000", "video/company.mp4")));
     auto page = openCompany(21);
     while (!alertMessage().empty()) answerAlert("确定");
-    ASSERT_NE(page->playerView(), nullptr);
-    auto player = page->playerView()->player();
+    ASSERT_NE(playerView(*page), nullptr);
+    auto player = playerView(*page)->player();
     ASSERT_TRUE(player && player->currentItem());
     openPositions(*page);
     EXPECT_EQ(player->currentItem(), nullptr);
-    ASSERT_TRUE(tap(page->tab(JobDetailViewController::kIntroTag)));
+    ASSERT_TRUE(tap(introTab(*page)));
     while (!alertMessage().empty()) answerAlert("确定");
-    ASSERT_NE(page->playerView(), nullptr);
-    player = page->playerView()->player();
+    ASSERT_NE(playerView(*page), nullptr);
+    player = playerView(*page)->player();
     ASSERT_TRUE(player->currentItem());
     stack->pushAndDisplayViewController(ui::make<ScreenStub>());
     settle();
@@ -167,7 +182,7 @@ TEST_F(CompanyPageTest, VideoStopsOnATabChangeAndWhenCovered) {
     stack->dismissViewController();
     service.on("company_show", Service::status(1, companyPage(22)));
     page = openCompany(22);
-    EXPECT_EQ(page->playerView(), nullptr);
+    EXPECT_EQ(playerView(*page), nullptr);
 }
 
 TEST_F(CompanyPageTest, PositionsPageByIndexAndAlwaysEndTheirLoading) {

@@ -47,7 +47,7 @@ class CompanySearchTest : public SpareFixture {
     // The first body of the list the search opened.
     std::vector<std::string> search(SearchCompanyViewController& form) {
         const size_t start = mark();
-        tap(form.form()->searchButton().get());
+        tap(one<SearchCompanyView>(form.view().get())->searchButton().get());
         auto* list = dynamic_cast<CompanyListViewController*>(stack->topViewController());
         EXPECT_NE(list, nullptr);
         const auto asked = sent(start, "company_list");
@@ -64,7 +64,7 @@ TEST_F(CompanySearchTest, SearchingAtOnceSendsOnlyTheKeyword) {
     auto form = openForm();
     EXPECT_EQ(barTitle(), "企业搜索");
     EXPECT_EQ(search(*form), (std::vector<std::string>{"row=10", "key="}));
-    tap(&form->form()->searchBar()->textField());
+    tap(&one<SearchCompanyView>(form->view().get())->searchBar()->textField());
     type("软件");
     const size_t start = mark();
     pressReturn();
@@ -80,8 +80,8 @@ TEST_F(CompanySearchTest, ChoicesReachTheListAndStayForTheNextSearch) {
     choose<MutableSubsiteViewController>(
         "公司规模", [](SearchCompanyViewController& f) { f.subsiteSelectedThisIdString("80", "100-499人"); },
         *form);
-    EXPECT_EQ(form->form()->valueLabel(0)->text(), "北京/海淀区");
-    EXPECT_EQ(form->form()->valueLabel(3)->text(), "100-499人");
+    EXPECT_EQ(one<SearchCompanyView>(form->view().get())->valueLabel(0)->text(), "北京/海淀区");
+    EXPECT_EQ(one<SearchCompanyView>(form->view().get())->valueLabel(3)->text(), "100-499人");
     const std::vector<std::string> expected{"row=10", "citycategory=4.41", "scale=80", "key="};
     EXPECT_EQ(search(*form), expected);
     // Leaving a chooser by its back button changes nothing.
@@ -107,7 +107,7 @@ TEST_F(CompanySearchTest, AnAbsentIndustryDropsTheFilterAnEmptiedOneIsSentEmpty)
         choose<ChoiceIndustryViewController>(
             "行业", [&c](SearchCompanyViewController& f) { f.mutableChoiceByContent(c.content, c.ids); },
             *form);
-        EXPECT_EQ(form->form()->valueLabel(1)->text(), c.label);
+        EXPECT_EQ(one<SearchCompanyView>(form->view().get())->valueLabel(1)->text(), c.label);
         EXPECT_EQ(search(*form), c.body);
     }
 }

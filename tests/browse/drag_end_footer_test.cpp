@@ -140,30 +140,35 @@ TEST_F(DragEndFooterTest, TheMicroCircleListShowsTheFooterOfItsPages) {
                      {microPosts(10, 1), microPosts(10, 11), Service::slow(0.3, microPosts(10, 21)),
                       microPosts(2, 31), microPosts(10, 41)});
     auto centre = open(ui::make<DistrictCenterViewController>());
-    ui::TableView& table = *centre->table();
+    ui::TableView& table = *one<ui::TableView>(centre->view().get());
     EXPECT_EQ(footerState(table), "none");
     pullPastEnd(table);
     settle();
-    EXPECT_EQ(centre->rows().size(), 20u);
+    EXPECT_EQ(table.numberOfRows(0), 20);
     EXPECT_EQ(footerState(table), "上拉显示更多数据");
     table.setContentOffset({0, table.maxContentOffset().y + 20});
     centre->scrollViewDidEndDragging(table, false);
-    EXPECT_TRUE(centre->loadingMore());
-    EXPECT_EQ(footerState(table), "spinner");
+    EXPECT_EQ(footerState(table), "spinner");  // the further page is under way
     settle();
-    EXPECT_EQ(centre->rows().size(), 30u);
+    EXPECT_EQ(table.numberOfRows(0), 30);
     EXPECT_EQ(footerState(table), "上拉显示更多数据");
     pullPastEnd(table);
     settle();
-    EXPECT_EQ(centre->rows().size(), 32u);
+    EXPECT_EQ(table.numberOfRows(0), 32);
     EXPECT_EQ(footerState(table), "none");
-    EXPECT_TRUE(centre->last());
+    size_t asked = mark();
+    pullPastEnd(table);  // the list has ended: nothing is asked
+    settle();
+    EXPECT_EQ(receivedSince(asked).size(), 0u);
     // A search starts a new list, with no footer until its first further page.
     ASSERT_TRUE(tap("搜索"));
     settle();
-    EXPECT_EQ(centre->rows().size(), 10u);
-    EXPECT_FALSE(centre->last());
+    EXPECT_EQ(table.numberOfRows(0), 10);
     EXPECT_EQ(footerState(table), "none");
+    asked = mark();
+    pullPastEnd(table);  // the new list goes on
+    settle();
+    EXPECT_EQ(receivedSince(asked).size(), 1u);
 }
 
 }  // namespace

@@ -59,12 +59,12 @@ TEST_F(HomeServiceTest, ShowsTheSeededHomePageAndOpensAVideosResume) {
     const auto seededAds =
         column("SELECT img_path FROM ad WHERE subsite_id = 4 AND kind = 'carousel' ORDER BY ord, id");
     ASSERT_GE(seededAds.size(), 2u);
-    const auto& shownAds = home->carousel()->imageUrlArray();
+    const auto& shownAds = homeviews::carousel(*home)->imageUrlArray();
     ASSERT_TRUE(shownAds);
     ASSERT_EQ(shownAds->size(), seededAds.size());
     for (size_t i = 0; i < seededAds.size(); ++i) EXPECT_TRUE(shownAds->at(i).ends_with(seededAds[i])) << i;
-    ASSERT_TRUE(home->topView());
-    EXPECT_EQ(home->topView()->imageNameArr(), *shownAds);
+    ASSERT_TRUE(homeviews::banner(*home));
+    EXPECT_EQ(homeviews::banner(*home)->imageNameArr(), *shownAds);
 
     // The three newest video resumes of site 4 and two of its companies.
     const auto videos = column(
@@ -87,7 +87,7 @@ TEST_F(HomeServiceTest, ShowsTheSeededHomePageAndOpensAVideosResume) {
     }
 
     // The first video opens the preview of its resume.
-    const std::string id = home->arr_videoList()[0].ID;
+    const std::string id = home->sourceDict()->video_list[0].ID;
     ASSERT_TRUE(tap(place(1000)));
     auto* preview = dynamic_cast<Preview1ViewController*>(stack->topViewController());
     ASSERT_NE(preview, nullptr);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HomeFixture.h"
+#include "HomeViews.h"
 #include "account/MoreCenterViewController.h"
 #include "base/Json.h"
 #include "base/Settings.h"
@@ -25,6 +26,8 @@
 #include "ui/TextField.h"
 
 namespace {
+
+using namespace homeviews;
 
 using hometest::HomeFixture;
 using Service = testsupport::Reply;
@@ -116,7 +119,8 @@ TEST_F(HomeTabTest, FirstLoadAsksForTheSiteAndShowsTheReply) {
         EXPECT_EQ(asked, c.asked);
         ASSERT_TRUE(InitData::getSubsite());
         EXPECT_EQ(InitData::getSubsite()->s_sitename, c.left);
-        EXPECT_EQ(home->subsite_id(), InitData::getSubsite()->s_id);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.back(), std::to_string(InitData::getSubsite()->s_id));  // the site the page shows
 
         // Places: three of the five videos; one company, the second place empty.
         EXPECT_EQ(placeAt(1000), (Place{true, "视频0", picture.pixelWidth()}));
@@ -124,17 +128,17 @@ TEST_F(HomeTabTest, FirstLoadAsksForTheSiteAndShowsTheReply) {
         EXPECT_EQ(placeAt(1002), (Place{true, "视频2", picture.pixelWidth()}));
         EXPECT_EQ(placeAt(2000), (Place{true, "公司0", picture.pixelWidth()}));
         EXPECT_EQ(placeAt(2001), (Place{false, "", company}));
-        EXPECT_EQ(home->carousel()->imageUrlArray(), ads());
-        EXPECT_EQ(home->carousel()->frame().width(), 320);
-        EXPECT_DOUBLE_EQ(home->carousel()->frame().height(), c.carouselHeight);
-        EXPECT_TRUE(home->carousel()->isAutoCarouseling());
-        EXPECT_EQ(home->topView() != nullptr, c.banner);
-        if (home->topView()) EXPECT_EQ(home->topView()->imageNameArr(), ads());
+        EXPECT_EQ(carousel(*home)->imageUrlArray(), ads());
+        EXPECT_EQ(carousel(*home)->frame().width(), 320);
+        EXPECT_DOUBLE_EQ(carousel(*home)->frame().height(), c.carouselHeight);
+        EXPECT_TRUE(carousel(*home)->isAutoCarouseling());
+        EXPECT_EQ(banner(*home) != nullptr, c.banner);
+        if (banner(*home)) EXPECT_EQ(banner(*home)->imageNameArr(), ads());
 
         // The bar.
         EXPECT_EQ(stack->navBar()->titleLabel().text(), "Kelvaro招聘");
         EXPECT_EQ(stack->navBar()->backgroundColor(), ui::Color::rgb(247, 54, 61));
-        ui::Button& left = *home->leftButton();
+        ui::Button& left = *siteButton();
         EXPECT_EQ(left.currentTitle(), c.left);
         EXPECT_EQ(left.frame(), Rect(0, (InitData::NavBarHight() - 30) / 2, 90, 30));
         EXPECT_EQ(left.titleFont() == gfx::Font::boldSystem(13), c.bold);
@@ -190,9 +194,9 @@ TEST_F(HomeTabTest, AFailedRequestAlertsAndLeavesEveryPlaceEmpty) {
     for (int tag : {1000, 1001, 1002}) EXPECT_EQ(placeAt(tag), (Place{false, "", video})) << tag;
     for (int tag : {2000, 2001}) EXPECT_EQ(placeAt(tag), (Place{false, "", company})) << tag;
     // The carousel shows its placeholder as its only picture, without dots.
-    EXPECT_FALSE(home->carousel()->imageUrlArray());
-    EXPECT_EQ(home->carousel()->imageArray(), std::vector<std::string>{"default1"});
-    EXPECT_EQ(home->carousel()->pageControl().numberOfPages(), 0);
+    EXPECT_FALSE(carousel(*home)->imageUrlArray());
+    EXPECT_EQ(carousel(*home)->imageArray(), std::vector<std::string>{"default1"});
+    EXPECT_EQ(carousel(*home)->pageControl().numberOfPages(), 0);
     // A tap on an empty place reaches nothing.
     EXPECT_FALSE(place(1000)->takesTouches());
     EXPECT_EQ(stack->controllers().size(), 1u);
@@ -202,15 +206,15 @@ TEST_F(HomeTabTest, TheFirstDrawingLaysTheBoxesOutBeforeAnyReply) {
     InitData::setSubsite(site(4, "北京"));
     makeHome();
     // Drawn at once, with nothing yet.
-    ASSERT_TRUE(home->page());
-    EXPECT_EQ(home->page()->frame(), Rect(0, 0, 320, 568));
-    EXPECT_EQ(home->page()->contentSize(), ui::Size(319, 569));
-    EXPECT_EQ(home->carousel()->frame(), Rect(0, 0, 320, 135));
-    EXPECT_EQ(tagged(10, home->page().get())->frame(), Rect(15, 215, 290, 106.5));
-    EXPECT_EQ(tagged(20, home->page().get())->frame(), Rect(15, 331.5, 290, 106.5));
-    EXPECT_EQ(tagged(30, home->page().get())->frame(), Rect(210, 5, 80, 25));
-    EXPECT_NE(tagged(40, home->page().get()), nullptr);
-    ui::TextField* field = home->textField().get();
+    ASSERT_TRUE(page(*home));
+    EXPECT_EQ(page(*home)->frame(), Rect(0, 0, 320, 568));
+    EXPECT_EQ(page(*home)->contentSize(), ui::Size(319, 569));
+    EXPECT_EQ(carousel(*home)->frame(), Rect(0, 0, 320, 135));
+    EXPECT_EQ(tagged(10, page(*home))->frame(), Rect(15, 215, 290, 106.5));
+    EXPECT_EQ(tagged(20, page(*home))->frame(), Rect(15, 331.5, 290, 106.5));
+    EXPECT_EQ(tagged(30, page(*home))->frame(), Rect(210, 5, 80, 25));
+    EXPECT_NE(tagged(40, page(*home)), nullptr);
+    ui::TextField* field = searchBox(*home);
     EXPECT_EQ(field->tag(), 3000);
     EXPECT_EQ(field->text(), "职位/企业名称/行业");
     EXPECT_TRUE(field->placeholder().empty());
@@ -243,7 +247,7 @@ TEST_F(HomeTabTest, EachTapOpensItsScreenWithWhatItNeeds) {
     auto is = [](auto* typed) { return typed != nullptr; };
     const std::vector<Case> cases = {
         {"the second video",
-         [&] { return tagged(1001, home->page().get()); },
+         [&] { return tagged(1001, page(*home)); },
          [&](ui::ViewController* top) {
              auto* preview = dynamic_cast<Preview1ViewController*>(top);
              return preview && preview->pid() == 18;
@@ -251,7 +255,7 @@ TEST_F(HomeTabTest, EachTapOpensItsScreenWithWhatItNeeds) {
          {},
          true},
         {"the second company",
-         [&] { return tagged(2001, home->page().get()); },
+         [&] { return tagged(2001, page(*home)); },
          [&](ui::ViewController* top) {
              auto* page = dynamic_cast<JobDetailViewController*>(top);
              return page && page->companyId() == 8;
@@ -259,7 +263,7 @@ TEST_F(HomeTabTest, EachTapOpensItsScreenWithWhatItNeeds) {
          {},
          true},
         {"more videos",
-         [&] { return tagged(30, home->page().get()); },
+         [&] { return tagged(30, page(*home)); },
          [&](ui::ViewController* top) {
              auto* list = dynamic_cast<FindResumeViewController*>(top);
              return list && list->type() == FindResumeViewController::Resumes;
@@ -267,12 +271,12 @@ TEST_F(HomeTabTest, EachTapOpensItsScreenWithWhatItNeeds) {
          {},
          true},
         {"more companies",
-         [&] { return tagged(40, home->page().get()); },
+         [&] { return tagged(40, page(*home)); },
          [&](ui::ViewController* top) { return is(dynamic_cast<CompanyListViewController*>(top)); },
          {},
          true},
         {"the site",
-         [&] { return home->leftButton().get(); },
+         [&] { return siteButton(); },
          [&](ui::ViewController* top) { return is(dynamic_cast<SubsiteViewController*>(top)); },
          {},
          false},
@@ -282,12 +286,12 @@ TEST_F(HomeTabTest, EachTapOpensItsScreenWithWhatItNeeds) {
          {},
          true},
         {"the search button",
-         [&] { return home->textField()->superview()->subviews().back().get(); },
+         [&] { return searchBox(*home)->superview()->subviews().back().get(); },
          [&](ui::ViewController* top) { return is(dynamic_cast<SearchViewController*>(top)); },
          {},
          false},
         {"the search field",
-         [&] { return home->textField().get(); },
+         [&] { return searchBox(*home); },
          [&](ui::ViewController* top) { return is(dynamic_cast<SearchViewController*>(top)); },
          {},
          false},
@@ -305,7 +309,7 @@ TEST_F(HomeTabTest, EachTapOpensItsScreenWithWhatItNeeds) {
             EXPECT_EQ(noted, c.calls);
         }
         EXPECT_EQ(tabBar->isTabBarHidden(), c.tabBarHidden);
-        EXPECT_FALSE(home->textField()->isFirstResponder());
+        EXPECT_FALSE(searchBox(*home)->isFirstResponder());
         if (stack->getRightBtn().size() == 1) EXPECT_NE(stack->getRightBtn()[0]->currentTitle(), "更多");
 
         // Back home: the tab bar shows, the bar is set again, nothing is asked again.
@@ -325,21 +329,21 @@ TEST_F(HomeTabTest, AnotherSiteChosenReloadsWithABannerTheSameSiteDoesNot) {
                Service::status(1, base::Json::array({{{"s_id", 4}, {"s_sitename", "北京"}},
                                                      {{"s_id", 5}, {"s_sitename", "上海市区"}}})));
     openHome();
-    ASSERT_FALSE(home->topView());
-    std::weak_ptr<Carousel> firstCarousel = home->carousel();
+    ASSERT_FALSE(banner(*home));
+    std::weak_ptr<ui::View> firstCarousel = carousel(*home)->shared_from_this();
 
     struct Step {
         const char* chosen;
         std::vector<std::string> asked;
         bool newBanner;
     };
-    std::weak_ptr<BMAdScrollView> lastBanner;
+    std::weak_ptr<ui::View> lastBanner;
     for (const Step& s :
          {Step{"上海市区", {"5"}, true}, Step{"上海市区", {}, false}, Step{"北京", {"4"}, true}}) {
         SCOPED_TRACE(s.chosen);
         service.on("index", Service::status(1, homePage(3, 2, s.chosen)));
-        const BMAdScrollView* banner = home->topView().get();
-        ASSERT_TRUE(tap(home->leftButton().get()));
+        const BMAdScrollView* before = banner(*home);
+        ASSERT_TRUE(tap(siteButton()));
         auto* chooser = dynamic_cast<SubsiteViewController*>(stack->topViewController());
         ASSERT_NE(chooser, nullptr);
         const size_t start = mark();
@@ -348,26 +352,26 @@ TEST_F(HomeTabTest, AnotherSiteChosenReloadsWithABannerTheSameSiteDoesNot) {
         std::vector<std::string> asked;
         for (const auto& r : homeRequestsSince(start)) asked.push_back(r.field("subsite_id").value_or("?"));
         EXPECT_EQ(asked, s.asked);
-        EXPECT_EQ(home->leftButton()->currentTitle(), s.chosen);
-        EXPECT_EQ(home->topView().get() != banner, s.newBanner);
+        EXPECT_EQ(siteButton()->currentTitle(), s.chosen);
+        EXPECT_EQ(banner(*home) != before, s.newBanner);
         if (s.newBanner) {
-            ASSERT_TRUE(home->topView());
-            EXPECT_EQ(home->topView()->frame(), Rect(0, 0, 320, 135));
-            EXPECT_EQ(home->topView()->pageControl().center(), ui::Point(160, 125));
-            EXPECT_EQ(home->carousel()->frame(), Rect(0, 0, 320, 135));
+            ASSERT_TRUE(banner(*home));
+            EXPECT_EQ(banner(*home)->frame(), Rect(0, 0, 320, 135));
+            EXPECT_EQ(banner(*home)->pageControl().center(), ui::Point(160, 125));
+            EXPECT_EQ(carousel(*home)->frame(), Rect(0, 0, 320, 135));
             EXPECT_EQ(caption(place(1000)), std::string(s.chosen) + "视频0");
             // The banner lies under the new page, which covers the whole view.
             auto& views = home->view()->subviews();
             ASSERT_GE(views.size(), 2u);
-            EXPECT_EQ(views.back(), home->page());
-            EXPECT_EQ(views[views.size() - 2], home->topView());
+            EXPECT_EQ(views.back().get(), page(*home));
+            EXPECT_EQ(views[views.size() - 2].get(), banner(*home));
         }
         // Pages and banners do not pile up: the ones covered are gone, with their timers.
-        EXPECT_EQ(home->view()->subviews().size(), home->topView() ? 2u : 1u);
+        EXPECT_EQ(home->view()->subviews().size(), banner(*home) ? 2u : 1u);
         EXPECT_TRUE(firstCarousel.expired());
         if (s.newBanner) {
             EXPECT_TRUE(lastBanner.expired());
-            lastBanner = home->topView();
+            lastBanner = banner(*home)->shared_from_this();
         }
     }
 }
@@ -389,9 +393,8 @@ TEST_F(HomeTabTest, AnOlderReplyThatComesLateIsDropped) {
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].field("subsite_id"), "4");
     EXPECT_EQ(asked[1].field("subsite_id"), "5");
-    EXPECT_EQ(home->subsite_id(), 5);
+    EXPECT_EQ(siteButton()->currentTitle(), "上海市区");  // the page is the later site's
     EXPECT_EQ(caption(place(1000)), "新视频0");
-    EXPECT_EQ(home->arr_videoList()[0].title, "新视频0");
 }
 
 }  // namespace

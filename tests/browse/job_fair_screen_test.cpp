@@ -32,6 +32,13 @@ class JobFairListTest : public BrowseFixture {
         return open(ui::make<RecruitmentViewController>());
     }
     ui::Button* menuButton() { return rightButtons().empty() ? nullptr : rightButtons()[0].get(); }
+    KSDefaultFootRefreshView& pullUpView(RecruitmentViewController& list) {
+        return *dynamic_cast<KSDefaultFootRefreshView*>(listOf(list).footer().get());
+    }
+    // The range menu's shade while it shows, else nullptr.
+    static ui::View* shade(RecruitmentViewController& list) {
+        return testsupport::findTagIn(SideMenu::kTag, list.view().get());
+    }
 };
 
 TEST_F(JobFairListTest, MenuRowsSetTheRangeSentWithTheReload) {
@@ -55,9 +62,9 @@ TEST_F(JobFairListTest, MenuRowsSetTheRangeSentWithTheReload) {
         ASSERT_TRUE(tap(menuButton()));
         const size_t start = mark();
         ASSERT_TRUE(tap("时间范围"));  // the heading: the menu stays
-        EXPECT_NE(list->menu().shade(), nullptr);
+        EXPECT_NE(shade(*list), nullptr);
         ASSERT_TRUE(tap(c.row));
-        EXPECT_EQ(list->menu().shade(), nullptr);
+        EXPECT_EQ(shade(*list), nullptr);
         EXPECT_FALSE(menuButton()->isSelected());
         asked = sent(start, "jobfair");
         ASSERT_EQ(asked.size(), 1u);
@@ -69,7 +76,11 @@ TEST_F(JobFairListTest, MenuRowsSetTheRangeSentWithTheReload) {
     ASSERT_TRUE(tap(menuButton()));
     ASSERT_TRUE(tap(menuButton()));
     EXPECT_TRUE(receivedSince(start).empty());
-    EXPECT_EQ(list->sttr(), 0);
+    // The range chosen last stays: the next reload sends it.
+    pullToReload(listOf(*list));
+    asked = sent(start, "jobfair");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(value(asked[0], "settr"), "0");
 }
 
 TEST_F(JobFairListTest, AFullFirstPageOffersMoreTwoSecondsAfterThePullAndAShortOneDoesNot) {
@@ -84,11 +95,11 @@ TEST_F(JobFairListTest, AFullFirstPageOffersMoreTwoSecondsAfterThePullAndAShortO
         SCOPED_TRACE(c.firstPage);
         service.sequence("jobfair", "", {fairs(c.firstPage), fairs(3, 9)});
         auto list = openFairs();
-        EXPECT_EQ(list->footer()->titleLabel().text(), c.foot);
-        ASSERT_EQ(size_t(list->numberOfRows(*list->table(), 0)), size_t(c.firstPage));
+        EXPECT_EQ(pullUpView(*list).titleLabel().text(), c.foot);
+        ASSERT_EQ(size_t(list->numberOfRows(listOf(*list), 0)), size_t(c.firstPage));
         const size_t start = mark();
         if (c.asksMore) {
-            pullPastEnd(*list->table());
+            pullPastEnd(listOf(*list));
             advance(1.8);
             EXPECT_TRUE(sent(start, "jobfair").empty());
             advance(0.2);
@@ -96,10 +107,10 @@ TEST_F(JobFairListTest, AFullFirstPageOffersMoreTwoSecondsAfterThePullAndAShortO
             ASSERT_EQ(asked.size(), 1u);
             EXPECT_EQ(value(asked[0], "start"), "8");
             EXPECT_EQ(value(asked[0], "settr"), "60");
-            EXPECT_EQ(list->list().rows().size(), 11u);
-            EXPECT_EQ(list->footer()->titleLabel().text(), "已无更新的数据");
+            EXPECT_EQ(rowsOf(*list), 11u);
+            EXPECT_EQ(pullUpView(*list).titleLabel().text(), "已无更新的数据");
         } else {
-            list->refreshViewDidLoading(*list->footer());
+            list->refreshViewDidLoading(pullUpView(*list));
             advance(3);
             EXPECT_TRUE(sent(start, "jobfair").empty());
         }
@@ -120,7 +131,7 @@ TEST_F(JobFairListTest, RowsShowTitleAddressAndDateAndOpenTheFair) {
     stack_->dismissViewController();
     settle();
     EXPECT_EQ(barTitle(), "招聘会");
-    EXPECT_EQ(list->list().rows().size(), 2u);
+    EXPECT_EQ(rowsOf(*list), 2u);
 }
 
 base::Json fullFair() {
@@ -143,6 +154,16 @@ class JobFairDetailTest : public BrowseFixture {
         auto detail = ui::make<RecruitmentDetailViewController>();
         detail->setRID(id);
         return open(detail);
+    }
+    // The page's scrolling content, and its place and call buttons (nullptr while not shown).
+    static ui::ScrollView* content(RecruitmentDetailViewController& detail) {
+        return testsupport::findIn<ui::ScrollView>(detail.view().get());
+    }
+    static ui::Button* placeButton(RecruitmentDetailViewController& detail) {
+        return testsupport::findButtonWithImageIn("location.png", detail.view().get());
+    }
+    static ui::Button* callButton(RecruitmentDetailViewController& detail) {
+        return testsupport::findButtonWithImageIn("man_phone.png", detail.view().get());
     }
 };
 
@@ -195,17 +216,17 @@ TEST_F(JobFairDetailTest, BlocksMapAndCallFollowTheFairLoaded) {
         const auto asked = sent(start, "jobfair_show");
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(value(asked[0], "id"), "5");
-        const ui::View* content = detail->content().get();
-        EXPECT_EQ(shows("春季招聘会", content), c.values);
-        EXPECT_EQ(shows("2026-05-01 - 2026-05-03", content), c.values);
-        EXPECT_EQ(shows("  招聘会介绍", content), c.values);
-        EXPECT_EQ(shows("  联系方式", content), c.values);
-        EXPECT_EQ(shows("  参会行业", content), c.industries);
-        for (auto& name : c.industryNames) EXPECT_TRUE(shows(name, content)) << name;
-        EXPECT_FALSE(shows("(null)", content));
-        EXPECT_EQ(detail->placeButton() != nullptr, c.map);
+        const ui::View* page = content(*detail);
+        EXPECT_EQ(shows("春季招聘会", page), c.values);
+        EXPECT_EQ(shows("2026-05-01 - 2026-05-03", page), c.values);
+        EXPECT_EQ(shows("  招聘会介绍", page), c.values);
+        EXPECT_EQ(shows("  联系方式", page), c.values);
+        EXPECT_EQ(shows("  参会行业", page), c.industries);
+        for (auto& name : c.industryNames) EXPECT_TRUE(shows(name, page)) << name;
+        EXPECT_FALSE(shows("(null)", page));
+        EXPECT_EQ(placeButton(*detail) != nullptr, c.map);
         if (c.map) {
-            ASSERT_TRUE(tap(detail->placeButton()));
+            ASSERT_TRUE(tap(placeButton(*detail)));
             auto* map = dynamic_cast<MapBigViewController*>(top());
             ASSERT_NE(map, nullptr);
             EXPECT_NEAR(map->center().latitude, 36.6, 1e-4);
@@ -215,11 +236,9 @@ TEST_F(JobFairDetailTest, BlocksMapAndCallFollowTheFairLoaded) {
             settle();
             alerts();
         }
-        if (detail->callButton()) ASSERT_TRUE(tap(detail->callButton()));
-        detail->call();  // the action itself, also with no button
-        std::vector<std::string> expected = c.dialled;
-        if (!expected.empty()) expected.push_back(expected[0]);
-        EXPECT_EQ(ui::Application::shared().openedURLs(), expected);
+        // The call button shows beside a number only, and dials it.
+        if (callButton(*detail)) ASSERT_TRUE(tap(callButton(*detail)));
+        EXPECT_EQ(ui::Application::shared().openedURLs(), c.dialled);
     }
 }
 
@@ -236,9 +255,9 @@ TEST_F(JobFairDetailTest, EachShowingReloadsAndAFailedReloadKeepsTheFairShown) {
     settle();
     EXPECT_EQ(alerts(), std::vector<std::string>{"网络繁忙"});
     EXPECT_EQ(sent(start, "jobfair_show").size(), 1u);
-    EXPECT_TRUE(shows("春季招聘会", detail->content().get()));
-    ASSERT_NE(detail->placeButton(), nullptr);
-    ASSERT_TRUE(tap(detail->callButton()));
+    EXPECT_TRUE(shows("春季招聘会", content(*detail)));
+    ASSERT_NE(placeButton(*detail), nullptr);
+    ASSERT_TRUE(tap(callButton(*detail)));
     EXPECT_EQ(ui::Application::shared().openedURLs(), std::vector<std::string>{"tel://0531-88888888"});
 }
 
@@ -247,11 +266,11 @@ TEST_F(JobFairDetailTest, WithNothingLoadedATapLoadsAgain) {
                      {Service::status(0, nullptr, "网络繁忙"), Service::status(1, fullFair())});
     auto detail = openFair(5);
     EXPECT_EQ(alerts(), std::vector<std::string>{"网络繁忙"});
-    EXPECT_FALSE(detail->jobfair().has_value());
+    EXPECT_FALSE(shows("春季招聘会"));  // nothing of the fair shows
     const size_t start = mark();
-    ASSERT_TRUE(tap(detail->content().get()));
+    ASSERT_TRUE(tap(content(*detail)));
     EXPECT_EQ(sent(start, "jobfair_show").size(), 1u);
-    EXPECT_TRUE(shows("春季招聘会", detail->content().get()));
+    EXPECT_TRUE(shows("春季招聘会", content(*detail)));
 }
 
 TEST_F(JobFairDetailTest, ALongIntroductionMakesThePageScrollAndEndsTwentyFiveBelowTheNumber) {
@@ -261,11 +280,11 @@ TEST_F(JobFairDetailTest, ALongIntroductionMakesThePageScrollAndEndsTwentyFiveBe
     fair["introduction"] = intro;
     service.on("jobfair_show", Service::status(1, fair));
     auto detail = openFair(5);
-    const auto& content = *detail->content();
-    EXPECT_GT(content.contentSize().height, content.bounds().height());
-    ui::View* number = text("0531-88888888", detail->content().get());
+    const auto& page = *content(*detail);
+    EXPECT_GT(page.contentSize().height, page.bounds().height());
+    ui::View* number = text("0531-88888888", &page);
     ASSERT_NE(number, nullptr);
-    EXPECT_EQ(content.contentSize().height, number->frame().y() + 25);
+    EXPECT_EQ(page.contentSize().height, number->frame().y() + 25);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "browse/MapBigViewController.h"
 #include "frame/CollectionTableViewCell.h"
 #include "kits/MapAnnotation.h"
+#include "kits/MapView.h"
 #include "support/ViewFinder.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -64,10 +65,13 @@ class JobMapTest : public JobPageFixture {
         kits::PinColor colour;
         bool operator==(const Pin&) const = default;
     };
+    static kits::MapView& mapOf(MapBigViewController& map) {
+        return *testsupport::findIn<kits::MapView>(map.view().get());
+    }
     static std::vector<Pin> pinsOf(MapBigViewController& map) {
         std::vector<Pin> pins;
-        for (const auto& a : map.mapView()->annotations()) {
-            auto* view = dynamic_cast<kits::PinAnnotationView*>(map.mapView()->viewForAnnotation(*a));
+        for (const auto& a : mapOf(map).annotations()) {
+            auto* view = dynamic_cast<kits::PinAnnotationView*>(mapOf(map).viewForAnnotation(*a));
             pins.push_back({a->title(), a->coordinate().latitude, a->coordinate().longitude,
                             view ? view->pinColor() : kits::PinColor::Green});
         }
@@ -75,11 +79,11 @@ class JobMapTest : public JobPageFixture {
     }
     // Taps the bubble of the pin with this title (the first one).
     bool tapBubble(MapBigViewController& map, const std::string& title) {
-        for (const auto& a : map.mapView()->annotations()) {
+        for (const auto& a : mapOf(map).annotations()) {
             if (a->title() != title) continue;
-            map.mapView()->selectAnnotation(a);
+            mapOf(map).selectAnnotation(a);
             settle();
-            return tap(map.mapView()->bubbleView());
+            return tap(mapOf(map).bubbleView());
         }
         return false;
     }
@@ -110,9 +114,9 @@ TEST_F(JobMapTest, PlainListShowsEitherKindOfRecordAlike) {
         stack->pushAndDisplayViewController(list);
         settle();
         EXPECT_EQ(barTitle(), "列表");
-        ASSERT_NE(list->mainTableView(), nullptr);
+        ASSERT_NE(testsupport::findIn<ui::TableView>(list->view().get()), nullptr);
         auto cell = std::dynamic_pointer_cast<CollectionTableViewCell>(
-            list->mainTableView()->cellForRow(ui::IndexPath{0, 0}));
+            testsupport::findIn<ui::TableView>(list->view().get())->cellForRow(ui::IndexPath{0, 0}));
         ASSERT_NE(cell, nullptr);
         shown.push_back({cell->title()->text(), cell->message()->text(), cell->time()->text(),
                          cell->value()->text(), std::to_string(cell->frame().height())});
@@ -146,7 +150,7 @@ TEST_F(JobMapTest, LongPlainListReusesItsRowsAndEachShowsOnlyItsOwnJob) {
     list->setDataSource(std::optional<std::vector<T_AddJob>>(jobs));
     stack->pushAndDisplayViewController(list);
     settle();
-    auto table = list->mainTableView();
+    auto* table = testsupport::findIn<ui::TableView>(list->view().get());
     ASSERT_NE(table, nullptr);
     std::set<const ui::View*> cells;
     const double end = table->contentSize().height - table->bounds().height();
@@ -179,7 +183,7 @@ TEST_F(JobMapTest, EmptyOrMissingListShowsOnlyThePicture) {
         list->setDataSource(jobs);
         stack->pushAndDisplayViewController(list);
         settle();
-        EXPECT_EQ(list->mainTableView(), nullptr);
+        EXPECT_EQ(testsupport::findIn<ui::TableView>(list->view().get()), nullptr);
         ASSERT_EQ(list->view()->subviews().size(), 1u);
         auto* picture = dynamic_cast<ui::ImageView*>(list->view()->subviews()[0].get());
         ASSERT_NE(picture, nullptr);
@@ -195,7 +199,7 @@ TEST_F(JobMapTest, OnePlaceShowsOnePinThatOpensNothing) {
     EXPECT_EQ(barTitle(), "地图定位");
     EXPECT_TRUE(stack->getRightBtn().empty());
     EXPECT_EQ(pinsOf(*map), (std::vector<Pin>{{"所在位置", 39.5, 0.0, kits::PinColor::Purple}}));
-    EXPECT_EQ(map->mapView()->centerCoordinate().latitude, 39.5);
+    EXPECT_EQ(mapOf(*map).centerCoordinate().latitude, 39.5);
     EXPECT_TRUE(receivedSince(from).empty());
     ASSERT_TRUE(tapBubble(*map, "所在位置"));
     EXPECT_EQ(top(), map.get());
@@ -257,9 +261,16 @@ TEST_F(JobMapTest, SearchShowsTheJobsFoundAroundTheCentreOncePerVisit) {
     ASSERT_TRUE(tap(stack->getRightBtn()[0].get()));
     auto* list = dynamic_cast<JobListViewController*>(top());
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->rows().size(), 3u);
-    EXPECT_EQ(list->rows()[1].jobs_name, "服务员");
-    EXPECT_EQ(list->rows()[1].ID, 2);
+    auto* table = testsupport::findIn<ui::TableView>(list->view().get());
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->numberOfRows(0), 3);
+    auto* second = dynamic_cast<CollectionTableViewCell*>(rowCell(*table, 1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->title()->text(), "服务员");
+    ASSERT_TRUE(tap(second));  // the row opens the company page of its job
+    auto* company = dynamic_cast<JobDetailViewController*>(top());
+    ASSERT_NE(company, nullptr);
+    EXPECT_EQ(company->jid(), 2);
 }
 
 TEST_F(JobMapTest, FailedSearchLeavesTheCentreAndAnEmptyList) {
@@ -267,12 +278,12 @@ TEST_F(JobMapTest, FailedSearchLeavesTheCentreAndAnEmptyList) {
     auto map = openSearch(kits::Coordinate(30.5, 114.25));
     EXPECT_EQ(alertMessage(), "搜索失败");
     answerAlert("确定");
-    EXPECT_FALSE(map->array());
+    // Nothing found: the centre's pin alone.
     EXPECT_EQ(pinsOf(*map), (std::vector<Pin>{{"您的位置", 30.5, 114.25, kits::PinColor::Red}}));
     ASSERT_TRUE(tap(stack->getRightBtn()[0].get()));
     auto* list = dynamic_cast<JobListViewController*>(top());
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->mainTableView(), nullptr);
+    EXPECT_EQ(testsupport::findIn<ui::TableView>(list->view().get()), nullptr);
 }
 
 TEST_F(JobMapTest, LocationServiceStopsWithTheScreen) {
@@ -281,7 +292,7 @@ TEST_F(JobMapTest, LocationServiceStopsWithTheScreen) {
         auto map = openPlace(39.5f, 116.25f);
         service = map->locationService();
         ASSERT_TRUE(service && service->isRunning());
-        EXPECT_TRUE(map->mapView()->showsUserLocation());
+        EXPECT_TRUE(mapOf(*map).showsUserLocation());
         stack->dismissViewController();
         settle();
     }

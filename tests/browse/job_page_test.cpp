@@ -57,17 +57,22 @@ TEST_F(JobPageTest, EachKindOfMemberGetsItsBarAndItsAnswers) {
         auto page = openJob(9);
         ASSERT_TRUE(page->job());
         EXPECT_TRUE(shows("前端工程师", page->view().get()));
-        EXPECT_EQ(page->content()->frame().height(),
+        EXPECT_EQ(content(*page)->frame().height(),
                   InitData::Height() - (c.bar ? DetailJobViewController::kBarHeight : 0));
-        EXPECT_EQ(page->applyBut() != nullptr, c.bar);
-        EXPECT_EQ(page->collectBut() != nullptr, c.bar);
+        EXPECT_EQ(applyButton(*page) != nullptr, c.bar);
+        EXPECT_EQ(collectButton(*page) != nullptr, c.bar);
+        if (!c.bar) {
+            // A company has no bar; one that logs in while the page shows the bar is still refused.
+            stack->dismissViewController();
+            settle();
+            logIn(Member::Guest);
+            page = openJob(9);
+            logIn(c.who);
+        }
 
-        // Apply (a company has no bar: the action itself still refuses).
+        // Apply.
         size_t from = mark();
-        if (page->applyBut())
-            ASSERT_TRUE(tap(page->applyBut()));
-        else
-            page->applyButClicked();
+        ASSERT_TRUE(tap(applyButton(*page)));
         settle();
         if (c.applied == "login") {
             auto* login = dynamic_cast<LoginViewController*>(top());
@@ -78,7 +83,7 @@ TEST_F(JobPageTest, EachKindOfMemberGetsItsBarAndItsAnswers) {
             settle();
         } else if (c.applied == "choice") {
             EXPECT_EQ(titlesOfChoice(), std::vector<std::string>{"我的简历"});
-            EXPECT_TRUE(page->applyBut()->isSelected());
+            EXPECT_TRUE(applyButton(*page)->isSelected());
             ASSERT_TRUE(tap("我的简历"));
         } else {
             EXPECT_EQ(alertMessage(), c.applied);
@@ -88,10 +93,7 @@ TEST_F(JobPageTest, EachKindOfMemberGetsItsBarAndItsAnswers) {
 
         // Collect.
         from = mark();
-        if (page->collectBut())
-            ASSERT_TRUE(tap(page->collectBut()));
-        else
-            page->collectButClicked();
+        ASSERT_TRUE(tap(collectButton(*page)));
         settle();
         if (c.collected == "login") {
             auto* login = dynamic_cast<LoginViewController*>(top());
@@ -100,12 +102,12 @@ TEST_F(JobPageTest, EachKindOfMemberGetsItsBarAndItsAnswers) {
             EXPECT_TRUE(receivedSince(from).empty());
             stack->dismissViewController();
             settle();
-            EXPECT_FALSE(page->collectBut()->isSelected());
+            EXPECT_FALSE(collectButton(*page)->isSelected());
         } else if (c.collected == "kept") {
             const auto sent = this->sent(from, "user_favorites_job");
             ASSERT_EQ(sent.size(), 1u);
             EXPECT_EQ(sent[0].field("jid"), "9");
-            EXPECT_TRUE(page->collectBut()->isSelected());
+            EXPECT_TRUE(collectButton(*page)->isSelected());
         } else {
             EXPECT_EQ(alertMessage(), c.collected);
             answerAlert("确定");
@@ -125,7 +127,7 @@ TEST_F(JobPageTest, ApplicationSendsTheChosenResumeAndAFailureAllowsAnotherTry) 
     service.on("user_apply_jobs", "app_save", Service::status(0, nullptr, "已经申请过了"));
     auto page = openJob(9);
     size_t from = mark();
-    ASSERT_TRUE(tap(page->applyBut()));
+    ASSERT_TRUE(tap(applyButton(*page)));
     EXPECT_EQ(titlesOfChoice(), (std::vector<std::string>{"销售简历", "技术简历"}));
     ASSERT_TRUE(tap("技术简历"));
     auto sent = this->sent(from, "user_apply_jobs");
@@ -137,19 +139,19 @@ TEST_F(JobPageTest, ApplicationSendsTheChosenResumeAndAFailureAllowsAnotherTry) 
     EXPECT_EQ(alertMessage(), "已经申请过了");
     answerAlert("确定");
     // The failed application leaves the button ready: the next tap starts over.
-    EXPECT_FALSE(page->applyBut()->isSelected());
+    EXPECT_FALSE(applyButton(*page)->isSelected());
     service.on("user_apply_jobs", "app_save", Service::status(1, base::Json::array()));
     from = mark();
-    ASSERT_TRUE(tap(page->applyBut()));
+    ASSERT_TRUE(tap(applyButton(*page)));
     ASSERT_TRUE(tap("销售简历"));
     sent = this->sent(from, "user_apply_jobs");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].field("rid"), "31");
-    EXPECT_TRUE(page->applyBut()->isSelected());
-    EXPECT_EQ(page->applyBut()->currentTitle(), "已申请该职位");
+    EXPECT_TRUE(applyButton(*page)->isSelected());
+    EXPECT_EQ(applyButton(*page)->currentTitle(), "已申请该职位");
     // Applied: further taps ask nothing.
     from = mark();
-    ASSERT_TRUE(tap(page->applyBut()));
+    ASSERT_TRUE(tap(applyButton(*page)));
     EXPECT_TRUE(receivedSince(from).empty());
 }
 
@@ -168,7 +170,7 @@ TEST_F(JobPageTest, StarStartsFilledOnlyForOneOfTheFirstTenFavourites) {
         EXPECT_EQ(asked[0].field("username"), "anna");
         EXPECT_EQ(asked[0].field("start"), "0");
         EXPECT_EQ(asked[0].field("row"), "10");
-        EXPECT_EQ(page->collectBut()->isSelected(), c.filled);
+        EXPECT_EQ(collectButton(*page)->isSelected(), c.filled);
         stack->dismissViewController();
         settle();
     }
@@ -199,7 +201,7 @@ TEST_F(JobPageTest, CallDialsOnlyTheCompanysMobileNumber) {
         auto page = openJob(9);
         const size_t urls = ui::Application::shared().openedURLs().size();
         const size_t from = mark();
-        ASSERT_TRUE(tap(page->callBut()));
+        ASSERT_TRUE(tap(callButton(*page)));
         const auto asked = sent(from, "company_show");
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].field("id"), "21");
@@ -218,7 +220,7 @@ TEST_F(JobPageTest, CallDialsOnlyTheCompanysMobileNumber) {
         }
         // A company found is kept; a failed lookup is asked again by the next tap.
         const size_t again = mark();
-        ASSERT_TRUE(tap(page->callBut()));
+        ASSERT_TRUE(tap(callButton(*page)));
         while (!alertMessage().empty()) answerAlert("确定");
         EXPECT_EQ(sent(again, "company_show").size(), std::string(c.what) == "failed" ? 1u : 0u);
         stack->dismissViewController();
@@ -248,9 +250,9 @@ TEST_F(JobPageTest, MapShowsTheJobsOwnPlaceElseTheCompanysOnceKnown) {
         service.on("jobs_show", Service::status(1, c.job));
         auto page = openJob(9);
         if (c.callFirst) {
-            ASSERT_TRUE(tap(page->callBut()));
+            ASSERT_TRUE(tap(callButton(*page)));
         }
-        ASSERT_TRUE(tap(page->mapBut()));
+        ASSERT_TRUE(tap(mapButton(*page)));
         auto* map = dynamic_cast<MapBigViewController*>(top());
         ASSERT_NE(map, nullptr);
         EXPECT_TRUE(map->isJob());
@@ -279,16 +281,16 @@ TEST_F(JobPageTest, FailedLoadLeavesABlankPageThatLoadsAgainWhenTapped) {
     EXPECT_EQ(alertMessage(), "职位不存在");
     answerAlert("确定");
     EXPECT_FALSE(page->job());
-    EXPECT_EQ(page->content(), nullptr);
-    EXPECT_EQ(page->applyBut(), nullptr);
-    ASSERT_NE(page->retryCover(), nullptr);
+    EXPECT_EQ(content(*page), nullptr);
+    EXPECT_EQ(applyButton(*page), nullptr);
+    ASSERT_NE(retryCover(*page), nullptr);
     service.on("jobs_show", Service::status(1, jobPage(9)));
-    ASSERT_TRUE(tap(page->retryCover()));
+    ASSERT_TRUE(tap(retryCover(*page)));
     const auto asked = sent(from, "jobs_show");
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1].field("id"), "9");
     EXPECT_TRUE(page->job());
-    EXPECT_EQ(page->retryCover(), nullptr);
+    EXPECT_EQ(retryCover(*page), nullptr);
     EXPECT_TRUE(shows("前端工程师", page->view().get()));
 }
 

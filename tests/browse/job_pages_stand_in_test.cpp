@@ -78,10 +78,10 @@ TEST_F(JobPagesStandInTest, PersonAppliesForAndKeepsASeededJob) {
     EXPECT_EQ(page->job()->ID, jid);
     EXPECT_TRUE(shows(page->job()->jobs_name, page->view().get()));
     EXPECT_EQ(alertMessage(), "");
-    EXPECT_FALSE(page->collectBut()->isSelected());
+    EXPECT_FALSE(collectButton(*page)->isSelected());
 
     // Apply with the first of the person's resumes.
-    ASSERT_TRUE(tap(page->applyBut()));
+    ASSERT_TRUE(tap(applyButton(*page)));
     auto* choice = testsupport::findIn<CustomAlertView>(nullptr);
     ASSERT_NE(choice, nullptr);
     std::string first;
@@ -90,13 +90,13 @@ TEST_F(JobPagesStandInTest, PersonAppliesForAndKeepsASeededJob) {
     ASSERT_FALSE(first.empty());
     ASSERT_TRUE(tap(first));
     EXPECT_EQ(alertMessage(), "");
-    EXPECT_TRUE(page->applyBut()->isSelected());
-    EXPECT_EQ(page->applyBut()->currentTitle(), "已申请该职位");
+    EXPECT_TRUE(applyButton(*page)->isSelected());
+    EXPECT_EQ(applyButton(*page)->currentTitle(), "已申请该职位");
 
     // Keep it.
-    ASSERT_TRUE(tap(page->collectBut()));
+    ASSERT_TRUE(tap(collectButton(*page)));
     EXPECT_EQ(alertMessage(), "");
-    EXPECT_TRUE(page->collectBut()->isSelected());
+    EXPECT_TRUE(collectButton(*page)->isSelected());
     const auto now = favouriteJobs();
     EXPECT_EQ(std::count(now.begin(), now.end(), jid), 1);
 }
@@ -141,10 +141,12 @@ TEST_F(JobPagesStandInTest, CompanyPositionsPageToTheirEnd) {
     ASSERT_GT(expected.size(), size_t(PositionsView::kPageSize));  // more than one page
     auto page = openCompany(companyId);
     EXPECT_EQ(alertMessage(), "");
-    ASSERT_TRUE(page->company());
-    EXPECT_EQ(page->company()->ID, companyId);
-    ASSERT_TRUE(tap(page->tab(JobDetailViewController::kPositionsTag)));
-    PositionsView* list = page->positionView();
+    // The introduction shows the company the page was opened with.
+    const auto company = ITF_Company().companyShowByID(companyId, 0);
+    ASSERT_TRUE(company);
+    EXPECT_TRUE(shows(company->companyname, page->view().get()));
+    ASSERT_TRUE(tap("职位列表"));
+    PositionsView* list = testsupport::findIn<PositionsView>(page->view().get());
     ASSERT_NE(list, nullptr);
     for (int pull = 0; pull < 20 && !list->footer()->hasNoMoreData(); ++pull) {
         ui::TableView& table = *list->tableView();

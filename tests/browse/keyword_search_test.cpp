@@ -2,13 +2,16 @@
 // and the list each kind opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "JobsFixture.h"
 #include "browse/SearchViewController.h"
+#include "gfx/Image.h"
 #include "gfx/TextLayout.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"
 
@@ -32,6 +35,36 @@ class KeywordSearchTest : public JobsFixture {
         stack->pushAndDisplayViewController(search);
         settle();
         return search;
+    }
+    // The hot-word buttons in their order (tagged 1 and up), and the one highlighted (nullptr).
+    static std::vector<ui::Button*> hotWords(SearchViewController& search) {
+        std::vector<ui::Button*> words;
+        for (const auto& v : search.view()->subviews())
+            if (auto* b = dynamic_cast<ui::Button*>(v.get()); b && b->tag() > 0) words.push_back(b);
+        std::sort(words.begin(), words.end(),
+                  [](ui::Button* a, ui::Button* b) { return a->tag() < b->tag(); });
+        return words;
+    }
+    static ui::Button* highlighted(SearchViewController& search) {
+        for (ui::Button* b : hotWords(search))
+            if (b->isSelected()) return b;
+        return nullptr;
+    }
+    // The keyword box, the kind shown beside it, the button that opens the kinds and their list.
+    static ui::TextField* box(SearchViewController& search) {
+        return testsupport::findIn<ui::TextField>(search.view().get());
+    }
+    static ui::Label* kind(SearchViewController& search) {
+        return testsupport::findIn<ui::Label>(box(search)->superview());
+    }
+    static ui::Button* dropDown(SearchViewController& search) {
+        return testsupport::findButtonWithImageIn("drop_down.png", search.view().get());
+    }
+    static ui::View* kinds(SearchViewController& search) {
+        const gfx::Image pop = gfx::Image::named("popwindow.png");
+        for (auto* image : testsupport::findAllIn<ui::ImageView>(search.view().get()))
+            if (image->image() == pop) return image->superview();
+        return nullptr;
     }
 };
 
@@ -64,13 +97,13 @@ TEST_F(KeywordSearchTest, HotWordsShowInTheFlowAtTheirMeasuredWidths) {
     service.on("hotword", Service::status(1, words({wide, "会计", "销售"})));
     auto search = openSearch();
     EXPECT_EQ(barTitle(), "搜索");
-    ASSERT_EQ(search->hotWords().size(), 3u);
+    ASSERT_EQ(hotWords(*search).size(), 3u);
     const double w1 = gfx::TextLayout{.text = "会计", .font = font}.measure().width;
     const std::vector<ui::Rect> frames = {
         {15, 120, wideWidth + 20, 20}, {15, 150, w1 + 20, 20}, {15 + w1 + 28, 150, w1 + 20, 20}};
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(search->hotWords()[i]->frame(), frames[i]) << i;
-        EXPECT_EQ(search->hotWords()[i]->tag(), int(i) + 1);
+        EXPECT_EQ(hotWords(*search)[i]->frame(), frames[i]) << i;
+        EXPECT_EQ(hotWords(*search)[i]->tag(), int(i) + 1);
     }
     // Coming back asks for nothing again.
     const size_t start = mark();
@@ -78,7 +111,7 @@ TEST_F(KeywordSearchTest, HotWordsShowInTheFlowAtTheirMeasuredWidths) {
     stack->dismissViewController();
     settle();
     EXPECT_TRUE(receivedSince(start).empty());
-    EXPECT_EQ(search->hotWords().size(), 3u);
+    EXPECT_EQ(hotWords(*search).size(), 3u);
 }
 
 TEST_F(KeywordSearchTest, ATappedHotWordGoesIntoTheBoxAndOneAtATimeIsHighlighted) {
@@ -96,9 +129,9 @@ TEST_F(KeywordSearchTest, ATappedHotWordGoesIntoTheBoxAndOneAtATimeIsHighlighted
     for (const Step& s : steps) {
         SCOPED_TRACE(s.tap);
         ASSERT_TRUE(tap(s.tap));
-        EXPECT_EQ(search->textField()->text(), s.box);
-        EXPECT_EQ(search->selected() ? search->selected()->currentTitle() : std::string(), s.highlighted);
-        for (const auto& b : search->hotWords()) {
+        EXPECT_EQ(box(*search)->text(), s.box);
+        EXPECT_EQ(highlighted(*search) ? highlighted(*search)->currentTitle() : std::string(), s.highlighted);
+        for (const auto& b : hotWords(*search)) {
             const bool on = b->currentTitle() == s.highlighted;
             EXPECT_EQ(b->isSelected(), on) << b->currentTitle();
             EXPECT_EQ(b->borderColor(), on ? ui::Color::rgb(255, 95, 73) : ui::Color::rgb(205, 205, 205));
@@ -112,7 +145,7 @@ TEST_F(KeywordSearchTest, EachKindOpensItsListWithTheKeywordAlone) {
     service.on("resumevideo", Service::status(1, base::Json::array()));
     auto search = openSearch();
     dismissAlert();
-    EXPECT_TRUE(search->hotWords().empty());
+    EXPECT_TRUE(hotWords(*search).empty());
     struct Case {
         const char* kind;
         const char* keyword;
@@ -127,16 +160,16 @@ TEST_F(KeywordSearchTest, EachKindOpensItsListWithTheKeywordAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.keyword);
-        if (search->leibie()->text() != c.kind) {
-            ASSERT_TRUE(tap(search->dropDown()));
-            ASSERT_NE(search->dropDownView(), nullptr);
-            EXPECT_TRUE(search->dropDown()->isSelected());
-            ASSERT_TRUE(tap(text(c.kind, search->dropDownView())));
-            EXPECT_EQ(search->dropDownView(), nullptr);
-            EXPECT_FALSE(search->dropDown()->isSelected());
+        if (kind(*search)->text() != c.kind) {
+            ASSERT_TRUE(tap(dropDown(*search)));
+            ASSERT_NE(kinds(*search), nullptr);
+            EXPECT_TRUE(dropDown(*search)->isSelected());
+            ASSERT_TRUE(tap(text(c.kind, kinds(*search))));
+            EXPECT_EQ(kinds(*search), nullptr);
+            EXPECT_FALSE(dropDown(*search)->isSelected());
         }
-        EXPECT_EQ(search->leibie()->text(), c.kind);
-        search->textField()->setText(c.keyword);
+        EXPECT_EQ(kind(*search)->text(), c.kind);
+        box(*search)->setText(c.keyword);
         const size_t start = mark();
         ASSERT_TRUE(tap(text("搜索", search->view().get())));
         auto* list = dynamic_cast<FindResumeViewController*>(stack->topViewController());
@@ -158,23 +191,23 @@ TEST_F(KeywordSearchTest, EachKindOpensItsListWithTheKeywordAlone) {
         settle();
         // The search stays as it was.
         EXPECT_EQ(stack->topViewController(), search.get());
-        EXPECT_EQ(search->leibie()->text(), c.kind);
-        EXPECT_EQ(search->textField()->text(), c.keyword);
+        EXPECT_EQ(kind(*search)->text(), c.kind);
+        EXPECT_EQ(box(*search)->text(), c.keyword);
     }
 }
 
 TEST_F(KeywordSearchTest, ReturnOnlyClosesTheKeyboard) {
     service.on("hotword", Service::status(1, words({})));
     auto search = openSearch();
-    ASSERT_TRUE(tap(search->textField()));
-    ASSERT_TRUE(search->textField()->isFirstResponder());
+    ASSERT_TRUE(tap(box(*search)));
+    ASSERT_TRUE(box(*search)->isFirstResponder());
     type("会计");
     const size_t start = mark();
     pressReturn();
-    EXPECT_FALSE(search->textField()->isFirstResponder());
+    EXPECT_FALSE(box(*search)->isFirstResponder());
     EXPECT_TRUE(receivedSince(start).empty());
     EXPECT_EQ(stack->topViewController(), search.get());
-    EXPECT_EQ(search->textField()->text(), "会计");
+    EXPECT_EQ(box(*search)->text(), "会计");
 }
 
 }  // namespace

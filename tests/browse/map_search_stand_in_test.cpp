@@ -7,10 +7,13 @@
 
 #include "JobPageFixture.h"
 #include "StandInService.h"
+#include "browse/JobListViewController.h"
 #include "browse/MapBigViewController.h"
 #include "browse/MapSearchViewController.h"
 #include "kits/LocationSimulator.h"
 #include "kits/MapAnnotation.h"
+#include "kits/MapView.h"
+#include "ui/TableView.h"
 
 namespace {
 
@@ -36,18 +39,23 @@ TEST_F(MapSearchStandInTest, ASearchAtTheSitesCentrePinsItsJobs) {
     stack->pushAndDisplayViewController(screen);
     settle();
     advance(1);
-    ASSERT_NE(screen->centreLabel(), nullptr);
-    ASSERT_TRUE(tap(screen->searchButton()));
+    ASSERT_NE(testsupport::findTextContainingIn("中心位置:", screen->view().get()), nullptr);
+    ASSERT_TRUE(tap("搜索"));
     settle();
     auto* big = dynamic_cast<MapBigViewController*>(top());
     ASSERT_NE(big, nullptr);
-    ASSERT_TRUE(big->array().has_value());
-    ASSERT_FALSE(big->array()->empty());
-    // A pin a job, and the centre's own.
+    // A pin a job, and the centre's own; the list button lists the same jobs.
     size_t jobPins = 0;
-    for (const auto& a : big->mapView()->annotations())
+    for (const auto& a : one<kits::MapView>(big->view().get())->annotations())
         if (a->title() != MapBigViewController::kCentreTitle) ++jobPins;
-    EXPECT_EQ(jobPins, big->array()->size());
+    ASSERT_GT(jobPins, 0u);
+    ASSERT_EQ(stack->getRightBtn().size(), 1u);
+    ASSERT_TRUE(tap(stack->getRightBtn()[0].get()));
+    auto* list = dynamic_cast<JobListViewController*>(top());
+    ASSERT_NE(list, nullptr);
+    auto* rows = testsupport::findIn<ui::TableView>(list->view().get());
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(size_t(rows->numberOfRows(0)), jobPins);
 }
 
 }  // namespace

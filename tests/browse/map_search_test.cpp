@@ -14,6 +14,7 @@
 #include "frame/EduViewController.h"
 #include "kits/LocationSimulator.h"
 #include "kits/MapAnnotation.h"
+#include "kits/MapView.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Label.h"
 
@@ -42,13 +43,34 @@ class MapSearchTest : public JobPageFixture {
         advance(1);
         return screen;
     }
+    // The map while the screen shows one.
+    static kits::MapView* mapOf(MapSearchViewController& screen) {
+        return testsupport::findIn<kits::MapView>(screen.view().get());
+    }
     static std::vector<std::string> pinTitles(MapSearchViewController& screen) {
         std::vector<std::string> titles;
-        for (const auto& a : screen.mapView()->annotations()) titles.push_back(a->title());
+        for (const auto& a : mapOf(screen)->annotations()) titles.push_back(a->title());
         return titles;
     }
+    // The strip over the map with the centre's address, nullptr while none shows.
+    static ui::Label* centreLabel(MapSearchViewController& screen) {
+        return dynamic_cast<ui::Label*>(testsupport::findTextContainingIn("中心位置:", screen.view().get()));
+    }
     static std::string labelText(MapSearchViewController& screen) {
-        return screen.centreLabel() ? screen.centreLabel()->text() : "";
+        return centreLabel(screen) ? centreLabel(screen)->text() : "";
+    }
+    // Filter row k (0 industry, 1 job function, 2 date), found by its caption, and the value it shows.
+    static constexpr const char* kCaptions[3] = {"行业选择", "职能选择", "发布日期"};
+    static ui::View* row(MapSearchViewController& screen, int k) {
+        ui::View* caption = testsupport::findTextIn(kCaptions[k], screen.view().get());
+        return caption ? caption->superview() : nullptr;
+    }
+    static ui::Label* value(MapSearchViewController& screen, int k) {
+        ui::View* filter = row(screen, k);
+        if (!filter) return nullptr;
+        for (ui::Label* label : testsupport::findAllIn<ui::Label>(filter))
+            if (label->text() != kCaptions[k]) return label;
+        return nullptr;
     }
 };
 
@@ -90,11 +112,11 @@ TEST_F(MapSearchTest, TheFirstFixCentresTheMapAndTheAddressPinsIt) {
         EXPECT_TRUE(alertMessage().empty());
         if (c.found) {
             EXPECT_EQ(pinTitles(*screen), std::vector<std::string>{place.address});
-            EXPECT_EQ(screen->mapView()->centerCoordinate(), place.location);
+            EXPECT_EQ(mapOf(*screen)->centerCoordinate(), place.location);
             EXPECT_EQ(labelText(*screen), "      中心位置:" + place.address);
         } else {
             EXPECT_TRUE(pinTitles(*screen).empty());
-            EXPECT_EQ(screen->centreLabel(), nullptr);
+            EXPECT_EQ(centreLabel(*screen), nullptr);
         }
         stack->dismissViewController();
         settle();
@@ -136,7 +158,7 @@ TEST_F(MapSearchTest, FiltersGoIntoTheSearchAroundTheMapsCentre) {
         auto screen = openSearch();
         ASSERT_NE(screen, nullptr);
         for (const Choice& choice : c.choices) {
-            ASSERT_TRUE(tap(screen->row(choice.row)));
+            ASSERT_TRUE(tap(row(*screen, choice.row)));
             if (choice.row < 2) {
                 auto* chooser = dynamic_cast<ChoiceIndustryViewController*>(top());
                 ASSERT_NE(chooser, nullptr);
@@ -157,13 +179,13 @@ TEST_F(MapSearchTest, FiltersGoIntoTheSearchAroundTheMapsCentre) {
             }
             EXPECT_EQ(top(), screen.get());
         }
-        for (int k = 0; k < 3; ++k) EXPECT_EQ(screen->value(k)->text(), c.labels[size_t(k)]) << k;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(value(*screen, k)->text(), c.labels[size_t(k)]) << k;
         // The choosers left the map as it was; the user moves it before searching.
-        ASSERT_NE(screen->mapView(), nullptr);
+        ASSERT_NE(mapOf(*screen), nullptr);
         const kits::Coordinate moved(39.95, 116.3);
-        screen->mapView()->setCenterCoordinate(moved);
+        mapOf(*screen)->setCenterCoordinate(moved);
         const size_t from = mark();
-        ASSERT_TRUE(tap(screen->searchButton()));
+        ASSERT_TRUE(tap("搜索"));
         auto* big = dynamic_cast<MapBigViewController*>(top());
         ASSERT_NE(big, nullptr);
         auto asked = sent(from, "map_search");
@@ -177,9 +199,9 @@ TEST_F(MapSearchTest, FiltersGoIntoTheSearchAroundTheMapsCentre) {
         // Back from the map of jobs: the same map and filters, ready for another search.
         stack->dismissViewController();
         settle();
-        ASSERT_NE(screen->mapView(), nullptr);
-        EXPECT_EQ(screen->mapView()->centerCoordinate(), moved);
-        EXPECT_EQ(screen->value(2)->text(), c.labels[2]);
+        ASSERT_NE(mapOf(*screen), nullptr);
+        EXPECT_EQ(mapOf(*screen)->centerCoordinate(), moved);
+        EXPECT_EQ(value(*screen, 2)->text(), c.labels[2]);
         stack->dismissViewController();
         settle();
     }
@@ -205,19 +227,19 @@ TEST_F(MapSearchTest, LeavingTheStackEndsTheMapAndALateAddressIsHarmless) {
         // A screen pushed over it leaves the map alone.
         auto over = ui::make<ScreenStub>("上面");
         stack->pushAndDisplayViewController(over);
-        EXPECT_NE(screen->mapView(), nullptr);
+        EXPECT_NE(mapOf(*screen), nullptr);
         stack->dismissViewController();
-        EXPECT_NE(screen->mapView(), nullptr);
+        EXPECT_NE(mapOf(*screen), nullptr);
         auto service = screen->locService();
         stack->dismissViewController();
-        EXPECT_EQ(screen->mapView(), nullptr);
+        EXPECT_EQ(mapOf(*screen), nullptr);
         EXPECT_EQ(screen->locService(), nullptr);
         if (service) {
             EXPECT_FALSE(service->isRunning());
         }
         settle();
         advance(1);
-        EXPECT_EQ(screen->centreLabel(), nullptr);
+        EXPECT_EQ(centreLabel(*screen), nullptr);
         screen.reset();
         settle();
     }

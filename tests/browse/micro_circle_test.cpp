@@ -71,9 +71,10 @@ class MicroCircleTest : public BrowseFixture {
         centre = open(ui::make<DistrictCenterViewController>());
         return centre;
     }
-    void drag() { pullPastEnd(*centre->table()); }
+    ui::TableView& table() { return *one<ui::TableView>(centre->view().get()); }
+    void drag() { pullPastEnd(table()); }
     void search(const std::string& key) {
-        ASSERT_TRUE(tap(centre->keyField().get()));
+        ASSERT_TRUE(tap(field("请输入关键字...")));
         type(key);
         ASSERT_TRUE(tap("搜索"));
     }
@@ -168,7 +169,7 @@ TEST_F(MicroCircleTest, ListsFollowTheTabTheKeywordAndTheRowsHeld) {
         openCentre();
         alerts();
         EXPECT_EQ(asked(start), c.firstAsked);
-        EXPECT_EQ(centre->rows().size(), c.firstRows);
+        EXPECT_EQ(size_t(table().numberOfRows(0)), c.firstRows);
         EXPECT_EQ(barTitle(), "微商圈");
         int i = 0;
         for (const Step& step : c.steps) {
@@ -179,16 +180,16 @@ TEST_F(MicroCircleTest, ListsFollowTheTabTheKeywordAndTheRowsHeld) {
                     drag();
                     break;
                 case Act::TabResumes:
-                    ASSERT_TRUE(tap(centre->tab(DistrictCenterViewController::Resumes)));
+                    ASSERT_TRUE(tap("微简历"));
                     break;
                 case Act::TabPosts:
-                    ASSERT_TRUE(tap(centre->tab(DistrictCenterViewController::JobPosts)));
+                    ASSERT_TRUE(tap("微招聘"));
                     break;
                 case Act::Search:
                     search(step.key);
                     break;
                 case Act::ReturnKey:
-                    ASSERT_TRUE(tap(centre->keyField().get()));
+                    ASSERT_TRUE(tap(field("请输入关键字...")));
                     type(step.key);
                     pressReturn();
                     EXPECT_FALSE(ui::Keyboard::isVisible());
@@ -196,15 +197,18 @@ TEST_F(MicroCircleTest, ListsFollowTheTabTheKeywordAndTheRowsHeld) {
             }
             alerts();
             EXPECT_EQ(asked(start), step.asked);
-            EXPECT_EQ(centre->rows().size(), step.rows);
-            EXPECT_EQ(size_t(centre->numberOfRows(*centre->table(), 0)), step.rows);
-            // The tab, its looks and the publish button agree.
-            const bool resumesShown = centre->selectedTab() == DistrictCenterViewController::Resumes;
-            EXPECT_EQ(centre->tab(DistrictCenterViewController::Resumes)->isSelected(), resumesShown);
-            EXPECT_EQ(centre->tab(DistrictCenterViewController::JobPosts)->isSelected(), !resumesShown);
-            EXPECT_EQ(centre->publishButton()->tag(), resumesShown ? 4 : 3);
-            EXPECT_EQ(centre->publishButton()->title(ui::StateNormal),
-                      resumesShown ? "发布微简历" : "发布微招聘");
+            EXPECT_EQ(size_t(table().numberOfRows(0)), step.rows);
+            // The tab the list was last asked for, its looks and the publish button agree.
+            const auto lists = asked(0);
+            const bool resumesShown = lists.back().rfind("simple_resume_list", 0) == 0;
+            auto* resumesTab = dynamic_cast<ui::Button*>(text("微简历"));
+            auto* postsTab = dynamic_cast<ui::Button*>(text("微招聘"));
+            ASSERT_TRUE(resumesTab && postsTab);
+            EXPECT_EQ(resumesTab->isSelected(), resumesShown);
+            EXPECT_EQ(postsTab->isSelected(), !resumesShown);
+            auto* publish = dynamic_cast<ui::Button*>(text(resumesShown ? "发布微简历" : "发布微招聘"));
+            ASSERT_NE(publish, nullptr);
+            EXPECT_EQ(publish->tag(), resumesShown ? 4 : 3);
         }
     }
 }
@@ -214,16 +218,25 @@ TEST_F(MicroCircleTest, APageAskedBeforeATabSwitchIsDropped) {
     service.on("simple_resume_list", resumes(3));
     openCentre();
     const size_t before = service.count();
-    centre->table()->setContentOffset({0, centre->table()->maxContentOffset().y + 20});
-    centre->scrollViewDidEndDragging(*centre->table(), false);  // the further page is under way...
-    EXPECT_TRUE(centre->loadingMore());
+    table().setContentOffset({0, table().maxContentOffset().y + 20});
+    centre->scrollViewDidEndDragging(table(), false);  // the further page is under way...
     for (int i = 0; i < 500 && service.count() == before; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(tap(centre->tab(DistrictCenterViewController::Resumes)));  // ...when the tab changes
+    ASSERT_EQ(asked(before), (std::vector<std::string>{"simple_list 10 "}));
+    ASSERT_TRUE(tap("微简历"));  // ...when the tab changes
     advance(1);
-    ASSERT_EQ(centre->rows().size(), 3u);
-    EXPECT_EQ(centre->rows()[0].ID, 500);
-    EXPECT_FALSE(centre->loadingMore());
+    ASSERT_EQ(table().numberOfRows(0), 3);
+    EXPECT_FALSE(shows("职位11"));
+    ASSERT_TRUE(tap(rowCell(table(), 0)));
+    auto* resume = dynamic_cast<MicroResumeRecorder*>(top());
+    ASSERT_NE(resume, nullptr);
+    EXPECT_EQ(resume->mid(), 500);
+    // Nothing is under way: the resumes' short page ended their list, and a drag asks nothing.
+    stack_->dismissViewController();
+    settle();
+    const size_t after = mark();
+    drag();
+    EXPECT_TRUE(asked(after).empty());
 }
 
 TEST_F(MicroCircleTest, RowsShowTheirKindAndOpenTheirPage) {
@@ -240,7 +253,7 @@ TEST_F(MicroCircleTest, RowsShowTheirKindAndOpenTheirPage) {
     stack_->dismissViewController();
     settle();
     alerts();
-    ASSERT_TRUE(tap(centre->tab(DistrictCenterViewController::Resumes)));
+    ASSERT_TRUE(tap("微简历"));
     EXPECT_TRUE(shows("张三 (男 0岁 无经验)"));
     EXPECT_TRUE(shows("司机"));
     ASSERT_TRUE(tapRow("张三 (男 0岁 无经验)"));
@@ -254,7 +267,7 @@ TEST_F(MicroCircleTest, RowsShowTheirKindAndOpenTheirPage) {
     EXPECT_NE(dynamic_cast<PublicResumeRecorder*>(top()), nullptr);
     stack_->dismissViewController();
     settle();
-    ASSERT_TRUE(tap(centre->tab(DistrictCenterViewController::JobPosts)));
+    ASSERT_TRUE(tap("微招聘"));
     ASSERT_TRUE(tap("发布微招聘"));
     auto* form = dynamic_cast<PublicJobViewController*>(top());
     ASSERT_NE(form, nullptr);

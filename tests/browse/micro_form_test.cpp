@@ -38,6 +38,13 @@ class MicroFormTest : public BrowseFixture {
         form->setMid(mid);
         return open(form);
     }
+    // The box that holds the rows (it moves up over the keyboard): the view's part that holds the
+    // fields; nullptr while no rows show.
+    static ui::View* content(PublicJobViewController& form) {
+        ui::View* row = testsupport::findIn<ui::TextField>(form.view().get());
+        while (row && row->superview() != form.view().get()) row = row->superview();
+        return row;
+    }
     void fill(const std::string& placeholder, const std::string& text) {
         ui::TextField* f = field(placeholder);
         ASSERT_NE(f, nullptr);
@@ -215,15 +222,15 @@ TEST_F(MicroFormTest, AnEditedPostThatFailedToLoadShowsNoRowsUntilATapLoadsIt) {
                      {Service::status(0, nullptr, "网络繁忙"), Service::status(1, loadedPost(1))});
     auto form = openForm(12);
     EXPECT_EQ(alerts(), std::vector<std::string>{"网络繁忙"});
-    EXPECT_EQ(form->form(), nullptr);
+    EXPECT_EQ(content(*form), nullptr);  // no rows
     size_t start = mark();
     pressSave();
     EXPECT_TRUE(receivedSince(start).empty());
     start = mark();
-    ASSERT_TRUE(tap(form->content().get()));
+    ASSERT_TRUE(tap(form->view().get()));
     ASSERT_EQ(sent(start, "simple_operation").size(), 1u);
-    ASSERT_NE(form->form(), nullptr);
-    EXPECT_EQ(field("请输入企业名称")->text(), "鲁菜馆");
+    ASSERT_NE(content(*form), nullptr);
+    EXPECT_EQ(field("鲁菜馆")->placeholder(), "请输入企业名称");
 }
 
 TEST_F(MicroFormTest, AnEmptyChooserRowFailsTheWalk) {
@@ -249,10 +256,10 @@ TEST_F(MicroFormTest, APhoneThatMayNotChangeHasNoClearButtonAndIsSentAsLoaded) {
         service.on("simple_operation", "get", Service::status(1, loadedPost(c.demo)));
         service.on("simple_operation", "save", Service::status(1));
         auto form = openForm(12);
-        ui::TextField* phone = form->form()->field(7);
+        ui::TextField* phone = field("13800000000", form->view().get());  // the contact phone, as loaded
         ASSERT_NE(phone, nullptr);
         EXPECT_EQ(phone->isEnabled(), c.editable);
-        const auto row = form->form()->rowViews()[7];
+        ui::View* row = phone->superview();
         int buttons = 0;
         for (auto& v : row->subviews()) buttons += dynamic_cast<ui::Button*>(v.get()) != nullptr;
         EXPECT_EQ(buttons, c.editable ? 1 : 0);
@@ -270,21 +277,19 @@ TEST_F(MicroFormTest, ALowFieldRisesAboveTheKeyboardAndAHighOneStays) {
     auto form = openForm();
     ASSERT_TRUE(tap(field("请输入企业名称")));
     advance(1);
-    EXPECT_EQ(form->form()->keyboardOffset(), 0);
-    EXPECT_EQ(form->content()->frame().y(), 0);
+    EXPECT_EQ(content(*form)->frame().y(), 0);  // not moved
     pressReturn();
     advance(1);
     ASSERT_TRUE(tap(field("请输入管理密码")));
     advance(1);
-    const double offset = form->form()->keyboardOffset();
-    EXPECT_GT(offset, 0);
-    EXPECT_EQ(form->content()->frame().y(), -offset);
+    const double offset = -content(*form)->frame().y();
+    EXPECT_GT(offset, 0);  // moved up
     ui::TextField* password = field("请输入管理密码");
     const double bottom = password->convertRect(password->bounds(), nullptr).maxY();
     EXPECT_LE(bottom, ui::Keyboard::frame().y());
     pressReturn();
     advance(1);
-    EXPECT_EQ(form->content()->frame().y(), 0);
+    EXPECT_EQ(content(*form)->frame().y(), 0);
 }
 
 }  // namespace

@@ -32,6 +32,13 @@ base::Json post() {
 
 class MicroPostTest : public BrowseFixture {
   protected:
+    // The page's scrolling content and the call button beside the number.
+    static ui::ScrollView* content(MicroZhaoPinViewController& page) {
+        return testsupport::findIn<ui::ScrollView>(page.view().get());
+    }
+    static ui::Button* callButton(MicroZhaoPinViewController& page) {
+        return testsupport::findButtonWithImageIn("man_phone.png", page.view().get());
+    }
     std::shared_ptr<MicroZhaoPinViewController> openPost(int id) {
         auto page = ui::make<MicroZhaoPinViewController>();
         page->setMID(id);
@@ -72,17 +79,15 @@ TEST_F(MicroPostTest, ThePageShowsTheLoadedPostOrNoValuesAtAll) {
         EXPECT_EQ(value(asked[0], "id"), "12");
         EXPECT_EQ(barTitle(), "微招聘");
         ASSERT_EQ(rightButtons().size(), 1u);
-        for (const auto& text : c.shown) EXPECT_TRUE(shows(text, page->content().get())) << text;
+        for (const auto& text : c.shown) EXPECT_TRUE(shows(text, content(*page))) << text;
         if (c.shown.empty()) {
-            EXPECT_FALSE(shows("浏览0次", page->content().get()));
-            EXPECT_FALSE(shows("0人", page->content().get()));
-            EXPECT_FALSE(shows("公司名称：", page->content().get()));
+            EXPECT_FALSE(shows("浏览0次", content(*page)));
+            EXPECT_FALSE(shows("0人", content(*page)));
+            EXPECT_FALSE(shows("公司名称：", content(*page)));
         }
-        if (page->callButton()) ASSERT_TRUE(tap(page->callButton()));
-        page->call();
-        std::vector<std::string> expected = c.dialled;
-        if (!expected.empty()) expected.push_back(expected[0]);
-        EXPECT_EQ(ui::Application::shared().openedURLs(), expected);
+        // The call button shows beside a number only, and dials it.
+        if (callButton(*page)) ASSERT_TRUE(tap(callButton(*page)));
+        EXPECT_EQ(ui::Application::shared().openedURLs(), c.dialled);
     }
 }
 
@@ -96,20 +101,20 @@ TEST_F(MicroPostTest, ALongRequirementsTextScrollsToTheContactAndItsCallButton) 
     service.on("simple_show", Service::status(1, longPost));
     ui::Application::shared().reset();
     auto page = openPost(12);
-    auto* scroll = dynamic_cast<ui::ScrollView*>(page->content().get());
+    auto* scroll = dynamic_cast<ui::ScrollView*>(content(*page));
     ASSERT_NE(scroll, nullptr) << "the page is a fixed box";
-    ASSERT_NE(page->callButton(), nullptr);
+    ASSERT_NE(callButton(*page), nullptr);
     const auto onScreen = [&](const ui::View& v) {
         const ui::Rect frame = v.convertRect(v.bounds(), nullptr);
         return frame.maxY() <= InitData::AllHeight() && frame.y() >= 0;
     };
-    EXPECT_FALSE(onScreen(*page->callButton()));
-    for (int pull = 0; pull < 20 && !onScreen(*page->callButton()); ++pull) {
+    EXPECT_FALSE(onScreen(*callButton(*page)));
+    for (int pull = 0; pull < 20 && !onScreen(*callButton(*page)); ++pull) {
         pullUp(*scroll, 300);
         advance(1);  // comes to rest
     }
     EXPECT_TRUE(onScreen(*text("联系电话:", scroll)));
-    ASSERT_TRUE(tap(page->callButton()));
+    ASSERT_TRUE(tap(callButton(*page)));
     EXPECT_EQ(ui::Application::shared().openedURLs(), std::vector<std::string>{"tel://13800000000"});
 }
 
@@ -119,7 +124,7 @@ TEST_F(MicroPostTest, ThePostLoadsOnceAndAfterAFailureATapLoadsAgain) {
     auto page = openPost(12);
     EXPECT_EQ(alerts(), std::vector<std::string>{"网络繁忙"});
     size_t start = mark();
-    ASSERT_TRUE(tap(page->content().get()));
+    ASSERT_TRUE(tap(content(*page)));
     EXPECT_EQ(sent(start, "simple_show").size(), 1u);
     EXPECT_TRUE(shows("服务员"));
     // Shown again after a screen above it: not asked again.
@@ -139,7 +144,7 @@ TEST_F(MicroPostTest, ThePostLoadsAgainWhenItWasSavedInTheForm) {
     service.on("simple_operation", "get", Service::status(1, post()));
     service.on("simple_operation", "save", Service::status(1));
     auto page = openPost(12);
-    EXPECT_TRUE(shows("服务员", page->content().get()));
+    EXPECT_TRUE(shows("服务员", content(*page)));
     size_t start = mark();
     ASSERT_TRUE(tap(rightButtons()[0].get()));
     ASSERT_NE(dynamic_cast<PublicJobViewController*>(top()), nullptr);
@@ -164,9 +169,9 @@ TEST_F(MicroPostTest, ThePostLoadsAgainWhenItWasSavedInTheForm) {
     EXPECT_EQ(alerts(), std::vector<std::string>{});
     ASSERT_EQ(top(), page.get());
     EXPECT_EQ(sent(start, "simple_show").size(), 1u);
-    EXPECT_TRUE(shows("厨师", page->content().get()));
-    EXPECT_TRUE(shows("2026-06-02", page->content().get()));
-    EXPECT_FALSE(shows("服务员", page->content().get()));
+    EXPECT_TRUE(shows("厨师", content(*page)));
+    EXPECT_TRUE(shows("2026-06-02", content(*page)));
+    EXPECT_FALSE(shows("服务员", content(*page)));
 }
 
 TEST_F(MicroPostTest, EditOpensTheFormOnThePostAlsoAfterAFailedLoad) {

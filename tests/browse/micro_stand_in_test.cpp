@@ -15,6 +15,7 @@
 #include "frame/MutableSubsiteViewController.h"
 #include "net/ITF_Other.h"
 #include "support/TempFolder.h"
+#include "ui/TableView.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 
@@ -86,17 +87,17 @@ TEST_F(MicroStandInTest, APostIsPublishedFoundByKeywordAndEditedWithItsPassword)
     ASSERT_EQ(top(), centre.get());
 
     // Found by keyword.
-    ASSERT_TRUE(tap(centre->keyField().get()));
+    ASSERT_TRUE(tap(field("请输入关键字...")));
     type("叉车司机甲");
     ASSERT_TRUE(tap("搜索"));
     ASSERT_EQ(alertMessage(), "");
-    ASSERT_EQ(centre->rows().size(), 1u);
-    const int id = centre->rows()[0].ID;
+    ASSERT_EQ(one<ui::TableView>(centre->view().get())->numberOfRows(0), 1);
     ASSERT_TRUE(tapRow("叉车司机甲"));
     auto* page = dynamic_cast<MicroZhaoPinViewController*>(top());
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(shows("泉城物流", page->content().get()));
-    EXPECT_TRUE(shows("2人", page->content().get()));
+    const int id = page->mid();  // the post the row opened
+    EXPECT_TRUE(shows("泉城物流", testsupport::findIn<ui::ScrollView>(page->view().get())));
+    EXPECT_TRUE(shows("2人", testsupport::findIn<ui::ScrollView>(page->view().get())));
 
     // Edited: a wrong password is refused and the form stays; the right one saves.
     ASSERT_TRUE(tap(rightButtons().at(0).get()));

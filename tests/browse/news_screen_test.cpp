@@ -45,7 +45,7 @@ class NewsListTest : public BrowseFixture {
     static bool noDataShown(NewsViewController& news) {
         const auto& views = news.view()->subviews();
         for (size_t i = 0; i + 1 < views.size(); ++i) {
-            if (views[i] != news.table()) continue;
+            if (!dynamic_cast<ui::TableView*>(views[i].get())) continue;
             auto* picture = dynamic_cast<ui::ImageView*>(views[i + 1].get());
             return picture && picture->frame().width() == 138 && picture->frame().height() == 93;
         }
@@ -57,6 +57,18 @@ class NewsListTest : public BrowseFixture {
         return out;
     }
     ui::Button* menuButton() { return rightButtons().empty() ? nullptr : rightButtons()[0].get(); }
+    // What the pull-up view at the list's foot says.
+    std::string footText(NewsViewController& news) {
+        auto* foot = dynamic_cast<KSDefaultFootRefreshView*>(listOf(news).footer().get());
+        return foot ? foot->titleLabel().text() : "";
+    }
+    KSRefreshView& pullDownView(NewsViewController& news) {
+        return *dynamic_cast<KSRefreshView*>(listOf(news).header().get());
+    }
+    // The category menu's shade while it shows, else nullptr.
+    static ui::View* shade(NewsViewController& news) {
+        return testsupport::findTagIn(SideMenu::kTag, news.view().get());
+    }
 };
 
 TEST_F(NewsListTest, PagesAskTenFromTheRowsHeldAndEndWhereTheServiceSays) {
@@ -113,10 +125,10 @@ TEST_F(NewsListTest, PagesAskTenFromTheRowsHeldAndEndWhereTheServiceSays) {
         const size_t start = mark();
         auto news = openNews();
         if (c.then == Then::PullUp) {
-            pullPastEnd(*news->table());
+            pullPastEnd(listOf(*news));
             advance(2);
         } else if (c.then == Then::PullDown) {
-            pullToReload(*news->table());
+            pullToReload(listOf(*news));
         }
         EXPECT_EQ(alerts(), c.alerts);
         const auto asked = sent(start, "news_list");
@@ -126,10 +138,10 @@ TEST_F(NewsListTest, PagesAskTenFromTheRowsHeldAndEndWhereTheServiceSays) {
             EXPECT_EQ(value(r, "type_id"), "0");
             EXPECT_EQ(value(r, "subsite_id"), "0");
         }
-        EXPECT_EQ(news->list().rows().size(), c.rows);
-        EXPECT_EQ(size_t(news->numberOfRows(*news->table(), 0)), c.rows);
+        EXPECT_EQ(rowsOf(*news), c.rows);
+        EXPECT_EQ(size_t(news->numberOfRows(listOf(*news), 0)), c.rows);
         EXPECT_EQ(noDataShown(*news), c.picture);
-        EXPECT_EQ(news->footer()->titleLabel().text(), c.foot);
+        EXPECT_EQ(footText(*news), c.foot);
     }
 }
 
@@ -137,17 +149,17 @@ TEST_F(NewsListTest, APullUpAsksTwoSecondsLaterAndTheNextReloadTakesThePictureAw
     service.sequence("news_list", "", {page(0), page(10), page(10, 11)});
     auto news = openNews();
     EXPECT_TRUE(noDataShown(*news));
-    pullToReload(*news->table());
+    pullToReload(listOf(*news));
     EXPECT_FALSE(noDataShown(*news));
-    ASSERT_EQ(news->list().rows().size(), 10u);
+    ASSERT_EQ(rowsOf(*news), 10u);
     const size_t start = mark();
-    pullPastEnd(*news->table());
+    pullPastEnd(listOf(*news));
     advance(1.8);
     EXPECT_TRUE(sent(start, "news_list").empty());
     advance(0.2);
     ASSERT_EQ(sent(start, "news_list").size(), 1u);
-    EXPECT_EQ(news->list().rows().size(), 20u);
-    EXPECT_EQ(news->footer()->titleLabel().text(), "加载更多数据");
+    EXPECT_EQ(rowsOf(*news), 20u);
+    EXPECT_EQ(footText(*news), "加载更多数据");
 }
 
 TEST_F(NewsListTest, RowsShowTypeAndTitleWithoutASpaceAndTheirPictureAtTheLeft) {
@@ -158,10 +170,10 @@ TEST_F(NewsListTest, RowsShowTypeAndTitleWithoutASpaceAndTheirPictureAtTheLeft) 
     rows.push_back(newsRows(1, 6)[0]);
     service.on("news_list", Service::status(1, rows));
     auto news = openNews();
-    auto withPicture = std::dynamic_pointer_cast<NewsTableViewCell>(news->table()->cellForRow({0, 0}));
+    auto withPicture = std::dynamic_pointer_cast<NewsTableViewCell>(listOf(*news).cellForRow({0, 0}));
     ASSERT_TRUE(withPicture);
     waitFor([&] { return withPicture->picture() && !withPicture->picture()->image().empty(); });
-    auto without = std::dynamic_pointer_cast<NewsTableViewCell>(news->table()->cellForRow({0, 1}));
+    auto without = std::dynamic_pointer_cast<NewsTableViewCell>(listOf(*news).cellForRow({0, 1}));
     ASSERT_TRUE(withPicture && without);
     EXPECT_EQ(withPicture->titleLabel().text(), "[3]abc5");
     EXPECT_EQ(withPicture->tag(), NewsViewController::kCellTagBase);
@@ -200,7 +212,7 @@ TEST_F(NewsListTest, CategoriesAreFetchedAtTheFirstOpeningAndAgainOnlyAfterAFail
     EXPECT_FALSE(shows("行业动态"));
     ASSERT_TRUE(tap(menuButton()));
     EXPECT_FALSE(menuButton()->isSelected());
-    EXPECT_EQ(news->menu().shade(), nullptr);
+    EXPECT_EQ(shade(*news), nullptr);
     ASSERT_TRUE(tap(menuButton()));
     EXPECT_TRUE(shows("行业动态"));
     ASSERT_TRUE(tap(menuButton()));
@@ -221,10 +233,10 @@ TEST_F(NewsListTest, ChoosingACategoryClosesTheMenuAndReloadsWithIt) {
     ASSERT_TRUE(tap(menuButton()));
     const size_t start = mark();
     ASSERT_TRUE(tap("新闻分类"));  // the heading does nothing
-    EXPECT_NE(news->menu().shade(), nullptr);
+    EXPECT_NE(shade(*news), nullptr);
     EXPECT_TRUE(sent(start, "news_list").empty());
     ASSERT_TRUE(tap("招聘技巧"));
-    EXPECT_EQ(news->menu().shade(), nullptr);
+    EXPECT_EQ(shade(*news), nullptr);
     EXPECT_FALSE(menuButton()->isSelected());
     auto asked = sent(start, "news_list");
     ASSERT_EQ(asked.size(), 1u);
@@ -232,14 +244,14 @@ TEST_F(NewsListTest, ChoosingACategoryClosesTheMenuAndReloadsWithIt) {
     EXPECT_EQ(value(asked[0], "start"), "0");
     // The shade closes the menu; the next tap of the button opens one menu, not a second.
     ASSERT_TRUE(tap(menuButton()));
-    ASSERT_TRUE(tap(news->menu().shade()));
+    ASSERT_TRUE(tap(shade(*news)));
     EXPECT_FALSE(menuButton()->isSelected());
     ASSERT_TRUE(tap(menuButton()));
     int shades = 0;
     for (auto& v : news->view()->subviews()) shades += v->tag() == SideMenu::kTag;
     EXPECT_EQ(shades, 1);
     // Later pages keep the category.
-    pullPastEnd(*news->table());
+    pullPastEnd(listOf(*news));
     advance(2);
     asked = sent(start, "news_list");
     ASSERT_FALSE(asked.empty());
@@ -251,11 +263,11 @@ TEST_F(NewsListTest, AnEmptyReloadWithTheMenuOpenKeepsTheMenuAndPutsThePictureJu
     service.on("classify", Service::status(1, categories()));
     auto news = openNews();
     ASSERT_TRUE(tap(menuButton()));
-    news->refreshViewDidLoading(*news->header());  // a reload finishing while the menu is open
+    news->refreshViewDidLoading(pullDownView(*news));  // a reload finishing while the menu is open
     settle();
     EXPECT_TRUE(noDataShown(*news));
-    ASSERT_NE(news->menu().shade(), nullptr);
-    EXPECT_EQ(news->view()->subviews().back().get(), news->menu().shade());
+    ASSERT_NE(shade(*news), nullptr);
+    EXPECT_EQ(news->view()->subviews().back().get(), shade(*news));
     EXPECT_TRUE(menuButton()->isSelected());
 }
 
@@ -265,14 +277,16 @@ TEST_F(NewsListTest, APageAskedBeforeACategoryChangeIsDropped) {
     auto news = openNews();
     ASSERT_TRUE(tap(menuButton()));
     const size_t before = service.count();
-    news->refreshViewDidLoading(*news->header());  // a reload of the old category, still under way...
+    news->refreshViewDidLoading(pullDownView(*news));  // a reload of the old category, still under way...
     for (int i = 0; i < 500 && service.count() == before; ++i)  // received, not yet answered
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(tap("行业动态"));  // ...when a category is chosen
     settle();
     advance(1);
-    ASSERT_EQ(news->list().rows().size(), 2u);
-    EXPECT_EQ(news->list().rows()[0].ID, 200);
+    ASSERT_EQ(rowsOf(*news), 2u);
+    auto* first = dynamic_cast<NewsTableViewCell*>(rowCell(listOf(*news), 0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->titleLabel().text(), "[3]abc200");
 }
 
 TEST_F(NewsListTest, ARowOpensItsArticleWhoseAddressIsTheServicePageUnescaped) {
@@ -292,7 +306,7 @@ TEST_F(NewsListTest, ARowOpensItsArticleWhoseAddressIsTheServicePageUnescaped) {
     settle();
     EXPECT_EQ(barTitle(), "新闻资讯");
     EXPECT_EQ(rightButtons().size(), 1u);
-    EXPECT_EQ(news->list().rows().size(), 2u);
+    EXPECT_EQ(rowsOf(*news), 2u);
 }
 
 TEST_F(NewsListTest, AnArticleOpenedWithoutAnIdLoadsIdZeroOnce) {

@@ -10,6 +10,7 @@
 
 #include "JobPageFixture.h"
 #include "StandInService.h"
+#include "browse/OtherJobViewCell.h"
 #include "browse/OtherJobViewController.h"
 #include "core/InitData.h"
 #include "net/ITF_Company.h"
@@ -57,12 +58,12 @@ class OtherJobsStandInTest : public JobPageFixture {
             ASSERT_GT(ITF_Company().companyAddJobsByUser(*employer, job), 0);
         }
     }
-    // The company's open jobs in the service's order, in one request.
-    static std::vector<int> openJobs(int company) {
-        std::vector<int> ids;
+    // The names of the company's open jobs in the service's order, in one request.
+    static std::vector<std::string> openJobs(int company) {
+        std::vector<std::string> names;
         if (auto rows = ITF_Company().companyJobListByID(company, 0, 0, 50))
-            for (const auto& r : *rows) ids.push_back(r.ID);
-        return ids;
+            for (const auto& r : *rows) names.push_back(r.jobs_name);
+        return names;
     }
 
     std::unique_ptr<browsetest::StandInService> standIn;
@@ -74,21 +75,27 @@ TEST_F(OtherJobsStandInTest, ACompanyWithMoreThanAPageOfJobsPagesToItsEnd) {
     ASSERT_GT(seeded, 0u);
     ASSERT_LE(seeded, size_t(OtherJobViewController::kPageSize));
     publish(OtherJobViewController::kPageSize + 2);
-    const std::vector<int> expected = openJobs(kCompany);
+    const std::vector<std::string> expected = openJobs(kCompany);
+    const auto firstJob = ITF_Company().companyJobListByID(kCompany, 0, 0, 1);
+    ASSERT_TRUE(firstJob && !firstJob->empty());
     ASSERT_EQ(expected.size(), seeded + OtherJobViewController::kPageSize + 2);
 
     ensureStack();
-    InitData::setPid(expected.front());
+    InitData::setPid(firstJob->front().ID);
     auto list = ui::make<OtherJobViewController>();
     list->setCompanyID(kCompany);
     list->setTitle("北京凯瓦罗科技有限公司");
     stack->pushAndDisplayViewController(list);
     settle();
     EXPECT_EQ(alertMessage(), "");
-    ASSERT_NE(list->countLabel(), nullptr);
-    EXPECT_EQ(list->countLabel()->text(), "共有" + std::to_string(expected.size()) + "个职位正在招聘");
-    ui::TableView& table = *list->mainTableView();
-    for (int drag = 0; drag < 10 && !list->noMore(); ++drag) {
+    auto* count =
+        dynamic_cast<ui::Label*>(testsupport::findTextContainingIn("个职位正在招聘", list->view().get()));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text(), "共有" + std::to_string(expected.size()) + "个职位正在招聘");
+    ui::TableView& table = *one<ui::TableView>(list->view().get());
+    // Dragged past its end until a drag brings no more rows: the list has ended.
+    for (int drag = 0, before = -1; drag < 10 && table.numberOfRows(0) != before; ++drag) {
+        before = table.numberOfRows(0);
         table.layoutIfNeeded();
         table.setContentOffset(table.maxContentOffset());
         settle();
@@ -96,12 +103,14 @@ TEST_F(OtherJobsStandInTest, ACompanyWithMoreThanAPageOfJobsPagesToItsEnd) {
         settle();
         advance(1);
     }
-    EXPECT_TRUE(list->noMore());
     EXPECT_EQ(alertMessage(), "");
-    std::vector<int> shown;
-    for (const T_AddJob& job : list->dataSource()) shown.push_back(job.ID);
+    std::vector<std::string> shown;
+    for (int row = 0; row < table.numberOfRows(0); ++row)
+        if (auto* cell = dynamic_cast<OtherJobViewCell*>(rowCell(table, row)))
+            shown.push_back(cell->lab_jobName()->text());
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(std::set<int>(shown.begin(), shown.end()).size(), shown.size());
+    EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(),
+              std::set<std::string>(expected.begin(), expected.end()).size());
     EXPECT_EQ(table.numberOfRows(0), int(expected.size()));
     EXPECT_EQ(table.tableFooterView(), nullptr);
 }

@@ -49,15 +49,31 @@ class OtherJobsTest : public JobPageFixture {
         return list;
     }
     // A drag that ends with the list at `y`, or past its end.
+    // The list's table and the count above it, once the first page has come (nullptr before).
+    static ui::TableView* table(OtherJobViewController& list) {
+        return testsupport::findIn<ui::TableView>(list.view().get());
+    }
+    static ui::Label* countLabel(OtherJobViewController& list) {
+        return dynamic_cast<ui::Label*>(
+            testsupport::findTextContainingIn("个职位正在招聘", list.view().get()));
+    }
+    // The job names the rows show, in order.
+    std::vector<std::string> shownJobs(OtherJobViewController& list) {
+        std::vector<std::string> out;
+        for (int row = 0; row < table(list)->numberOfRows(0); ++row)
+            if (auto* cell = dynamic_cast<OtherJobViewCell*>(rowCell(*table(list), row)))
+                out.push_back(cell->lab_jobName()->text());
+        return out;
+    }
     void dragEnd(OtherJobViewController& list, std::optional<double> y = std::nullopt) {
-        ui::TableView& table = *list.mainTableView();
+        ui::TableView& table = *this->table(list);
         table.layoutIfNeeded();
         const double past = table.contentSize().height - table.bounds().height() + 10;
         table.setContentOffset(ui::Point(0, y.value_or(past)));
         list.scrollViewDidEndDragging(table, false);
     }
     static std::string footerState(OtherJobViewController& list) {
-        const auto& footer = list.mainTableView()->tableFooterView();
+        const auto& footer = table(list)->tableFooterView();
         if (!footer) return "none";
         for (const auto& v : footer->subviews()) {
             if (dynamic_cast<ui::ActivityIndicator*>(v.get())) return "spinner";
@@ -100,28 +116,27 @@ TEST_F(OtherJobsTest, TheFirstPageShowsTheCountOrIsAskedAgainAfterAFailure) {
         EXPECT_EQ(starts(from), std::vector<std::string>{"0"});
         EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
         if (!c.count) {
-            EXPECT_EQ(list->countLabel(), nullptr);
-            EXPECT_EQ(list->mainTableView(), nullptr);
+            EXPECT_EQ(countLabel(*list), nullptr);
+            EXPECT_EQ(table(*list), nullptr);
             // A tap asks again; so does the next appearance, and this time the page comes.
             dismissAlert();  // the network layer's own notice, if any
             EXPECT_TRUE(tap(list->view().get()));
             settle();
             EXPECT_EQ(starts(from), (std::vector<std::string>{"0", "0"}));
-            EXPECT_EQ(list->countLabel(), nullptr);
+            EXPECT_EQ(countLabel(*list), nullptr);
             service.on("companyjobs_list", jobsPage(1, 3, 3));
             stack->pushAndDisplayViewController(ui::make<ScreenStub>("上面"));
             settle();
             stack->dismissViewController();
             settle();
             EXPECT_EQ(starts(from), (std::vector<std::string>{"0", "0", "0"}));
-            ASSERT_NE(list->countLabel(), nullptr);
-            EXPECT_EQ(list->countLabel()->text(), "共有3个职位正在招聘");
+            ASSERT_NE(countLabel(*list), nullptr);
+            EXPECT_EQ(countLabel(*list)->text(), "共有3个职位正在招聘");
         } else {
-            ASSERT_NE(list->countLabel(), nullptr);
-            EXPECT_EQ(list->countLabel()->text(), *c.count);
-            ASSERT_NE(list->mainTableView(), nullptr);
-            EXPECT_EQ(list->mainTableView()->numberOfRows(0), c.rows);
-            EXPECT_EQ(list->noMore(), c.noMore);
+            ASSERT_NE(countLabel(*list), nullptr);
+            EXPECT_EQ(countLabel(*list)->text(), *c.count);
+            ASSERT_NE(table(*list), nullptr);
+            EXPECT_EQ(table(*list)->numberOfRows(0), c.rows);
             EXPECT_EQ(footerState(*list), "none");
             // Coming back does not reload.
             stack->pushAndDisplayViewController(ui::make<ScreenStub>("上面"));
@@ -129,6 +144,10 @@ TEST_F(OtherJobsTest, TheFirstPageShowsTheCountOrIsAskedAgainAfterAFailure) {
             stack->dismissViewController();
             settle();
             EXPECT_EQ(starts(from).size(), 1u);
+            // A drag past the end asks the next page unless the list has ended.
+            dragEnd(*list);
+            settle();
+            EXPECT_EQ(starts(from).size(), c.noMore ? 1u : 2u);
         }
         stack->dismissViewController();
         settle();
@@ -144,32 +163,30 @@ TEST_F(OtherJobsTest, DragsAskTheNextPageIndexUntilAShortPageAndRetryAFailedPage
     dragEnd(*list, 0);
     settle();
     EXPECT_EQ(starts(from), std::vector<std::string>{"0"});
+    // Each step's drag shows whether the step before it ended the list.
     struct Step {
         std::vector<std::string> starts;
         int rows;
         std::string footer;
-        bool noMore;
     };
     const Step steps[] = {
-        {{"0", "1"}, 16, "上拉显示更多数据", false},
-        {{"0", "1", "2"}, 16, "上拉显示更多数据", false},  // failed: nothing ends
-        {{"0", "1", "2", "2"}, 19, "none", true},
-        {{"0", "1", "2", "2"}, 19, "none", true},  // the end: nothing more is asked
+        {{"0", "1"}, 16, "上拉显示更多数据"},
+        {{"0", "1", "2"}, 16, "上拉显示更多数据"},  // failed: nothing ends
+        {{"0", "1", "2", "2"}, 19, "none"},
+        {{"0", "1", "2", "2"}, 19, "none"},  // the end: nothing more is asked
+        {{"0", "1", "2", "2"}, 19, "none"},  // and it stays ended
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.rows);
         dragEnd(*list);
         settle();
         EXPECT_EQ(starts(from), s.starts);
-        EXPECT_EQ(list->mainTableView()->numberOfRows(0), s.rows);
+        EXPECT_EQ(table(*list)->numberOfRows(0), s.rows);
         EXPECT_EQ(footerState(*list), s.footer);
-        EXPECT_EQ(list->noMore(), s.noMore);
     }
-    std::vector<int> ids;
-    for (const T_AddJob& job : list->dataSource()) ids.push_back(job.ID);
-    std::vector<int> expected;
-    for (int id = 1; id <= 19; ++id) expected.push_back(id);
-    EXPECT_EQ(ids, expected);
+    std::vector<std::string> expected;
+    for (int id = 1; id <= 19; ++id) expected.push_back("职位" + std::to_string(id));
+    EXPECT_EQ(shownJobs(*list), expected);
 }
 
 TEST_F(OtherJobsTest, ASlowPageTakesNoSecondDragAndShowsTheSpinnerInTheFooter) {
@@ -181,13 +198,12 @@ TEST_F(OtherJobsTest, ASlowPageTakesNoSecondDragAndShowsTheSpinnerInTheFooter) {
     settle();
     ASSERT_EQ(footerState(*list), "上拉显示更多数据");
     dragEnd(*list);
-    EXPECT_TRUE(list->loadingMore());
-    EXPECT_EQ(footerState(*list), "spinner");
+    EXPECT_EQ(footerState(*list), "spinner");  // the page is under way
     dragEnd(*list);
     settle();
     EXPECT_EQ(starts(from), (std::vector<std::string>{"0", "1", "2"}));
-    EXPECT_EQ(list->mainTableView()->numberOfRows(0), 24);
-    EXPECT_FALSE(list->loadingMore());
+    EXPECT_EQ(table(*list)->numberOfRows(0), 24);
+    EXPECT_EQ(footerState(*list), "上拉显示更多数据");  // nothing is under way
 }
 
 TEST_F(OtherJobsTest, ARowOpensItsJobsCompanyAndBackRestoresTheId) {
@@ -195,8 +211,7 @@ TEST_F(OtherJobsTest, ARowOpensItsJobsCompanyAndBackRestoresTheId) {
     service.on("jobs_show", Service::status(1, jobPage(32, kCompany)));
     service.on("company_show", Service::status(1, companyPage(kCompany)));
     auto list = openList();
-    auto cell =
-        std::dynamic_pointer_cast<OtherJobViewCell>(list->mainTableView()->cellForRow(ui::IndexPath{0, 1}));
+    auto cell = std::dynamic_pointer_cast<OtherJobViewCell>(table(*list)->cellForRow(ui::IndexPath{0, 1}));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->lab_jobName()->text(), "职位32");
     EXPECT_EQ(cell->lab_eduAndLocal()->text(), "北京|本科|3年");

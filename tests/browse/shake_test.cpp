@@ -6,8 +6,10 @@
 #include "browse/ShakeViewController.h"
 #include "core/InitData.h"
 #include "frame/ScreenEntries.h"
+#include "gfx/Image.h"
 #include "kits/LocationSimulator.h"
 #include "kits/SystemSound.h"
+#include "ui/ImageView.h"
 
 namespace {
 
@@ -46,19 +48,30 @@ class ShakeTest : public SpareFixture {
     static void shake() { base::NotificationCenter::defaultCenter().post("shake"); }
     JobListRecorder* list() const { return dynamic_cast<JobListRecorder*>(stack->topViewController()); }
     size_t chimes() const { return kits::SystemSound::played().size(); }
+    // The two halves of the logo, by their pictures.
+    static ui::ImageView* logoHalf(ShakeViewController& screen, const char* picture) {
+        const gfx::Image wanted = gfx::Image::named(picture);
+        for (auto* image : testsupport::findAllIn<ui::ImageView>(screen.view().get()))
+            if (image->image() == wanted) return image;
+        return nullptr;
+    }
+    static ui::ImageView* imgUp(ShakeViewController& screen) { return logoHalf(screen, "shake_logo_up.png"); }
+    static ui::ImageView* imgDown(ShakeViewController& screen) {
+        return logoHalf(screen, "shake_logo_down.png");
+    }
 };
 
 TEST_F(ShakeTest, AShakeOnTopChimesMovesTheLogoLocatesOnceAndOpensTheJobsNearBy) {
     service.on("shake", Service::status(1, nearJobs(3)));
     auto screen = openShake();
-    EXPECT_EQ(screen->imgUp()->frame().maxY(), InitData::Height() / 2);
-    EXPECT_EQ(screen->imgDown()->frame().y(), InitData::Height() / 2);
+    EXPECT_EQ(imgUp(*screen)->frame().maxY(), InitData::Height() / 2);
+    EXPECT_EQ(imgDown(*screen)->frame().y(), InitData::Height() / 2);
     const size_t start = mark();
     shake();
     ASSERT_EQ(chimes(), 1u);
     EXPECT_EQ(kits::SystemSound::played().back().name, "glass.wav");
-    EXPECT_TRUE(screen->imgUp()->hasAnimation("translation2"));
-    EXPECT_TRUE(screen->imgDown()->hasAnimation("translation"));
+    EXPECT_TRUE(imgUp(*screen)->hasAnimation("translation2"));
+    EXPECT_TRUE(imgDown(*screen)->hasAnimation("translation"));
     ASSERT_TRUE(screen->locationMgr());
     EXPECT_EQ(screen->locationMgr()->distanceFilter(), 1000);
     EXPECT_EQ(LocationSimulator::shared().permissionRequests(),
@@ -84,7 +97,8 @@ TEST_F(ShakeTest, AShakeWhileCoveredOrAfterLeavingDoesNothing) {
     EXPECT_TRUE(receivedSince(start).empty());
     stack->dismissViewController();
     settle();
-    EXPECT_TRUE(screen->run());
+    shake();  // on top again: shakes count
+    EXPECT_EQ(chimes(), 1u);
 }
 
 TEST_F(ShakeTest, ThePositionGoesAsLongitudeAndLatitudeWithSixDecimals) {

@@ -12,6 +12,8 @@
 #include "frame/ScreenEntries.h"
 #include "kits/RefreshViews.h"
 #include "ui/LayoutConstraint.h"
+#include "ui/SearchBar.h"
+#include "ui/TableView.h"
 #include "ui/TextField.h"
 
 namespace {
@@ -72,8 +74,25 @@ class SpareSkillsTest : public SpareFixture {
         }
         return out;
     }
+    static ui::SearchBar& bar(LeisureSkillViewController& tab) {
+        return *testsupport::findIn<ui::SearchBar>(tab.view().get());
+    }
+    static ui::TableView& table(LeisureSkillViewController& tab) {
+        return *testsupport::findIn<ui::TableView>(tab.view().get());
+    }
+    static size_t rows(LeisureSkillViewController& tab) { return size_t(table(tab).numberOfRows(0)); }
+    // The skill a row shows.
+    std::string skillOf(LeisureSkillViewController& tab, int row) {
+        auto* cell = dynamic_cast<LeiSureSkillTableViewCell*>(rowCell(table(tab), row));
+        return cell ? cell->lab_Skill->text() : "";
+    }
+    // Whether the pull-up view says the list has ended.
+    static bool endShows(LeisureSkillViewController& tab) {
+        auto* footer = dynamic_cast<kits::RefreshFooter*>(table(tab).footer().get());
+        return footer && footer->hasNoMoreData();
+    }
     void search(LeisureSkillViewController& tab, const std::string& text) {
-        tap(&tab.searchBar()->textField());
+        tap(&bar(tab).textField());
         type(text);
         pressReturn();
     }
@@ -96,17 +115,17 @@ TEST_F(SpareSkillsTest, PagesSendTheStoredSiteAndAPageIndexUntilAPageBringsNothi
             InitData::setSubsite(T_Subsite{});
         service.on("resumeskill", skills(3));  // a short first page still lets the next be asked
         auto tab = openTab();
-        ASSERT_EQ(tab->rows().size(), 3u);
+        ASSERT_EQ(rows(*tab), 3u);
         const size_t start = mark();
         service.on("resumeskill", skills(2, 4));
-        pullForMore(*tab->tableView());
+        pullForMore(table(*tab));
         service.on("resumeskill", skills(0));
-        pullForMore(*tab->tableView());
-        pullForMore(*tab->tableView());  // the end was reached: nothing is asked
+        pullForMore(table(*tab));
+        pullForMore(table(*tab));  // the end was reached: nothing is asked
         EXPECT_EQ(asked(start), (std::vector<Asked>{{"1", std::nullopt}, {"2", std::nullopt}}));
         for (const auto& r : sent(start, "resumeskill")) EXPECT_EQ(r.field("subsite_id"), c.subsite);
-        EXPECT_EQ(tab->rows().size(), 5u);
-        EXPECT_TRUE(tab->footer()->hasNoMoreData());
+        EXPECT_EQ(rows(*tab), 5u);
+        EXPECT_TRUE(endShows(*tab));
         TearDown();
         SetUp();
     }
@@ -118,16 +137,16 @@ TEST_F(SpareSkillsTest, ASearchSendsTheBarsTextAndPagesWithinItsResults) {
     const size_t start = mark();
     service.on("resumeskill", skills(10, 1, "java"));
     search(*tab, "java");
-    EXPECT_FALSE(tab->searchBar()->isFirstResponder());
-    EXPECT_EQ(tab->rows().front().skill_name, "java1");
+    EXPECT_FALSE(bar(*tab).isFirstResponder());
+    EXPECT_EQ(skillOf(*tab, 0), "java1");
     service.on("resumeskill", skills(4, 11, "java"));
-    pullForMore(*tab->tableView());
-    EXPECT_EQ(tab->rows().size(), 14u);
-    EXPECT_EQ(tab->rows().back().skill_name, "java14");
+    pullForMore(table(*tab));
+    EXPECT_EQ(rows(*tab), 14u);
+    EXPECT_EQ(skillOf(*tab, int(rows(*tab)) - 1), "java14");
     // A pull-down, or choosing the tab, goes back to the whole list and pages within it.
     service.on("resumeskill", skills(10));
-    pullToReload(*tab->tableView());
-    pullForMore(*tab->tableView());
+    pullToReload(table(*tab));
+    pullForMore(table(*tab));
     search(*tab, "x");
     chooseTab();
     settle();
@@ -142,12 +161,12 @@ TEST_F(SpareSkillsTest, ASearchSendsTheBarsTextAndPagesWithinItsResults) {
 TEST_F(SpareSkillsTest, AnEmptiedBarKeepsOneSpaceWhichASearchSends) {
     service.on("resumeskill", skills(2));
     auto tab = openTab();
-    tap(&tab->searchBar()->textField());
+    tap(&bar(*tab).textField());
     type("ab");
     device->pressBackspace();
     device->pressBackspace();
     settle();
-    EXPECT_EQ(tab->searchBar()->text(), " ");
+    EXPECT_EQ(bar(*tab).text(), " ");
     const size_t start = mark();
     pressReturn();
     EXPECT_EQ(asked(start), (std::vector<Asked>{{"0", " "}}));
@@ -177,7 +196,7 @@ TEST_F(SpareSkillsTest, AnEmptyResultShowsThePictureAndRowsTakeItAway) {
             chooseTab();
         settle();
         dismissAlert();
-        EXPECT_EQ(tab->rows().size(), s.rows);
+        EXPECT_EQ(rows(*tab), s.rows);
         EXPECT_EQ(pictureShows(*tab->view()), s.picture);
     }
 }
@@ -187,7 +206,7 @@ TEST_F(SpareSkillsTest, AListThatEndedPagesAgainAfterEveryFirstPageAndSearch) {
     service.on("resumeskill", Service::status(0, nullptr, "出错"));
     auto tab = openTab();
     dismissAlert();
-    pullForMore(*tab->tableView());
+    pullForMore(table(*tab));
     dismissAlert();
     struct Case {
         const char* what;
@@ -196,22 +215,22 @@ TEST_F(SpareSkillsTest, AListThatEndedPagesAgainAfterEveryFirstPageAndSearch) {
     const Case cases[] = {
         {"the tab", [] { chooseTab(); }},
         {"a search", [&] { search(*tab, "k"); }},
-        {"a pull-down", [&] { pullToReload(*tab->tableView()); }},
+        {"a pull-down", [&] { pullToReload(table(*tab)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         service.on("resumeskill", skills(0));
-        pullForMore(*tab->tableView());  // ends the list, when it had not ended
+        pullForMore(table(*tab));  // ends the list, when it had not ended
         service.on("resumeskill", skills(10));
         c.reload();
         settle();
-        EXPECT_FALSE(tab->footer()->hasNoMoreData());
+        EXPECT_FALSE(endShows(*tab));
         const size_t start = mark();
         service.on("resumeskill", skills(10, 11));
-        pullForMore(*tab->tableView());
+        pullForMore(table(*tab));
         ASSERT_EQ(asked(start).size(), 1u);
         EXPECT_EQ(asked(start)[0].start, "1");
-        EXPECT_EQ(tab->rows().size(), 20u);
+        EXPECT_EQ(rows(*tab), 20u);
     }
 }
 
@@ -220,8 +239,7 @@ TEST_F(SpareSkillsTest, ARowShowsItsTextsAndOpensTheResume) {
     rows[1].erase("residence");
     service.on("resumeskill", Service::status(1, rows));
     auto tab = openTab();
-    auto* cell =
-        dynamic_cast<LeiSureSkillTableViewCell*>(tab->tableView()->cellForRow(ui::IndexPath{0, 1}).get());
+    auto* cell = dynamic_cast<LeiSureSkillTableViewCell*>(rowCell(table(*tab), 1));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->lab_Skill->text(), "书法");
     EXPECT_EQ(cell->lab_address->text(), "( 本科 3年)");
@@ -245,14 +263,14 @@ namespace {
 TEST_F(SpareSkillsTest, ATouchOutsideTheBarClosesTheKeyboard) {
     service.on("resumeskill", skills(1));
     auto tab = openTab();
-    tap(&tab->searchBar()->textField());
+    tap(&bar(*tab).textField());
     type("ab");
-    ASSERT_TRUE(tab->searchBar()->isFirstResponder());
+    ASSERT_TRUE(bar(*tab).isFirstResponder());
     const size_t start = mark();
-    const ui::Rect table = tab->tableView()->frame();
-    device->tap(tab->view()->convertPoint(ui::Point(table.width() / 2, table.y() + 77 + 30), nullptr));
+    const ui::Rect list = table(*tab).frame();
+    device->tap(tab->view()->convertPoint(ui::Point(list.width() / 2, list.y() + 77 + 30), nullptr));
     settle();
-    EXPECT_FALSE(tab->searchBar()->isFirstResponder());
+    EXPECT_FALSE(bar(*tab).isFirstResponder());
     EXPECT_TRUE(receivedSince(start).empty());  // nothing is asked
 }
 
@@ -265,14 +283,14 @@ TEST_F(SpareSkillsTest, ASearchReplyThatComesAfterTheTabReloadedIsDropped) {
                      {skills(2), Service::slow(0.5, skills(3, 1, "旧")), skills(4, 1, "新")});
     auto tab = openTab();
     const size_t before = service.count();
-    tab->searchBar()->setText("k");
-    tab->searchBarSearchButtonClicked(*tab->searchBar());
+    bar(*tab).setText("k");
+    tab->searchBarSearchButtonClicked(bar(*tab));
     for (int i = 0; i < 2000 && service.count() == before; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     chooseTab();
     settle();
-    ASSERT_EQ(tab->rows().size(), 4u);
-    EXPECT_EQ(tab->rows().front().skill_name, "新1");
+    ASSERT_EQ(rows(*tab), 4u);
+    EXPECT_EQ(skillOf(*tab, 0), "新1");
 }
 
 }  // namespace

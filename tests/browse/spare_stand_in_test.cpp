@@ -9,8 +9,10 @@
 
 #include "SpareFixture.h"
 #include "base/NotificationCenter.h"
+#include "browse/CompanyListTableViewCell.h"
 #include "browse/CompanyListViewController.h"
 #include "browse/FindResumeViewController.h"
+#include "browse/LeiSureSkillTableViewCell.h"
 #include "browse/LeisureSkillViewController.h"
 #include "browse/SearchCompanyView.h"
 #include "browse/SearchCompanyViewController.h"
@@ -20,6 +22,8 @@
 #include "service/Service.h"
 #include "support/StandInConfig.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
 
 namespace {
 
@@ -44,6 +48,25 @@ class SpareStandInTest : public SpareFixture {
     static void post(const char* name) {
         static const std::string empty;
         base::NotificationCenter::defaultCenter().post(name, &empty);
+    }
+
+    // What each row of the skills list shows: the skill, the person, the description and the time.
+    std::vector<std::vector<std::string>> shownSkills(LeisureSkillViewController& skills) {
+        std::vector<std::vector<std::string>> out;
+        auto* table = one<ui::TableView>(skills.view().get());
+        for (int row = 0; table && row < table->numberOfRows(0); ++row) {
+            auto* cell = dynamic_cast<LeiSureSkillTableViewCell*>(rowCell(*table, row));
+            if (!cell) break;
+            out.push_back({cell->lab_Skill->text(), cell->lab_Name->text(), cell->lab_Skilldesc->text(),
+                           cell->lab_Timer->text()});
+        }
+        return out;
+    }
+    static std::vector<std::vector<std::string>> rowsOf(const std::vector<T_Skill>& skills) {
+        std::vector<std::vector<std::string>> out;
+        for (const auto& s : skills)
+            out.push_back({s.skill_name.value_or(""), s.fullName, "(" + s.skill_desc + ")", s.time});
+        return out;
     }
 
     std::unique_ptr<service::Service> standIn;
@@ -81,10 +104,11 @@ TEST_F(SpareStandInTest, ASiteChosenByTapIsTheSiteOfBothTabsNextLoads) {
     EXPECT_FALSE(wantedJobs.empty());
     const auto expectedSkills = ITF_Other().searchSkillByStart(0, 10, chosen.s_id, std::nullopt);
     ASSERT_TRUE(expectedSkills);
-    EXPECT_EQ(skills->rows(), *expectedSkills);
+    EXPECT_EQ(shownSkills(*skills), rowsOf(*expectedSkills));
     EXPECT_FALSE(expectedSkills->empty());
     const auto otherSkills = ITF_Other().searchSkillByStart(0, 10, sites->front().s_id, std::nullopt);
-    if (otherSkills && *otherSkills != *expectedSkills) EXPECT_NE(skills->rows(), *otherSkills);
+    if (otherSkills && rowsOf(*otherSkills) != rowsOf(*expectedSkills))
+        EXPECT_NE(shownSkills(*skills), rowsOf(*otherSkills));
 }
 
 TEST_F(SpareStandInTest, ACompanySearchByDistrictListsItsSeededCompanies) {
@@ -110,13 +134,27 @@ TEST_F(SpareStandInTest, ACompanySearchByDistrictListsItsSeededCompanies) {
     ASSERT_TRUE(tap(text(site.s_sitename, stack->topViewController()->view().get())));  // the site's title
     advance(1);
     ASSERT_EQ(stack->topViewController(), form.get());
-    EXPECT_EQ(form->companyArea(), std::to_string(site.s_id));
-    EXPECT_EQ(form->form()->valueLabel(0)->text(), site.s_sitename);
-    tap(form->form()->searchButton().get());
+    // The site's id goes with the search: the list below is the site's companies.
+    EXPECT_EQ(one<SearchCompanyView>(form->view().get())->valueLabel(0)->text(), site.s_sitename);
+    tap(one<SearchCompanyView>(form->view().get())->searchButton().get());
     advance(1);
     auto* list = dynamic_cast<CompanyListViewController*>(stack->topViewController());
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->rows(), expected);
+    // Each row shows its company as the service listed it.
+    auto* table = one<ui::TableView>(list->view().get());
+    ASSERT_NE(table, nullptr);
+    std::vector<std::vector<std::string>> shown, wanted;
+    for (int row = 0; row < table->numberOfRows(0); ++row) {
+        auto* cell = dynamic_cast<CompanyListTableViewCell*>(rowCell(*table, row));
+        ASSERT_NE(cell, nullptr);
+        shown.push_back({cell->lab_companyName->text(), cell->lab_positionNumber->text(),
+                         cell->lab_size->text(), cell->lab_address->text(), cell->lab_industry->text(),
+                         cell->lab_date->text()});
+    }
+    for (const auto& c : expected)
+        wanted.push_back({c.companyname, "职位（" + c.jobs_num + "）", c.nature_cn, c.district_cn, c.trade_cn,
+                          c.refreshtime});
+    EXPECT_EQ(shown, wanted);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "base/Json.h"
 #include "browse/FindResumeViewController.h"
 #include "employer/CompanyCenterViewController.h"
+#include "employer/CompanyCentreViews.h"
 #include "employer/EditCompanyViewController.h"
 #include "employer/PublishViewController.h"
 #include "gfx/Image.h"
@@ -116,9 +117,9 @@ TEST_F(CompanyCentreTest, SummaryShowsAsBadgesPhoneStateNameAndFacts) {
             answerAlerts();
         }
         EXPECT_EQ(barTitle(), "企业中心");
-        EXPECT_EQ(centre->phoneLabel()->text(), c.phone);
+        EXPECT_EQ(centreviews::phoneLabel(*centre)->text(), c.phone);
         for (size_t k = 0; k < 4; ++k) {
-            const ui::Label& badge = *centre->badges()[k];
+            const ui::Label& badge = *centreviews::badge(*centre, int(k));
             if (c.badges[k].empty()) {
                 EXPECT_EQ(badge.frame().width(), 0) << k;
                 EXPECT_EQ(badge.frame().x(), width - 40) << k;
@@ -131,10 +132,10 @@ TEST_F(CompanyCentreTest, SummaryShowsAsBadgesPhoneStateNameAndFacts) {
         }
         const double nameWidth = ui::measureText(c.name, gfx::Font::system(15), {width - 145, 15}).width;
         EXPECT_LE(nameWidth, width - 145);
-        EXPECT_EQ(centre->nameField()->text(), c.name);
-        EXPECT_DOUBLE_EQ(centre->nameField()->frame().width(), nameWidth);
-        EXPECT_DOUBLE_EQ(centre->editBut()->frame().x(), 130 + nameWidth);
-        for (size_t k = 0; k < 4; ++k) EXPECT_EQ(centre->facts()[k]->text(), c.facts[k]) << k;
+        EXPECT_EQ(centreviews::nameField(*centre)->text(), c.name);
+        EXPECT_DOUBLE_EQ(centreviews::nameField(*centre)->frame().width(), nameWidth);
+        EXPECT_DOUBLE_EQ(centreviews::editButton(*centre)->frame().x(), 130 + nameWidth);
+        for (size_t k = 0; k < 4; ++k) EXPECT_EQ(centreviews::fact(*centre, int(k))->text(), c.facts[k]) << k;
         EXPECT_EQ(top(), centre.get());
     }
 }
@@ -174,8 +175,8 @@ TEST_F(CompanyCentreTest, CompanyWithoutProfileIsSentToTheProfileFormOnlyFromThe
         stack().dismissViewController();
         settle();
         EXPECT_EQ(stack().controllers().size(), 1u);
-        EXPECT_EQ(centre->phoneLabel()->text(), "");  // nothing applied
-        EXPECT_EQ(centre->badges()[0]->frame().width(), 0);
+        EXPECT_EQ(centreviews::phoneLabel(*centre)->text(), "");  // nothing applied
+        EXPECT_EQ(centreviews::badge(*centre, 0)->frame().width(), 0);
         EXPECT_TRUE(tap(text("我的")));  // the root is not left covered
     }
 }
@@ -196,7 +197,7 @@ TEST_F(CompanyCentreTest, EditButtonLetsTheNameBeChangedUnlessAudited) {
         service.on("company_index", c.reply);
         auto centre = openCentre();
         answerAlerts();
-        ASSERT_TRUE(tap(centre->editBut().get()));
+        ASSERT_TRUE(tap(centreviews::editButton(*centre)));
         ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), "EditCompanyViewController"));
         auto* form = dynamic_cast<EditCompanyViewController*>(top());
         ASSERT_NE(form, nullptr);
@@ -222,7 +223,7 @@ TEST_F(CompanyCentreTest, PublishMenuOpensTheFormOnlyForAPositiveMode) {
         SCOPED_TRACE(c.what);
         service.on("add_jobs", c.reply);
         const size_t from = mark();
-        ASSERT_TRUE(tap(centre->menuButton(CompanyCenterViewController::PublishMenu).get()));
+        ASSERT_TRUE(tap(centreviews::menuButton(*centre, CompanyCenterViewController::PublishMenu)));
         EXPECT_EQ(alertMessage(), c.alert);
         answerAlerts();
         const auto asked = sent(from, "add_jobs");
@@ -264,8 +265,8 @@ TEST_F(CompanyCentreTest, MenuAndRowsOpenTheirScreensWithTheirSettings) {
     auto centre = openCentre();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(
-            tap(c.menu ? static_cast<ui::View*>(centre->menuButton(c.tag).get()) : centre->row(c.tag).get()));
+        ASSERT_TRUE(tap(c.menu ? static_cast<ui::View*>(centreviews::menuButton(*centre, c.tag))
+                               : centreviews::row(*centre, c.tag)));
         answerAlerts();
         ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), c.screen));
         if (auto* list = dynamic_cast<FindResumeViewController*>(top())) EXPECT_EQ(list->type(), c.type);
@@ -289,7 +290,7 @@ TEST_F(CompanyCentreTest, LogoutAtTheBottomShowsTheLoginScreenAndARefusalKeepsTh
     service.on("loginout", Service::status(0, nullptr, "退出失败"));
     auto centre = openCentre();
     const size_t from = mark();
-    ASSERT_TRUE(tap(centre->row(CompanyCenterViewController::Logout).get()));
+    ASSERT_TRUE(tap(centreviews::row(*centre, CompanyCenterViewController::Logout)));
     EXPECT_EQ(alertMessage(), "退出失败");
     answerAlerts();
     EXPECT_EQ(top(), centre.get());
@@ -300,7 +301,7 @@ TEST_F(CompanyCentreTest, LogoutAtTheBottomShowsTheLoginScreenAndARefusalKeepsTh
     EXPECT_EQ(asked[0].field("userpwd"), "pw");
 
     service.on("loginout", Service::status(1, base::Json({{"ok", 1}})));
-    ASSERT_TRUE(tap(centre->row(CompanyCenterViewController::Logout).get()));
+    ASSERT_TRUE(tap(centreviews::row(*centre, CompanyCenterViewController::Logout)));
     EXPECT_FALSE(InitData::getUser());
     ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), "LoginViewController"));
     EXPECT_EQ(stack().controllers().size(), 1u);
@@ -324,11 +325,11 @@ TEST_F(CompanyCentreTest, NewLogoShowsOnlyOnceTheServiceHasIt) {
         SCOPED_TRACE(c.what);
         service.on("logo", c.reply);
         auto centre = openCentre();
-        ASSERT_TRUE(tap(centre->logoBut().get()));
+        ASSERT_TRUE(tap(centreviews::logoButton(*centre)));
         ASSERT_NE(dynamic_cast<CutImageViewController*>(top()), nullptr);
         stack().dismissViewController();
         settle();
-        const gfx::Image before = centre->logoBut()->currentBackgroundImage();
+        const gfx::Image before = centreviews::logoButton(*centre)->currentBackgroundImage();
         const size_t from = mark();
         centre->getCutImage(gfx::Image());  // cancelled: nothing
         centre->getCutImage(logo);
@@ -342,7 +343,8 @@ TEST_F(CompanyCentreTest, NewLogoShowsOnlyOnceTheServiceHasIt) {
         bool png = false;
         for (const auto& part : uploads[0].parts) png |= part.content == logo.pngData();
         EXPECT_TRUE(png);
-        EXPECT_EQ(centre->logoBut()->currentBackgroundImage().pngData(), (c.shown ? logo : before).pngData());
+        EXPECT_EQ(centreviews::logoButton(*centre)->currentBackgroundImage().pngData(),
+                  (c.shown ? logo : before).pngData());
     }
 }
 
@@ -356,9 +358,10 @@ TEST_F(CompanyCentreTest, StoredLogoIsShownWhenTheMemberHasOne) {
         member.logo = path;
         InitData::setUser(member);
         auto centre = openCentre();
-        EXPECT_EQ(centre->logoBut()->currentBackgroundImage().pixelWidth(),
+        EXPECT_EQ(centreviews::logoButton(*centre)->currentBackgroundImage().pixelWidth(),
                   path.empty() ? gfx::Image::named("logo.png").pixelWidth() : 20);
-        EXPECT_TRUE(tap(centre->row(CompanyCenterViewController::Password).get()));  // not left covered
+        EXPECT_TRUE(
+            tap(centreviews::row(*centre, CompanyCenterViewController::Password)));  // not left covered
     }
 }
 

@@ -12,11 +12,14 @@
 #include "account/LoginViewController.h"
 #include "browse/FindResumeViewController.h"
 #include "employer/CompanyCenterViewController.h"
+#include "employer/CompanyCentreViews.h"
 #include "employer/EditCompanyViewController.h"
 #include "employer/EditJobViewController.h"
 #include "employer/ManageViewController.h"
 #include "employer/PublishViewController.h"
 #include "employer/SearchResumeViewController.h"
+#include "employer/ShownJobRows.h"
+#include "employer/ShownProfileRows.h"
 #include "frame/EduViewController.h"
 #include "frame/IntruduceViewController.h"
 #include "frame/MutableMenuViewController.h"
@@ -74,7 +77,7 @@ class CompanyStandInTest : public CentreFixture {
     }
     // The first option of a coded row's list.
     void chooseFirst(PublishViewController& form, int row) {
-        ASSERT_TRUE(tap(form.rows().rowView(row).get()));
+        ASSERT_TRUE(tap(ShownJobRows(form).rowView(row).get()));
         auto* list = dynamic_cast<EduViewController*>(top());
         ASSERT_NE(list, nullptr);
         ASSERT_FALSE(list->options().empty());
@@ -82,7 +85,7 @@ class CompanyStandInTest : public CentreFixture {
         ASSERT_TRUE(tapRightButton());
         advance(0.5);
         ASSERT_EQ(top(), &form);
-        EXPECT_NE(form.rows().value(row).text(), JobRows::placeholder(row));
+        EXPECT_NE(ShownJobRows(form).value(row).text(), JobRows::placeholder(row));
     }
 
     std::atomic<int64_t> serviceClock{1760000000};
@@ -105,12 +108,12 @@ TEST_F(CompanyStandInTest, SeededCompanyLogsInPublishesAJobAndLogsOut) {
     const auto summary = ITF_Company().getCompanyCenterInfoByUser(member);
     ASSERT_TRUE(summary);
     EXPECT_FALSE(summary->companyName.empty());
-    EXPECT_EQ(centre->nameField()->text(), summary->companyName);
-    EXPECT_EQ(centre->facts()[0]->text(), summary->natureCn);
-    EXPECT_EQ(centre->phoneLabel()->text(), summary->mobileAudit ? "手机已认证" : "未认证手机");
+    EXPECT_EQ(centreviews::nameField(*centre)->text(), summary->companyName);
+    EXPECT_EQ(centreviews::fact(*centre, int(0))->text(), summary->natureCn);
+    EXPECT_EQ(centreviews::phoneLabel(*centre)->text(), summary->mobileAudit ? "手机已认证" : "未认证手机");
 
     // Publishing, through every picker.
-    ASSERT_TRUE(tap(centre->menuButton(CompanyCenterViewController::PublishMenu).get()));
+    ASSERT_TRUE(tap(centreviews::menuButton(*centre, CompanyCenterViewController::PublishMenu)));
     ASSERT_EQ(alertMessage(), "");
     auto* form = dynamic_cast<PublishViewController*>(top());
     ASSERT_NE(form, nullptr);
@@ -125,7 +128,7 @@ TEST_F(CompanyStandInTest, SeededCompanyLogsInPublishesAJobAndLogsOut) {
         chooseFirst(*form, row);
     }
 
-    ASSERT_TRUE(tap(form->rows().rowView(JobRows::Category).get()));
+    ASSERT_TRUE(tap(ShownJobRows(*form).rowView(JobRows::Category).get()));
     advance(0.5);
     auto* jobs = dynamic_cast<MutableMenuViewController*>(top());
     ASSERT_NE(jobs, nullptr);
@@ -135,9 +138,9 @@ TEST_F(CompanyStandInTest, SeededCompanyLogsInPublishesAJobAndLogsOut) {
     ASSERT_TRUE(tapRightButton());
     advance(0.5);
     ASSERT_EQ(top(), form);
-    EXPECT_EQ(form->rows().value(JobRows::Category).text(), "C++开发工程师");
+    EXPECT_EQ(ShownJobRows(*form).value(JobRows::Category).text(), "C++开发工程师");
 
-    ASSERT_TRUE(tap(form->rows().rowView(JobRows::District).get()));
+    ASSERT_TRUE(tap(ShownJobRows(*form).rowView(JobRows::District).get()));
     advance(0.5);
     auto* districts = dynamic_cast<MutableSubsiteViewController*>(top());
     ASSERT_NE(districts, nullptr);
@@ -148,10 +151,10 @@ TEST_F(CompanyStandInTest, SeededCompanyLogsInPublishesAJobAndLogsOut) {
     ASSERT_TRUE(tapRightButton());
     advance(0.5);
     ASSERT_EQ(top(), form);
-    const std::string districtPath = form->rows().value(JobRows::District).text();
+    const std::string districtPath = ShownJobRows(*form).value(JobRows::District).text();
     EXPECT_NE(districtPath, "请选择工作地区");
 
-    ASSERT_TRUE(tap(form->rows().rowView(JobRows::Contents).get()));
+    ASSERT_TRUE(tap(ShownJobRows(*form).rowView(JobRows::Contents).get()));
     auto* editor = dynamic_cast<IntruduceViewController*>(top());
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(tap(editor->mainText().get()));
@@ -159,7 +162,7 @@ TEST_F(CompanyStandInTest, SeededCompanyLogsInPublishesAJobAndLogsOut) {
     ASSERT_TRUE(tapRightButton());
     advance(0.5);
     ASSERT_EQ(top(), form);
-    EXPECT_EQ(form->rows().value(JobRows::Contents).text(), "已输入10字");
+    EXPECT_EQ(ShownJobRows(*form).value(JobRows::Contents).text(), "已输入10字");
 
     ASSERT_TRUE(tapRightButton());
     advance(0.5);
@@ -174,7 +177,7 @@ TEST_F(CompanyStandInTest, SeededCompanyLogsInPublishesAJobAndLogsOut) {
     EXPECT_TRUE(listed);
 
     // Logout: the login screen in the centre's place.
-    ASSERT_TRUE(tap(centre->row(CompanyCenterViewController::Logout).get()));
+    ASSERT_TRUE(tap(centreviews::row(*centre, CompanyCenterViewController::Logout)));
     EXPECT_EQ(alertMessage(), "");
     EXPECT_FALSE(InitData::getUser());
     EXPECT_NE(dynamic_cast<LoginViewController*>(top()), nullptr);
@@ -192,7 +195,7 @@ TEST_F(CompanyStandInTest, NewCompanyFillsItsProfileAndLandsOnTheCentre) {
     ASSERT_EQ(alertMessage(), "");
     auto* form = dynamic_cast<EditCompanyViewController*>(top());
     ASSERT_NE(form, nullptr) << dump();
-    ASSERT_TRUE(form->built());
+    ASSERT_TRUE(ShownProfileRows(*form).built());
     const std::vector<std::pair<int, std::string>> typed = {
         {EditCompanyViewController::Name, "新企业名称"},
         {EditCompanyViewController::Address, "滨江路8号"},
@@ -207,7 +210,7 @@ TEST_F(CompanyStandInTest, NewCompanyFillsItsProfileAndLandsOnTheCentre) {
     for (int row : {EditCompanyViewController::Nature, EditCompanyViewController::Trade,
                     EditCompanyViewController::Scale}) {
         SCOPED_TRACE(row);
-        ASSERT_TRUE(tap(form->rowView(row)));
+        ASSERT_TRUE(tap(ShownProfileRows(*form).rowView(row)));
         advance(0.5);
         auto* list = dynamic_cast<EduViewController*>(top());
         ASSERT_NE(list, nullptr);
@@ -217,7 +220,7 @@ TEST_F(CompanyStandInTest, NewCompanyFillsItsProfileAndLandsOnTheCentre) {
         advance(0.5);
         ASSERT_EQ(top(), form);
     }
-    ASSERT_TRUE(tap(form->rowView(EditCompanyViewController::District)));
+    ASSERT_TRUE(tap(ShownProfileRows(*form).rowView(EditCompanyViewController::District)));
     advance(0.5);
     auto* districts = dynamic_cast<MutableMenuViewController*>(top());
     ASSERT_NE(districts, nullptr);
@@ -235,7 +238,7 @@ TEST_F(CompanyStandInTest, NewCompanyFillsItsProfileAndLandsOnTheCentre) {
     ASSERT_EQ(top(), form);
     ASSERT_TRUE(form->company());
     EXPECT_EQ(form->company()->district, site);
-    ASSERT_TRUE(tap(form->rowView(EditCompanyViewController::Contents)));
+    ASSERT_TRUE(tap(ShownProfileRows(*form).rowView(EditCompanyViewController::Contents)));
     auto* editor = dynamic_cast<IntruduceViewController*>(top());
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(tap(editor->mainText().get()));
@@ -251,7 +254,7 @@ TEST_F(CompanyStandInTest, NewCompanyFillsItsProfileAndLandsOnTheCentre) {
     ASSERT_NE(centre, nullptr) << dump();
     EXPECT_EQ(stack().controllers().size(), 1u);
     EXPECT_TRUE(InitData::getUser()->profile);
-    EXPECT_EQ(centre->nameField()->text(), "新企业名称");
+    EXPECT_EQ(centreviews::nameField(*centre)->text(), "新企业名称");
     const auto saved = ITF_Company().companyProfileByUser(*InitData::getUser(), std::nullopt);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->contents, "专业的物流服务公司");
@@ -272,21 +275,28 @@ TEST_F(CompanyStandInTest, SeededCompanyManagesItsJobsAndSearchesResumes) {
     const auto before = ITF_Company().jobListByUser(member, 0, 100);
     ASSERT_TRUE(before);
     ASSERT_FALSE(before->empty());
-    ASSERT_TRUE(tap(centre->menuButton(CompanyCenterViewController::ManageMenu).get()));
+    ASSERT_TRUE(tap(centreviews::menuButton(*centre, CompanyCenterViewController::ManageMenu)));
     advance(0.5);
     auto* list = dynamic_cast<ManageViewController*>(top());
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->jobs().size(), std::min<size_t>(before->size(), 8));
-    const int gone = list->jobs()[0].ID;
-    ASSERT_TRUE(tap(list->mainTableView()->cellForRow(ui::IndexPath{0, 0}).get()));
+    auto* jobs = testsupport::findIn<ui::TableView>(list->view().get());
+    ASSERT_NE(jobs, nullptr);
+    ASSERT_EQ(size_t(jobs->numberOfRows(0)), std::min<size_t>(before->size(), 8));
+    // The first row is the service's first job.
+    const int gone = before->front().ID;
+    ASSERT_TRUE(shows(before->front().jobs_name, jobs->cellForRow(ui::IndexPath{0, 0}).get()));
+    ASSERT_TRUE(
+        tap(testsupport::findIn<ui::TableView>(list->view().get())->cellForRow(ui::IndexPath{0, 0}).get()));
     advance(0.5);
-    auto* actions =
-        dynamic_cast<ManageTableViewCell*>(list->mainTableView()->cellForRow(ui::IndexPath{0, 1}).get());
+    auto* actions = dynamic_cast<ManageTableViewCell*>(
+        testsupport::findIn<ui::TableView>(list->view().get())->cellForRow(ui::IndexPath{0, 1}).get());
     ASSERT_NE(actions, nullptr);
     ASSERT_TRUE(tap(actions->actionButton(ManageViewController::Delete)));
     advance(0.5);
     EXPECT_EQ(alertMessage(), "");
-    for (const T_AddJob& job : list->jobs()) EXPECT_NE(job.ID, gone);
+    for (int row = 0; row < jobs->numberOfRows(0); ++row)  // no row shows it
+        if (auto* cell = dynamic_cast<ManageTableViewCell*>(rowCell(*jobs, row)); cell && cell->title())
+            EXPECT_NE(cell->title()->text(), before->front().jobs_name);
     const auto after = ITF_Company().jobListByUser(member, 0, 100);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->size(), before->size() - 1);
@@ -296,11 +306,11 @@ TEST_F(CompanyStandInTest, SeededCompanyManagesItsJobsAndSearchesResumes) {
     ASSERT_EQ(top(), centre);
 
     // "搜索简历": a seeded resume is found.
-    ASSERT_TRUE(tap(centre->menuButton(CompanyCenterViewController::SearchMenu).get()));
+    ASSERT_TRUE(tap(centreviews::menuButton(*centre, CompanyCenterViewController::SearchMenu)));
     advance(0.5);
     auto* search = dynamic_cast<SearchResumeViewController*>(top());
     ASSERT_NE(search, nullptr);
-    search->searchTextField()->setText("Java");
+    testsupport::findIn<ui::TextField>(search->view().get())->setText("Java");  // the keyword box
     ASSERT_TRUE(tap(text("搜索", search->view().get())));
     advance(0.5);
     EXPECT_EQ(alertMessage(), "");
@@ -321,36 +331,41 @@ TEST_F(CompanyStandInTest, SeededCompanyEditsAJobsWageAndKeepsItsDeadline) {
     ASSERT_NE(centre, nullptr) << dump();
     const T_User member = *InitData::getUser();
 
-    ASSERT_TRUE(tap(centre->menuButton(CompanyCenterViewController::ManageMenu).get()));
+    ASSERT_TRUE(tap(centreviews::menuButton(*centre, CompanyCenterViewController::ManageMenu)));
     advance(0.5);
     auto* list = dynamic_cast<ManageViewController*>(top());
     ASSERT_NE(list, nullptr);
-    ASSERT_FALSE(list->jobs().empty());
-    const int jid = list->jobs()[0].ID;
+    const auto listed = ITF_Company().jobListByUser(member, 0, ManageViewController::kPageSize);
+    ASSERT_TRUE(listed && !listed->empty());
+    const int jid = listed->front().ID;  // the first row's job
+    ASSERT_TRUE(
+        shows(listed->front().jobs_name,
+              testsupport::findIn<ui::TableView>(list->view().get())->cellForRow(ui::IndexPath{0, 0}).get()));
     const auto before = ITF_Company().editJobsByUser(member, jid, std::nullopt);
     ASSERT_TRUE(before);
     ASSERT_FALSE(before->olddeadline.empty());
 
     // "编辑" on the first job: the form shows it.
-    ASSERT_TRUE(tap(list->mainTableView()->cellForRow(ui::IndexPath{0, 0}).get()));
+    ASSERT_TRUE(
+        tap(testsupport::findIn<ui::TableView>(list->view().get())->cellForRow(ui::IndexPath{0, 0}).get()));
     advance(0.5);
-    auto* actions =
-        dynamic_cast<ManageTableViewCell*>(list->mainTableView()->cellForRow(ui::IndexPath{0, 1}).get());
+    auto* actions = dynamic_cast<ManageTableViewCell*>(
+        testsupport::findIn<ui::TableView>(list->view().get())->cellForRow(ui::IndexPath{0, 1}).get());
     ASSERT_NE(actions, nullptr);
     ASSERT_TRUE(tap(actions->actionButton(ManageViewController::Edit)));
     advance(0.5);
     EXPECT_EQ(alertMessage(), "");
     auto* form = dynamic_cast<EditJobViewController*>(top());
     ASSERT_NE(form, nullptr) << dump();
-    ASSERT_TRUE(form->hasRows());
-    EXPECT_EQ(form->rows().text(JobRows::Name), before->jobs_name);
-    EXPECT_EQ(form->rows().text(JobRows::Wage), before->wage_cn);
+    ASSERT_TRUE(ShownJobRows(*form).drawn());
+    EXPECT_EQ(ShownJobRows(*form).text(JobRows::Name), before->jobs_name);
+    EXPECT_EQ(ShownJobRows(*form).text(JobRows::Wage), before->wage_cn);
     const auto deadline = InitData::dateFromNum(base::Json(before->olddeadline));
     ASSERT_TRUE(deadline);
-    EXPECT_EQ(form->rows().validity()->text(), InitData::stringFromDate(*deadline));
+    EXPECT_EQ(ShownJobRows(*form).validity()->text(), InitData::stringFromDate(*deadline));
 
     // Another wage from the service's list.
-    ASSERT_TRUE(tap(form->rows().rowView(JobRows::Wage).get()));
+    ASSERT_TRUE(tap(ShownJobRows(*form).rowView(JobRows::Wage).get()));
     advance(0.5);
     auto* wages = dynamic_cast<EduViewController*>(top());
     ASSERT_NE(wages, nullptr);
@@ -364,7 +379,7 @@ TEST_F(CompanyStandInTest, SeededCompanyEditsAJobsWageAndKeepsItsDeadline) {
     ASSERT_TRUE(tapRightButton());
     advance(0.5);
     ASSERT_EQ(top(), form);
-    EXPECT_EQ(form->rows().text(JobRows::Wage), wage);
+    EXPECT_EQ(ShownJobRows(*form).text(JobRows::Wage), wage);
 
     ASSERT_TRUE(tapRightButton());
     advance(0.5);

@@ -13,6 +13,7 @@
 #include "account/CentreFixture.h"
 #include "base/Json.h"
 #include "employer/EditJobViewController.h"
+#include "employer/ShownJobRows.h"
 #include "frame/EduViewController.h"
 #include "frame/IntruduceViewController.h"
 #include "frame/MutableMenuViewController.h"
@@ -138,6 +139,23 @@ class JobEditFormTest : public CentreFixture {
         service.on("edit_jobs", "editjobs", Service::status(1, fullJob()));
         service.on("edit_jobs", "editjobs_save", Service::status(1, fullJob(), "职位修改成功"));
     }
+    // The bar's "保存".
+    ui::Button& saveButton() { return *stack().getRightBtn().at(0); }
+    // The row at a place of the form (the validity row at 5 included), tagged by its place + 1;
+    // nullptr when the form has no such place.
+    static ui::View* rowAtPlace(EditJobViewController& form, int place) {
+        ui::ScrollView* scroll = ShownJobRows(form).scrollView();
+        if (!scroll) return nullptr;
+        for (const auto& v : scroll->subviews())
+            if (v->tag() == place + 1) return v.get();
+        return nullptr;
+    }
+    // Taps a row by its title, scrolled into view first.
+    void tapRow(ui::View& row) {
+        ShownJobRows::scrollTo(row);
+        settle();
+        ASSERT_TRUE(tap(testsupport::findIn<ui::Label>(&row)));
+    }
     std::shared_ptr<EditJobViewController> openForm(int jid = 31) {
         auto form = ui::make<EditJobViewController>();
         form->setJid(jid);
@@ -223,8 +241,8 @@ TEST_F(JobEditFormTest, LoadedJobFillsTheRowsWithItsTextsCodesAndDeadline) {
         EXPECT_EQ(loads[0].field("userpwd"), "pw");
         EXPECT_EQ(barTitle(), "修改职位");
         EXPECT_EQ(rightButton(), "保存");
-        ASSERT_TRUE(form->hasRows());
-        const JobRows& rows = form->rows();
+        ASSERT_TRUE(ShownJobRows(*form).drawn());
+        const ShownJobRows rows(*form);
         for (int row = 0; row < JobRows::kCount; ++row) EXPECT_EQ(rows.text(row), c.texts[row]) << row;
         for (size_t i = 0; i < std::size(coded); ++i) EXPECT_EQ(rows.value(coded[i]).tag(), c.tags[i]) << i;
         ASSERT_NE(rows.validity(), nullptr);
@@ -263,8 +281,7 @@ TEST_F(JobEditFormTest, RowsOpenThePublishingChoosersAndTheValidityRowNone) {
     auto form = openForm();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formRow);
-        form->selectedThis(c.formRow);
-        settle();
+        if (ui::View* row = rowAtPlace(*form, c.formRow)) tapRow(*row);  // the form has 13 places
         if (!*c.screen) {
             EXPECT_EQ(top(), form.get());
             continue;
@@ -280,17 +297,17 @@ TEST_F(JobEditFormTest, RowsOpenThePublishingChoosersAndTheValidityRowNone) {
         EXPECT_EQ(barTitle(), "修改职位");
     }
     // A tap on the validity row opens nothing either.
-    ASSERT_TRUE(tap(form->rows().validity()->superview()));
+    ASSERT_TRUE(tap(ShownJobRows(*form).validity()->superview()));
     EXPECT_EQ(top(), form.get());
     // A tap on a chooser row does.
-    ASSERT_TRUE(tap(form->rows().rowView(JobRows::Wage).get()));
+    ASSERT_TRUE(tap(ShownJobRows(*form).rowView(JobRows::Wage).get()));
     EXPECT_EQ(kindOf(top()), "EduViewController");
     ASSERT_TRUE(tap("兼职"));
     ASSERT_TRUE(tapRightButton());
     settle();
     ASSERT_EQ(top(), form.get());
-    EXPECT_EQ(form->rows().text(JobRows::Wage), "兼职");
-    EXPECT_EQ(form->rows().value(JobRows::Wage).tag(), 4);
+    EXPECT_EQ(ShownJobRows(*form).text(JobRows::Wage), "兼职");
+    EXPECT_EQ(ShownJobRows(*form).value(JobRows::Wage).tag(), 4);
 }
 
 TEST_F(JobEditFormTest, UntouchedSaveSendsBackWhatWasLoadedAndTheFormCloses) {
@@ -394,9 +411,9 @@ TEST_F(JobEditFormTest, SaveAlertsTheFirstRowTheLoadedJobLacks) {
     // The description editor returning once fills the row, also with no text.
     service.on("edit_jobs", "editjobs", Service::status(1, jobWith({}, {"contents"})));
     auto form = openForm();
-    EXPECT_EQ(form->rows().text(JobRows::Contents), "");
+    EXPECT_EQ(ShownJobRows(*form).text(JobRows::Contents), "");
     form->IntruduceGetContent("负责测试", 4);
-    EXPECT_EQ(form->rows().text(JobRows::Contents), "已输入4字");
+    EXPECT_EQ(ShownJobRows(*form).text(JobRows::Contents), "已输入4字");
     const size_t from = mark();
     ASSERT_TRUE(tapRightButton());
     ASSERT_EQ(saves(from).size(), 1u);
@@ -406,35 +423,35 @@ TEST_F(JobEditFormTest, SaveAlertsTheFirstRowTheLoadedJobLacks) {
 TEST_F(JobEditFormTest, RefusedSaveKeepsEveryRowAndOneSaveRunsAtATime) {
     service.on("edit_jobs", "editjobs_save", Service::slow(1, Service::status(0, nullptr, "请填写联系电话")));
     auto form = openForm();
-    ASSERT_TRUE(tap(&form->rows().field(JobRows::Contact)));
+    ASSERT_TRUE(tap(&ShownJobRows(*form).field(JobRows::Contact)));
     type("2");
     pressReturn();
     settle();
     std::vector<std::string> before;
-    for (int row = 0; row < JobRows::kCount; ++row) before.push_back(form->rows().text(row));
+    for (int row = 0; row < JobRows::kCount; ++row) before.push_back(ShownJobRows(*form).text(row));
     const size_t from = mark();
-    form->save();
-    form->save();  // a second tap while the first save runs
-    EXPECT_FALSE(form->saveBut()->isEnabled());
+    device->tap(saveButton());
+    device->tap(saveButton());  // a quick second tap while the first save runs
+    EXPECT_FALSE(saveButton().isEnabled());
     advance(1.5);
     EXPECT_EQ(saves(from).size(), 1u);
     EXPECT_EQ(alertMessage(), "请填写联系电话");
     answerAlert("确定");
     EXPECT_EQ(top(), form.get());
-    for (int row = 0; row < JobRows::kCount; ++row) EXPECT_EQ(form->rows().text(row), before[row]) << row;
-    EXPECT_EQ(form->rows().text(JobRows::Contact), "王经理2");
-    EXPECT_TRUE(form->saveBut()->isEnabled());
+    for (int row = 0; row < JobRows::kCount; ++row)
+        EXPECT_EQ(ShownJobRows(*form).text(row), before[row]) << row;
+    EXPECT_EQ(ShownJobRows(*form).text(JobRows::Contact), "王经理2");
+    EXPECT_TRUE(saveButton().isEnabled());
 
     // Accepted: two taps still send one save, and the form closes once.
     service.on("edit_jobs", "editjobs_save", Service::slow(1, Service::status(1, fullJob())));
-    form->save();
-    form->save();
+    device->tap(saveButton());
+    device->tap(saveButton());
     advance(1.5);
     EXPECT_EQ(saves(from).size(), 2u);
     EXPECT_EQ(saves(from)[1].field("contact"), "王经理2");
     EXPECT_EQ(stack().controllers().size(), 1u);
-    form->save();  // gone from the stack: nothing more
-    settle();
+    settle();  // gone from the stack: nothing more
     EXPECT_EQ(saves(from).size(), 2u);
     EXPECT_EQ(stack().controllers().size(), 1u);
 }
@@ -442,7 +459,7 @@ TEST_F(JobEditFormTest, RefusedSaveKeepsEveryRowAndOneSaveRunsAtATime) {
 TEST_F(JobEditFormTest, SaveThatLandsUnderAnotherScreenClosesTheFormOnlyOnceBackOnTop) {
     service.on("edit_jobs", "editjobs_save", Service::slow(1, Service::status(1, fullJob())));
     auto form = openForm();
-    form->save();
+    device->tap(saveButton());
     // Another screen comes over the form while the save runs.
     stack().pushAndDisplayViewController(ui::make<EduViewController>());
     advance(2);
@@ -471,7 +488,7 @@ TEST_F(JobEditFormTest, SaveBeforeALoadSendsNothingAndLoadsAgain) {
         auto form = openForm();
         EXPECT_EQ(alertMessage(), c.alert);
         answerAlert("确定");
-        EXPECT_FALSE(form->hasRows());
+        EXPECT_FALSE(ShownJobRows(*form).drawn());
         EXPECT_EQ(rightButton(), "保存");
 
         // Still failing: nothing is sent but the load.
@@ -479,17 +496,17 @@ TEST_F(JobEditFormTest, SaveBeforeALoadSendsNothingAndLoadsAgain) {
         answerAlert("确定");
         EXPECT_TRUE(saves(from).empty());
         EXPECT_EQ(requests(from, "editjobs").size(), 2u);
-        EXPECT_FALSE(form->hasRows());
+        EXPECT_FALSE(ShownJobRows(*form).drawn());
 
         // Loading now: a tap during the load starts no second one, and the rows come.
         service.on("edit_jobs", "editjobs", Service::slow(1, Service::status(1, fullJob())));
-        form->save();
-        form->save();
+        device->tap(saveButton());
+        device->tap(saveButton());  // a quick second tap while it loads
         advance(1.5);
         EXPECT_TRUE(saves(from).empty());
         EXPECT_EQ(requests(from, "editjobs").size(), 3u);
-        ASSERT_TRUE(form->hasRows());
-        EXPECT_EQ(form->rows().text(JobRows::Name), "后端工程师");
+        ASSERT_TRUE(ShownJobRows(*form).drawn());
+        EXPECT_EQ(ShownJobRows(*form).text(JobRows::Name), "后端工程师");
         EXPECT_EQ(top(), form.get());
         stack().dismissViewController();
         settle();
@@ -498,12 +515,12 @@ TEST_F(JobEditFormTest, SaveBeforeALoadSendsNothingAndLoadsAgain) {
 
 TEST_F(JobEditFormTest, FieldLowOnTheFormIsMovedAboveTheKeyboardAndBack) {
     auto form = openForm();
-    ASSERT_TRUE(tap(&form->rows().field(JobRows::Email)));
+    ASSERT_TRUE(tap(&ShownJobRows(*form).field(JobRows::Email)));
     advance(0.5);
-    EXPECT_LT(form->scrollView()->frame().y(), 0);
+    EXPECT_LT(ShownJobRows(*form).scrollView()->frame().y(), 0);
     pressReturn();
     advance(0.5);
-    EXPECT_EQ(form->scrollView()->frame().y(), 0);
+    EXPECT_EQ(ShownJobRows(*form).scrollView()->frame().y(), 0);
 
     // The form gone, its keyboard observation goes with it.
     std::weak_ptr<EditJobViewController> gone = form;

@@ -2,6 +2,7 @@
 // job rows, the five actions, publishing, and what happens when results land after the list changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "employer/ManageViewController.h"
 #include "employer/PublishViewController.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 
 namespace centretest {
@@ -41,6 +43,19 @@ Service page(int first, int count) {
 
 class ManageListTest : public CentreFixture {
   protected:
+    // The job table while the list shows one, the pull-up view at its foot, and the empty-list
+    // picture (138 × 93) while it shows.
+    static ui::TableView* table(ManageViewController& list) {
+        return testsupport::findIn<ui::TableView>(list.view().get());
+    }
+    static KSDefaultFootRefreshView* footView(ManageViewController& list) {
+        return dynamic_cast<KSDefaultFootRefreshView*>(table(list)->footer().get());
+    }
+    static ui::View* emptyPicture(ManageViewController& list) {
+        for (auto* image : testsupport::findAllIn<ui::ImageView>(list.view().get()))
+            if (image->frame().size == ui::Size(138, 93)) return image;
+        return nullptr;
+    }
     void SetUp() override {
         CentreFixture::SetUp();
         InitData::setUser(T_User{.ID = 2, .username = "acme", .userpwd = "pw", .utype = 1, .profile = true});
@@ -51,7 +66,7 @@ class ManageListTest : public CentreFixture {
         return open(ui::make<ManageViewController>());
     }
     void pullForMore(ManageViewController& list) {
-        ui::TableView& table = *list.mainTableView();
+        ui::TableView& table = *ManageListTest::table(list);
         advance(0.5);
         table.setContentOffset(
             ui::Point(0, std::max(0.0, table.contentSize().height - table.frame().height() - 10)));
@@ -59,7 +74,7 @@ class ManageListTest : public CentreFixture {
         advance(0.5);
     }
     void pullToReload(ManageViewController& list) {
-        ui::TableView& table = *list.mainTableView();
+        ui::TableView& table = *ManageListTest::table(list);
         advance(0.5);
         table.setContentOffset(table.minContentOffset());
         pullDown(table, 200);
@@ -72,7 +87,7 @@ class ManageListTest : public CentreFixture {
     }
     // Taps the table row (scrolled into view first).
     bool tapRow(ManageViewController& list, int row) {
-        ui::TableView& table = *list.mainTableView();
+        ui::TableView& table = *ManageListTest::table(list);
         table.scrollToRow(ui::IndexPath{0, row}, ui::TableViewScrollPosition::None, false);
         settle();
         auto cell = table.cellForRow(ui::IndexPath{0, row});
@@ -85,10 +100,11 @@ class ManageListTest : public CentreFixture {
         }
         return cell && tap(cell.get());
     }
-    // What each table row shows: the job's name, or "+" for the action row.
+    // What each table row shows: the job's name, or "+" for the action row (nothing without a table).
     std::vector<std::string> shownRows(ManageViewController& list) {
         std::vector<std::string> shown;
-        ui::TableView& table = *list.mainTableView();
+        if (!ManageListTest::table(list)) return shown;
+        ui::TableView& table = *ManageListTest::table(list);
         for (int r = 0; r < table.numberOfRows(0); ++r) {
             table.scrollToRow(ui::IndexPath{0, r}, ui::TableViewScrollPosition::None, false);
             settle();
@@ -103,10 +119,20 @@ class ManageListTest : public CentreFixture {
         }
         return shown;
     }
+    // The jobs the table shows (without the action row), and the position of the job whose action
+    // row is open (kNoneOpen when none is).
+    size_t jobsShown(ManageViewController& list) {
+        const auto rows = shownRows(list);
+        return size_t(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r != "+"; }));
+    }
+    int openJob(ManageViewController& list) {
+        const auto rows = shownRows(list);
+        const auto action = std::find(rows.begin(), rows.end(), "+");
+        return action == rows.end() ? ManageViewController::kNoneOpen : int(action - rows.begin()) - 1;
+    }
     ManageTableViewCell* actionCell(ManageViewController& list) {
-        const int row = list.tableCellSelected() + 1;
-        return dynamic_cast<ManageTableViewCell*>(
-            list.mainTableView()->cellForRow(ui::IndexPath{0, row}).get());
+        const int row = openJob(list) + 1;
+        return dynamic_cast<ManageTableViewCell*>(table(list)->cellForRow(ui::IndexPath{0, row}).get());
     }
 };
 
@@ -136,9 +162,8 @@ TEST_F(ManageListTest, PagesAskFromTheJobsHeldAndMarkTheLastPage) {
         service.sequence("jobs_list", "", replies);
         const size_t from = mark();
         auto list = openList();
-        ASSERT_EQ(list->jobs().size(), static_cast<size_t>(c.pages[0]));
-        EXPECT_EQ(list->lastPageWasFull(), c.pages[0] == 8);
-        EXPECT_EQ(list->footView()->isLastPage(), c.pages[0] < 8);
+        ASSERT_EQ(jobsShown(*list), static_cast<size_t>(c.pages[0]));
+        EXPECT_EQ(footView(*list)->isLastPage(), c.pages[0] < 8);  // a whole page lets another follow
         if (c.openRowFirst) ASSERT_TRUE(tapRow(*list, 0));
         for (int k = 0; k < c.pulls; ++k) {
             pullForMore(*list);
@@ -149,10 +174,9 @@ TEST_F(ManageListTest, PagesAskFromTheJobsHeldAndMarkTheLastPage) {
         EXPECT_EQ(starts(from), c.starts);
         EXPECT_EQ(sent(from, "jobs_list")[0].field("row"), "8");
         EXPECT_EQ(sent(from, "jobs_list")[0].field("username"), "acme");
-        EXPECT_EQ(list->jobs().size(), c.jobs);
-        EXPECT_TRUE(list->footView()->isLastPage());
-        EXPECT_EQ(list->mainTableView()->numberOfRows(0),
-                  static_cast<int>(c.jobs) + (c.openRowFirst ? 1 : 0));
+        EXPECT_EQ(jobsShown(*list), c.jobs);
+        EXPECT_TRUE(footView(*list)->isLastPage());
+        EXPECT_EQ(table(*list)->numberOfRows(0), static_cast<int>(c.jobs) + (c.openRowFirst ? 1 : 0));
     }
 }
 
@@ -180,11 +204,11 @@ TEST_F(ManageListTest, ActionRowOpensUnderTheTappedJobAndMoves) {
             ASSERT_TRUE(tapRow(*list, r));
             advance(0.5);
         }
-        EXPECT_EQ(list->tableCellSelected(), c.open);
+        EXPECT_EQ(openJob(*list), c.open);
         EXPECT_EQ(shownRows(*list), c.rows);
         if (c.open != none) {
-            EXPECT_EQ(list->mainTableView()->rectForRow(ui::IndexPath{0, c.open + 1}).height(), 50);
-            EXPECT_EQ(list->mainTableView()->rectForRow(ui::IndexPath{0, c.open}).height(), 81);
+            EXPECT_EQ(table(*list)->rectForRow(ui::IndexPath{0, c.open + 1}).height(), 50);
+            EXPECT_EQ(table(*list)->rectForRow(ui::IndexPath{0, c.open}).height(), 81);
         }
     }
 }
@@ -204,8 +228,7 @@ TEST_F(ManageListTest, JobRowShowsTheDateBadgeAndFacts) {
         SCOPED_TRACE(c.addtime);
         service.on("jobs_list", Service::status(1, Json::array({job(9, "Java工程师", c.addtime, c.count)})));
         auto list = openList();
-        auto* cell =
-            dynamic_cast<ManageTableViewCell*>(list->mainTableView()->cellForRow(ui::IndexPath{0, 0}).get());
+        auto* cell = dynamic_cast<ManageTableViewCell*>(table(*list)->cellForRow(ui::IndexPath{0, 0}).get());
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->time()->text(), c.shown);
         EXPECT_EQ(cell->title()->text(), "Java工程师");
@@ -264,12 +287,12 @@ TEST_F(ManageListTest, EachActionWorksOnTheOpenJob) {
         }
         switch (c.action) {
             case ManageViewController::Refresh:
-                EXPECT_EQ(list->tableCellSelected(), 1);  // the row stays open, nothing reloads
+                EXPECT_EQ(openJob(*list), 1);  // the row stays open, nothing reloads
                 EXPECT_TRUE(sent(from, "jobs_list").empty());
                 break;
             case ManageViewController::Delete:
                 EXPECT_EQ(shownRows(*list), (std::vector<std::string>{"职位1", "职位3"}));
-                EXPECT_EQ(list->tableCellSelected(), ManageViewController::kNoneOpen);
+                EXPECT_EQ(openJob(*list), ManageViewController::kNoneOpen);
                 ASSERT_TRUE(tapRow(*list, 1));  // the next tap opens normally
                 EXPECT_EQ(shownRows(*list), (std::vector<std::string>{"职位1", "职位3", "+"}));
                 break;
@@ -296,7 +319,7 @@ TEST_F(ManageListTest, EachActionWorksOnTheOpenJob) {
             if (alert()) answerAlert("确定");
             EXPECT_EQ(top(), list.get());
             EXPECT_EQ(starts(back), (std::vector<std::string>{"0"}));
-            EXPECT_EQ(list->tableCellSelected(), ManageViewController::kNoneOpen);
+            EXPECT_EQ(openJob(*list), ManageViewController::kNoneOpen);
         }
     }
 }
@@ -310,12 +333,12 @@ TEST_F(ManageListTest, RefusedDeleteOrRefreshKeepsTheList) {
     ASSERT_TRUE(tap(actionCell(*list)->actionButton(ManageViewController::Delete)));
     EXPECT_EQ(alertMessage(), "删除失败");
     answerAlert("确定");
-    EXPECT_EQ(list->jobs().size(), 3u);
+    EXPECT_EQ(jobsShown(*list), 3u);
     ASSERT_TRUE(tap(actionCell(*list)->actionButton(ManageViewController::Refresh)));
     EXPECT_TRUE(alert());
     EXPECT_EQ(alertMessage(), "");  // a failed refresh: the alert carries no message
     answerAlert("确定");
-    EXPECT_EQ(list->tableCellSelected(), 0);
+    EXPECT_EQ(openJob(*list), 0);
 }
 
 TEST_F(ManageListTest, PublishOpensTheFormOnlyForAPositiveMode) {
@@ -336,7 +359,7 @@ TEST_F(ManageListTest, PublishOpensTheFormOnlyForAPositiveMode) {
         ASSERT_EQ(form != nullptr, mode > 0);
         if (form) {
             EXPECT_EQ(form->mode(), 2);
-            EXPECT_EQ(list->mainTableView(), nullptr);  // covered: the table is dropped
+            EXPECT_EQ(table(*list), nullptr);  // covered: the table is dropped
         } else {
             EXPECT_EQ(top(), list.get());
         }
@@ -367,10 +390,10 @@ TEST_F(ManageListTest, ResultsThatLandAfterTheListChangedAreDropped) {
         advance(2);
         settle();
         ASSERT_NE(dynamic_cast<PublishViewController*>(top()), nullptr);
-        EXPECT_TRUE(list->jobs().empty());
+        EXPECT_EQ(jobsShown(*list), 0u);
         stack().returnButtonClicked();
         settle();
-        EXPECT_EQ(list->jobs().size(), 3u);  // the service's list again
+        EXPECT_EQ(jobsShown(*list), 3u);  // the service's list again
     }
     {
         SCOPED_TRACE("delete lands after a reload without that job");
@@ -423,10 +446,10 @@ TEST_F(ManageListTest, FailuresKeepTheTableAndOnlyAnEmptyListShowsThePicture) {
             ASSERT_TRUE(tap(actionCell(*list)->actionButton(ManageViewController::Delete)));
         }
         while (alert()) answerAlert("确定");
-        ASSERT_NE(list->mainTableView(), nullptr);
-        EXPECT_NE(list->mainTableView()->superview(), nullptr);
+        ASSERT_NE(table(*list), nullptr);
+        EXPECT_NE(table(*list)->superview(), nullptr);
         EXPECT_EQ(shownRows(*list), c.rows);
-        EXPECT_EQ(list->emptyPicture() != nullptr, c.picture);
+        EXPECT_EQ(emptyPicture(*list) != nullptr, c.picture);
     }
 }
 

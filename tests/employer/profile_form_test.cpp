@@ -13,6 +13,7 @@
 #include "base/Text.h"
 #include "employer/CompanyCenterViewController.h"
 #include "employer/EditCompanyViewController.h"
+#include "employer/ShownProfileRows.h"
 #include "frame/EduViewController.h"
 #include "frame/IntruduceViewController.h"
 #include "frame/MutableMenuViewController.h"
@@ -74,17 +75,18 @@ class ProfileFormTest : public CentreFixture {
         stack().setTabBarHidden(true);
         return open(ui::make<Form>());
     }
-    std::array<std::string, Form::kRows> shown(const Form& form) const {
+    std::array<std::string, Form::kRows> shown(Form& form) const {
         std::array<std::string, Form::kRows> texts;
+        const ShownProfileRows rows(form);
         for (int i = 0; i < Form::kRows; ++i) {
-            if (auto* f = form.field(i)) texts[i] = f->text();
-            if (auto* l = form.value(i)) texts[i] = l->text();
+            if (auto* f = rows.field(i)) texts[i] = f->text();
+            if (auto* l = rows.value(i)) texts[i] = l->text();
         }
         return texts;
     }
     void typeInto(Form& form, int row, const std::string& text) {
-        ASSERT_TRUE(tap(form.field(row)));
-        form.field(row)->setText("");
+        ASSERT_TRUE(tap(ShownProfileRows(form).field(row)));
+        ShownProfileRows(form).field(row)->setText("");
         type(text);
         pressReturn();
         settle();
@@ -94,18 +96,18 @@ class ProfileFormTest : public CentreFixture {
         for (int row : {Form::Name, Form::Address, Form::Contact, Form::Telephone, Form::Email})
             typeInto(form, row, std::string(Form::caption(row)) + "值");
         for (int row : {Form::Nature, Form::Trade, Form::Scale}) {
-            ASSERT_TRUE(tap(form.rowView(row)));
+            ASSERT_TRUE(tap(ShownProfileRows(form).rowView(row)));
             ASSERT_NE(dynamic_cast<EduViewController*>(top()), nullptr);
             ASSERT_TRUE(tap("外企"));
             ASSERT_TRUE(tapRightButton());
             settle();
         }
-        form.selectedThis(Form::District);
+        ASSERT_TRUE(tap(ShownProfileRows(form).rowView(Form::District)));
         ASSERT_NE(dynamic_cast<MutableMenuViewController*>(top()), nullptr);
         stack().dismissViewController();
         settle();
         form.MutableMenuSelectedThisIdString("1.9", "杭州/西湖区");
-        form.selectedThis(Form::Contents);
+        ASSERT_TRUE(tap(ShownProfileRows(form).rowView(Form::Contents)));
         ASSERT_NE(dynamic_cast<IntruduceViewController*>(top()), nullptr);
         stack().dismissViewController();
         settle();
@@ -171,25 +173,25 @@ TEST_F(ProfileFormTest, LoadBuildsTheRowsOnceItIsKnown) {
         }
         EXPECT_EQ(barTitle(), "编辑企业资料");
         EXPECT_EQ(rightButton(), "保存");
-        EXPECT_EQ(form->built(), c.built);
+        EXPECT_EQ(ShownProfileRows(*form).built(), c.built);
         if (c.built) {
             EXPECT_EQ(shown(*form), c.rows);
             for (int i = 0; i < Form::kRows; ++i) {
-                if (auto* f = form->field(i)) EXPECT_EQ(f->placeholder(), placeholders[i]);
+                if (auto* f = ShownProfileRows(*form).field(i)) EXPECT_EQ(f->placeholder(), placeholders[i]);
             }
         }
         if (std::string(c.what) == "full") {
-            EXPECT_EQ(form->value(Form::Nature)->tag(), 5);
-            EXPECT_EQ(form->value(Form::Trade)->tag(), 7);
-            EXPECT_EQ(form->value(Form::Scale)->tag(), 3);
-            EXPECT_EQ(form->value(Form::District)->tag(), 9);
+            EXPECT_EQ(ShownProfileRows(*form).value(Form::Nature)->tag(), 5);
+            EXPECT_EQ(ShownProfileRows(*form).value(Form::Trade)->tag(), 7);
+            EXPECT_EQ(ShownProfileRows(*form).value(Form::Scale)->tag(), 3);
+            EXPECT_EQ(ShownProfileRows(*form).value(Form::District)->tag(), 9);
         }
         if (!c.built) {
             // Without a reply the rows wait; a tap asks again.
             service.on("profile", Service::status(1, profile()));
             ASSERT_TRUE(tap(form->view().get()));
             settle();
-            EXPECT_TRUE(form->built());
+            EXPECT_TRUE(ShownProfileRows(*form).built());
             EXPECT_EQ(shown(*form), full);
             EXPECT_EQ(sent(from, "profile").size(), 2u);
         }
@@ -218,22 +220,21 @@ TEST_F(ProfileFormTest, NameIsReadOnlyWhenNotEditableAndOffersNoClearButton) {
         if (c.when == Before) form->setEditable(c.editable);
         advance(1);
         settle();
-        ASSERT_TRUE(form->built());
+        ASSERT_TRUE(ShownProfileRows(*form).built());
         if (c.when == After) form->setEditable(c.editable);
-        ui::TextField* name = form->field(Form::Name);
+        ui::TextField* name = ShownProfileRows(*form).field(Form::Name);
         EXPECT_EQ(name->isEnabled(), c.editable);
-        const ui::View* row = form->clearButton(Form::Name)->superview();
+        const ui::View* row = ShownProfileRows(*form).clearButton(Form::Name)->superview();
         EXPECT_TRUE(shows("甲公司", row));
         if (c.editable) {
-            ASSERT_TRUE(tap(form->clearButton(Form::Name)));
+            ASSERT_TRUE(tap(ShownProfileRows(*form).clearButton(Form::Name)));
         } else {
             EXPECT_EQ(testsupport::findIn<ui::Button>(row), nullptr);  // nothing to clear it with
-            form->cancelButClicked(Form::Name);
         }
         EXPECT_EQ(name->text(), c.editable ? "" : "甲公司");
-        ASSERT_TRUE(tap(form->clearButton(Form::Address)));  // only its own row
-        EXPECT_EQ(form->field(Form::Address)->text(), "");
-        EXPECT_EQ(form->field(Form::Contact)->text(), "王经理");
+        ASSERT_TRUE(tap(ShownProfileRows(*form).clearButton(Form::Address)));  // only its own row
+        EXPECT_EQ(ShownProfileRows(*form).field(Form::Address)->text(), "");
+        EXPECT_EQ(ShownProfileRows(*form).field(Form::Contact)->text(), "王经理");
     }
 }
 
@@ -250,8 +251,8 @@ TEST_F(ProfileFormTest, ReadOnlyNameShowsWholeOrEndsInAnEllipsis) {
         stack().pushAndDisplayViewController(form);
         form->setEditable(false);
         advance(1);
-        ASSERT_TRUE(form->built());
-        const ui::View* row = form->clearButton(Form::Name)->superview();
+        ASSERT_TRUE(ShownProfileRows(*form).built());
+        const ui::View* row = ShownProfileRows(*form).clearButton(Form::Name)->superview();
         auto* shown = dynamic_cast<const ui::Label*>(testsupport::findTextContainingIn("北京凯瓦罗", row));
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->text(), name);
@@ -286,16 +287,16 @@ TEST_F(ProfileFormTest, SaveAlertsTheFirstMissingRow) {
         if (Form::isTextRow(row)) {
             typeInto(*form, row, "值");
         } else if (row == Form::District) {
-            form->selectedThis(Form::District);
+            ASSERT_TRUE(tap(ShownProfileRows(*form).rowView(Form::District)));
             stack().dismissViewController();
             settle();
             form->MutableMenuSelectedThisIdString("1", "杭州");  // one part: only the row's text
-            EXPECT_EQ(form->value(Form::District)->text(), "杭州");
+            EXPECT_EQ(ShownProfileRows(*form).value(Form::District)->text(), "杭州");
             EXPECT_EQ(form->company()->district, 0);
         } else if (row == Form::Contents) {
             form->IntruduceGetContent("", 0);
         } else {
-            ASSERT_TRUE(tap(form->rowView(row)));
+            ASSERT_TRUE(tap(ShownProfileRows(*form).rowView(row)));
             ASSERT_TRUE(tap("国企"));
             ASSERT_TRUE(tapRightButton());
             settle();
@@ -312,10 +313,9 @@ TEST_F(ProfileFormTest, FirstProfileIsAddedAndACentreTakesTheFormsPlace) {
     fillAll(*form);
     const size_t from = mark();
     ASSERT_TRUE(tapRightButton());
-    form->save();  // a second tap while saving sends nothing
+    tapRightButton();  // a second tap while saving sends nothing
     advance(1);
     settle();
-    form->save();  // nor one on the form that has left
     const auto got = sent(from, "profile");
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].act, "add");
@@ -356,7 +356,7 @@ TEST_F(ProfileFormTest, ChangedProfileIsSavedAndTheFormCloses) {
     EXPECT_EQ(alertMessage(), "保存失败");
     answerAlert("确定");
     EXPECT_EQ(top(), form.get());  // refused: the entries stay
-    EXPECT_EQ(form->field(Form::Contact)->text(), "李经理");
+    EXPECT_EQ(ShownProfileRows(*form).field(Form::Contact)->text(), "李经理");
 
     service.on("profile", "save", Service::status(1, Json::object()));
     ASSERT_TRUE(tapRightButton());

@@ -10,6 +10,7 @@
 #include "account/CentreFixture.h"
 #include "base/Json.h"
 #include "employer/PublishViewController.h"
+#include "employer/ShownJobRows.h"
 #include "frame/EduViewController.h"
 #include "frame/IntruduceViewController.h"
 #include "frame/MutableMenuViewController.h"
@@ -54,14 +55,14 @@ class PublishFormTest : public CentreFixture {
         return open(form);
     }
     void typeInto(PublishViewController& form, int row, const std::string& text) {
-        ASSERT_TRUE(tap(&form.rows().field(row)));
+        ASSERT_TRUE(tap(&ShownJobRows(form).field(row)));
         type(text);
         pressReturn();
         settle();
     }
     // Opens the row's single-choice list, ticks the option and confirms.
     void chooseCode(PublishViewController& form, int row, const std::string& option) {
-        ASSERT_TRUE(tap(form.rows().rowView(row).get()));
+        ASSERT_TRUE(tap(ShownJobRows(form).rowView(row).get()));
         ASSERT_NE(dynamic_cast<EduViewController*>(top()), nullptr);
         ASSERT_TRUE(tap(option));
         ASSERT_TRUE(tapRightButton());
@@ -121,7 +122,7 @@ TEST_F(PublishFormTest, ChooserRowsOpenTheirPickersTitledAndSetUp) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         const size_t from = mark();
-        ASSERT_TRUE(tap(form->rows().rowView(c.row).get()));
+        ASSERT_TRUE(tap(ShownJobRows(*form).rowView(c.row).get()));
         ASSERT_EQ(kindOf(top()), c.screen);
         EXPECT_EQ(barTitle(), c.title);
         EXPECT_NE(rightButton(), "发布");  // the form's button left with it
@@ -152,31 +153,31 @@ TEST_F(PublishFormTest, ChooserRowsOpenTheirPickersTitledAndSetUp) {
 TEST_F(PublishFormTest, ChosenValuesShowInTheirRows) {
     auto form = openForm();
     chooseCode(*form, JobRows::Wage, "兼职");
-    EXPECT_EQ(form->rows().value(JobRows::Wage).text(), "兼职");
-    EXPECT_EQ(form->rows().value(JobRows::Wage).tag(), 4);
+    EXPECT_EQ(ShownJobRows(*form).value(JobRows::Wage).text(), "兼职");
+    EXPECT_EQ(ShownJobRows(*form).value(JobRows::Wage).tag(), 4);
     form->selectIndex(2);  // outside the list: nothing changes
     form->selectIndex(-1);
-    EXPECT_EQ(form->rows().value(JobRows::Wage).text(), "兼职");
-    EXPECT_EQ(form->rows().value(JobRows::Wage).tag(), 4);
+    EXPECT_EQ(ShownJobRows(*form).value(JobRows::Wage).text(), "兼职");
+    EXPECT_EQ(ShownJobRows(*form).value(JobRows::Wage).tag(), 4);
 
     // The category row shows the entry's own name, the district row the whole path.
     form->MutableMenuSelectedId(215, "2.21.215", "Java开发工程师", "技术/IT/软件开发/Java开发工程师");
     form->subsiteSelectedThisIdString("1.12", "杭州/西湖区");
-    EXPECT_EQ(form->rows().value(JobRows::Category).text(), "Java开发工程师");
-    EXPECT_EQ(form->rows().value(JobRows::District).text(), "杭州/西湖区");
+    EXPECT_EQ(ShownJobRows(*form).value(JobRows::Category).text(), "Java开发工程师");
+    EXPECT_EQ(ShownJobRows(*form).value(JobRows::District).text(), "杭州/西湖区");
 
     // The description: its count, and the text handed back to the editor next time.
-    ASSERT_TRUE(tap(form->rows().rowView(JobRows::Contents).get()));
+    ASSERT_TRUE(tap(ShownJobRows(*form).rowView(JobRows::Contents).get()));
     auto* editor = dynamic_cast<IntruduceViewController*>(top());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->mainText()->text(), "");
     form->IntruduceGetContent("", 0);
     stack().dismissViewController();
     settle();
-    EXPECT_EQ(form->rows().value(JobRows::Contents).text(), "已输入0字");
+    EXPECT_EQ(ShownJobRows(*form).value(JobRows::Contents).text(), "已输入0字");
     form->IntruduceGetContent("五个字的话", 5);
-    EXPECT_EQ(form->rows().value(JobRows::Contents).text(), "已输入5字");
-    ASSERT_TRUE(tap(form->rows().rowView(JobRows::Contents).get()));
+    EXPECT_EQ(ShownJobRows(*form).value(JobRows::Contents).text(), "已输入5字");
+    ASSERT_TRUE(tap(ShownJobRows(*form).rowView(JobRows::Contents).get()));
     editor = dynamic_cast<IntruduceViewController*>(top());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->mainText()->text(), "五个字的话");
@@ -186,10 +187,10 @@ TEST_F(PublishFormTest, ChosenValuesShowInTheirRows) {
     // The clear button empties only its own row.
     typeInto(*form, JobRows::Name, "销售");
     typeInto(*form, JobRows::Contact, "李");
-    const auto& clearName = form->rows().rowView(JobRows::Name)->subviews()[3];
+    const auto& clearName = ShownJobRows(*form).rowView(JobRows::Name)->subviews()[3];
     ASSERT_TRUE(tap(clearName.get()));
-    EXPECT_EQ(form->rows().field(JobRows::Name).text(), "");
-    EXPECT_EQ(form->rows().field(JobRows::Contact).text(), "李");
+    EXPECT_EQ(ShownJobRows(*form).field(JobRows::Name).text(), "");
+    EXPECT_EQ(ShownJobRows(*form).field(JobRows::Contact).text(), "李");
 }
 
 TEST_F(PublishFormTest, SaveAlertsTheFirstMissingRowWithItsPlaceholder) {
@@ -331,19 +332,21 @@ TEST_F(PublishFormTest, RefusedSaveKeepsEveryEntryAndOneSaveRunsAtATime) {
     auto form = openForm();
     fill(*form);
     std::vector<std::string> before;
-    for (int row = 0; row < JobRows::kCount; ++row) before.push_back(form->rows().text(row));
+    for (int row = 0; row < JobRows::kCount; ++row) before.push_back(ShownJobRows(*form).text(row));
     const size_t from = mark();
-    form->save();
-    EXPECT_FALSE(form->publicBut()->isEnabled());
-    form->save();  // a second tap while the first save runs
+    ui::Button& publish = *stack().getRightBtn().at(0);
+    device->tap(publish);
+    EXPECT_FALSE(publish.isEnabled());
+    device->tap(publish);  // a quick second tap while the first save runs
     settle();
     EXPECT_EQ(saves(from).size(), 1u);
     EXPECT_EQ(alertMessage(), "发布职位数量已达上限");
     answerAlert("确定");
     EXPECT_EQ(top(), form.get());
-    for (int row = 0; row < JobRows::kCount; ++row) EXPECT_EQ(form->rows().text(row), before[row]) << row;
-    EXPECT_EQ(form->rows().value(JobRows::Nature).tag(), 3);
-    EXPECT_TRUE(form->publicBut()->isEnabled());
+    for (int row = 0; row < JobRows::kCount; ++row)
+        EXPECT_EQ(ShownJobRows(*form).text(row), before[row]) << row;
+    EXPECT_EQ(ShownJobRows(*form).value(JobRows::Nature).tag(), 3);
+    EXPECT_TRUE(stack().getRightBtn().at(0)->isEnabled());
     ASSERT_TRUE(tapRightButton());  // "发布" works again
     EXPECT_EQ(saves(from).size(), 2u);
     answerAlert("确定");
@@ -351,14 +354,14 @@ TEST_F(PublishFormTest, RefusedSaveKeepsEveryEntryAndOneSaveRunsAtATime) {
 
 TEST_F(PublishFormTest, FieldLowOnTheFormIsMovedAboveTheKeyboardAndBack) {
     auto form = openForm();
-    ASSERT_TRUE(tap(&form->rows().field(JobRows::Email)));
+    ASSERT_TRUE(tap(&ShownJobRows(*form).field(JobRows::Email)));
     advance(0.5);
-    EXPECT_LT(form->scrollView()->frame().y(), 0);
+    EXPECT_LT(ShownJobRows(*form).scrollView()->frame().y(), 0);
     type("a@b.cn");  // still shows and takes the typing
-    EXPECT_EQ(form->rows().field(JobRows::Email).text(), "a@b.cn");
+    EXPECT_EQ(ShownJobRows(*form).field(JobRows::Email).text(), "a@b.cn");
     pressReturn();
     advance(0.5);
-    EXPECT_EQ(form->scrollView()->frame().y(), 0);
+    EXPECT_EQ(ShownJobRows(*form).scrollView()->frame().y(), 0);
 
     // The form gone, keyboard changes reach nothing of it.
     std::weak_ptr<PublishViewController> gone = form;
@@ -383,7 +386,7 @@ TEST_F(PublishFormTest, WithTheKeyboardUpTheNextRowsCanBeTappedAndTyped) {
                                                            {JobRows::Email, "hr@acme.cn"}};
     for (const auto& [row, text] : rows) {
         SCOPED_TRACE(text);
-        ui::TextField& field = form->rows().field(row);
+        ui::TextField& field = ShownJobRows(*form).field(row);
         ASSERT_TRUE(tap(&field));
         advance(0.5);
         EXPECT_TRUE(field.isFirstResponder());
@@ -393,13 +396,13 @@ TEST_F(PublishFormTest, WithTheKeyboardUpTheNextRowsCanBeTappedAndTyped) {
     }
     // Focus moved back up without a tap, then down again.
     for (int row : {JobRows::Name, JobRows::Email}) {
-        ui::TextField& field = form->rows().field(row);
+        ui::TextField& field = ShownJobRows(*form).field(row);
         ASSERT_TRUE(field.becomeFirstResponder());
         advance(0.5);
         EXPECT_TRUE(aboveKeyboard(field));
         EXPECT_GE(field.convertRect(field.bounds(), nullptr).minY(), 0);
     }
-    EXPECT_EQ(form->rows().field(JobRows::Contact).text(), "王经理");
+    EXPECT_EQ(ShownJobRows(*form).field(JobRows::Contact).text(), "王经理");
 }
 
 }  // namespace

@@ -32,6 +32,29 @@ Json codes() {
 
 class ResumeSearchFormTest : public CentreFixture {
   protected:
+    // Filter row k (tagged k + 1), the value it shows after its caption, the keyword box and the
+    // history under the filters.
+    static ui::View* filterRow(Search& form, int k) {
+        for (const auto& v : form.view()->subviews())
+            if (v->tag() == k + 1) return v.get();
+        return nullptr;
+    }
+    static ui::Label* filterValue(Search& form, int k) {
+        ui::View* row = filterRow(form, k);
+        if (!row) return nullptr;
+        int labels = 0;
+        for (const auto& v : row->subviews())
+            if (auto* label = dynamic_cast<ui::Label*>(v.get()); label && ++labels == 2) return label;
+        return nullptr;
+    }
+    static ui::TextField* searchTextField(Search& form) {
+        return testsupport::findIn<ui::TextField>(form.view().get());
+    }
+    static ui::View* historyView(Search& form) {
+        for (const auto& v : form.view()->subviews())
+            if (v->frame().y() == Search::kHistoryY) return v.get();
+        return nullptr;
+    }
     void SetUp() override {
         CentreFixture::SetUp();
         InitData::setUser(T_User{.ID = 2, .username = "acme", .userpwd = "pw", .utype = 1, .profile = true});
@@ -49,7 +72,7 @@ class ResumeSearchFormTest : public CentreFixture {
     }
     // Types the keyword, searches, and comes back from the result list.
     void search(Search& form, const std::string& keyword) {
-        form.searchTextField()->setText(keyword);
+        searchTextField(form)->setText(keyword);
         ASSERT_TRUE(tap("搜索"));
         settle();
         ASSERT_NE(dynamic_cast<FindResumeViewController*>(top()), nullptr);
@@ -59,8 +82,7 @@ class ResumeSearchFormTest : public CentreFixture {
     }
     std::vector<std::string> shownHistory(Search& form) {
         std::vector<std::string> rows;
-        auto* table =
-            dynamic_cast<ui::TableView*>(tagged(Search::kHistoryTableTag, form.historyView().get()));
+        auto* table = dynamic_cast<ui::TableView*>(tagged(Search::kHistoryTableTag, historyView(form)));
         if (!table) return rows;
         for (int r = 0; r < table->numberOfRows(0); ++r) {
             auto cell = table->cellForRow(ui::IndexPath{0, r});
@@ -91,12 +113,12 @@ TEST_F(ResumeSearchFormTest, HistoryKeepsTheLastThreeNewKeywordsOldestFirst) {
         SCOPED_TRACE(c.what);
         base::settings().remove("SearchResume");
         auto form = openForm();
-        EXPECT_TRUE(shows("暂无历史搜索记录", form->historyView().get()));
+        EXPECT_TRUE(shows("暂无历史搜索记录", historyView(*form)));
         for (const std::string& k : c.keywords) search(*form, k);
         EXPECT_EQ(base::settings().getString("SearchResume").value_or(""), c.stored);
         EXPECT_EQ(shownHistory(*form), c.shown);
-        EXPECT_FALSE(shows("暂无历史搜索记录", form->historyView().get()));
-        EXPECT_NE(tagged(Search::kClearTag, form->historyView().get()), nullptr);
+        EXPECT_FALSE(shows("暂无历史搜索记录", historyView(*form)));
+        EXPECT_NE(tagged(Search::kClearTag, historyView(*form)), nullptr);
         EXPECT_FALSE(base::settings().getString("SearchJob"));
     }
 }
@@ -104,11 +126,11 @@ TEST_F(ResumeSearchFormTest, HistoryKeepsTheLastThreeNewKeywordsOldestFirst) {
 TEST_F(ResumeSearchFormTest, HistoryRowFillsTheFieldAndClearingEmptiesIt) {
     base::settings().set("SearchResume", Json("java&&go"));
     auto form = openForm();
-    auto* table = dynamic_cast<ui::TableView*>(tagged(Search::kHistoryTableTag, form->historyView().get()));
+    auto* table = dynamic_cast<ui::TableView*>(tagged(Search::kHistoryTableTag, historyView(*form)));
     ASSERT_NE(table, nullptr);
     const size_t from = mark();
     ASSERT_TRUE(tap(table->cellForRow(ui::IndexPath{0, 1}).get()));
-    EXPECT_EQ(form->searchTextField()->text(), "go");
+    EXPECT_EQ(searchTextField(*form)->text(), "go");
     EXPECT_EQ(top(), form.get());  // no search
     EXPECT_TRUE(receivedSince(from).empty());
 
@@ -116,9 +138,9 @@ TEST_F(ResumeSearchFormTest, HistoryRowFillsTheFieldAndClearingEmptiesIt) {
     EXPECT_EQ(alertMessage(), "清空历史搜索记录成功！");
     answerAlert("确定");
     EXPECT_FALSE(base::settings().getString("SearchResume"));
-    EXPECT_TRUE(shows("暂无历史搜索记录", form->historyView().get()));
-    EXPECT_EQ(testsupport::findTagIn(Search::kClearTag, form->historyView().get()), nullptr);
-    EXPECT_EQ(testsupport::findTagIn(Search::kHistoryTableTag, form->historyView().get()), nullptr);
+    EXPECT_TRUE(shows("暂无历史搜索记录", historyView(*form)));
+    EXPECT_EQ(testsupport::findTagIn(Search::kClearTag, historyView(*form)), nullptr);
+    EXPECT_EQ(testsupport::findTagIn(Search::kHistoryTableTag, historyView(*form)), nullptr);
 }
 
 TEST_F(ResumeSearchFormTest, FiltersReachTheServiceThroughTheResumeList) {
@@ -153,14 +175,14 @@ TEST_F(ResumeSearchFormTest, FiltersReachTheServiceThroughTheResumeList) {
         if (c.noSite) base::settings().remove("subsite_id");
         auto form = openForm();
         EXPECT_EQ(barTitle(), "搜索简历");
-        EXPECT_EQ(form->filterValue(0)->text(), c.noSite ? "" : "杭州站");
+        EXPECT_EQ(filterValue(*form, 0)->text(), c.noSite ? "" : "杭州站");
         if (c.choose) {
-            ASSERT_TRUE(tap(form->filterRow(0)));
+            ASSERT_TRUE(tap(filterRow(*form, 0)));
             ASSERT_NE(dynamic_cast<MutableSubsiteViewController*>(top()), nullptr);
             stack().dismissViewController();
             settle();
             form->subsiteSelectedThisIdString("6.12.30", "杭州站/西湖区/文新");
-            ASSERT_TRUE(tap(form->filterRow(1)));
+            ASSERT_TRUE(tap(filterRow(*form, 1)));
             auto* picker = dynamic_cast<ChoiceIndustryViewController*>(top());
             ASSERT_NE(picker, nullptr);
             // Titled after the push, so that the picker takes any other title than its two kinds' ones:
@@ -169,20 +191,20 @@ TEST_F(ResumeSearchFormTest, FiltersReachTheServiceThroughTheResumeList) {
             EXPECT_EQ(testsupport::drawn::barTitle(), "意向职位");
             picker->MutableMenuSelectedId(0, "1.2.3", "计算机/软件/Java", "计算机/软件/Java");
             picker->MutableMenuSelectedId(0, "1.2.4", "计算机/软件/C++", "计算机/软件/C++");
-            picker->saveClicked();
+            ASSERT_TRUE(tapRightButton());
             settle();
             ASSERT_EQ(top(), form.get());
             for (int row : {2, 3}) {
-                ASSERT_TRUE(tap(form->filterRow(row)));
+                ASSERT_TRUE(tap(filterRow(*form, row)));
                 ASSERT_NE(dynamic_cast<EduViewController*>(top()), nullptr);
                 ASSERT_TRUE(tap(row == 2 ? "三年以上" : "本科"));
                 ASSERT_TRUE(tapRightButton());
                 settle();
             }
-            EXPECT_EQ(form->filterValue(2)->text(), "三年以上");
-            EXPECT_EQ(form->filterValue(2)->tag(), 3);
+            EXPECT_EQ(filterValue(*form, 2)->text(), "三年以上");
+            EXPECT_EQ(filterValue(*form, 2)->tag(), 3);
         }
-        form->searchTextField()->setText("java");
+        searchTextField(*form)->setText("java");
         const size_t from = mark();
         ASSERT_TRUE(tap("搜索"));
         settle();
@@ -199,16 +221,25 @@ TEST_F(ResumeSearchFormTest, FiltersReachTheServiceThroughTheResumeList) {
 
 TEST_F(ResumeSearchFormTest, AnAbsentJobChoiceEmptiesTheRowAndTheFilter) {
     auto form = openForm();
-    ASSERT_TRUE(tap(form->filterRow(1)));
+    ASSERT_TRUE(tap(filterRow(*form, 1)));
     auto* picker = dynamic_cast<ChoiceIndustryViewController*>(top());
     ASSERT_NE(picker, nullptr);
     picker->MutableMenuSelectedId(0, "1.2.3", "计算机/软件/Java", "计算机/软件/Java");
-    picker->saveClicked();
+    ASSERT_TRUE(tapRightButton());
     settle();
-    EXPECT_EQ(form->jobs(), "1.2.3");
+    // What a search sends as the job filter.
+    auto searched = [&] {
+        const size_t from = mark();
+        EXPECT_TRUE(tap("搜索"));
+        const auto got = sent(from, "resumevideo");
+        stack().dismissViewController();
+        settle();
+        return got.empty() ? std::optional<std::string>{} : got.back().field("jobcategory");
+    };
+    EXPECT_EQ(searched(), "1.2.3");
     form->mutableChoiceByContent(std::nullopt, std::nullopt);
-    EXPECT_EQ(form->filterValue(1)->text(), "");
-    EXPECT_FALSE(form->jobs());
+    EXPECT_EQ(filterValue(*form, 1)->text(), "");
+    EXPECT_EQ(searched(), "");
 }
 
 TEST_F(ResumeSearchFormTest, JobModeSearchesJobsWithTradeAndDate) {
@@ -218,21 +249,21 @@ TEST_F(ResumeSearchFormTest, JobModeSearchesJobsWithTradeAndDate) {
     EXPECT_EQ(rightButton(), "地图搜索");
     EXPECT_TRUE(shows("行业"));
     EXPECT_TRUE(shows("更新日期"));
-    ASSERT_TRUE(tap(form->filterRow(1)));
+    ASSERT_TRUE(tap(filterRow(*form, 1)));
     auto* trade = dynamic_cast<ChoiceIndustryViewController*>(top());
     ASSERT_NE(trade, nullptr);
     EXPECT_EQ(trade->sign(), 1);
     trade->MutableMenuSelectedId(0, "8", "互联网", "互联网");
-    trade->saveClicked();
+    ASSERT_TRUE(tapRightButton());
     settle();
-    ASSERT_TRUE(tap(form->filterRow(3)));
+    ASSERT_TRUE(tap(filterRow(*form, 3)));
     ASSERT_NE(dynamic_cast<EduViewController*>(top()), nullptr);
     ASSERT_TRUE(tap("近半月"));
     ASSERT_TRUE(tapRightButton());
     settle();
-    EXPECT_EQ(form->filterValue(3)->text(), "近半月");
+    EXPECT_EQ(filterValue(*form, 3)->text(), "近半月");
 
-    form->searchTextField()->setText("司机");
+    searchTextField(*form)->setText("司机");
     const size_t from = mark();
     ASSERT_TRUE(tap("搜索"));
     settle();

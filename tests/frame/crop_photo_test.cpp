@@ -69,7 +69,7 @@ TEST_F(CropPhotoTest, NoCameraLeavesTheScreenEmptyAndOkReportsNothingPicked) {
     advance(0.5);
     EXPECT_EQ(presented(), nullptr);
     EXPECT_FALSE(shows("修改简历头像"));
-    EXPECT_EQ(screen->imageCropper(), nullptr);
+    EXPECT_EQ(testsupport::findIn<kits::ImageCropView>(screen->view().get()), nullptr);
     ASSERT_TRUE(tap(barButton(0)));
     advance(0.5);
     ASSERT_EQ(cuts_->images.size(), 1u);
@@ -92,7 +92,7 @@ TEST_F(CropPhotoTest, LibraryPickFitsTheScreenAndIsCroppedAtFullResolution) {
         ASSERT_TRUE(tap("从手机相册获取"));
         advance(1);
         EXPECT_EQ(presented(), nullptr);  // dismissed after the pick
-        auto crop = screen->imageCropper();
+        auto crop = testsupport::findIn<kits::ImageCropView>(screen->view().get());
         ASSERT_NE(crop, nullptr);
         // Scaled down to fit the screen's view, proportions kept, and centred on it.
         const ui::Rect viewOnScreen = screen->view()->convertRect(screen->view()->bounds(), nullptr);
@@ -137,7 +137,7 @@ TEST_F(CropPhotoTest, CancelledPickerKeepsTheScreenAndCancelPopsWithoutReport) {
     ASSERT_TRUE(tap("从手机相册获取"));
     advance(1);
     EXPECT_EQ(presented(), nullptr);
-    EXPECT_EQ(screen->imageCropper(), nullptr);
+    EXPECT_EQ(testsupport::findIn<kits::ImageCropView>(screen->view().get()), nullptr);
     EXPECT_EQ(stack_->topViewController(), screen.get());
     ASSERT_TRUE(tap(barButton(1)));
     advance(0.5);
@@ -152,8 +152,9 @@ TEST_F(CropPhotoTest, CameraWhenThereIsOneAndCancelAfterCropping) {
     auto screen = open();
     ASSERT_TRUE(tap("拍照"));
     advance(1);
-    ASSERT_NE(screen->imageCropper(), nullptr);
-    EXPECT_EQ(screen->imageCropper()->frame().size, ui::Size(300, 225));  // fitted to the screen
+    ASSERT_NE(testsupport::findIn<kits::ImageCropView>(screen->view().get()), nullptr);
+    EXPECT_EQ(testsupport::findIn<kits::ImageCropView>(screen->view().get())->frame().size,
+              ui::Size(300, 225));  // fitted to the screen
     ASSERT_TRUE(tap(barButton(1)));
     advance(0.5);
     EXPECT_TRUE(cuts_->images.empty());
@@ -169,7 +170,7 @@ TEST_F(CropPhotoTest, OtherMediaLeavesThePickerOpen) {
     screen->imagePickerDidFinishPicking(*picker, {"public.movie", picture(10, 10)});
     advance(0.5);
     EXPECT_EQ(presented(), picker);
-    EXPECT_EQ(screen->imageCropper(), nullptr);
+    EXPECT_EQ(testsupport::findIn<kits::ImageCropView>(screen->view().get()), nullptr);
     picker->cancel();
     advance(0.5);
     EXPECT_EQ(presented(), nullptr);

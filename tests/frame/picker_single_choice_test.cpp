@@ -74,10 +74,11 @@ TEST_F(SingleChoiceTest, ConfirmReportsTheTickedRowAfterThePop) {
         for (int row : c.taps) ASSERT_TRUE(tap(tagged(EduViewController::kRowTagBase + row)));
         if (!c.taps.empty()) {
             // One mark, on the last tapped row, 30 x 30 at y 4.5.
-            ASSERT_NE(picker->selectedMark(), nullptr);
-            EXPECT_EQ(picker->selectedMark()->superview(),
+            const auto marks = testsupport::findAllIn<ui::ImageView>(picker->view().get());
+            ASSERT_EQ(marks.size(), 1u);
+            EXPECT_EQ(marks[0]->superview(),
                       picker->view()->viewWithTag(EduViewController::kRowTagBase + c.taps.back()));
-            EXPECT_EQ(picker->selectedMark()->frame(), ui::Rect(InitData::Width() - 50, 4.5, 30, 30));
+            EXPECT_EQ(marks[0]->frame(), ui::Rect(InitData::Width() - 50, 4.5, 30, 30));
         }
         ASSERT_NE(okButton(), nullptr);
         EXPECT_EQ(okButton()->currentTitle(), "确定");
@@ -122,8 +123,10 @@ TEST_F(SingleChoiceTest, ListIsCutToTheScreenAndScrolls) {
         std::vector<std::string> options;
         for (int i = 0; i < c.count; ++i) options.push_back("选项" + std::to_string(i));
         auto picker = pushPicker(options, {});
-        EXPECT_EQ(picker->scrollView()->frame(), ui::Rect(0, 0, InitData::Width(), c.height));
-        EXPECT_EQ(picker->scrollView()->contentSize(), ui::Size(InitData::Width(), 40.0 * c.count));
+        EXPECT_EQ(one<ui::ScrollView>(picker->view().get())->frame(),
+                  ui::Rect(0, 0, InitData::Width(), c.height));
+        EXPECT_EQ(one<ui::ScrollView>(picker->view().get())->contentSize(),
+                  ui::Size(InitData::Width(), 40.0 * c.count));
         EXPECT_EQ(picker->view()->viewWithTag(350 + c.count - 1)->frame(),
                   ui::Rect(0, 40.0 * (c.count - 1), InitData::Width(), 39));
     }
@@ -132,7 +135,7 @@ TEST_F(SingleChoiceTest, ListIsCutToTheScreenAndScrolls) {
     std::vector<std::string> options;
     for (int i = 0; i < 30; ++i) options.push_back("选项" + std::to_string(i));
     auto picker = pushPicker(options, reports);
-    picker->scrollView()->scrollRectToVisible(ui::Rect(0, 40 * 29, 10, 40), false);
+    one<ui::ScrollView>(picker->view().get())->scrollRectToVisible(ui::Rect(0, 40 * 29, 10, 40), false);
     settle();
     ASSERT_TRUE(tap(tagged(EduViewController::kRowTagBase + 29)));
     ASSERT_TRUE(tap(okButton()));

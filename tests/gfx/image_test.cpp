@@ -101,6 +101,48 @@ TEST_F(ResourceFolder, AFolderThatDeclaresItsScaleReadsPlainPicturesAtIt) {
     }
 }
 
+// Looking a resource picture up reads only its header: the pixels are decoded the first time it is
+// drawn, once however often it is drawn, and a screen that never shows it never pays for it.
+TEST_F(ResourceFolder, NamedPicturesAreDecodedWhenFirstDrawn) {
+    std::string png = solid({40, 20}, Color::red()).pngData();
+    writeFile(root_ / "wide@2x.png", png);
+    writeFile(root_ / "photo.jpg", solid({30, 10}, Color::blue()).jpegData(0.9));
+    std::string damaged = png;  // a sound header, its pixel data overwritten
+    for (size_t i = 40; i < damaged.size() - 12; ++i) damaged[i] = '\x55';
+    writeFile(root_ / "damaged.png", damaged);
+
+    struct Case {
+        const char* name;
+        Size points;
+        Color drawn;  // the colour in the middle of the box it is drawn in
+    } cases[] = {
+        {"wide", {20, 10}, Color::red()},
+        {"photo", {30, 10}, Color::blue()},
+        {"damaged", {40, 20}, Color::white()},  // its size kept, nothing drawn
+    };
+    for (const auto& c : cases) {
+        const uint64_t before = Image::decodeCount();
+        Image img = Image::named(c.name);
+        EXPECT_EQ(img.size(), c.points) << c.name;
+        EXPECT_FALSE(img.empty()) << c.name;
+        EXPECT_EQ(Image::decodeCount(), before) << c.name << ": decoded on look-up";
+
+        Canvas canvas({60, 30}, 2);
+        canvas.painter().fillRect({0, 0, 60, 30}, Color::white());
+        for (int times = 0; times < 2; ++times)
+            canvas.painter().drawImage(Image::named(c.name), {0, 0, 60, 30});
+        EXPECT_TRUE(canvas.image().pixel({30, 15}).near(c.drawn, 0.02)) << c.name;
+        EXPECT_EQ(Image::decodeCount(), before + 1) << c.name;
+        EXPECT_EQ(img.pixelWidth(), int(c.points.width * img.scale())) << c.name;
+    }
+    // A picture drawn outside the visible part is not decoded either.
+    const uint64_t before = Image::decodeCount();
+    Image::clearCache();
+    Canvas canvas({60, 30}, 2);
+    canvas.painter().drawImage(Image::named("wide"), {100, 100, 20, 10});
+    EXPECT_EQ(Image::decodeCount(), before);
+}
+
 TEST(Image, PngAndJpegRoundTripsKeepSizeAndColour) {
     const Color colour = Color::rgb(247, 54, 61);
     struct Case {

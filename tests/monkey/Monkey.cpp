@@ -995,7 +995,10 @@ std::string Episode::overlayProblem() {
 std::string Episode::wayBackProblem() const {
     // Before the tab bar: the guide pages, whose way on is their enter area.
     ui::TabBarController* bar = tabs();
-    if (!bar) return welcome() && welcome()->mainView() ? "" : "neither the guide pages nor the tab bar show";
+    if (!bar)
+        return welcome() && testsupport::findIn<ui::ScrollView>(welcome()->view().get())
+                   ? ""
+                   : "neither the guide pages nor the tab bar show";
     // Any alert or sheet: its buttons are the way on.
     for (ui::View* v : testsupport::visibleViewsIn()) {
         if (dynamic_cast<ui::AlertView*>(v) || dynamic_cast<ui::ActionSheet*>(v) ||

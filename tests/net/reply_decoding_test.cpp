@@ -54,6 +54,22 @@ Bindings<Probe> probeFields() {
     return fields;
 }
 
+// Two member names filling one field (the later binding wins in the tree's reading), and one name
+// filling two fields.
+struct Shared {
+    std::string text;
+    int32_t number = 0;
+    int64_t wide = 0;
+};
+
+Bindings<Shared> sharedFields() {
+    static constexpr Binding<Shared> fields[] = {
+        {"name", &Shared::text}, {"id", &Shared::number},  {"categoryname", &Shared::text},
+        {"id", &Shared::wide},   {"uid", &Shared::number},
+    };
+    return fields;
+}
+
 template <class B>
 std::string recordsOf(const Reply& reply, const B& fields) {
     std::string out = "rows:";
@@ -77,6 +93,7 @@ std::string seen(const std::variant<Reply, replydecoding::Failure>& decoded) {
         << recordsOf(reply, T_User::fields()) << "\n"
         << recordsOf(reply, T_Subsite::fields()) << "\n"
         << recordsOf(reply, T_category::fields()) << "\n"
+        << recordsOf(reply, sharedFields()) << "\n"
         << "tree " << base::dumpJson(reply.json()) << " total " << base::dumpJson(reply.member("total"));
     return out.str();
 }

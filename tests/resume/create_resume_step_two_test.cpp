@@ -84,7 +84,7 @@ class StepTwoTest : public ResumeScreenTest {
         EXPECT_EQ(testsupport::drawn::barTitle(), row == 3 ? "选择行业" : "选择职能");
         EXPECT_TRUE(shows(row == 3 ? "已选行业" : "已选职能", choice->view().get()));
         for (const auto& [name, id] : picks) choice->MutableMenuSelectedId(0, id, name, name);
-        choice->saveClicked();
+        ASSERT_TRUE(tap("确定"));  // the chooser's bar button
         advance(0.5);
     }
     // Chooses rows 0 to `last`.

@@ -64,7 +64,7 @@ class JobIntentionTest : public ResumeScreenTest {
         EXPECT_EQ(testsupport::drawn::barTitle(), titles[row]);
         EXPECT_TRUE(shows(headers[row], choice->view().get()));
         for (const auto& [name, id] : picks) choice->MutableMenuSelectedId(0, id, name, name);
-        choice->saveClicked();
+        ASSERT_TRUE(tap("确定"));  // the chooser's bar button
         advance(0.5);
     }
     void tapSave() { ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get())); }

@@ -45,7 +45,7 @@ class MicroResumeStandInTest : public MicroResumeTest {
 TEST_F(MicroResumeStandInTest, AResumeIsPublishedFoundOpenedAndExtendedWithItsPassword) {
     auto centre = open(ui::make<DistrictCenterViewController>());
     ASSERT_EQ(alertMessage(), "");
-    ASSERT_TRUE(tap(centre->tab(DistrictCenterViewController::Resumes)));
+    ASSERT_TRUE(tap("微简历"));
     ASSERT_EQ(alertMessage(), "");
     ASSERT_TRUE(tap("发布微简历"));
     ASSERT_NE(dynamic_cast<PublicResumeViewController*>(top()), nullptr);
@@ -74,16 +74,23 @@ TEST_F(MicroResumeStandInTest, AResumeIsPublishedFoundOpenedAndExtendedWithItsPa
     ASSERT_EQ(top(), centre.get());
 
     // Found in the micro resumes of the list by its name.
-    ASSERT_TRUE(tap(centre->keyField().get()));
+    ASSERT_TRUE(tap(field("请输入关键字...")));
     type("赵叉车");
     ASSERT_TRUE(tap("搜索"));
     ASSERT_EQ(alertMessage(), "");
-    ASSERT_EQ(centre->rows().size(), 1u);
-    const T_Simple listed = centre->rows()[0];
+    auto& list = *testsupport::findIn<ui::TableView>(centre->view().get());
+    ASSERT_EQ(list.numberOfRows(0), 1);
+    // The row shows the resume as the service lists it.
+    const auto found =
+        ITF_Other().SimpleResumeByStart(0, DistrictCenterViewController::kPageSize, "赵叉车", 0);
+    ASSERT_TRUE(found && found->size() == 1u);
+    const T_Simple listed = found->front();
     EXPECT_EQ(listed.category, "夜班叉车司机");
+    EXPECT_TRUE(
+        testsupport::ScreenFixture::shows(listed.category, list.cellForRow(ui::IndexPath{0, 0}).get()));
     const std::string title = listed.uname + " (" + listed.sex_cn + " " + std::to_string(listed.age) + "岁 " +
                               listed.experience_cn + ")";
-    ASSERT_TRUE(tap(text(title)->superview()));
+    ASSERT_TRUE(tap(text(title, list.cellForRow(ui::IndexPath{0, 0}).get())->superview()));
     auto* page = dynamic_cast<MicroResumeViewController*>(top());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->mid(), listed.ID);

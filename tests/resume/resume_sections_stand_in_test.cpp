@@ -147,11 +147,15 @@ TEST_F(SectionsStandInTest, IntentionAndSelfEvaluationFilledShowOnTheOverview) {
     ASSERT_NE(choice, nullptr);
     // Locating the phone picks the district it is in; take that pick out and choose another.
     advance(0.5);
-    while (choice->count() > 0) choice->deleteItem(0);
+    auto* chips = one<MeSelectedView>(choice->view().get());
+    ASSERT_NE(chips, nullptr);
+    for (int left = 3; left > 0 && chips->selectedCount() > 0; --left)
+        ASSERT_TRUE(tap(tagged(1, chips)));  // its delete button
+    ASSERT_EQ(chips->selectedCount(), 0);
     choice->MutableMenuSelectedId(district.s_id,
                                   std::to_string(loaded->subsite_id) + "." + std::to_string(district.s_id),
                                   district.s_sitename, "北京/" + district.s_sitename);
-    choice->saveClicked();
+    ASSERT_TRUE(tap("确定"));  // the chooser's bar button
     advance(0.5);
     ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
     advance(0.5);

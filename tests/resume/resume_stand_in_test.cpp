@@ -115,7 +115,7 @@ TEST_F(ResumeStandInTest, APersonCreatesAResumeFindsItsCardAndRefreshesIt) {
         ASSERT_NE(choice, nullptr);
         const std::string name = row == 3 ? "计算机" : "程序员";
         choice->MutableMenuSelectedId(0, row == 3 ? "1" : "1.2.3", name, name);
-        choice->saveClicked();
+        ASSERT_TRUE(tap("确定"));  // the chooser's bar button
         advance(0.5);
     }
     pickFirst(intentionValue(*stepTwo, 5));

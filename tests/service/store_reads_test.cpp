@@ -7,10 +7,12 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <set>
 
 #include "ServiceFixture.h"
 #include "net/Form.h"
 
+using servicetest::Raw;
 using servicetest::ServiceFixture;
 
 namespace {
@@ -78,6 +80,94 @@ TEST_F(StoreReads, LogLinesAreWrittenWhenTheServiceStops) {
     std::ifstream log(serviceData.path() / "service.log");
     const std::string text{std::istreambuf_iterator<char>(log), {}};
     EXPECT_NE(text.find("op=hotword act=- status=1"), std::string::npos) << text;
+}
+
+// Requests asked again compile nothing: every statement they run, those of the login and the session
+// check among them, was kept on its connection the first time round.
+TEST_F(StoreReads, RequestsAskedAgainCompileNoStatement) {
+    const Raw in = form({{"mact", "login"},
+                         {"phonekey", "520831"},
+                         {"act", "username_login"},
+                         {"username", "demo_person"},
+                         {"password", "demo123"}});
+    ASSERT_EQ(in.json["status"], 1) << in.body;
+    ASSERT_EQ(in.cookies.size(), 1u);
+    const std::string session = in.cookies[0];
+    struct Case {
+        const char* what;
+        std::string cookie;  // the session's, or none
+        std::vector<std::pair<std::string, std::string>> fields;
+    };
+    const Case cases[] = {
+        {"login",
+         "",
+         {{"mact", "login"},
+          {"act", "username_login"},
+          {"username", "demo_person"},
+          {"password", "demo123"}}},
+        {"login by mobile",
+         "",
+         {{"mact", "login"},
+          {"act", "username_login"},
+          {"username", "13800138001"},
+          {"password", "demo123"}}},
+        {"login by e-mail",
+         "",
+         {{"mact", "login"},
+          {"act", "username_login"},
+          {"username", "zhangwei@example.com"},
+          {"password", "demo123"}}},
+        {"a member's list by session", session, {{"mact", "apply_jobs"}, {"username", "demo_person"}}},
+        {"a member's list by password",
+         "",
+         {{"mact", "apply_jobs"}, {"username", "demo_person"}, {"userpwd", "demo123"}}},
+        {"job search", "", {{"mact", "jobs"}, {"subsite_id", "4"}}},
+        {"keyword search", "", {{"mact", "jobs"}, {"key", "开发"}, {"subsite_id", "4"}}},
+        {"search by codes", "", {{"mact", "jobs"}, {"trade", "1"}, {"jobcategory", "2.21.0"}, {"wage", "2"}}},
+        {"job page", "", {{"mact", "jobs_show"}, {"id", "3"}}},
+        {"member centre", session, {{"mact", "personal_index"}, {"username", "demo_person"}}},
+        {"registration under a name in use",
+         "",
+         {{"mact", "reg"},
+          {"act", "email_reg"},
+          {"utype", "2"},
+          {"username", "demo_person"},
+          {"password", "secret12"},
+          {"email", "someone@example.com"}}},
+    };
+    std::mutex mutex;
+    std::set<std::string> compiled;
+    service->store().watchCompiles([&](const std::string& what) {
+        std::lock_guard lock(mutex);
+        compiled.insert(what);
+    });
+    auto ask = [&](const Case& c) {
+        std::vector<std::pair<std::string, std::string>> fields = {{"phonekey", "520831"}};
+        fields.insert(fields.end(), c.fields.begin(), c.fields.end());
+        const Raw reply = form(fields, c.cookie);
+        service->store().flushCounts();
+        return reply;
+    };
+    for (const auto& c : cases) {
+        const Raw reply = ask(c);
+        ASSERT_TRUE(reply.json.is_object()) << c.what << ": " << reply.body;
+    }
+    for (const auto& c : cases) {
+        std::set<std::string> heard;
+        {
+            std::lock_guard lock(mutex);
+            compiled.clear();
+        }
+        const Raw reply = ask(c);
+        {
+            std::lock_guard lock(mutex);
+            heard.swap(compiled);
+        }
+        std::string list;
+        for (const auto& what : heard) list += what + "\n";
+        EXPECT_TRUE(heard.empty()) << c.what << " compiled statements again:\n" << list << reply.body;
+    }
+    service->store().watchCompiles(nullptr);
 }
 
 }  // namespace

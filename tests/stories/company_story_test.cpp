@@ -12,11 +12,14 @@
 #include "account/UserCenterViewController.h"
 #include "browse/DetailJobViewController.h"
 #include "browse/FindResumeViewController.h"
+#include "browse/HomeViews.h"
 #include "browse/RootViewController.h"
 #include "browse/SearchViewController.h"
 #include "employer/CompanyCenterViewController.h"
+#include "employer/CompanyCentreViews.h"
 #include "employer/JobRows.h"
 #include "employer/PublishViewController.h"
+#include "employer/ShownJobRows.h"
 #include "frame/CollectionTableViewCell.h"
 #include "frame/CustomAlertView.h"
 #include "frame/IntruduceViewController.h"
@@ -88,12 +91,12 @@ TEST_F(CompanyStory, PublishesAJobFindsThePersonsApplicationAndThePersonSeesItVi
     auto* centre = screenAs<CompanyCenterViewController>();
     ASSERT_NE(centre, nullptr) << screenName();
     EXPECT_EQ(barTitle(), "企业中心");
-    ASSERT_TRUE(centre->companyCenter());
-    EXPECT_EQ(centre->nameField()->text(), "北京凯瓦罗科技有限公司");
-    const std::string applicationsBefore = centre->badges()[0]->text();
+    ASSERT_FALSE(centreviews::nameField(*centre)->text().empty());  // the summary has come
+    EXPECT_EQ(centreviews::nameField(*centre)->text(), "北京凯瓦罗科技有限公司");
+    const std::string applicationsBefore = centreviews::badge(*centre, 0)->text();
 
     // ---- It publishes a job in 海淀区 of the 北京 site.
-    ASSERT_TRUE(tap(centre->menuButton(CompanyCenterViewController::PublishMenu).get()));
+    ASSERT_TRUE(tap(centreviews::menuButton(*centre, CompanyCenterViewController::PublishMenu)));
     advance(0.5);
     auto* form = screenAs<PublishViewController>();
     ASSERT_NE(form, nullptr) << screenName();
@@ -104,22 +107,22 @@ TEST_F(CompanyStory, PublishesAJobFindsThePersonsApplicationAndThePersonSeesItVi
     typeInto("请输入联系电话", "010-62345678");
     typeInto("请输入邮箱", "jobs@kelvaro.example");
     for (int row : {JobRows::Nature, JobRows::Wage, JobRows::Education, JobRows::Experience})
-        chooseTheFirstOption(form->rows().rowView(row).get());
-    ASSERT_TRUE(tap(form->rows().rowView(JobRows::Category).get()));
+        chooseTheFirstOption(ShownJobRows(*form).rowView(row).get());
+    ASSERT_TRUE(tap(ShownJobRows(*form).rowView(JobRows::Category).get()));
     advance(0.5);
     auto* category = screenAs<MutableMenuViewController>();
     ASSERT_NE(category, nullptr) << screenName();
     openInTree(*category, {"技术/IT", "软件开发", "C++开发工程师"});
     ASSERT_TRUE(tapBarButton());
     ASSERT_EQ(screen(), form);
-    ASSERT_TRUE(tap(form->rows().rowView(JobRows::District).get()));
+    ASSERT_TRUE(tap(ShownJobRows(*form).rowView(JobRows::District).get()));
     advance(0.5);
     auto* district = screenAs<MutableSubsiteViewController>();
     ASSERT_NE(district, nullptr) << screenName();
     openInTree(*district, {"北京", "海淀区"});
     ASSERT_TRUE(tapBarButton());
     ASSERT_EQ(screen(), form);
-    ASSERT_TRUE(tap(form->rows().rowView(JobRows::Contents).get()));
+    ASSERT_TRUE(tap(ShownJobRows(*form).rowView(JobRows::Contents).get()));
     advance(0.5);
     auto* editor = screenAs<IntruduceViewController>();
     ASSERT_NE(editor, nullptr) << screenName();
@@ -140,7 +143,7 @@ TEST_F(CompanyStory, PublishesAJobFindsThePersonsApplicationAndThePersonSeesItVi
     logInOnTheMineTab("demo_person");
     ASSERT_NE(screenAs<UserCenterViewController>(), nullptr) << screenName();
     chooseTab(Home);
-    ASSERT_TRUE(tap(screenAs<RootViewController>()->textField().get()));
+    ASSERT_TRUE(tap(homeviews::searchBox(*screenAs<RootViewController>())));
     advance(0.5);
     ASSERT_NE(screenAs<SearchViewController>(), nullptr) << screenName();
     typeInto("请输入关键字...", "嵌入式");
@@ -157,11 +160,12 @@ TEST_F(CompanyStory, PublishesAJobFindsThePersonsApplicationAndThePersonSeesItVi
     EXPECT_TRUE(screenShows("北京凯瓦罗科技有限公司"));
     const auto titles = column("SELECT title FROM resume WHERE uid = 1 ORDER BY id");
     ASSERT_FALSE(titles.empty());
-    ASSERT_TRUE(tap(job->applyBut()));
+    ASSERT_TRUE(tap(text("申请职位", job->view().get())));
     ASSERT_NE(testsupport::findIn<CustomAlertView>(), nullptr);
     ASSERT_TRUE(tap(titles[0]));
     EXPECT_EQ(alertMessage(), "");
-    EXPECT_EQ(job->applyBut()->currentTitle(), "已申请该职位");
+    EXPECT_NE(testsupport::findTextIn("已申请该职位", job->view().get()),
+              nullptr);  // the apply button says so
     // Back home, then to the member centre: the application waits to be looked at.
     goBack();
     goBack();
@@ -179,8 +183,9 @@ TEST_F(CompanyStory, PublishesAJobFindsThePersonsApplicationAndThePersonSeesItVi
     logInOnTheMineTab("demo_company");
     centre = screenAs<CompanyCenterViewController>();
     ASSERT_NE(centre, nullptr) << screenName();
-    EXPECT_EQ(centre->badges()[0]->text(), std::to_string(std::stoi("0" + applicationsBefore) + 1));
-    ASSERT_TRUE(tap(centre->row(CompanyCenterViewController::Applications).get()));
+    EXPECT_EQ(centreviews::badge(*centre, 0)->text(),
+              std::to_string(std::stoi("0" + applicationsBefore) + 1));
+    ASSERT_TRUE(tap(centreviews::row(*centre, CompanyCenterViewController::Applications)));
     advance(0.5);
     auto* applications = screenAs<FindResumeViewController>();
     ASSERT_NE(applications, nullptr) << screenName();

@@ -10,6 +10,7 @@
 #include "StoryFixture.h"
 #include "base/Settings.h"
 #include "browse/FindResumeViewController.h"
+#include "browse/HomeViews.h"
 #include "browse/RootViewController.h"
 #include "browse/SubsiteViewController.h"
 #include "frame/Carousel.h"
@@ -65,17 +66,17 @@ class FirstLaunchStory : public StoryFixture {
         RootViewController* shown = home();
         ASSERT_NE(shown, nullptr);
         ASSERT_GE(site.ads.size(), 2u);
-        const auto& ads = shown->carousel()->imageUrlArray();
+        const auto& ads = homeviews::carousel(*shown)->imageUrlArray();
         ASSERT_TRUE(ads);
         ASSERT_EQ(ads->size(), site.ads.size());
         for (size_t i = 0; i < ads->size(); ++i) EXPECT_TRUE(ads->at(i).ends_with(site.ads[i])) << ads->at(i);
         ASSERT_EQ(site.videos.size(), 3u);
         for (int i = 0; i < 3; ++i) {
-            const std::string shownCaption = caption(tagged(1000 + i, shown->page().get()));
+            const std::string shownCaption = caption(tagged(1000 + i, homeviews::page(*shown)));
             EXPECT_TRUE(shownCaption.starts_with(site.videos[size_t(i)])) << shownCaption;
         }
         for (int tag : {2000, 2001}) {
-            const std::string shownCaption = caption(tagged(tag, shown->page().get()));
+            const std::string shownCaption = caption(tagged(tag, homeviews::page(*shown)));
             EXPECT_TRUE(site.companies.count(shownCaption)) << shownCaption;
         }
     }
@@ -100,7 +101,7 @@ TEST_F(FirstLaunchStory, GuidePagesTheHomeTabOfTheBranchSiteAndAnotherSiteChosen
 
     // The guide: three pages, the tab bar not yet there.
     EXPECT_EQ(tabs(), nullptr);
-    ui::ScrollView* pages = app->welcome()->mainView().get();
+    ui::ScrollView* pages = testsupport::findIn<ui::ScrollView>(app->welcome()->view().get());
     ASSERT_NE(pages, nullptr);
     EXPECT_EQ(pages->contentSize().width, 3 * pages->frame().width());
     swipeToTheNextPage(*pages);
@@ -116,7 +117,7 @@ TEST_F(FirstLaunchStory, GuidePagesTheHomeTabOfTheBranchSiteAndAnotherSiteChosen
 
     // The home tab: the default branch site, with its ads, video resumes and companies.
     ASSERT_NE(home(), nullptr);
-    EXPECT_EQ(home()->leftButton()->currentTitle(), "北京");
+    EXPECT_EQ(homeviews::siteButton()->currentTitle(), "北京");
     expectHomeShows(storedHomeOf(4));
     // The jobs tab holds the same site's jobs.
     chooseTab(Jobs);
@@ -124,7 +125,7 @@ TEST_F(FirstLaunchStory, GuidePagesTheHomeTabOfTheBranchSiteAndAnotherSiteChosen
     chooseTab(Home);
 
     // The site button of the home bar opens the branch sites; the person takes 上海.
-    ASSERT_TRUE(tap(home()->leftButton().get()));
+    ASSERT_TRUE(tap(homeviews::siteButton()));
     advance(0.5);
     ASSERT_NE(screenAs<SubsiteViewController>(), nullptr) << screenName();
     EXPECT_EQ(barTitle(), "选择分站");
@@ -132,8 +133,7 @@ TEST_F(FirstLaunchStory, GuidePagesTheHomeTabOfTheBranchSiteAndAnotherSiteChosen
 
     // Back home: the bar names the new site and the page is that site's.
     ASSERT_NE(screenAs<RootViewController>(), nullptr) << screenName();
-    EXPECT_EQ(home()->leftButton()->currentTitle(), "上海");
-    EXPECT_EQ(home()->subsite_id(), 5);
+    EXPECT_EQ(homeviews::siteButton()->currentTitle(), "上海");  // site 5
     expectHomeShows(storedHomeOf(5));
 
     // The jobs tab, chosen, loads the new site's jobs.
@@ -145,7 +145,7 @@ TEST_F(FirstLaunchStory, GuidePagesTheHomeTabOfTheBranchSiteAndAnotherSiteChosen
     relaunchApp();
     ASSERT_NE(tabs(), nullptr);
     ASSERT_NE(home(), nullptr);
-    EXPECT_EQ(home()->leftButton()->currentTitle(), "上海");
+    EXPECT_EQ(homeviews::siteButton()->currentTitle(), "上海");
     expectHomeShows(storedHomeOf(5));
 }
 

@@ -12,6 +12,7 @@
 #include "account/LoginViewController.h"
 #include "browse/DetailJobViewController.h"
 #include "browse/FindResumeViewController.h"
+#include "browse/HomeViews.h"
 #include "browse/JobDetailViewController.h"
 #include "browse/MapBigViewController.h"
 #include "browse/PositionsView.h"
@@ -21,6 +22,7 @@
 #include "core/InitData.h"
 #include "frame/CustomAlertView.h"
 #include "kits/MapAnnotation.h"
+#include "kits/MapView.h"
 #include "kits/RefreshViews.h"
 #include "net/ITF_Company.h"
 #include "net/ITF_Other.h"
@@ -76,14 +78,15 @@ TEST_F(GuestSearchStory, SearchesFiltersOpensAJobItsCompanyAndItsMapAndAppliesAf
     const int site = InitData::getSubsite()->s_id;
 
     // ---- By keyword: the home tab's search box opens the search, a hot word fills the box.
-    ASSERT_TRUE(tap(screenAs<RootViewController>()->textField().get()));
+    ASSERT_TRUE(tap(homeviews::searchBox(*screenAs<RootViewController>())));
     advance(0.5);
     auto* search = screenAs<SearchViewController>();
     ASSERT_NE(search, nullptr) << screenName();
     EXPECT_EQ(barTitle(), "搜索");
-    ASSERT_FALSE(search->hotWords().empty());  // the service's hot words
+    ASSERT_NE(testsupport::findTagIn(1, search->view().get()),
+              nullptr);  // the first of the service's hot words
     ASSERT_TRUE(tapOnScreen("销售"));
-    EXPECT_EQ(search->textField()->text(), "销售");
+    EXPECT_EQ(one<ui::TextField>(search->view().get())->text(), "销售");  // in the keyword box
     ASSERT_TRUE(tapOnScreen("搜索"));
     auto* found = screenAs<FindResumeViewController>();
     ASSERT_NE(found, nullptr) << screenName();
@@ -152,12 +155,12 @@ TEST_F(GuestSearchStory, SearchesFiltersOpensAJobItsCompanyAndItsMapAndAppliesAf
     const std::string jobTitle = testsupport::drawn::barTitle();
 
     // Its map: one pin at the job's place.
-    ASSERT_TRUE(tap(job->mapBut()));
+    ASSERT_TRUE(tap(testsupport::findButtonWithImageIn("ditu.png", job->view().get())));
     advance(0.5);
     auto* map = screenAs<MapBigViewController>();
     ASSERT_NE(map, nullptr) << screenName();
     EXPECT_EQ(barTitle(), "地图定位");
-    const auto pins = map->mapView()->annotations();
+    const auto pins = one<kits::MapView>(map->view().get())->annotations();
     ASSERT_EQ(pins.size(), 1u);
     const auto& pin = pins.front();
     EXPECT_EQ(pin->title(), MapBigViewController::kPlaceTitle);
@@ -178,32 +181,31 @@ TEST_F(GuestSearchStory, SearchesFiltersOpensAJobItsCompanyAndItsMapAndAppliesAf
     auto* company = screenAs<JobDetailViewController>();
     ASSERT_NE(company, nullptr) << screenName();
     EXPECT_EQ(barTitle(), "详情");
-    ASSERT_TRUE(company->company());
-    EXPECT_EQ(company->company()->companyname, job->job()->companyname);
+    EXPECT_TRUE(screenShows(job->job()->companyname));  // the job's company is introduced
     EXPECT_TRUE(screenShows("公司介绍"));
     // The company's positions, pulled to their end, are the service's list of its jobs; the job
     // opened is among them.
-    ASSERT_TRUE(tap(company->tab(JobDetailViewController::kPositionsTag)));
+    ASSERT_TRUE(tapOnScreen("职位列表"));
     advance(0.5);
-    PositionsView* positions = company->positionView();
+    PositionsView* positions = one<PositionsView>(company->view().get());
     ASSERT_NE(positions, nullptr);
     pullUntil(*positions->tableView(), [&] { return positions->footer()->hasNoMoreData(); });
     std::vector<int> shown;
     for (const auto& p : positions->sourceArr()) shown.push_back(p.ID);
-    EXPECT_EQ(shown, companyJobs(company->company()->ID));
+    EXPECT_EQ(shown, companyJobs(job->job()->company_id));
     EXPECT_EQ(std::count(shown.begin(), shown.end(), jid), 1);
     goBack();
     ASSERT_EQ(screen(), job);
 
     // ---- Applying as a guest: the login screen; backing out of it, then back on the job once logged
     // in.
-    ASSERT_TRUE(tap(job->applyBut()));
+    ASSERT_TRUE(tap(text("申请职位", job->view().get())));
     advance(0.5);
     EXPECT_EQ(testsupport::drawn::barTitle(), "登录");
     goBack();
     ASSERT_EQ(screen(), job);
     EXPECT_EQ(testsupport::drawn::barTitle(), jobTitle);
-    ASSERT_TRUE(tap(job->applyBut()));
+    ASSERT_TRUE(tap(text("申请职位", job->view().get())));
     advance(0.5);
     EXPECT_EQ(barTitle(), "登录");
     ASSERT_NE(screenAs<LoginViewController>(), nullptr) << screenName();
@@ -217,12 +219,13 @@ TEST_F(GuestSearchStory, SearchesFiltersOpensAJobItsCompanyAndItsMapAndAppliesAf
     // Now the apply button offers the person's resumes; the first one is sent.
     const auto titles = column("SELECT title FROM resume WHERE uid = 1 ORDER BY id");
     ASSERT_FALSE(titles.empty());
-    ASSERT_TRUE(tap(job->applyBut()));
+    ASSERT_TRUE(tap(text("申请职位", job->view().get())));
     ASSERT_NE(testsupport::findIn<CustomAlertView>(), nullptr);
     EXPECT_TRUE(shows("选择简历"));
     ASSERT_TRUE(tap(titles.front()));
     EXPECT_EQ(alertMessage(), "");
-    EXPECT_EQ(job->applyBut()->currentTitle(), "已申请该职位");
+    EXPECT_NE(testsupport::findTextIn("已申请该职位", job->view().get()),
+              nullptr);  // the apply button says so
     EXPECT_EQ(column("SELECT COUNT(*) FROM application WHERE uid = 1 AND jobs_id = " + std::to_string(jid)),
               std::vector<std::string>{"1"});
 }

@@ -13,12 +13,15 @@
 #include "browse/DetailJobViewController.h"
 #include "browse/FindResumeViewController.h"
 #include "browse/JobDetailViewController.h"
+#include "browse/LeiSureSkillTableViewCell.h"
 #include "browse/LeisureSkillViewController.h"
 #include "employer/CompanyCenterViewController.h"
 #include "resume/Preview1ViewController.h"
 #include "support/Drawn.h"
+#include "ui/Label.h"
 #include "ui/Make.h"
 #include "ui/ScrollView.h"
+#include "ui/TableView.h"
 
 namespace stories {
 namespace {
@@ -107,8 +110,12 @@ TEST_F(LabelAudit, NoLabelShowingTheServicesTextIsCut) {
     expectNothingCut("spare-time tab");
     auto* skills = screenAs<LeisureSkillViewController>();
     ASSERT_NE(skills, nullptr) << screenName();
-    ASSERT_FALSE(skills->rows().empty());
-    ASSERT_TRUE(tapOnScreen(skills->rows().front().skill_name.value_or("")));
+    auto* skillList = one<ui::TableView>(skills->view().get());
+    ASSERT_NE(skillList, nullptr);
+    ASSERT_GT(skillList->numberOfRows(0), 0);
+    auto* firstSkill = dynamic_cast<LeiSureSkillTableViewCell*>(rowCell(*skillList, 0));
+    ASSERT_NE(firstSkill, nullptr);
+    ASSERT_TRUE(tapOnScreen(firstSkill->lab_Skill->text()));
     advance(0.5);
     ASSERT_NE(screenAs<Preview1ViewController>(), nullptr) << screenName();
     expectNothingCut("a skill's resume");

@@ -13,12 +13,15 @@
 #include "account/FeekbackViewController.h"
 #include "account/MoreCenterViewController.h"
 #include "base/Paths.h"
+#include "browse/JobDetailViewController.h"
 #include "browse/JobListViewController.h"
 #include "browse/RootViewController.h"
 #include "browse/ShakeViewController.h"
+#include "frame/CollectionTableViewCell.h"
 #include "kits/LocationSimulator.h"
 #include "support/Drawn.h"
 #include "ui/Label.h"
+#include "ui/TableView.h"
 #include "ui/TextView.h"
 
 namespace stories {
@@ -45,7 +48,12 @@ class MoreMenuStory : public StoryFixture {
         ASSERT_NE(screenAs<MoreCenterViewController>(), nullptr) << screenName();
         EXPECT_EQ(barTitle(), "更多");
     }
-    std::string cacheSize() { return screenAs<MoreCenterViewController>()->cache()->text(); }
+    // The size at the right of the "清除缓存" row.
+    std::string cacheSize() {
+        const auto* size = dynamic_cast<const ui::Label*>(
+            testsupport::findValueBesideIn("清除缓存", screen()->view().get()));
+        return size ? size->text() : "(no size shown)";
+    }
 };
 
 TEST_F(MoreMenuStory, ShakeCacheFeedbackAndAbout) {
@@ -66,19 +74,30 @@ TEST_F(MoreMenuStory, ShakeCacheFeedbackAndAbout) {
     auto* near = screenAs<JobListViewController>();
     ASSERT_NE(near, nullptr) << screenName();
     EXPECT_EQ(barTitle(), "列表");
-    ASSERT_FALSE(near->rows().empty());
-    EXPECT_TRUE(screenShows(near->rows().front().jobs_name));
-    // Each job found lies within 10 km of the phone, in 上海.
-    for (const auto& row : near->rows()) {
-        const std::string id = std::to_string(row.ID);
+    auto* found = one<ui::TableView>(near->view().get());
+    ASSERT_NE(found, nullptr);
+    ASSERT_GT(found->numberOfRows(0), 0);
+    // Each job found lies within 10 km of the phone, in 上海: a row opens its job's company page.
+    for (int at = 0; at < found->numberOfRows(0); ++at) {
+        auto* cell = dynamic_cast<CollectionTableViewCell*>(rowCell(*found, at));
+        ASSERT_NE(cell, nullptr);
+        const std::string name = cell->title()->text();
+        if (at == 0) EXPECT_TRUE(screenShows(name));
+        ASSERT_TRUE(tap(cell));
+        advance(0.5);
+        auto* page = screenAs<JobDetailViewController>();
+        ASSERT_NE(page, nullptr) << screenName();
+        const std::string id = std::to_string(page->jid());
+        goBack();
+        ASSERT_EQ(screenAs<JobListViewController>(), near) << screenName();
         const auto place =
             column("SELECT map_y || ',' || map_x || ',' || subsite_id FROM job WHERE id = " + id);
         ASSERT_EQ(place.size(), 1u) << id;
         double lat = 0, lon = 0;
         int site = 0;
         ASSERT_EQ(std::sscanf(place[0].c_str(), "%lf,%lf,%d", &lat, &lon, &site), 3);
-        EXPECT_LT(metresBetween(kPhoneAt.latitude, kPhoneAt.longitude, lat, lon), 10000) << row.jobs_name;
-        EXPECT_EQ(site, 5) << row.jobs_name;
+        EXPECT_LT(metresBetween(kPhoneAt.latitude, kPhoneAt.longitude, lat, lon), 10000) << name;
+        EXPECT_EQ(site, 5) << name;
     }
     goBack();
     ASSERT_NE(screenAs<ShakeViewController>(), nullptr) << screenName();
@@ -104,7 +123,7 @@ TEST_F(MoreMenuStory, ShakeCacheFeedbackAndAbout) {
     EXPECT_EQ(barTitle(), "用户反馈");
     ASSERT_TRUE(screenShows("建议"));
     ASSERT_TRUE(tap(tagged(2, feedback->view().get())));  // the round button before "建议"
-    ASSERT_TRUE(tap(feedback->mainText().get()));
+    ASSERT_TRUE(tap(testsupport::findIn<ui::TextView>(feedback->view().get())));
     type("希望增加按地铁线路找工作");
     typeInto("请输入您的联系方式", "13900001111");
     ASSERT_TRUE(tapOnScreen("提交"));
@@ -124,8 +143,7 @@ TEST_F(MoreMenuStory, ShakeCacheFeedbackAndAbout) {
     ASSERT_EQ(tel.size(), 1u);
     EXPECT_TRUE(screenShows(sitename[0] + "v1.0")) << dump();
     EXPECT_TRUE(screenShows(tel[0])) << dump();
-    ASSERT_TRUE(about->about());
-    EXPECT_EQ(about->about()->website, standIn().baseUrl() + "/");
+    EXPECT_TRUE(screenShows(standIn().baseUrl() + "/")) << dump();
     EXPECT_EQ(alertMessage(), "");
 }
 

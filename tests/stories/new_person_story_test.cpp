@@ -50,7 +50,8 @@ class NewPersonStory : public StoryFixture {
     }
     // The favourites badge of the member centre ("" when there are none).
     static std::string favouritesBadge(UserCenterViewController& centre) {
-        return centre.collectLabel()->text();
+        const ui::Label* badge = testsupport::findValueBesideIn("我的收藏", centre.view().get());
+        return badge ? badge->text() : "(no badge shown)";
     }
     // The rows of a record list as the person reads them: title, line below, value.
     static std::vector<std::string> rowTexts(ColloctionViewController& list, int row) {
@@ -141,16 +142,33 @@ TEST_F(NewPersonStory, RegistersCreatesAResumeAppliesKeepsTheJobAndFindsItAllAft
     advance(0.5);
     auto* trade = screenAs<ChoiceIndustryViewController>();
     ASSERT_NE(trade, nullptr) << screenName();
-    ASSERT_FALSE(trade->mutableMenu()->rows().empty());
-    const std::string tradeName = trade->mutableMenu()->rows().front().c_name;
-    openInTree(*trade->mutableMenu(), {tradeName});
+    // The chooser's tree: a row that shows a name opens it, one level after the other.
+    auto openInShownTree = [&](ui::ViewController& chooser, const std::vector<std::string>& names) {
+        for (const auto& name : names) {
+            auto* tree = one<ui::TableView>(chooser.view().get());
+            ASSERT_NE(tree, nullptr);
+            ui::View* row = nullptr;
+            for (int at = 0; !row && at < tree->numberOfRows(0); ++at) {
+                ui::View* cell = rowCell(*tree, at);
+                if (cell && testsupport::findTextIn(name, cell)) row = cell;
+            }
+            ASSERT_NE(row, nullptr) << "no row " << name;
+            ASSERT_TRUE(tap(row));
+            advance(0.5);
+        }
+    };
+    auto* trees = one<ui::TableView>(trade->view().get());
+    ASSERT_NE(trees, nullptr);
+    ASSERT_GT(trees->numberOfRows(0), 0);
+    ASSERT_TRUE(tap(rowCell(*trees, 0)));  // the first trade
+    advance(0.5);
     ASSERT_TRUE(tapBarButton());
     ASSERT_EQ(screen(), stepTwo);
     ASSERT_TRUE(tap(text("请选择职能", stepTwo->view().get())));  // job function
     advance(0.5);
     auto* function = screenAs<ChoiceIndustryViewController>();
     ASSERT_NE(function, nullptr) << screenName();
-    openInTree(*function->mutableMenu(), {"技术/IT", "软件开发", "C++开发工程师"});
+    openInShownTree(*function, {"技术/IT", "软件开发", "C++开发工程师"});
     ASSERT_TRUE(tapBarButton());
     ASSERT_EQ(screen(), stepTwo);
     chooseTheFirstOption(text("请选择薪水", stepTwo->view().get()));  // wage
@@ -189,14 +207,15 @@ TEST_F(NewPersonStory, RegistersCreatesAResumeAppliesKeepsTheJobAndFindsItAllAft
     advance(0.5);
     auto* job = screenAs<DetailJobViewController>();
     ASSERT_NE(job, nullptr) << screenName();
-    ASSERT_TRUE(tap(job->applyBut()));
+    ASSERT_TRUE(tap(text("申请职位", job->view().get())));
     ASSERT_NE(testsupport::findIn<CustomAlertView>(), nullptr);
     ASSERT_TRUE(tap(title));  // the one resume
     EXPECT_EQ(alertMessage(), "");
-    EXPECT_EQ(job->applyBut()->currentTitle(), "已申请该职位");
-    ASSERT_TRUE(tap(job->collectBut()));
+    EXPECT_NE(testsupport::findTextIn("已申请该职位", job->view().get()),
+              nullptr);  // the apply button says so
+    ASSERT_TRUE(tap(testsupport::findButtonWithImageIn("collect_star.png", job->view().get())));
     EXPECT_EQ(alertMessage(), "");
-    EXPECT_TRUE(job->collectBut()->isSelected());
+    EXPECT_TRUE(testsupport::findButtonWithImageIn("collect_star.png", job->view().get())->isSelected());
     goBack();  // the job page covers the tab bar
     ASSERT_EQ(screen(), list);
 

@@ -72,7 +72,10 @@ TEST_F(OutsideLoginStory, AnUnknownQQAccountRegistersAndIsLoggedInByItsOpenIdOnT
     EXPECT_EQ(InitData::getUser()->openID, kOpenId);
     EXPECT_TRUE(screenShows(member.username));
     // The centre's counters came from the service, under the session the open-id login opened.
-    EXPECT_EQ(screenAs<UserCenterViewController>()->authenLabel()->text(), "未认证手机");
+    const ui::Label* phoneState =
+        testsupport::findValueBesideIn("手机认证", screenAs<UserCenterViewController>()->view().get());
+    ASSERT_NE(phoneState, nullptr);
+    EXPECT_EQ(phoneState->text(), "未认证手机");
 }
 
 TEST_F(OutsideLoginStory, TheDemoAccountsOfTheQQAndWeiboSheetsAreDemoPerson) {

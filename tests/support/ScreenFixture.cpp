@@ -14,6 +14,7 @@
 #include "ui/ScrollView.h"
 #include "ui/Slider.h"
 #include "ui/TabBarController.h"
+#include "ui/TableView.h"
 #include "ui/TextField.h"
 
 namespace testsupport {
@@ -157,6 +158,12 @@ ui::TextField* ScreenFixture::field(std::string_view textOrPlaceholder, const ui
     return nullptr;
 }
 
+ui::TextField* ScreenFixture::fieldBeside(std::string_view title, const ui::View* root) {
+    ui::TextField* found = findBesideIn<ui::TextField>(title, root);
+    if (!found) ADD_FAILURE() << "no text field shows beside \"" << title << "\"\n" << dump(root);
+    return found;
+}
+
 ui::View* ScreenFixture::tagged(int tag, const ui::View* root) {
     ui::View* found = findTagIn(tag, root);
     if (!found) ADD_FAILURE() << "no view with tag " << tag << " shows\n" << dump(root);
@@ -246,6 +253,18 @@ void ScreenFixture::pullUp(const ui::ScrollView& scroll, double distance) {
     }
     device->drag(center, {center.x, center.y - distance});
     settle();
+}
+
+ui::TableViewCell* ScreenFixture::rowCell(ui::TableView& table, int row, int section) {
+    if (section >= table.numberOfSections() || row >= table.numberOfRows(section)) {
+        ADD_FAILURE() << "the table has no row " << row << " in section " << section << "\n" << dump();
+        return nullptr;
+    }
+    table.scrollToRow(ui::IndexPath{section, row}, ui::TableViewScrollPosition::None, false);
+    settle();
+    auto cell = table.cellForRow(ui::IndexPath{section, row});
+    if (!cell) ADD_FAILURE() << "row " << row << " does not show\n" << dump();
+    return cell.get();
 }
 
 void ScreenFixture::chooseDate(ui::DatePicker& picker, const ui::DatePicker::Day& day) {

@@ -26,6 +26,8 @@ class ImageView;
 class ApplicationDelegate;
 class ScrollView;
 class Slider;
+class TableView;
+class TableViewCell;
 class TextField;
 }  // namespace ui
 
@@ -82,6 +84,8 @@ class ScreenFixture : public ::testing::Test {
     ui::View* text(std::string_view text, const ui::View* root = nullptr);
     ui::TextField* field(std::string_view textOrPlaceholder, const ui::View* root = nullptr);
     ui::View* tagged(int tag, const ui::View* root = nullptr);
+    // The text field in the row titled `title` (see findBesideIn).
+    ui::TextField* fieldBeside(std::string_view title, const ui::View* root = nullptr);
     // The button that shows this resource picture (its normal-state image) / the image view that does.
     ui::Button* pictured(std::string_view imageName, const ui::View* root = nullptr);
     ui::ImageView* imageView(std::string_view imageName, const ui::View* root = nullptr);
@@ -91,6 +95,9 @@ class ScreenFixture : public ::testing::Test {
         if (!found) ADD_FAILURE() << "no view of that class shows\n" << dump();
         return found;
     }
+    // The cell that shows a row of the table, scrolled into view first (as a person scrolls to it);
+    // fails the test when the table has no such row.
+    ui::TableViewCell* rowCell(ui::TableView& table, int row, int section = 0);
     // Whether the text shows anywhere (no failure).
     bool shows(std::string_view text, const ui::View* root = nullptr) const {
         return findTextIn(text, root) != nullptr;

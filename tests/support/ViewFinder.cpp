@@ -76,6 +76,18 @@ ui::View* findTagIn(int tag, const ui::View* root) {
     return nullptr;
 }
 
+ui::View* findValueBesideIn(std::string_view title, const ui::View* root) {
+    ui::View* label = findTextIn(title, root);
+    if (!label || !label->superview()) return nullptr;
+    for (ui::View* v : visibleViewsIn(label->superview())) {
+        if (v == label || v == label->superview() || !showsText(*v)) continue;
+        // A picture button (a row's clear button) shows no value.
+        if (dynamic_cast<ui::Button*>(v) && shownText(*v).empty()) continue;
+        return v;
+    }
+    return nullptr;
+}
+
 ui::Button* findButtonPicturedIn(std::string_view imageName, const ui::View* root) {
     const gfx::Image picture = gfx::Image::named(imageName);
     if (picture.empty()) return nullptr;
@@ -96,14 +108,33 @@ ui::ImageView* findImageViewIn(std::string_view imageName, const ui::View* root)
     return nullptr;
 }
 
-ui::View* findValueBesideIn(std::string_view title, const ui::View* root) {
-    ui::View* label = findTextIn(title, root);
-    if (!label || !label->superview()) return nullptr;
-    for (ui::View* v : visibleViewsIn(label->superview())) {
-        if (v == label || v == label->superview() || !showsText(*v)) continue;
-        // A picture button (a row's clear button) shows no value.
-        if (dynamic_cast<ui::Button*>(v) && shownText(*v).empty()) continue;
-        return v;
+ui::ImageView* findImageIn(std::string_view name, const ui::View* root) {
+    const gfx::Image picture = gfx::Image::named(name);
+    for (auto* image : findAllIn<ui::ImageView>(root)) {
+        if (image->image() == picture) return image;
+    }
+    return nullptr;
+}
+
+ui::Control* controlOver(const ui::View& view) {
+    const ui::View* parent = view.superview();
+    if (!parent) return nullptr;
+    const ui::Rect frame = view.frame();
+    const ui::Point centre{frame.x() + frame.width() / 2, frame.y() + frame.height() / 2};
+    const auto& siblings = parent->subviews();
+    for (auto it = siblings.rbegin(); it != siblings.rend() && it->get() != &view; ++it) {
+        auto* control = dynamic_cast<ui::Control*>(it->get());
+        if (control && control->frame().contains(centre)) return control;
+    }
+    return nullptr;
+}
+
+ui::Button* findButtonWithImageIn(std::string_view imageName, const ui::View* root) {
+    const gfx::Image wanted = gfx::Image::named(imageName);
+    if (wanted.empty()) return nullptr;
+    for (auto* button : findAllIn<ui::Button>(root)) {
+        if (button->image(ui::StateNormal) == wanted || button->backgroundImage(ui::StateNormal) == wanted)
+            return button;
     }
     return nullptr;
 }

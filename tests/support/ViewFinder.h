@@ -8,7 +8,9 @@
 
 namespace ui {
 class Button;
+class Control;
 class ImageView;
+class Label;
 }  // namespace ui
 
 // Finding views as a person sees them. Every finder looks at what shows: hidden views and views
@@ -49,6 +51,28 @@ T* findIn(const ui::View* root = nullptr, size_t nth = 0) {
     const auto all = findAllIn<T>(root);
     return nth < all.size() ? all[nth] : nullptr;
 }
+
+// The view of class T in the same row as a title: inside the superview of a view showing exactly
+// `title` (a form row's label beside its field, a settings row's label beside its switch).
+template <class T>
+T* findBesideIn(std::string_view title, const ui::View* root = nullptr) {
+    for (ui::View* label : findAllTextIn(title, root)) {
+        if (!label->superview()) continue;
+        if (T* found = findIn<T>(label->superview())) return found;
+    }
+    return nullptr;
+}
+
+// An image view showing the named picture (gfx::Image::named(name)); nullptr when none shows.
+ui::ImageView* findImageIn(std::string_view name, const ui::View* root = nullptr);
+
+// The control lying over a view, as a transparent button lies over its label: the frontmost of the
+// view's later siblings that is a control and holds the view's centre; nullptr when none does.
+ui::Control* controlOver(const ui::View& view);
+
+// A button that shows the named picture (gfx::Image::named) in its normal state, as its image or its
+// background, as buttons without a title are told apart; nullptr when none shows.
+ui::Button* findButtonWithImageIn(std::string_view imageName, const ui::View* root = nullptr);
 
 // Every visible view of the class under the root, left to right as they lie (window x), the way a
 // person reads pages side by side.

@@ -228,7 +228,7 @@ TEST_F(Screenshots, Guest) {
     ASSERT_TRUE(job->job());
     shoot("job");
 
-    ASSERT_TRUE(tap(job->mapBut()));
+    ASSERT_TRUE(tap(testsupport::findButtonWithImageIn("ditu.png", job->view().get())));  // the map link
     rest();
     ASSERT_NE(topAs<MapBigViewController>(JobsTab), nullptr) << dump();
     shoot("map");
@@ -240,10 +240,10 @@ TEST_F(Screenshots, Guest) {
     rest();
     auto* company = topAs<JobDetailViewController>(HomeTab);
     ASSERT_NE(company, nullptr) << dump();
-    ASSERT_TRUE(company->company());
-    ASSERT_NE(company->playerView(), nullptr);
+    auto* player = testsupport::findIn<VideoPlayerView>(company->view().get());  // once the company has come
+    ASSERT_NE(player, nullptr) << dump();
     // The company's video: its first picture, once the player has read the file.
-    ASSERT_TRUE(runUntil([&] { return company->playerView()->playButton()->isEnabled(); }, 30));
+    ASSERT_TRUE(runUntil([&] { return player->playButton()->isEnabled(); }, 30));
     rest();
     shoot("company");
     back(HomeTab);
@@ -283,7 +283,7 @@ TEST_F(Screenshots, Company) {
     rest(1);
     shoot("company-centre");
 
-    ASSERT_TRUE(tap(centre->menuButton(CompanyCenterViewController::PublishMenu).get()));
+    ASSERT_TRUE(tap(testsupport::findButtonWithImageIn("zhaopin.png", centre->view().get())));  // "发布职位"
     rest();
     ASSERT_NE(topAs<PublishViewController>(MineTab), nullptr) << dump();
     shoot("publishing");

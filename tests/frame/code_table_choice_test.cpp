@@ -1,0 +1,121 @@
+// Choosing one entry of a flat code table: the form waits for the table under the overlay, the
+// single-choice picker lists its names, and the entry chosen comes back as an index into what the
+// form kept.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Json.h"
+#include "core/InitData.h"
+#include "frame/CodeTableChoice.h"
+#include "frame/CustomNavigationController.h"
+#include "frame/EduViewController.h"
+#include "frame/NavigationBarView.h"
+#include "support/ScreenFixture.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Make.h"
+
+namespace {
+
+using Service = testsupport::Reply;
+
+// A form with one code-table row: it keeps the table's entries and shows the entry chosen.
+class CodeForm : public SuperViewController, public EduDelegate {
+  public:
+    void viewCanBeSee() override {
+        if (auto stack = myNavigationController()) stack->setBarTitle("表单");
+    }
+    void choose(std::optional<std::string> barTitle) {
+        frame::chooseFromCodeTable(this, "QS_education", &CodeForm::codes_, std::move(barTitle));
+    }
+    void selectIndex(int index) override {
+        chosen.push_back(codes_[static_cast<size_t>(index)].c_name + " " +
+                         std::to_string(codes_[static_cast<size_t>(index)].c_id));
+    }
+    std::vector<std::string> chosen;
+
+  private:
+    std::vector<T_category> codes_;
+};
+
+class CodeTableChoiceTest : public testsupport::ScreenFixture {
+  protected:
+    std::shared_ptr<CodeForm> openForm() {
+        stack_ = ui::make<CustomNavigationController>(ui::make<CodeForm>());
+        show(stack_);
+        return std::dynamic_pointer_cast<CodeForm>(stack_->controllers().front());
+    }
+    std::string barTitle() const { return stack_->navBar()->titleLabel().text(); }
+    static Service table(const std::vector<std::pair<int, std::string>>& entries) {
+        base::Json rows = base::Json::array();
+        for (const auto& [id, name] : entries)
+            rows.push_back({{"id", id}, {"parentid", 0}, {"categoryname", name}});
+        return Service::status(1, rows);
+    }
+    std::shared_ptr<CustomNavigationController> stack_;
+};
+
+TEST_F(CodeTableChoiceTest, ThePickerListsTheTableAndTheFormHearsTheEntryChosen) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> barTitle;
+        std::string shownTitle;
+    };
+    for (const Case& c : {Case{"with a bar title", "学历", "学历"}, Case{"without", std::nullopt, "表单"}}) {
+        SCOPED_TRACE(c.what);
+        service.on("classify", table({{5, "硕士"}, {7, "博士"}}));
+        auto form = openForm();
+        const size_t from = mark();
+        form->choose(c.barTitle);
+        // The form waits under the overlay for the table.
+        EXPECT_EQ(InitData::loadingView()->superview(), form->view().get());
+        settle();
+        EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
+        const auto asked = receivedSince(from);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].mact, "classify");
+        EXPECT_EQ(asked[0].field("categorytype"), "QS_education");
+        EXPECT_EQ(asked[0].field("parentid"), "0");
+
+        ASSERT_NE(dynamic_cast<EduViewController*>(stack_->topViewController()), nullptr);
+        EXPECT_EQ(barTitle(), c.shownTitle);
+        EXPECT_TRUE(shows("硕士", stack_->topViewController()->view().get()));
+        ASSERT_TRUE(tap(text("博士", stack_->topViewController()->view().get())));
+        ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
+        advance(0.5);
+        EXPECT_EQ(stack_->topViewController(), form.get());
+        EXPECT_EQ(form->chosen, std::vector<std::string>{"博士 7"});
+    }
+}
+
+TEST_F(CodeTableChoiceTest, AFailedTableOpensAnEmptyPickerAndAPoppedFormOpensNone) {
+    service.on("classify", Service::status(0, nullptr, "无数据"));
+    auto form = openForm();
+    form->choose("学历");
+    settle();
+    if (alert()) answerAlert("确定");
+    ASSERT_NE(dynamic_cast<EduViewController*>(stack_->topViewController()), nullptr);
+    ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
+    advance(0.5);
+    EXPECT_TRUE(form->chosen.empty());
+
+    // A form popped while the table loaded is gone, and nothing opens.
+    service.on("classify", Service::slow(0.2, table({{5, "硕士"}})));
+    {
+        auto popped = ui::make<CodeForm>();
+        stack_->pushAndDisplayViewController(popped);
+        advance(0.5);
+        popped->choose("学历");
+    }
+    stack_->dismissViewController();
+    settle();
+    advance(1);
+    EXPECT_EQ(stack_->topViewController(), form.get());
+    EXPECT_EQ(stack_->controllers().size(), 1u);
+}
+
+}  // namespace
