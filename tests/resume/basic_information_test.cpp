@@ -57,7 +57,7 @@ class BasicInformationTest : public ResumeScreenTest {
     static ui::View* row(InfoViewController& form, int row) {
         static constexpr const char* kTitles[9] = {"姓    名", "性    别", "出生日期", "最高学历", "专业类别",
                                                    "工作年限", "现居住地", "联系电话", "联系邮箱"};
-        return testsupport::findValueBesideIn(kTitles[row], form.view().get());
+        return testsupport::findRowValueIn(kTitles[row], form.view().get());
     }
     std::string shown(InfoViewController& form, int at) {
         if (auto* f = dynamic_cast<ui::TextField*>(row(form, at))) return f->text();
