@@ -34,22 +34,14 @@ class InfoViewController : public SuperViewController, public EduDelegate, publi
     void setPid(int pid) { pid_ = pid; }
     int pid() const { return pid_; }
 
-    void save();
-    // A tap on the cover around the open date picker: its day goes into the row, the picker closes.
-    void spaceClicked();
     void selectIndex(int index) override;
     void MutableMenuSelectedThis(int id, const std::string& name) override;
 
-    // ---- what the screen holds
-    // The text field of rows 0, 7 and 8, the men button for row 1, the value label of rows 2 to 6;
-    // null before the form is drawn.
-    ui::View* rowControl(int row) const { return row >= 0 && row < 9 ? array_[row] : nullptr; }
-    ui::Button* menBut() const { return sex_.menBut(); }
-    ui::Button* womenBut() const { return sex_.womenBut(); }
-    ui::DatePicker* datePicker() const { return datePicker_.picker(); }
-    const std::shared_ptr<ui::View>& mainContent() const { return mainContent_; }
-
   private:
+    // "保存": the rows checked, then the record to the service.
+    void save();
+    // A tap on the cover around the open date picker: its day goes into the row, the picker closes.
+    void spaceClicked();
     void getInfo();
     void addInfo(const std::optional<T_Resume>& record);
     void drawView();

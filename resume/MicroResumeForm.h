@@ -35,20 +35,11 @@ class MicroResumeForm : public SuperViewController {
     void viewCanBeSee() override;
     void viewCannotBeSee() override;
 
-    void save();
-    // A tap on the cover around the open date picker: its day goes into the birth-date row.
-    void spaceClicked();
-
     // ---- what the form holds
     // Null until the rows are drawn.
     MicroForm* form() const { return form_.get(); }
-    const T_Resume& resume() const { return resume_; }
-    ui::Button* menBut() const { return sex_.menBut(); }
-    ui::Button* womenBut() const { return sex_.womenBut(); }
-    ui::DatePicker* datePicker() const { return datePicker_.picker(); }
     // The rows' container (it moves up while the keyboard would cover a field); null until drawn.
     const std::shared_ptr<ui::View>& content() const { return content_; }
-    bool saving() const { return saving_; }
 
   protected:
     explicit MicroResumeForm(std::string title) : title_(std::move(title)) {}
@@ -77,6 +68,10 @@ class MicroResumeForm : public SuperViewController {
     SexPair sex_;
 
   private:
+    // "保存": the rows checked, then the notice to the service.
+    void save();
+    // A tap on the cover around the open date picker: its day goes into the birth-date row.
+    void spaceClicked();
     void openDatePicker();
     void saved();
 

@@ -102,12 +102,12 @@ class MicroResumeTest : public ResumeScreenTest {
         ui::View* label = text(title, form() ? form()->content().get() : nullptr);
         return label ? label->superview() : nullptr;
     }
-    void chooseSex(bool men) { ASSERT_TRUE(tap(men ? form()->menBut() : form()->womenBut())); }
+    void chooseSex(bool men) { ASSERT_TRUE(tap(sexButton(*form(), men ? "男" : "女"))); }
     void pickBirth(const ui::DatePicker::Day& day) {
         ASSERT_TRUE(tap(rowTitled("出生日期")));
-        ASSERT_NE(form()->datePicker(), nullptr);
-        chooseDate(*form()->datePicker(), day);
-        form()->spaceClicked();
+        ASSERT_NE(datePickerShown(), nullptr);
+        chooseDate(*datePickerShown(), day);
+        tapBesideDatePicker();
     }
     // Opens a list chooser row and takes the option of that name.
     void chooseFromList(const std::string& title, const std::string& option) {

@@ -36,7 +36,7 @@ inline constexpr const char* kIntentionRows[6] = {"求职状态", "工作类型"
                                                   "行    业", "职    能", "期望薪水"};
 // The value shown beside row `row` of a job intention on the screen.
 inline ui::Label* intentionValue(ui::ViewController& screen, int row) {
-    return dynamic_cast<ui::Label*>(testsupport::findValueBesideIn(kIntentionRows[row], screen.view().get()));
+    return dynamic_cast<ui::Label*>(testsupport::findRowValueIn(kIntentionRows[row], screen.view().get()));
 }
 
 // The personal-data rows of resume creation and the basic information, by their titles.
@@ -45,7 +45,7 @@ inline constexpr const char* kPersonalRows[9] = {"姓    名", "性    别", "�
 // What personal row `row` shows its value in: the text field of rows 0, 7 and 8, the value label of
 // rows 2 to 6.
 inline ui::View* personalRow(ui::ViewController& screen, int row) {
-    return testsupport::findValueBesideIn(kPersonalRows[row], screen.view().get());
+    return testsupport::findRowValueIn(kPersonalRows[row], screen.view().get());
 }
 // The sex button showing "男" or "女".
 inline ui::Button* sexButton(ui::ViewController& screen, std::string_view sex) {
@@ -56,12 +56,10 @@ inline ui::DatePicker* datePickerShown() {
     return testsupport::findIn<ui::DatePicker>();
 }
 
-// The value of a form's row, by the row's title ("开始时间", "学    校"): its text field or its label.
-inline ui::TextField* fieldBeside(ui::ViewController& screen, std::string_view title) {
-    return dynamic_cast<ui::TextField*>(testsupport::findValueBesideIn(title, screen.view().get()));
-}
+// The value label of a form's row, by the row's title ("开始时间", "学    历"); the fixture's
+// fieldBeside finds a row's text field.
 inline ui::Label* labelBeside(ui::ViewController& screen, std::string_view title) {
-    return dynamic_cast<ui::Label*>(testsupport::findValueBesideIn(title, screen.view().get()));
+    return dynamic_cast<ui::Label*>(testsupport::findRowValueIn(title, screen.view().get()));
 }
 
 // The cards of the resume list by page, left to right (n + 2 of them, none in the empty state).

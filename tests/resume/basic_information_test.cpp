@@ -53,9 +53,15 @@ class BasicInformationTest : public ResumeScreenTest {
         }
     }
     void tapSave() { ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get())); }
-    std::string shown(InfoViewController& form, int row) {
-        if (auto* f = dynamic_cast<ui::TextField*>(form.rowControl(row))) return f->text();
-        return static_cast<ui::Label*>(form.rowControl(row))->text();
+    // The rows of the basic information by their titles; what row `row` shows its value in.
+    static ui::View* row(InfoViewController& form, int row) {
+        static constexpr const char* kTitles[9] = {"姓    名", "性    别", "出生日期", "最高学历", "专业类别",
+                                                   "工作年限", "现居住地", "联系电话", "联系邮箱"};
+        return testsupport::findRowValueIn(kTitles[row], form.view().get());
+    }
+    std::string shown(InfoViewController& form, int at) {
+        if (auto* f = dynamic_cast<ui::TextField*>(row(form, at))) return f->text();
+        return static_cast<ui::Label*>(row(form, at))->text();
     }
 };
 
@@ -110,8 +116,8 @@ TEST_F(BasicInformationTest, SexPrefillAndTheFirstCheck) {
         SCOPED_TRACE(c.sex);
         scriptBoth(Service::status(1, person(c.sex)), Service::status(1));
         auto form = openForm(7);
-        EXPECT_EQ(form->menBut()->isSelected(), c.men);
-        EXPECT_EQ(form->womenBut()->isSelected(), c.women);
+        EXPECT_EQ(sexButton(*form, "男")->isSelected(), c.men);
+        EXPECT_EQ(sexButton(*form, "女")->isSelected(), c.women);
         const size_t start = mark();
         tapSave();
         EXPECT_EQ(alertMessage(), c.alert);
@@ -132,11 +138,11 @@ TEST_F(BasicInformationTest, BirthDatePickerStartsAtTheShownDate) {
         SCOPED_TRACE(c.stored);
         scriptBoth(Service::status(1, person("女", c.stored)), Service::status(1));
         auto form = openForm(7);
-        ASSERT_TRUE(tap(form->rowControl(2)));
-        ASSERT_NE(form->datePicker(), nullptr);
+        ASSERT_TRUE(tap(row(*form, 2)));
+        ASSERT_NE(datePickerShown(), nullptr);
         const double expected =
             c.start.empty() ? base::now() : static_cast<double>(*InitData::dateFromUserDateString(c.start));
-        EXPECT_EQ(InitData::stringFromUserDate(static_cast<int64_t>(form->datePicker()->date())),
+        EXPECT_EQ(InitData::stringFromUserDate(static_cast<int64_t>(datePickerShown()->date())),
                   InitData::stringFromUserDate(static_cast<int64_t>(expected)));
         stack_->dismissViewController();
         advance(0.5);
@@ -149,7 +155,7 @@ TEST_F(BasicInformationTest, ACodeListChoiceIsSentWithItsCode) {
         "classify",
         Service::status(1, base::Json::array({{{"id", 5}, {"parentid", 0}, {"categoryname", "硕士"}}})));
     auto form = openForm(7);
-    ASSERT_TRUE(tap(form->rowControl(3)));
+    ASSERT_TRUE(tap(row(*form, 3)));
     ASSERT_NE(dynamic_cast<EduViewController*>(top()), nullptr);
     ASSERT_TRUE(tap(text("硕士", top()->view().get())));
     ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
@@ -171,7 +177,7 @@ TEST_F(BasicInformationTest, RefusedSaveKeepsTheEntriesAndASaveBeforeTheFormIsIg
     early->setPid(7);
     stack_->pushAndDisplayViewController(early);
     size_t start = mark();
-    early->save();
+    pressBarButton();
     advance(0.5);
     EXPECT_TRUE(sent(start, "edit_resume_baseinfo").size() <= 1u);
     for (const auto& r : sent(start, "edit_resume_baseinfo")) EXPECT_EQ(r.act, "get");

@@ -59,9 +59,9 @@ class EducationFormTest : public ResumeScreenTest {
     // Fills the rows up to (not including) `upTo`.
     void fill(EducationViewController& form, int upTo) {
         if (upTo > 0) pickDate(form, labelBeside(form, "开始时间"), {2010, 9, 1});
-        if (upTo > 2) typeInto(fieldBeside(form, "学    校"), "一中");
+        if (upTo > 2) typeInto(fieldBeside("学    校", form.view().get()), "一中");
         if (upTo > 3) chooseLevel(form);
-        if (upTo > 4) typeInto(fieldBeside(form, "专    业"), "数学");
+        if (upTo > 4) typeInto(fieldBeside("专    业", form.view().get()), "数学");
     }
 };
 
@@ -143,7 +143,7 @@ TEST_F(EducationFormTest, SaveSendsTheEntryAndClosesOnlyWhenTaken) {
         EXPECT_EQ(top() == form.get(), !c.popped);
         if (!c.popped) {
             // Every entry stays.
-            EXPECT_EQ(fieldBeside(*form, "学    校")->text(), c.handed->school);
+            EXPECT_EQ(fieldBeside("学    校", form->view().get())->text(), c.handed->school);
             EXPECT_EQ(labelBeside(*form, "开始时间")->text(), c.handed->starttime);
             stack_->dismissViewController();
             advance(0.5);

@@ -100,8 +100,8 @@ TEST_F(MicroResumeEditTest, TheLoadFillsTheRowsOrDrawsNothing) {
         } else {
             ASSERT_NE(form->form(), nullptr);
             EXPECT_EQ(rows(), *c.rows);
-            EXPECT_EQ(form->menBut()->isSelected(), c.men);
-            EXPECT_EQ(form->womenBut()->isSelected(), !c.men);
+            EXPECT_EQ(sexButton(*form, "男")->isSelected(), c.men);
+            EXPECT_EQ(sexButton(*form, "女")->isSelected(), !c.men);
             EXPECT_EQ(form->form()->value(3)->tag(), c.rows->at(3).empty() ? 0 : 3);
             const auto views = form->form()->rowViews();
             ASSERT_EQ(views.size(), 11u);
@@ -250,19 +250,19 @@ TEST_F(MicroResumeEditTest, TheBirthPickerStartsOnTheDayTheRowShows) {
         auto form = openForm();
         EXPECT_EQ(row(2), c.shown);
         ASSERT_TRUE(tap(rowTitled("出生日期")));
-        ASSERT_NE(form->datePicker(), nullptr);
+        ASSERT_NE(datePickerShown(), nullptr);
         const double expected =
             c.start.empty() ? base::now() : static_cast<double>(*InitData::dateFromUserDateString(c.start));
-        EXPECT_EQ(InitData::stringFromUserDate(static_cast<int64_t>(form->datePicker()->date())),
+        EXPECT_EQ(InitData::stringFromUserDate(static_cast<int64_t>(datePickerShown()->date())),
                   InitData::stringFromUserDate(static_cast<int64_t>(expected)));
         // A picked day is where the picker opens the next time.
-        chooseDate(*form->datePicker(), {1993, 8, 9});
-        form->spaceClicked();
+        chooseDate(*datePickerShown(), {1993, 8, 9});
+        tapBesideDatePicker();
         EXPECT_EQ(row(2), "1993-08-09");
         ASSERT_TRUE(tap(rowTitled("出生日期")));
-        EXPECT_EQ(InitData::stringFromUserDate(static_cast<int64_t>(form->datePicker()->date())),
+        EXPECT_EQ(InitData::stringFromUserDate(static_cast<int64_t>(datePickerShown()->date())),
                   "1993-08-09");
-        form->spaceClicked();
+        tapBesideDatePicker();
         stack_->dismissViewController();
         advance(0.5);
     }

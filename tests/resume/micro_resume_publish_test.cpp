@@ -62,14 +62,14 @@ TEST_F(MicroResumePublishTest, TheRowsStandAsThePartDrawsThem) {
     EXPECT_NEAR(rows[8]->frame().y(), 8 * height + 8, 1e-6);
     EXPECT_NEAR(rows[9]->frame().y(), 9 * height + 16, 1e-6);
     EXPECT_TRUE(field("请输入管理密码")->isSecureTextEntry());
-    EXPECT_FALSE(form->menBut()->isSelected() || form->womenBut()->isSelected());
-    EXPECT_EQ(form->menBut()->tag(), 1001);
-    EXPECT_EQ(form->womenBut()->tag(), 1002);
+    EXPECT_FALSE(sexButton(*form, "男")->isSelected() || sexButton(*form, "女")->isSelected());
+    EXPECT_EQ(sexButton(*form, "男")->tag(), 1001);
+    EXPECT_EQ(sexButton(*form, "女")->tag(), 1002);
     // The pair: one at a time.
     chooseSex(true);
     chooseSex(false);
-    EXPECT_FALSE(form->menBut()->isSelected());
-    EXPECT_TRUE(form->womenBut()->isSelected());
+    EXPECT_FALSE(sexButton(*form, "男")->isSelected());
+    EXPECT_TRUE(sexButton(*form, "女")->isSelected());
     // The leaving form takes its button with it.
     stack_->pushAndDisplayViewController(ui::make<ScreenStub>());
     advance(0.5);
@@ -227,7 +227,7 @@ TEST_F(MicroResumePublishTest, ARefusedPublicationKeepsEveryValue) {
     EXPECT_EQ(adds(start).size(), 1u);
     ASSERT_EQ(top(), form.get());
     for (size_t i = 0; i < 10; ++i) EXPECT_EQ(row(i), before[i]) << i;
-    EXPECT_TRUE(form->menBut()->isSelected());
+    EXPECT_TRUE(sexButton(*form, "男")->isSelected());
     // Another try sends the same values again, the description among them.
     service.on("simple_resume_operation", "add", Service::status(1, {{"id", 9}}, "发布成功"));
     const size_t again = mark();

@@ -202,14 +202,14 @@ TEST_F(SectionsStandInTest, EducationAndWorkEntriesAreSavedListedEditedAndDelete
     ASSERT_NE(edu, nullptr);
     pickDate(*edu, labelBeside(*edu, "开始时间"), {2010, 9, 1});
     pickDate(*edu, labelBeside(*edu, "结束时间"), {2014, 7, 1});
-    typeInto(fieldBeside(*edu, "学    校"), "北京交通大学");
+    typeInto(fieldBeside("学    校", edu->view().get()), "北京交通大学");
     ASSERT_TRUE(tap(labelBeside(*edu, "学    历")));
     advance(0.5);
     ASSERT_NE(topAs<EduViewController>(), nullptr);
     ASSERT_TRUE(tap(text("本科", top()->view().get())));
     tapRightButton();
     ASSERT_EQ(top(), edu);
-    typeInto(fieldBeside(*edu, "专    业"), "通信工程");
+    typeInto(fieldBeside("专    业", edu->view().get()), "通信工程");
     tapRightButton();
     EXPECT_EQ(alertMessage(), "");
     ASSERT_EQ(top(), overview.get());
@@ -230,7 +230,7 @@ TEST_F(SectionsStandInTest, EducationAndWorkEntriesAreSavedListedEditedAndDelete
     ASSERT_NE(work, nullptr);
     pickDate(*work, labelBeside(*work, "开始时间"), {2016, 7, 1});
     pickDate(*work, labelBeside(*work, "结束时间"), {2015, 1, 1});
-    typeInto(fieldBeside(*work, "公    司"), "北京华兴科技有限公司");
+    typeInto(fieldBeside("公    司", work->view().get()), "北京华兴科技有限公司");
     ASSERT_TRUE(tap(labelBeside(*work, "职    位")));
     advance(0.5);
     work->MutableMenuSelectedThis(12, "软件工程师");
@@ -252,7 +252,7 @@ TEST_F(SectionsStandInTest, EducationAndWorkEntriesAreSavedListedEditedAndDelete
     ASSERT_EQ(top(), work);
     EXPECT_EQ(labelBeside(*work, "开始时间")->text(), "2016-07-01");
     EXPECT_EQ(labelBeside(*work, "结束时间")->text(), "2015-01-01");
-    EXPECT_EQ(fieldBeside(*work, "公    司")->text(), "北京华兴科技有限公司");
+    EXPECT_EQ(fieldBeside("公    司", work->view().get())->text(), "北京华兴科技有限公司");
     EXPECT_EQ(labelBeside(*work, "职    位")->text(), "软件工程师");
     EXPECT_EQ(dutiesKept(*work), "负责支付接口的开发");
     EXPECT_TRUE(
@@ -285,13 +285,13 @@ TEST_F(SectionsStandInTest, EducationAndWorkEntriesAreSavedListedEditedAndDelete
     advance(0.5);
     work = topAs<WordViewController>();
     ASSERT_NE(work, nullptr);
-    EXPECT_EQ(fieldBeside(*work, "公    司")->text(), "北京华兴科技有限公司");
-    ASSERT_TRUE(tap(fieldBeside(*work, "公    司")));
+    EXPECT_EQ(fieldBeside("公    司", work->view().get())->text(), "北京华兴科技有限公司");
+    ASSERT_TRUE(tap(fieldBeside("公    司", work->view().get())));
     for (int i = 0; i < 6; ++i) ui::Screen::main().deleteBackward();
     type("集团");
     pressReturn();
     settle();
-    EXPECT_EQ(fieldBeside(*work, "公    司")->text(), "北京华兴集团");
+    EXPECT_EQ(fieldBeside("公    司", work->view().get())->text(), "北京华兴集团");
     tapRightButton();
     EXPECT_EQ(alertMessage(), "");
     ASSERT_EQ(top(), list);

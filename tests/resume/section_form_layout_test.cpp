@@ -69,11 +69,11 @@ TEST_F(SectionFormLayoutTest, RowsAreMarkedTitledAlignedAndChooserRowsHaveArrows
          },
          [](SuperViewController& screen) {
              return std::vector<Row>{
-                 {testsupport::findValueBesideIn("开始时间", screen.view().get()), "开始时间", true, false},
-                 {testsupport::findValueBesideIn("结束时间", screen.view().get()), "结束时间", true, false},
-                 {testsupport::findValueBesideIn("学    校", screen.view().get()), "学    校", false, true},
-                 {testsupport::findValueBesideIn("学    历", screen.view().get()), "学    历", true, false},
-                 {testsupport::findValueBesideIn("专    业", screen.view().get()), "专    业", false, false}};
+                 {testsupport::findRowValueIn("开始时间", screen.view().get()), "开始时间", true, false},
+                 {testsupport::findRowValueIn("结束时间", screen.view().get()), "结束时间", true, false},
+                 {testsupport::findRowValueIn("学    校", screen.view().get()), "学    校", false, true},
+                 {testsupport::findRowValueIn("学    历", screen.view().get()), "学    历", true, false},
+                 {testsupport::findRowValueIn("专    业", screen.view().get()), "专    业", false, false}};
          }},
         {"work",
          [this] {
@@ -88,11 +88,11 @@ TEST_F(SectionFormLayoutTest, RowsAreMarkedTitledAlignedAndChooserRowsHaveArrows
          },
          [](SuperViewController& screen) {
              return std::vector<Row>{
-                 {testsupport::findValueBesideIn("开始时间", screen.view().get()), "开始时间", true, false},
-                 {testsupport::findValueBesideIn("结束时间", screen.view().get()), "结束时间", true, false},
-                 {testsupport::findValueBesideIn("公    司", screen.view().get()), "公    司", false, true},
-                 {testsupport::findValueBesideIn("职    位", screen.view().get()), "职    位", true, false},
-                 {testsupport::findValueBesideIn("工作职责", screen.view().get()), "工作职责", true, false}};
+                 {testsupport::findRowValueIn("开始时间", screen.view().get()), "开始时间", true, false},
+                 {testsupport::findRowValueIn("结束时间", screen.view().get()), "结束时间", true, false},
+                 {testsupport::findRowValueIn("公    司", screen.view().get()), "公    司", false, true},
+                 {testsupport::findRowValueIn("职    位", screen.view().get()), "职    位", true, false},
+                 {testsupport::findRowValueIn("工作职责", screen.view().get()), "工作职责", true, false}};
          }},
         {"training",
          [this] {
@@ -107,11 +107,11 @@ TEST_F(SectionFormLayoutTest, RowsAreMarkedTitledAlignedAndChooserRowsHaveArrows
          },
          [](SuperViewController& screen) {
              return std::vector<Row>{
-                 {testsupport::findValueBesideIn("开始时间", screen.view().get()), "开始时间", true, false},
-                 {testsupport::findValueBesideIn("结束时间", screen.view().get()), "结束时间", true, false},
-                 {testsupport::findValueBesideIn("培训机构", screen.view().get()), "培训机构", false, true},
-                 {testsupport::findValueBesideIn("培训课程", screen.view().get()), "培训课程", false, false},
-                 {testsupport::findValueBesideIn("培训内容", screen.view().get()), "培训内容", true, false}};
+                 {testsupport::findRowValueIn("开始时间", screen.view().get()), "开始时间", true, false},
+                 {testsupport::findRowValueIn("结束时间", screen.view().get()), "结束时间", true, false},
+                 {testsupport::findRowValueIn("培训机构", screen.view().get()), "培训机构", false, true},
+                 {testsupport::findRowValueIn("培训课程", screen.view().get()), "培训课程", false, false},
+                 {testsupport::findRowValueIn("培训内容", screen.view().get()), "培训内容", true, false}};
          }},
     };
     const double W = InitData::Width();

@@ -226,11 +226,11 @@ TEST_F(SectionListTest, AddAndRowTapOpenTheFormWithItsEntry) {
         advance(0.5);
         ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), s.form)) << alertMessage() << dump();
         if (auto* form = dynamic_cast<EducationViewController*>(top())) {
-            EXPECT_EQ(fieldBeside(*form, "学    校")->text(), "条目2");
+            EXPECT_EQ(fieldBeside("学    校", form->view().get())->text(), "条目2");
         } else if (auto* work = dynamic_cast<WordViewController*>(top())) {
-            EXPECT_EQ(fieldBeside(*work, "公    司")->text(), "条目2");
+            EXPECT_EQ(fieldBeside("公    司", work->view().get())->text(), "条目2");
         } else if (auto* train = dynamic_cast<TrainViewController*>(top())) {
-            EXPECT_EQ(fieldBeside(*train, "培训机构")->text(), "条目2");
+            EXPECT_EQ(fieldBeside("培训机构", train->view().get())->text(), "条目2");
         } else {
             auto* skill = dynamic_cast<AddLeisureSkillViewController*>(top());
             ASSERT_NE(skill, nullptr);

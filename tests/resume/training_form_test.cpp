@@ -43,8 +43,8 @@ TEST_F(TrainingFormTest, NewEntryNeedsItsContentAndIsAdded) {
     ASSERT_NE(datePickerShown(), nullptr);
     chooseDate(*datePickerShown(), {2012, 5, 1});
     tapBesideDatePicker();
-    fieldBeside(*form, "培训机构")->setText("新东方");
-    fieldBeside(*form, "培训课程")->setText("英语");
+    fieldBeside("培训机构", form->view().get())->setText("新东方");
+    fieldBeside("培训课程", form->view().get())->setText("英语");
     size_t from = mark();
     pressBarButton();
     advance(0.5);

@@ -34,7 +34,7 @@ class WorkFormTest : public ResumeScreenTest {
         ASSERT_NE(datePickerShown(), nullptr);
         chooseDate(*datePickerShown(), {2011, 3, 1});
         tapBesideDatePicker();
-        ASSERT_TRUE(tap(fieldBeside(form, "公    司")));
+        ASSERT_TRUE(tap(fieldBeside("公    司", form.view().get())));
         type("华兴");
         pressReturn();
         ASSERT_TRUE(tap(labelBeside(form, "职    位")));

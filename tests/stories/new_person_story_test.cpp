@@ -108,20 +108,19 @@ TEST_F(NewPersonStory, RegistersCreatesAResumeAppliesKeepsTheJobAndFindsItAllAft
     device->tap(stepOne->view()->convertPoint({160, 450}, nullptr));
     settle();
     EXPECT_EQ(testsupport::findIn<ui::DatePicker>(), nullptr);
-    EXPECT_EQ(testsupport::shownText(*testsupport::findValueBesideIn("出生日期", stepOne->view().get())),
+    EXPECT_EQ(testsupport::shownText(*testsupport::findRowValueIn("出生日期", stepOne->view().get())),
               "1995-06-18");
-    chooseTheFirstOption(
-        testsupport::findValueBesideIn("工作年限", stepOne->view().get()));  // work experience
+    chooseTheFirstOption(testsupport::findRowValueIn("工作年限", stepOne->view().get()));  // work experience
     ASSERT_TRUE(tapOnScreen("请选择现居住地"));
     auto* residence = screenAs<MutableMenuViewController>();
     ASSERT_NE(residence, nullptr) << screenName();
     openInTree(*residence, {"北京", "海淀区"});
     ASSERT_TRUE(tapBarButton());
     ASSERT_EQ(screen(), stepOne);
-    EXPECT_EQ(testsupport::shownText(*testsupport::findValueBesideIn("现居住地", stepOne->view().get())),
+    EXPECT_EQ(testsupport::shownText(*testsupport::findRowValueIn("现居住地", stepOne->view().get())),
               "海淀区");
-    chooseTheFirstOption(testsupport::findValueBesideIn("最高学历", stepOne->view().get()));  // education
-    chooseTheFirstOption(testsupport::findValueBesideIn("专业", stepOne->view().get()));      // major
+    chooseTheFirstOption(testsupport::findRowValueIn("最高学历", stepOne->view().get()));  // education
+    chooseTheFirstOption(testsupport::findRowValueIn("专业", stepOne->view().get()));      // major
     typeInto("请输入联系电话", kMobile);
     typeInto("请输入联系邮箱", "wangxm@example.cn");
     ASSERT_TRUE(tapOnScreen("下一步"));

@@ -76,7 +76,17 @@ ui::View* findTagIn(int tag, const ui::View* root) {
     return nullptr;
 }
 
-ui::View* findValueBesideIn(std::string_view title, const ui::View* root) {
+ui::Label* findValueBesideIn(std::string_view title, const ui::View* root) {
+    for (ui::View* shown : findAllTextIn(title, root)) {
+        if (!shown->superview()) continue;
+        for (auto* label : findAllIn<ui::Label>(shown->superview())) {
+            if (label != shown) return label;
+        }
+    }
+    return nullptr;
+}
+
+ui::View* findRowValueIn(std::string_view title, const ui::View* root) {
     ui::View* label = findTextIn(title, root);
     if (!label || !label->superview()) return nullptr;
     for (ui::View* v : visibleViewsIn(label->superview())) {

@@ -35,8 +35,12 @@ ui::View* findTagIn(int tag, const ui::View* root = nullptr);
 ui::Button* findButtonPicturedIn(std::string_view imageName, const ui::View* root = nullptr);
 ui::ImageView* findImageViewIn(std::string_view imageName, const ui::View* root = nullptr);
 // The value a form row shows beside its title: the first other view of the title's row (the title
-// label's superview) that shows text, front to back (buttons without a title left out).
-ui::View* findValueBesideIn(std::string_view title, const ui::View* root = nullptr);
+// label's superview) that shows text, front to back (buttons without a title left out) - a field,
+// a label or a titled button.
+ui::View* findRowValueIn(std::string_view title, const ui::View* root = nullptr);
+// The other label in a title's row (the value at the right of a settings row): a label inside the
+// superview of the view showing exactly `title`, other than that view; nullptr when none.
+ui::Label* findValueBesideIn(std::string_view title, const ui::View* root = nullptr);
 
 template <class T>
 std::vector<T*> findAllIn(const ui::View* root = nullptr) {
