@@ -125,7 +125,7 @@ void report(benchmark::State& state, const FrameTimes& times) {
 
 // The camera screen's buttons, pressed as a person's tap would; its progress bar.
 void press(CaptureViewsController& capture, const char* picture) {
-    if (ui::Button* button = testsupport::findButtonPicturedIn(picture, capture.view().get()))
+    if (ui::Button* button = testsupport::findButtonWithImageIn(picture, capture.view().get()))
         button->sendActions(ui::ControlEvent::TouchUpInside);
 }
 void pressRecord(CaptureViewsController& capture) {

@@ -31,7 +31,7 @@ class CentreFixture : public testsupport::ScreenFixture {
     // The value at the right of the member centre's row titled `row` (a counter badge, the phone
     // state).
     ui::Label* valueOfRow(ui::ViewController& centre, std::string_view row) {
-        auto* value = dynamic_cast<ui::Label*>(testsupport::findValueBesideIn(row, centre.view().get()));
+        auto* value = testsupport::findValueBesideIn(row, centre.view().get());
         if (!value) ADD_FAILURE() << "no value in the row " << row << "\n" << dump();
         return value;
     }

@@ -46,8 +46,7 @@ class MoreMenuTest : public testsupport::ScreenFixture {
     std::string barTitle() const { return stack_->navBar()->titleLabel().text(); }
     // The size at the right of the "清除缓存" row.
     static std::string cacheText(MoreCenterViewController& menu) {
-        const auto* size =
-            dynamic_cast<const ui::Label*>(testsupport::findValueBesideIn("清除缓存", menu.view().get()));
+        const auto* size = testsupport::findValueBesideIn("清除缓存", menu.view().get());
         return size ? size->text() : "(no size shown)";
     }
 

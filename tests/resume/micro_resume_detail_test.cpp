@@ -27,7 +27,7 @@ class MicroResumeDetailTest : public MicroResumeTest {
     std::vector<RecordedRequest> shows(size_t since) const { return sent(since, "simple_resume_show"); }
     // The call button beside the number, none while no notice shows.
     static ui::Button* callButton(MicroResumeViewController& page) {
-        return testsupport::findButtonPicturedIn("man_phone.png", page.view().get());
+        return testsupport::findButtonWithImageIn("man_phone.png", page.view().get());
     }
     // Nothing is drawn on the page.
     static bool blank(MicroResumeViewController& page) {

@@ -272,7 +272,7 @@ TEST_F(OverviewTest, PreviewAndPhoto) {
     const auto uploads = sent(start, "avatar_photo");
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(uploads[0].field("pid"), "7");
-    EXPECT_NE(testsupport::findButtonPicturedIn("go.png", screen->view().get()), nullptr);
+    EXPECT_NE(testsupport::findButtonWithImageIn("go.png", screen->view().get()), nullptr);
     // A missing image sends nothing.
     const size_t none = mark();
     screen->getCutImage(gfx::Image());

@@ -50,8 +50,7 @@ class MoreMenuStory : public StoryFixture {
     }
     // The size at the right of the "清除缓存" row.
     std::string cacheSize() {
-        const auto* size = dynamic_cast<const ui::Label*>(
-            testsupport::findValueBesideIn("清除缓存", screen()->view().get()));
+        const auto* size = testsupport::findValueBesideIn("清除缓存", screen()->view().get());
         return size ? size->text() : "(no size shown)";
     }
 };

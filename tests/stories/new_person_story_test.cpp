@@ -50,8 +50,7 @@ class NewPersonStory : public StoryFixture {
     }
     // The favourites badge of the member centre ("" when there are none).
     static std::string favouritesBadge(UserCenterViewController& centre) {
-        const auto* badge =
-            dynamic_cast<const ui::Label*>(testsupport::findValueBesideIn("我的收藏", centre.view().get()));
+        const auto* badge = testsupport::findValueBesideIn("我的收藏", centre.view().get());
         return badge ? badge->text() : "(no badge shown)";
     }
     // The rows of a record list as the person reads them: title, line below, value.

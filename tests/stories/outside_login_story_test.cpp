@@ -72,8 +72,8 @@ TEST_F(OutsideLoginStory, AnUnknownQQAccountRegistersAndIsLoggedInByItsOpenIdOnT
     EXPECT_EQ(InitData::getUser()->openID, kOpenId);
     EXPECT_TRUE(screenShows(member.username));
     // The centre's counters came from the service, under the session the open-id login opened.
-    const auto* phoneState = dynamic_cast<const ui::Label*>(
-        testsupport::findValueBesideIn("手机认证", screenAs<UserCenterViewController>()->view().get()));
+    const auto* phoneState =
+        testsupport::findValueBesideIn("手机认证", screenAs<UserCenterViewController>()->view().get());
     ASSERT_NE(phoneState, nullptr);
     EXPECT_EQ(phoneState->text(), "未认证手机");
 }

@@ -171,13 +171,13 @@ ui::View* ScreenFixture::tagged(int tag, const ui::View* root) {
 }
 
 ui::Button* ScreenFixture::pictured(std::string_view imageName, const ui::View* root) {
-    ui::Button* found = findButtonPicturedIn(imageName, root);
+    ui::Button* found = findButtonWithImageIn(imageName, root);
     if (!found) ADD_FAILURE() << "no button pictured \"" << imageName << "\" shows\n" << dump(root);
     return found;
 }
 
 ui::ImageView* ScreenFixture::imageView(std::string_view imageName, const ui::View* root) {
-    ui::ImageView* found = findImageViewIn(imageName, root);
+    ui::ImageView* found = findImageIn(imageName, root);
     if (!found) ADD_FAILURE() << "no image view of \"" << imageName << "\" shows\n" << dump(root);
     return found;
 }

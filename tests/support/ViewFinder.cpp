@@ -98,28 +98,9 @@ ui::View* findRowValueIn(std::string_view title, const ui::View* root) {
     return nullptr;
 }
 
-ui::Button* findButtonPicturedIn(std::string_view imageName, const ui::View* root) {
-    const gfx::Image picture = gfx::Image::named(imageName);
-    if (picture.empty()) return nullptr;
-    for (ui::View* v : visibleViewsIn(root)) {
-        auto* button = dynamic_cast<ui::Button*>(v);
-        if (button && button->image(ui::StateNormal) == picture) return button;
-    }
-    return nullptr;
-}
-
-ui::ImageView* findImageViewIn(std::string_view imageName, const ui::View* root) {
-    const gfx::Image picture = gfx::Image::named(imageName);
-    if (picture.empty()) return nullptr;
-    for (ui::View* v : visibleViewsIn(root)) {
-        auto* image = dynamic_cast<ui::ImageView*>(v);
-        if (image && image->image() == picture) return image;
-    }
-    return nullptr;
-}
-
 ui::ImageView* findImageIn(std::string_view name, const ui::View* root) {
     const gfx::Image picture = gfx::Image::named(name);
+    if (picture.empty()) return nullptr;
     for (auto* image : findAllIn<ui::ImageView>(root)) {
         if (image->image() == picture) return image;
     }

@@ -30,10 +30,6 @@ std::vector<ui::View*> findAllTextIn(std::string_view text, const ui::View* root
 ui::View* findTextIn(std::string_view text, const ui::View* root = nullptr);
 ui::View* findTextContainingIn(std::string_view part, const ui::View* root = nullptr);
 ui::View* findTagIn(int tag, const ui::View* root = nullptr);
-// A button whose picture in the normal state, or an image view whose picture, is the named resource
-// picture (gfx::Image::named); the topmost first.
-ui::Button* findButtonPicturedIn(std::string_view imageName, const ui::View* root = nullptr);
-ui::ImageView* findImageViewIn(std::string_view imageName, const ui::View* root = nullptr);
 // The value a form row shows beside its title: the first other view of the title's row (the title
 // label's superview) that shows text, front to back (buttons without a title left out) - a field,
 // a label or a titled button.
