@@ -23,6 +23,6 @@ targets=(); for n in "${names[@]}"; do targets+=("${n}_tests"); done
 cmake --build "$build" --target "${targets[@]}" -j"${KELVARO_JOBS:-4}"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-# A program may run as several tests ("monkey" as monkey_seed1, ...).
-regex=$(IFS='|'; echo "^(${names[*]})(_seed[0-9]+)?\$")
+# A program may run as several tests ("monkey" as monkey_seed1, ..., "resume" as resume_shard0, ...).
+regex=$(IFS='|'; echo "^(${names[*]})(_seed[0-9]+|_shard[0-9]+)?\$")
 (cd "$build" && ctest --output-on-failure -j"${KELVARO_JOBS:-4}" --timeout 1800 -R "$regex")
