@@ -1,9 +1,5 @@
 #include "core/DealCacheController.h"
 
-#include <jpeglib.h>
-
-#include <csetjmp>
-#include <cstdio>  // before jpeglib.h, which needs FILE
 #include <mutex>
 #include <set>
 
@@ -26,60 +22,10 @@ constexpr double kDownloadTimeoutSeconds = 60;
 // gigabyte of pixels.
 constexpr int64_t kMaxPixels = 4096 * 4096;
 
-struct JpegError {
-    jpeg_error_mgr mgr;
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void jpegFail(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
-}
-void jpegQuiet(j_common_ptr) {}
-
-// The pixel count a JPEG's header declares; 0 when the header cannot be read. Only the header is
-// read, nothing is decoded.
-int64_t jpegPixels(std::string_view bytes) {
-    jpeg_decompress_struct info;
-    JpegError err;
-    info.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = jpegFail;
-    err.mgr.output_message = jpegQuiet;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&info);
-        return 0;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
-                 static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    const int64_t pixels = int64_t{info.image_width} * int64_t{info.image_height};
-    jpeg_destroy_decompress(&info);
-    return pixels;
-}
-
-// The pixel count a PNG's header (its first chunk, IHDR, after the signature) declares; 0 when there
-// is none.
-int64_t pngPixels(std::string_view bytes) {
-    if (bytes.size() < 24 || bytes.substr(12, 4) != "IHDR") return 0;
-    const auto be32 = [&](size_t at) {
-        return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
-               (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
-    };
-    const int64_t width = be32(16), height = be32(20);
-    if (width > kMaxPixels || height > kMaxPixels) return kMaxPixels + 1;  // too large either way
-    return width * height;
-}
-
-// Whether the bytes are a picture of a size worth decoding.
+// Whether the bytes are a picture of a size worth decoding (its header is read, nothing decoded).
 bool decodable(std::string_view bytes) {
-    static constexpr std::string_view kPng("\x89PNG\r\n\x1a\n", 8);
-    int64_t pixels = 0;
-    if (bytes.substr(0, kPng.size()) == kPng) {
-        pixels = pngPixels(bytes);
-    } else if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xFF\xD8\xFF") {
-        pixels = jpegPixels(bytes);
-    }
-    return pixels > 0 && pixels <= kMaxPixels;
+    const auto size = gfx::Image::declaredPixelSize(bytes);
+    return size && size->first > 0 && size->second > 0 && int64_t{size->first} * size->second <= kMaxPixels;
 }
 
 // The picture's JPEG encoding at full quality (transparency laid on white); none when the bytes are

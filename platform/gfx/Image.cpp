@@ -546,15 +546,21 @@ Image Image::fromFile(const std::filesystem::path& file, double scale) {
     return fromData(*bytes, scale);
 }
 
+std::optional<std::pair<int, int>> Image::declaredPixelSize(std::string_view bytes) {
+    int width = 0, height = 0;
+    const bool known = pngSize(bytes, width, height) ||
+                       (isJpeg(bytes) && jpegSize(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                  bytes.size(), width, height));
+    if (!known) return std::nullopt;
+    return std::pair{width, height};
+}
+
 Image Image::fromFileOnFirstUse(const std::filesystem::path& file, double scale) {
     std::optional<std::string> bytes = readPictureFile(file);
     if (!bytes) return {};
-    int width = 0, height = 0;
-    const bool known = pngSize(*bytes, width, height) ||
-                       (isJpeg(*bytes) && jpegSize(reinterpret_cast<const unsigned char*>(bytes->data()),
-                                                   bytes->size(), width, height));
-    if (!known) return {};
-    return Image(std::make_shared<const detail::ImageData>(std::move(*bytes), width, height,
+    const auto size = declaredPixelSize(*bytes);
+    if (!size) return {};
+    return Image(std::make_shared<const detail::ImageData>(std::move(*bytes), size->first, size->second,
                                                            sane(scale) ? scale : 1.0));
 }
 

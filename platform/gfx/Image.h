@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "gfx/Geometry.h"
 
@@ -61,6 +63,9 @@ class Image {
     // in the file name when `scale` is 0.
     static Image fromFile(const std::filesystem::path& file, double scale = 0);
     static Image fromData(std::string_view bytes, double scale = 1);
+    // The pixel width and height a PNG's or JPEG's header declares, nothing decoded; none when the
+    // bytes are neither, the header does not read, or the picture is larger than any picture may be.
+    static std::optional<std::pair<int, int>> declaredPixelSize(std::string_view bytes);
     // From pixels in cairo's ARGB32 layout (native-endian 32-bit words, premultiplied alpha); the
     // bytes are copied.
     static Image fromPixels(int pixelWidth, int pixelHeight, int stride, const uint8_t* argb,
