@@ -23,12 +23,6 @@ namespace media::detail {
 
 namespace {
 
-std::string avError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
 void registerDevices() {
     static std::once_flag once;
     std::call_once(once, [] { avdevice_register_all(); });

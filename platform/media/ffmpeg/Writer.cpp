@@ -15,15 +15,11 @@ extern "C" {
 
 namespace media::detail {
 
-namespace {
-
 std::string avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return text;
 }
-
-}  // namespace
 
 void quietLibraryLog() {
     static std::once_flag once;

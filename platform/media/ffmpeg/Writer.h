@@ -19,6 +19,9 @@ namespace media::detail {
 // Keeps FFmpeg's own log to errors (encoders print statistics otherwise). Any thread, any number of times.
 void quietLibraryLog();
 
+// FFmpeg's own words for one of its error codes.
+std::string avError(int code);
+
 inline AVRational toAV(Rational r) {
     return AVRational{r.num, r.den};
 }
