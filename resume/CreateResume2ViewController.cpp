@@ -8,6 +8,7 @@
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/T_Interface.h"
+#include "resume/PersonalRows.h"
 #include "resume/ResumeStepBar.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
@@ -63,15 +64,8 @@ void CreateResume2ViewController::drawView() {
     const double rowHeight = (formHeight - 6) / 6;
     mainContent_ = ui::makeBox(ui::Rect(0, 30, W, formHeight), {});
     view()->addSubview(mainContent_);
-    frame::FormStyle style;
-    style.top = 1;
-    style.rowHeight = rowHeight;
-    style.gap = 1;
-    style.inset = 30;
-    style.titleWidth = 100;
-    style.title = {gfx::Font::system(14), gfx::Color::rgb(102, 102, 102)};
-    style.value = {gfx::Font::system(13), gfx::Color::rgb(73, 73, 73), gfx::TextAlign::Right};
-    rows_ = std::make_unique<frame::FormRows>(*mainContent_, style);
+    // The rows look as step one's do.
+    rows_ = std::make_unique<frame::FormRows>(*mainContent_, PersonalRows{W, rowHeight}.formStyle(1));
     for (int row = 0; row < 6; ++row) {
         ui::Label& value = rows_->addChoice(
             kRows[row].label, kRows[row].placeholder,
