@@ -18,6 +18,7 @@
 #include "base/Md5.h"
 #include "base/Queue.h"
 #include "base/RunLoop.h"
+#include "base/Timer.h"
 #include "host/DeviceProfile.h"
 #include "host/HeadlessHost.h"
 #include "host/WindowHost.h"
@@ -29,8 +30,8 @@ namespace {
 constexpr int kUsageExit = 2;
 
 // Launches headless, lets the launch settle (requests answered, the tab bar slid in), writes the
-// screen as a PNG. With the home-ready mark asked for, the loop turns in steps of a millisecond until
-// the home tab has its data, then draws the screen once and prints the mark.
+// screen as a PNG. With the home-ready mark asked for, the loop turns one turn at a time until the home
+// tab has its data, then draws the screen once and prints the mark.
 int screenshot(const host::DeviceProfile& profile, const std::string& path) {
     const char* markVariable = std::getenv(kHomeReadyMarkVariable);
     bool markPending = markVariable && *markVariable;
@@ -41,15 +42,22 @@ int screenshot(const host::DeviceProfile& profile, const std::string& path) {
     auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    // At least a second for the animations, at most twenty for slow answers.
-    while (elapsed() < 20) {
-        device.wait(markPending ? 0.001 : 0.1);
-        if (markPending && homeTabShowsData(*delegate)) {
+    // With the mark asked for, the home tab is looked at after every turn of the loop, as a window
+    // would draw the frame that ends the turn in which the data came.
+    while (markPending && elapsed() < 20) {
+        auto alarm = base::Timer::scheduled(0.005, false, [] {});  // wakes the loop to look at the clock
+        base::RunLoop::main().runOnce(true);
+        alarm->invalidate();
+        if (homeTabShowsData(*delegate)) {
             device.render();
             std::fputs("home ready\n", stdout);
             std::fflush(stdout);
             markPending = false;
         }
+    }
+    // At least a second for the animations, at most twenty for slow answers.
+    while (elapsed() < 20) {
+        device.wait(0.1);
         const bool idle = base::waitForGlobalQueue(0) && !base::RunLoop::main().hasDueWork();
         if (idle && elapsed() >= 1.0) break;
     }

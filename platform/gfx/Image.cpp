@@ -422,8 +422,10 @@ double folderScale(const std::filesystem::path& root) {
     return 1;
 }
 
-// The first of the name's candidate files that `open` reads into a picture.
+// The first of the name's candidate files that `open` reads into a picture; `plainScaleOf` gives the
+// scale of the folder's plain pictures (asked only for a name without one of its own).
 Image loadNamed(const std::filesystem::path& root, std::string_view name,
+                const std::function<double()>& plainScaleOf,
                 const std::function<Image(const std::filesystem::path&, double)>& open) {
     std::filesystem::path rel(name);
     std::string file = rel.filename().string();
@@ -438,7 +440,7 @@ Image loadNamed(const std::filesystem::path& root, std::string_view name,
         exts = {".png", ".jpg", ".jpeg"};
     }
     double fixed = scaleFromName(stem);
-    const double plainScale = fixed > 1 ? 1 : folderScale(root);
+    const double plainScale = fixed > 1 ? 1 : plainScaleOf();
     for (const std::string& e : exts) {
         std::vector<std::pair<std::string, double>> tries;
         if (fixed > 1)
@@ -459,6 +461,7 @@ Image loadNamed(const std::filesystem::path& root, std::string_view name,
 struct NamedCache {
     std::mutex mutex;
     std::unordered_map<std::string, Image> images;
+    std::unordered_map<std::string, double> folderScales;  // by resource folder, read once
 };
 
 NamedCache& namedCache() {
@@ -526,7 +529,12 @@ Image Image::named(std::string_view name) {
     std::lock_guard lock(cache.mutex);
     auto it = cache.images.find(key);
     if (it != cache.images.end()) return it->second;
-    Image img = loadNamed(root, name, [](const std::filesystem::path& file, double scale) {
+    const auto plainScaleOf = [&] {
+        auto [at, added] = cache.folderScales.try_emplace(root.string(), 1.0);
+        if (added) at->second = folderScale(root);
+        return at->second;
+    };
+    Image img = loadNamed(root, name, plainScaleOf, [](const std::filesystem::path& file, double scale) {
         return fromFileOnFirstUse(file, scale);
     });
     cache.images.emplace(std::move(key), img);
@@ -537,6 +545,7 @@ void Image::clearCache() {
     NamedCache& cache = namedCache();
     std::lock_guard lock(cache.mutex);
     cache.images.clear();
+    cache.folderScales.clear();
 }
 
 Image Image::fromFile(const std::filesystem::path& file, double scale) {

@@ -49,10 +49,12 @@ class Image {
     //  - a name ending "@2x" / "@3x" (before any extension) loads that file at scale 2 / 3.
     // Absolute names and names with ".." parts give an empty Image.
     // A plain file (no "@2x") is read at scale 1, unless the folder holds a file kFolderScaleFile whose
-    // text is the scale its plain pictures are drawn at (the generated bundle says 2).
+    // text is the scale its plain pictures are drawn at (the generated bundle says 2); read once per
+    // folder, until clearCache().
     static Image named(std::string_view name);
     static constexpr const char* kFolderScaleFile = "scale.txt";
-    // Forget the cached named pictures (the resource folder changed, a test starts over).
+    // Forget the cached named pictures and folder scales (the resource folder changed, a test starts
+    // over).
     static void clearCache();
 
     // How many pictures have been decoded from PNG or JPEG bytes since the program started. Named
