@@ -1,39 +1,132 @@
 #include "base/Regex.h"
 
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
+// ICU's C interface, reached through the library opened the first time a pattern is matched: only
+// the forms that check a telephone number or an e-mail address match patterns, so a start (and a
+// whole session that never submits such a form) does not map ICU and its data.
+#include <dlfcn.h>
+#include <unicode/uregex.h>
+#include <unicode/ustring.h>
+#include <unicode/uversion.h>
 
+#include <climits>
+#include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 namespace base {
 
 namespace {
 
-// Compiled patterns are shared between threads (ICU allows concurrent matcher creation from one
-// pattern); each call makes its own matcher.
+#define KELVARO_ICU_TEXT2(x) #x
+#define KELVARO_ICU_TEXT(x) KELVARO_ICU_TEXT2(x)
+
+// The library by the version the program was built against; its exported names carry that version
+// too (the headers rename uregex_open to uregex_open_72, and so on).
+constexpr const char* kLibrary = "libicui18n.so." KELVARO_ICU_TEXT(U_ICU_VERSION_MAJOR_NUM);
+
+struct Icu {
+    decltype(&u_strFromUTF8WithSub) fromUtf8 = nullptr;
+    decltype(&uregex_open) open = nullptr;
+    decltype(&uregex_clone) clone = nullptr;
+    decltype(&uregex_close) close = nullptr;
+    decltype(&uregex_setText) setText = nullptr;
+    decltype(&uregex_setTimeLimit) setTimeLimit = nullptr;
+    decltype(&uregex_matches) matches = nullptr;
+
+    bool complete() const { return fromUtf8 && open && clone && close && setText && setTimeLimit && matches; }
+};
+
+// The functions, or none when the library cannot be opened (said once on the error stream; every
+// pattern then matches nothing, as an invalid one does).
+const Icu* icu() {
+    static const Icu* const loaded = []() -> const Icu* {
+        void* handle = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = ::dlerror();
+            std::fprintf(stderr, "kelvaro: no pattern matching: %s\n", why ? why : kLibrary);
+            return nullptr;
+        }
+        auto* found = new Icu;  // kept until exit, like the library
+        const auto find = [handle](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
+        };
+        find(found->fromUtf8, KELVARO_ICU_TEXT(u_strFromUTF8WithSub));
+        find(found->open, KELVARO_ICU_TEXT(uregex_open));
+        find(found->clone, KELVARO_ICU_TEXT(uregex_clone));
+        find(found->close, KELVARO_ICU_TEXT(uregex_close));
+        find(found->setText, KELVARO_ICU_TEXT(uregex_setText));
+        find(found->setTimeLimit, KELVARO_ICU_TEXT(uregex_setTimeLimit));
+        find(found->matches, KELVARO_ICU_TEXT(uregex_matches));
+        if (!found->complete()) {
+            std::fprintf(stderr, "kelvaro: no pattern matching: %s lacks a function\n", kLibrary);
+            delete found;
+            return nullptr;
+        }
+        return found;
+    }();
+    return loaded;
+}
+
+// UTF-16 for ICU, ill-formed UTF-8 read as U+FFFD (as ICU's own string class reads it); none when the
+// text is too long for ICU's lengths.
+std::optional<std::vector<UChar>> utf16(const Icu& lib, std::string_view text) {
+    if (text.size() > size_t(INT32_MAX / 2)) return std::nullopt;
+    std::vector<UChar> out(text.size() + 1);  // UTF-16 never takes more units than UTF-8 takes bytes
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    lib.fromUtf8(out.data(), int32_t(out.size()), &length, text.data(), int32_t(text.size()), 0xFFFD, nullptr,
+                 &status);
+    if (U_FAILURE(status)) return std::nullopt;
+    out.resize(size_t(length));
+    return out;
+}
+
+struct Closer {
+    const Icu* lib;
+    void operator()(URegularExpression* regex) const { lib->close(regex); }
+};
+using Regex = std::unique_ptr<URegularExpression, Closer>;
+
+// Each pattern compiled once; a call matches with its own clone (a regular expression object holds
+// its text and match state, so threads do not share one).
 class PatternCache {
   public:
-    std::shared_ptr<const icu::RegexPattern> get(std::string_view source) {
+    // A clone of the compiled pattern, or none when it does not compile.
+    Regex get(const Icu& lib, std::string_view source) {
         const std::string key(source);
         std::lock_guard lock(mutex_);
-        if (auto it = patterns_.find(key); it != patterns_.end()) return it->second;
+        auto it = patterns_.find(key);
+        if (it == patterns_.end()) {
+            if (patterns_.size() >= kLimit) patterns_.clear();  // callers use a handful of patterns
+            it = patterns_.emplace(key, compile(lib, source)).first;
+        }
+        if (!it->second) return Regex(nullptr, Closer{&lib});
         UErrorCode status = U_ZERO_ERROR;
-        UParseError where{};
-        std::shared_ptr<const icu::RegexPattern> pattern(
-            icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(source), 0, where, status));
-        if (U_FAILURE(status)) pattern.reset();
-        if (patterns_.size() >= kLimit) patterns_.clear();  // callers use a handful of patterns
-        patterns_.emplace(key, pattern);
-        return pattern;
+        Regex copy(lib.clone(it->second.get(), &status), Closer{&lib});
+        if (U_FAILURE(status)) copy.reset();
+        return copy;
     }
 
   private:
+    static Regex compile(const Icu& lib, std::string_view source) {
+        Regex none(nullptr, Closer{&lib});
+        const auto pattern = utf16(lib, source);
+        if (!pattern) return none;
+        UErrorCode status = U_ZERO_ERROR;
+        UParseError where{};
+        Regex compiled(lib.open(pattern->data(), int32_t(pattern->size()), 0, &where, &status), Closer{&lib});
+        return U_SUCCESS(status) ? std::move(compiled) : std::move(none);
+    }
+
     static constexpr size_t kLimit = 256;
     std::mutex mutex_;
-    std::unordered_map<std::string, std::shared_ptr<const icu::RegexPattern>> patterns_;
+    std::unordered_map<std::string, Regex> patterns_;
 };
 
 PatternCache& cache() {
@@ -47,14 +140,17 @@ constexpr int32_t kTimeLimit = 2000;
 }  // namespace
 
 bool wholeMatch(std::string_view pattern, std::string_view text) {
-    const auto compiled = cache().get(pattern);
-    if (!compiled) return false;
-    const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
+    const Icu* lib = icu();
+    if (!lib) return false;
+    const Regex regex = cache().get(*lib, pattern);
+    if (!regex) return false;
+    const auto input = utf16(*lib, text);
+    if (!input) return false;
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(input, status));
-    if (U_FAILURE(status) || !matcher) return false;
-    matcher->setTimeLimit(kTimeLimit, status);  // a pathological pattern gives up instead of hanging
-    const bool matched = matcher->matches(status);
+    lib->setText(regex.get(), input->data(), int32_t(input->size()), &status);
+    lib->setTimeLimit(regex.get(), kTimeLimit,
+                      &status);  // a pathological pattern gives up instead of hanging
+    const bool matched = lib->matches(regex.get(), 0, &status);
     return U_SUCCESS(status) && matched;
 }
 

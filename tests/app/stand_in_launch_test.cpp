@@ -205,9 +205,9 @@ TEST_F(StandInLaunchTest, ProgramReachesTheHomeTabWithoutTheLibrariesItDoesNotUs
     EXPECT_EQ(WEXITSTATUS(run.status), 0);
     ASSERT_FALSE(maps.empty());
     EXPECT_NE(maps.find("libcairo"), std::string::npos);  // what the home tab does need
-    for (const char* library :
-         {"libavcodec", "libavformat", "libavutil", "libswscale", "libavdevice",
-          media::detail::kEngineModuleName, "libSDL2", "libasound", "libpulse", "libwayland", "libxml2"}) {
+    for (const char* library : {"libavcodec", "libavformat", "libavutil", "libswscale", "libavdevice",
+                                media::detail::kEngineModuleName, "libSDL2", "libasound", "libpulse",
+                                "libwayland", "libxml2", "libicu"}) {
         EXPECT_EQ(maps.find(library), std::string::npos) << library;
     }
 }

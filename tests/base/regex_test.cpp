@@ -30,6 +30,9 @@ TEST(Regex, WholeMatchWithUnicodeClasses) {
         {email, "张三@例子.中国", true},
         {email, "zhang@localhost", false},
         {"([", "([", false},  // an invalid pattern matches nothing
+        {"\\d*", "", true},   // an empty text is a text
+        {".", "\xFF", true},  // a byte that is no UTF-8 reads as one replacement character
+        {"\\w", "\xFF", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " ~ " + c.text);
