@@ -7,6 +7,7 @@
 // BM_ReplyDecodingRatio takes turns reply by reply on one thread and reports the medians of 2,000
 // rounds (the thread's processor time, so that a busy machine slows none of them) and their ratios:
 // records_per_ondemand is the transport's road against On Demand (target at most 2),
+// records_per_ondemand_values against On Demand reading every value,
 // records_per_document against the document parse, tree_per_records the old road against the new;
 // records_alone_us is what building the same records costs with nothing parsed.
 #include <benchmark/benchmark.h>
@@ -84,6 +85,30 @@ size_t documentAlone(simdjson::dom::parser& parser, const simdjson::padded_strin
     return root["data"].get_array().size();
 }
 
+// On Demand reading every value of the rows as what it is: texts unescaped, numbers converted.
+size_t onDemandValues(simdjson::ondemand::parser& parser, const simdjson::padded_string& bytes) {
+    size_t read = 0;
+    auto document = parser.iterate(bytes);
+    for (auto job : document["data"].get_array()) {
+        for (auto field : job.get_object()) {
+            auto value = field.value();
+            switch (value.type()) {
+                case simdjson::ondemand::json_type::string:
+                    read += value.get_string().value_unsafe().size();
+                    break;
+                case simdjson::ondemand::json_type::number:
+                    read += static_cast<size_t>(value.get_double().value_unsafe() != 0);
+                    break;
+                default:
+                    value.raw_json_token();
+                    ++read;
+                    break;
+            }
+        }
+    }
+    return read;
+}
+
 size_t onDemandAlone(simdjson::ondemand::parser& parser, const simdjson::padded_string& bytes) {
     size_t values = 0;
     auto document = parser.iterate(bytes);
@@ -146,7 +171,7 @@ void BM_ReplyDecodingRatio(benchmark::State& state) {
     };
     const auto micros = [](double from) { return Clock::now() - from; };
     const std::vector<T_AddJob> model = byDocument(bytes);
-    std::vector<double> records, tree, document, onDemand, alone;
+    std::vector<double> records, tree, document, onDemand, values, alone;
     int round = 0;
     for (auto _ : state) {
         const bool counted = ++round > 50;  // warm caches and allocators first
@@ -163,6 +188,9 @@ void BM_ReplyDecodingRatio(benchmark::State& state) {
         benchmark::DoNotOptimize(onDemandAlone(onDemandParser, padded));
         if (counted) onDemand.push_back(micros(start));
         start = Clock::now();
+        benchmark::DoNotOptimize(onDemandValues(onDemandParser, padded));
+        if (counted) values.push_back(micros(start));
+        start = Clock::now();
         benchmark::DoNotOptimize(recordsAlone(model).size());
         if (counted) alone.push_back(micros(start));
     }
@@ -171,9 +199,11 @@ void BM_ReplyDecodingRatio(benchmark::State& state) {
     state.counters["tree_us"] = median(tree);
     state.counters["document_us"] = median(document);
     state.counters["ondemand_us"] = median(onDemand);
+    state.counters["ondemand_values_us"] = median(values);
     state.counters["records_alone_us"] = median(alone);
     state.counters["records_per_document"] = median(records) / median(document);
     state.counters["records_per_ondemand"] = median(records) / median(onDemand);
+    state.counters["records_per_ondemand_values"] = median(records) / median(values);
     state.counters["tree_per_records"] = median(tree) / median(records);
 }
 BENCHMARK(BM_ReplyDecodingRatio)->Iterations(2050)->UseRealTime();
