@@ -278,17 +278,17 @@ TEST_F(FilterMenuTest, AReloadUnderAnOpenMenuLeavesTheMenuOnTop) {
 // A choice whose reload fails shows the empty list, not the rows of the filter before.
 TEST_F(FilterMenuTest, AFailedReloadAfterAChoiceShowsTheEmptyList) {
     auto list = open(ui::make<FindResumeViewController>());
-    ASSERT_EQ(list->rows().size(), 10u);
+    ASSERT_EQ(jobslist::rowCount(*list), 10u);
     service.on("jobs", Service::noReply());
     ASSERT_TRUE(tap(filterbar::menuButton(*list, 1)));
     ASSERT_TRUE(tap("本科"));
     dismissAlert();
-    EXPECT_TRUE(list->rows().empty());
+    EXPECT_EQ(jobslist::rowCount(*list), 0u);
     EXPECT_TRUE(pictureShows(*list));
     EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
     service.on("jobs", jobs(2));
     pullToReload(*list);
-    EXPECT_EQ(list->rows().size(), 2u);
+    EXPECT_EQ(jobslist::rowCount(*list), 2u);
     EXPECT_FALSE(pictureShows(*list));
 }
 
