@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "browse/DetailJobViewController.h"
@@ -43,12 +46,14 @@ class Reading : public Base {
         if (!t) ADD_FAILURE() << "the list has no table";
         return t ? testsupport::listRowTexts(this->rowCell(*t, row)) : testsupport::ListRowTexts{};
     }
-    // Taps a row (scrolled into view first); the screen it opened when that is a T, else nullptr.
+    // Taps a row (scrolled into view first) and lets the push land; the screen it opened when that
+    // is a T, else nullptr.
     template <class T>
     T* openRow(FindResumeViewController& list, int row) {
         ui::TableView* t = table(list);
         auto* stack = dynamic_cast<CustomNavigationController*>(list.myNavigationController().get());
         if (!t || !stack || !this->tap(this->rowCell(*t, row))) return nullptr;
+        this->advance(0.5);
         return dynamic_cast<T*>(stack->topViewController());
     }
     // The back button of the list's stack, as a person goes back to the list.
@@ -56,17 +61,30 @@ class Reading : public Base {
         auto* stack = dynamic_cast<CustomNavigationController*>(list.myNavigationController().get());
         ASSERT_NE(stack, nullptr);
         ASSERT_TRUE(this->tap(stack->returnBut().get()));
+        this->advance(0.5);
         EXPECT_EQ(stack->topViewController(), &list);
     }
-    // The job a row of the job list opens, read from its job page before going back; 0 when no job
-    // page came.
-    int openedJob(FindResumeViewController& list, int row) {
+    // What `read` takes from the job page a row of the job list opens, before going back to the list;
+    // a default value when no job page came.
+    template <class Read>
+    auto readOpenedJob(FindResumeViewController& list, int row, Read read)
+        -> std::decay_t<decltype(read(std::declval<DetailJobViewController&>()))> {
         auto* page = openRow<DetailJobViewController>(list, row);
         EXPECT_NE(page, nullptr) << "row " << row << " opened no job page\n" << this->dump();
-        if (!page) return 0;
-        const int jid = page->jid();
+        if (!page) return {};
+        auto value = read(*page);
         backTo(list);
-        return jid;
+        return value;
+    }
+    // The job a row of the job list opens (its page's job id), 0 when no job page came.
+    int openedJob(FindResumeViewController& list, int row) {
+        return readOpenedJob(list, row, [](DetailJobViewController& page) { return page.jid(); });
+    }
+    // The job's name on the page a row of the job list opens, "" when no job page or job came.
+    std::string openedJobName(FindResumeViewController& list, int row) {
+        return readOpenedJob(list, row, [](DetailJobViewController& page) {
+            return page.job() ? page.job()->jobs_name : std::string();
+        });
     }
     // The jobs the rows of the job list open, top to bottom.
     std::vector<int> openedJobs(FindResumeViewController& list) {
