@@ -194,6 +194,29 @@ TEST_F(FilterMenuTest, TheListReachesTheTabBarOrTheBottomOfTheScreen) {
     }
 }
 
+// A tab's own list is made with its stack, before the tab bar holds them: once its tab is chosen it
+// too ends at the tab bar, its last rows and the pull-up view clear of it.
+TEST_F(FilterMenuTest, ATabsOwnListEndsAtTheTabBarOnceItsTabIsChosen) {
+    auto list = ui::make<FindResumeViewController>();
+    stack = ui::make<CustomNavigationController>(list);
+    settle();
+    tabBar = ui::make<ui::TabBarController>();
+    tabBar->setViewControllers({ui::make<ui::NavigationController>(
+                                    ui::make<CustomNavigationController>(ui::make<ScreenStub>("首页"))),
+                                ui::make<ui::NavigationController>(stack)});
+    window = ui::make<ui::Window>();
+    window->makeKeyAndVisible();
+    window->setRootViewController(tabBar);
+    settle();
+    tabBar->setSelectedIndex(1);
+    tellJobsTab();  // as the application does when the jobs tab is chosen
+    settle();
+    const auto bars = testsupport::findAllIn<ui::TabBar>();
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_NEAR(testsupport::drawn::frameInWindow(*jobslist::table(*list)).maxY(),
+                testsupport::drawn::frameInWindow(*bars.front()).y(), 1);
+}
+
 // A chosen title names its menu in the bar without running into the arrow beside it: shown whole when
 // the button can hold it, else shortened with "…", never cut.
 TEST_F(FilterMenuTest, AChosenTitleKeepsClearOfItsArrow) {
