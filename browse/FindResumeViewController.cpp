@@ -257,9 +257,9 @@ void FindResumeViewController::fitTable() {
     // The job and applications lists leave room for the tab bar, when it shows: pushed with the tab
     // bar hidden (the company's applications), the list reaches the bottom of the screen. A tab's own
     // list is built before its stack joins the tab bar: it is fitted again once it is in one.
+    if (!table_) return;
     auto* stack = dynamic_cast<CustomNavigationController*>(myNavigationController().get());
     ui::TabBarController* tabs = stack ? stack->tabBarController() : tabBarController();
-    if (!table_) return;
     double height = InitData::Height() - kBarHeight;
     if (type_ != Resumes && tabs && !tabs->isTabBarHidden()) height -= 49;
     const ui::Rect f = table_->frame();
