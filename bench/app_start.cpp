@@ -51,6 +51,7 @@
 #include "browse/DetailJobViewController.h"
 #include "browse/FindResumeViewController.h"
 #include "browse/JobDetailViewController.h"
+#include "browse/JobsListViews.h"
 #include "browse/RootViewController.h"
 #include "core/InitData.h"
 #include "frame/CustomNavigationController.h"
@@ -358,12 +359,13 @@ int memoryChild(const std::string& url) {
     settle(device, 1.0);
     CustomNavigationController* stack = delegate->welcome()->stackOfTab(1);
     auto* list = stack ? dynamic_cast<FindResumeViewController*>(stack->topViewController()) : nullptr;
-    if (!list || list->rows().size() < size_t(kDepth / 2)) return 1;
+    ui::TableView* table = list ? jobslist::table(*list) : nullptr;
+    if (!table || jobslist::rowCount(*list) < size_t(kDepth / 2)) return 1;
     for (int depth = 0; depth < kDepth; ++depth) {
         if (depth % 2 == 0) {
-            auto page = ui::make<DetailJobViewController>();
-            page->initWithJid(list->rows()[size_t(depth / 2)].jobs_id);
-            stack->pushAndDisplayViewController(page);
+            // The job page a row of the list opens, pushed on top of the stack.
+            list->didSelectRow(*table, ui::IndexPath{0, depth / 2});
+            if (!dynamic_cast<DetailJobViewController*>(stack->topViewController())) return 1;
         } else {
             auto* job = dynamic_cast<DetailJobViewController*>(stack->topViewController());
             if (!job || !job->job()) return 1;

@@ -90,8 +90,9 @@ void BM_JobListScroll(benchmark::State& state) {
         phone.device->drag(center, {center.x, center.y - 200});
         phone.advance(1);
     }
-    if (list->rows().size() != size_t(kPages * 10)) {
-        state.SkipWithError(("the list holds " + std::to_string(list->rows().size()) + " rows").c_str());
+    if (jobslist::rowCount(*list) != size_t(kPages * 10)) {
+        state.SkipWithError(
+            ("the list shows " + std::to_string(jobslist::rowCount(*list)) + " rows").c_str());
         return;
     }
     table.setContentOffset({0, 0});
@@ -112,7 +113,7 @@ void BM_JobListScroll(benchmark::State& state) {
             if (y >= end) break;
         }
     }
-    state.counters["rows"] = double(list->rows().size());
+    state.counters["rows"] = double(jobslist::rowCount(*list));
     state.counters["frames"] = double(frames.size());
     state.counters["p50_ms"] = percentile(frames, 0.50);
     state.counters["p99_ms"] = percentile(frames, 0.99);

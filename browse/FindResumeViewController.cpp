@@ -216,6 +216,7 @@ void FindResumeViewController::load(bool overlay, bool keepRowsOnFailure) {
 }
 
 void FindResumeViewController::changeSubsite() {
+    if (!fitted_) fitTable();
     load(false, true);
 }
 
@@ -231,14 +232,10 @@ void FindResumeViewController::build() {
     built_ = true;
     view()->setBackgroundColor(gfx::Color::white());
     buildBar();
-    // The job and applications lists leave room for the tab bar, when it shows: pushed with the tab
-    // bar hidden (the company's applications), the list reaches the bottom of the screen.
-    double height = InitData::Height() - kBarHeight;
-    auto* stack = dynamic_cast<CustomNavigationController*>(myNavigationController().get());
-    ui::TabBarController* tabs = stack ? stack->tabBarController() : tabBarController();
-    if (type_ != Resumes && tabs && !tabs->isTabBarHidden()) height -= 49;
-    table_ = ui::make<ui::TableView>(ui::Rect(0, kBarHeight, InitData::Width(), height),
-                                     ui::TableViewStyle::Plain);
+    table_ =
+        ui::make<ui::TableView>(ui::Rect(0, kBarHeight, InitData::Width(), InitData::Height() - kBarHeight),
+                                ui::TableViewStyle::Plain);
+    fitTable();
     table_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
     table_->setShowsVerticalScrollIndicator(false);
     table_->setDataSource(ui::shared(this));
@@ -254,6 +251,20 @@ void FindResumeViewController::build() {
     list_.attach(table_, headerLink_, footerLink_);
     // Under the bar and under any open option list.
     view()->insertSubviewBelow(table_, bar_);
+}
+
+void FindResumeViewController::fitTable() {
+    // The job and applications lists leave room for the tab bar, when it shows: pushed with the tab
+    // bar hidden (the company's applications), the list reaches the bottom of the screen. A tab's own
+    // list is built before its stack joins the tab bar: it is fitted again once it is in one.
+    if (!table_) return;
+    auto* stack = dynamic_cast<CustomNavigationController*>(myNavigationController().get());
+    ui::TabBarController* tabs = stack ? stack->tabBarController() : tabBarController();
+    double height = InitData::Height() - kBarHeight;
+    if (type_ != Resumes && tabs && !tabs->isTabBarHidden()) height -= 49;
+    const ui::Rect f = table_->frame();
+    table_->setFrame(ui::Rect(f.x(), f.y(), f.width(), height));
+    fitted_ = tabs != nullptr;
 }
 
 std::vector<std::string> FindResumeViewController::getMenu() const {

@@ -51,6 +51,7 @@ class FindResumeViewController : public SuperViewController,
 
     // Before the push: 2 gives the resume list, 1 the applications list; other values leave the kind.
     void setType(int type);
+    // The kind, as the opener gave it (read back by the screens and tests that open the list).
     int type() const { return type_; }
     // Presets (before the push), each touching only its own filters; the bar does not show them.
     void setDistrictAndJobs(const std::string& district, const std::string& jobs, int experience,
@@ -66,10 +67,6 @@ class FindResumeViewController : public SuperViewController,
     ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
-
-    // ---- what the list holds, for tests: the ids, kinds and paging behind the rows shown
-    const std::vector<T_ApplyJob>& rows() const { return list_.rows(); }
-    const frame::PagedList<T_ApplyJob>& list() const { return list_; }
 
   private:
     // The jobs tab was chosen: the first page again, filters kept, rows shown until it arrives.
@@ -100,6 +97,8 @@ class FindResumeViewController : public SuperViewController,
     // leaves the rows shown (else it shows the empty list).
     void load(bool overlay, bool keepRowsOnFailure);
     void build();
+    // Sizes the table to end at the tab bar while one shows, else at the bottom of the screen.
+    void fitTable();
     void buildBar();
     void closeMenu();
     void menuTapped(ui::Control& sender);
@@ -120,6 +119,8 @@ class FindResumeViewController : public SuperViewController,
     std::shared_ptr<kits::RefreshFooter> footer_;
     std::shared_ptr<frame::ListRefreshView> headerLink_, footerLink_;
     bool built_ = false;
+    // The table was sized inside a tab bar controller (a tab's own list is built before it is in one).
+    bool fitted_ = false;
     bool overlayUp_ = false;
     // One filled cell per row, with the row it was filled from.
     std::vector<std::pair<T_ApplyJob, std::shared_ptr<CollectionTableViewCell>>> cells_;

@@ -43,7 +43,7 @@ inline Service jobs(int count, int from = 1, const std::string& prefix = "职位
 
 // The application's screens by name, a stack of its own (under a tab bar, as on the phone) with a
 // stand-in root, and ways to act on the list.
-class JobsFixture : public testsupport::ScreenFixture {
+class JobsFixture : public jobslist::Reading<testsupport::ScreenFixture> {
   protected:
     void SetUp() override {
         ui::ClassRegistry::clear();

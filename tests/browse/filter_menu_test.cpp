@@ -194,6 +194,29 @@ TEST_F(FilterMenuTest, TheListReachesTheTabBarOrTheBottomOfTheScreen) {
     }
 }
 
+// A tab's own list is made with its stack, before the tab bar holds them: once its tab is chosen it
+// too ends at the tab bar, its last rows and the pull-up view clear of it.
+TEST_F(FilterMenuTest, ATabsOwnListEndsAtTheTabBarOnceItsTabIsChosen) {
+    auto list = ui::make<FindResumeViewController>();
+    stack = ui::make<CustomNavigationController>(list);
+    settle();
+    tabBar = ui::make<ui::TabBarController>();
+    tabBar->setViewControllers({ui::make<ui::NavigationController>(
+                                    ui::make<CustomNavigationController>(ui::make<ScreenStub>("首页"))),
+                                ui::make<ui::NavigationController>(stack)});
+    window = ui::make<ui::Window>();
+    window->makeKeyAndVisible();
+    window->setRootViewController(tabBar);
+    settle();
+    tabBar->setSelectedIndex(1);
+    tellJobsTab();  // as the application does when the jobs tab is chosen
+    settle();
+    const auto bars = testsupport::findAllIn<ui::TabBar>();
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_NEAR(testsupport::drawn::frameInWindow(*jobslist::table(*list)).maxY(),
+                testsupport::drawn::frameInWindow(*bars.front()).y(), 1);
+}
+
 // A chosen title names its menu in the bar without running into the arrow beside it: shown whole when
 // the button can hold it, else shortened with "…", never cut.
 TEST_F(FilterMenuTest, AChosenTitleKeepsClearOfItsArrow) {
@@ -278,17 +301,17 @@ TEST_F(FilterMenuTest, AReloadUnderAnOpenMenuLeavesTheMenuOnTop) {
 // A choice whose reload fails shows the empty list, not the rows of the filter before.
 TEST_F(FilterMenuTest, AFailedReloadAfterAChoiceShowsTheEmptyList) {
     auto list = open(ui::make<FindResumeViewController>());
-    ASSERT_EQ(list->rows().size(), 10u);
+    ASSERT_EQ(jobslist::rowCount(*list), 10u);
     service.on("jobs", Service::noReply());
     ASSERT_TRUE(tap(filterbar::menuButton(*list, 1)));
     ASSERT_TRUE(tap("本科"));
     dismissAlert();
-    EXPECT_TRUE(list->rows().empty());
+    EXPECT_EQ(jobslist::rowCount(*list), 0u);
     EXPECT_TRUE(pictureShows(*list));
     EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
     service.on("jobs", jobs(2));
     pullToReload(*list);
-    EXPECT_EQ(list->rows().size(), 2u);
+    EXPECT_EQ(jobslist::rowCount(*list), 2u);
     EXPECT_FALSE(pictureShows(*list));
 }
 

@@ -64,13 +64,13 @@ TEST_F(JobPagesStandInTest, PersonAppliesForAndKeepsASeededJob) {
     InitData::setUser(T_User{.ID = 1, .username = "demo_person", .userpwd = "demo123", .utype = 2});
     const std::vector<int> kept = favouriteJobs();
     auto list = open(ui::make<FindResumeViewController>());
-    ASSERT_FALSE(list->rows().empty());
+    ASSERT_GT(jobslist::rowCount(*list), 0u);
     size_t pick = 0;
-    while (pick < 4 && pick < list->rows().size() &&
-           std::count(kept.begin(), kept.end(), list->rows()[pick].jobs_id) > 0)
+    while (pick < 4 && pick < jobslist::rowCount(*list) &&
+           std::count(kept.begin(), kept.end(), openedJob(*list, int(pick))) > 0)
         ++pick;
-    ASSERT_LT(pick, list->rows().size());
-    const int jid = list->rows()[pick].jobs_id;
+    ASSERT_LT(pick, jobslist::rowCount(*list));
+    const int jid = openedJob(*list, int(pick));
     ASSERT_TRUE(tap(tagged(2000 + int(pick), list->view().get())));
     auto* page = dynamic_cast<DetailJobViewController*>(top());
     ASSERT_NE(page, nullptr);

@@ -226,8 +226,7 @@ TEST_F(JobListTest, FirstPageDecidesRowsPictureAndWhetherAPullAsksForMore) {
         EXPECT_EQ(!alertMessage().empty(), c.alerts);
         dismissAlert();
         EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
-        EXPECT_EQ(list->rows().size(), c.rows);
-        EXPECT_EQ(jobslist::table(*list)->numberOfRows(0), int(c.rows));
+        EXPECT_EQ(jobslist::rowCount(*list), c.rows);
         EXPECT_EQ(pictureShows(*list), c.picture);
         EXPECT_EQ(jobslist::pullUpView(*list)->hasNoMoreData(), c.noMoreData);
         service.on("jobs", jobs(10, 11));
@@ -237,10 +236,10 @@ TEST_F(JobListTest, FirstPageDecidesRowsPictureAndWhetherAPullAsksForMore) {
         if (c.nextStart) {
             ASSERT_EQ(more.size(), 1u);
             EXPECT_EQ(more[0].field("start"), *c.nextStart);
-            EXPECT_EQ(list->rows().size(), c.rows + 10);
+            EXPECT_EQ(jobslist::rowCount(*list), c.rows + 10);
         } else {
             EXPECT_TRUE(more.empty());
-            EXPECT_EQ(list->rows().size(), c.rows);
+            EXPECT_EQ(jobslist::rowCount(*list), c.rows);
         }
         stack->dismissViewController();
         settle();
@@ -255,7 +254,7 @@ TEST_F(JobListTest, AWholePageThenAnEmptyOneEndsThePaging) {
     pullForMore(*list);
     ASSERT_EQ(sent(start, "jobs").size(), 1u);
     EXPECT_EQ(sent(start, "jobs")[0].field("start"), "1");
-    EXPECT_EQ(list->rows().size(), 10u);
+    EXPECT_EQ(jobslist::rowCount(*list), 10u);
     EXPECT_TRUE(jobslist::pullUpView(*list)->hasNoMoreData());
     EXPECT_FALSE(pictureShows(*list));
     start = mark();
@@ -295,14 +294,14 @@ TEST_F(JobListTest, EveryNewFirstPageLetsTheListPageAgain) {
         c.reload(*list);
         ASSERT_EQ(sent(start, "jobs").size(), 1u);
         EXPECT_EQ(sent(start, "jobs")[0].field("start"), "0");
-        EXPECT_EQ(list->rows().size(), 10u);
-        EXPECT_EQ(list->rows()[0].jobs_name, "新职位 1");
+        EXPECT_EQ(jobslist::rowCount(*list), 10u);
+        EXPECT_EQ(rowTexts(*list, 0).title, "新职位 1");
         EXPECT_FALSE(jobslist::pullUpView(*list)->hasNoMoreData());
         start = mark();
         pullForMore(*list);
         ASSERT_EQ(sent(start, "jobs").size(), 1u);
         EXPECT_EQ(sent(start, "jobs")[0].field("start"), "1");
-        EXPECT_EQ(list->rows().size(), 20u);
+        EXPECT_EQ(jobslist::rowCount(*list), 20u);
         stack->dismissViewController();
         settle();
     }
@@ -350,7 +349,7 @@ TEST_F(JobListTest, PictureShowsExactlyWhileTheListIsEmpty) {
         SCOPED_TRACE(s.name);
         service.on("jobs", s.reply);
         s.act(*list);
-        EXPECT_EQ(list->rows().size(), s.rows);
+        EXPECT_EQ(jobslist::rowCount(*list), s.rows);
         EXPECT_EQ(pictureShows(*list), s.picture);
         int pictures = 0;
         for (const auto& v : list->view()->subviews()) pictures += v->size() == ui::Size(138, 93);
@@ -382,8 +381,11 @@ TEST_F(JobListTest, TabReloadDuringASlowNextPageShowsOnlyTheNewPage) {
     settle();  // both replies are in
     ASSERT_EQ(sent(start, "jobs").size(), 2u);
     EXPECT_EQ(sent(start, "jobs")[1].field("start"), "0");
-    ASSERT_EQ(list->rows().size(), 4u);
-    for (const auto& row : list->rows()) EXPECT_EQ(row.jobs_name.rfind("新职位 ", 0), 0u) << row.jobs_name;
+    ASSERT_EQ(jobslist::rowCount(*list), 4u);
+    for (int row = 0; row < 4; ++row) {
+        const std::string name = rowTexts(*list, row).title;
+        EXPECT_EQ(name.rfind("新职位 ", 0), 0u) << name;
+    }
     EXPECT_EQ(table.numberOfRows(0), 4);
 }
 
@@ -555,7 +557,7 @@ TEST_F(JobListTest, TheJobsTabReloadsEveryLiveListWithItsFilters) {
     tellJobsTab();
     settle();
     EXPECT_EQ(sent(start, "jobs").size(), 1u);
-    EXPECT_EQ(first->rows().size(), 10u);
+    EXPECT_EQ(jobslist::rowCount(*first), 10u);
 }
 
 }  // namespace

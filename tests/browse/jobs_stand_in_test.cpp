@@ -51,13 +51,8 @@ class JobsStandInTest : public JobsFixture {
         }
         return ids;
     }
-    static std::vector<int> idsOf(const FindResumeViewController& list) {
-        std::vector<int> ids;
-        for (const auto& r : list.rows()) ids.push_back(r.jobs_id);
-        return ids;
-    }
 
-    // Chooses an option of a menu by its name and pulls the list to its end; the ids shown.
+    // Chooses an option of a menu by its name and pulls the list to its end; the jobs its rows open.
     std::vector<int> choose(FindResumeViewController& list, int menu, const std::string& option) {
         EXPECT_TRUE(tap(filterbar::menuButton(list, menu)));
         EXPECT_NE(filterbar::openMenu(list), nullptr);
@@ -67,10 +62,11 @@ class JobsStandInTest : public JobsFixture {
         return pulledToEnd(list);
     }
     std::vector<int> pulledToEnd(FindResumeViewController& list) {
-        for (int pull = 0; pull < 100 && !jobslist::pullUpView(list)->hasNoMoreData() && !list.rows().empty();
+        for (int pull = 0;
+             pull < 100 && !jobslist::pullUpView(list)->hasNoMoreData() && jobslist::rowCount(list) > 0;
              ++pull)
             pullForMore(list);
-        return idsOf(list);
+        return openedJobs(list);
     }
     // The code of a table's option by its name.
     static int codeOf(const char* table, const std::string& name) {
@@ -100,11 +96,11 @@ TEST_F(JobsStandInTest, SeededJobsOfTheStoredSitePageToTheEndNarrowByAFilterAndO
 
     auto list = open(ui::make<FindResumeViewController>());
     EXPECT_EQ(alertMessage(), "");
-    ASSERT_EQ(list->rows().size(), 10u);
+    ASSERT_EQ(jobslist::rowCount(*list), 10u);
     for (int pull = 0; pull < 100 && !jobslist::pullUpView(*list)->hasNoMoreData(); ++pull)
         pullForMore(*list);
     EXPECT_TRUE(jobslist::pullUpView(*list)->hasNoMoreData());
-    EXPECT_EQ(idsOf(*list), expected);
+    EXPECT_EQ(openedJobs(*list), expected);
 
     // An education level that some but not all of those jobs ask for.
     const auto levels = ITF_Company().classify("QS_education", 0);
@@ -125,7 +121,7 @@ TEST_F(JobsStandInTest, SeededJobsOfTheStoredSitePageToTheEndNarrowByAFilterAndO
     EXPECT_EQ(filterbar::menuButton(*list, 1)->currentTitle(), narrowing->c_name);
     for (int pull = 0; pull < 100 && !jobslist::pullUpView(*list)->hasNoMoreData(); ++pull)
         pullForMore(*list);
-    EXPECT_EQ(idsOf(*list), narrowed);
+    EXPECT_EQ(openedJobs(*list), narrowed);
 
     // The first row opens its job page.
     jobslist::table(*list)->setContentOffset({0, 0});

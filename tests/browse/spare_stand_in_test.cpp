@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "JobsListViews.h"
 #include "SpareFixture.h"
 #include "base/NotificationCenter.h"
 #include "browse/CompanyListTableViewCell.h"
@@ -29,7 +30,7 @@ namespace {
 
 using namespace sparetest;
 
-class SpareStandInTest : public SpareFixture {
+class SpareStandInTest : public jobslist::Reading<SpareFixture> {
   protected:
     void SetUp() override {
         SpareFixture::SetUp();
@@ -97,8 +98,8 @@ TEST_F(SpareStandInTest, ASiteChosenByTapIsTheSiteOfBothTabsNextLoads) {
     const auto expectedJobs = ITF_Other().searchJobByStart(0, FindResumeViewController::kPageSize, "", "", "",
                                                            0, 0, 0, 0, "", chosen.s_id);
     ASSERT_TRUE(expectedJobs);
-    std::vector<int> shownJobs, wantedJobs;
-    for (const auto& r : jobs->rows()) shownJobs.push_back(r.jobs_id);
+    const std::vector<int> shownJobs = openedJobs(*jobs);
+    std::vector<int> wantedJobs;
     for (const auto& r : *expectedJobs) wantedJobs.push_back(r.jobs_id);
     EXPECT_EQ(shownJobs, wantedJobs);
     EXPECT_FALSE(wantedJobs.empty());

@@ -11,6 +11,7 @@
 #include "account/CentreFixture.h"
 #include "account/LoginViewController.h"
 #include "browse/FindResumeViewController.h"
+#include "browse/JobsListViews.h"
 #include "employer/CompanyCenterViewController.h"
 #include "employer/CompanyCentreViews.h"
 #include "employer/EditCompanyViewController.h"
@@ -316,9 +317,12 @@ TEST_F(CompanyStandInTest, SeededCompanyManagesItsJobsAndSearchesResumes) {
     EXPECT_EQ(alertMessage(), "");
     auto* found = dynamic_cast<FindResumeViewController*>(top());
     ASSERT_NE(found, nullptr);
+    // A resume row's title is the name, then its details in brackets.
     bool seeded = false;
-    for (const T_ApplyJob& row : found->rows()) seeded |= row.fullname == "张伟";
-    EXPECT_TRUE(seeded) << found->rows().size();
+    for (size_t row = 0; row < jobslist::rowCount(*found); ++row)
+        seeded |= testsupport::listRowTexts(rowCell(*jobslist::table(*found), int(row)))
+                      .title.starts_with("张伟 (");
+    EXPECT_TRUE(seeded) << jobslist::rowCount(*found);
 }
 
 TEST_F(CompanyStandInTest, SeededCompanyEditsAJobsWageAndKeepsItsDeadline) {

@@ -149,24 +149,30 @@ TEST_F(ResumeStandInTest, ApplicationsListShowsARemarkWhenTheCompanyComesBack) {
     list->setType(1);
     open(list);
     EXPECT_EQ(alertMessage(), "");
-    ASSERT_FALSE(list->rows().empty());
-    const T_ApplyJob first = list->rows()[0];
-    ASSERT_NE(first.replay_status, "不合适");
+    ASSERT_GT(jobslist::rowCount(*list), 0u);
+    ASSERT_NE(testsupport::listRowTexts(rowCell(*jobslist::table(*list), 0)).value, "不合适");
     list->didSelectRow(*jobslist::table(*list), ui::IndexPath{0, 0});
     settle();
     auto* screen = dynamic_cast<Preview2ViewController*>(top());
     ASSERT_NE(screen, nullptr);
+    const int firstResume = screen->pid();
     ASSERT_TRUE(screen->sheet().resume().has_value());
     remarkWith(*screen, "不符合要求");
     stack().dismissViewController();
     settle();
-    ASSERT_FALSE(list->rows().empty());
-    EXPECT_EQ(list->rows()[0].resume_id, first.resume_id);
-    EXPECT_EQ(list->rows()[0].replay_status, "不合适");
+    ASSERT_GT(jobslist::rowCount(*list), 0u);
+    EXPECT_EQ(testsupport::listRowTexts(rowCell(*jobslist::table(*list), 0)).value, "不合适");
     const auto cells = jobslist::table(*list)->visibleCells();
     ASSERT_FALSE(cells.empty());
     EXPECT_TRUE(shows("不合适", cells.front().get()));
     EXPECT_EQ(alertMessage(), "");
+    // The row is still the remarked resume's.
+    ASSERT_TRUE(tap(rowCell(*jobslist::table(*list), 0)));
+    auto* again = dynamic_cast<Preview2ViewController*>(top());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->pid(), firstResume);
+    stack().dismissViewController();
+    settle();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "employer/CompanyCenterViewController.h"
 #include "employer/CompanyCentreViews.h"
 #include "employer/JobRows.h"
+#include "employer/Preview2ViewController.h"
 #include "employer/PublishViewController.h"
 #include "employer/ShownJobRows.h"
 #include "frame/CollectionTableViewCell.h"
@@ -151,7 +152,7 @@ TEST_F(CompanyStory, PublishesAJobFindsThePersonsApplicationAndThePersonSeesItVi
     ASSERT_TRUE(tapOnScreen("搜索"));
     auto* found = screenAs<FindResumeViewController>();
     ASSERT_NE(found, nullptr) << screenName();
-    ASSERT_EQ(found->rows().size(), 1u);
+    ASSERT_EQ(jobslist::rowCount(*found), 1u);
     EXPECT_TRUE(screenShows(kJobName));
     ASSERT_TRUE(tap(tagged(2000, found->view().get())));
     advance(0.5);
@@ -191,14 +192,19 @@ TEST_F(CompanyStory, PublishesAJobFindsThePersonsApplicationAndThePersonSeesItVi
     auto* applications = screenAs<FindResumeViewController>();
     ASSERT_NE(applications, nullptr) << screenName();
     EXPECT_EQ(applications->type(), int(FindResumeViewController::Applications));
-    ASSERT_FALSE(applications->rows().empty());
-    const T_ApplyJob& newest = applications->rows().front();
-    EXPECT_EQ(newest.jobs_name, kJobName);
-    EXPECT_EQ(newest.fullname, "张伟");
+    ASSERT_GT(jobslist::rowCount(*applications), 0u);
     // Its row, on top, names the person.
     const auto row = rowTexts(*jobslist::table(*applications), 0);
     ASSERT_FALSE(row.empty());
     EXPECT_TRUE(row[0].starts_with("张伟 (")) << row[0];
+    // It is for the job published above: the row opens the resume for that job.
+    ASSERT_TRUE(tap(tagged(2000, applications->view().get())));
+    advance(0.5);
+    auto* resume = screenAs<Preview2ViewController>();
+    ASSERT_NE(resume, nullptr) << screenName();
+    EXPECT_EQ(std::to_string(resume->jid()), published[0]);
+    goBack();
+    ASSERT_EQ(screen(), applications);
     goBack();
     ASSERT_EQ(screen(), centre);
     logOut(CompanyCenterViewController::Logout);

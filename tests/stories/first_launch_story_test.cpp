@@ -9,8 +9,10 @@
 
 #include "StoryFixture.h"
 #include "base/Settings.h"
+#include "browse/DetailJobViewController.h"
 #include "browse/FindResumeViewController.h"
 #include "browse/HomeViews.h"
+#include "browse/JobsListViews.h"
 #include "browse/RootViewController.h"
 #include "browse/SubsiteViewController.h"
 #include "frame/Carousel.h"
@@ -21,7 +23,7 @@
 namespace stories {
 namespace {
 
-class FirstLaunchStory : public StoryFixture {
+class FirstLaunchStory : public jobslist::Reading<StoryFixture> {
   protected:
     RootViewController* home() const {
         return dynamic_cast<RootViewController*>(stackOfTab(Home)->topViewController());
@@ -87,10 +89,11 @@ class FirstLaunchStory : public StoryFixture {
         const auto ofSite =
             column("SELECT id FROM job WHERE deleted = 0 AND subsite_id = " + std::to_string(site));
         const std::set<std::string> ids(ofSite.begin(), ofSite.end());
-        ASSERT_EQ(list->rows().size(), size_t(FindResumeViewController::kPageSize));
-        for (const auto& row : list->rows())
-            EXPECT_TRUE(ids.count(std::to_string(row.jobs_id))) << row.jobs_id;
-        EXPECT_TRUE(screenShows(list->rows().front().jobs_name)) << dump();
+        ASSERT_EQ(jobslist::rowCount(*list), size_t(FindResumeViewController::kPageSize));
+        for (const int job : openedJobs(*list)) EXPECT_TRUE(ids.count(std::to_string(job))) << job;
+        const std::string first = openedJobName(*list, 0);
+        EXPECT_FALSE(first.empty());
+        EXPECT_TRUE(screenShows(first)) << dump();
     }
 };
 

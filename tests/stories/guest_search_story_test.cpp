@@ -37,7 +37,7 @@
 namespace stories {
 namespace {
 
-class GuestSearchStory : public StoryFixture {
+class GuestSearchStory : public jobslist::Reading<StoryFixture> {
   protected:
     // Every job the service finds for the site with these filters, in its order.
     static std::vector<int> serviceJobs(int site, const std::string& key, int education = 0) {
@@ -60,11 +60,6 @@ class GuestSearchStory : public StoryFixture {
             for (const auto& r : *rows) ids.push_back(r.ID);
             if (rows->size() < size_t(PositionsView::kPageSize)) break;
         }
-        return ids;
-    }
-    static std::vector<int> idsOf(const FindResumeViewController& list) {
-        std::vector<int> ids;
-        for (const auto& r : list.rows()) ids.push_back(r.jobs_id);
         return ids;
     }
     void pullToTheEnd(FindResumeViewController& list) {
@@ -95,10 +90,12 @@ TEST_F(GuestSearchStory, SearchesFiltersOpensAJobItsCompanyAndItsMapAndAppliesAf
     EXPECT_EQ(alertMessage(), "");
     const std::vector<int> sales = serviceJobs(site, "销售");
     ASSERT_FALSE(sales.empty());
-    ASSERT_FALSE(found->rows().empty());
-    EXPECT_TRUE(screenShows(found->rows().front().jobs_name));
+    ASSERT_GT(jobslist::rowCount(*found), 0u);
+    const std::string firstJob = openedJobName(*found, 0);
+    EXPECT_FALSE(firstJob.empty());
+    EXPECT_TRUE(screenShows(firstJob));
     pullToTheEnd(*found);
-    EXPECT_EQ(idsOf(*found), sales);
+    EXPECT_EQ(openedJobs(*found), sales);
     goBack();
     goBack();
     ASSERT_NE(screenAs<RootViewController>(), nullptr) << screenName();
@@ -107,11 +104,11 @@ TEST_F(GuestSearchStory, SearchesFiltersOpensAJobItsCompanyAndItsMapAndAppliesAf
     chooseTab(Jobs);
     auto* list = screenAs<FindResumeViewController>();
     ASSERT_NE(list, nullptr) << screenName();
-    ASSERT_EQ(list->rows().size(), size_t(FindResumeViewController::kPageSize));
+    ASSERT_EQ(jobslist::rowCount(*list), size_t(FindResumeViewController::kPageSize));
     const std::vector<int> all = serviceJobs(site, "");
     ASSERT_GT(all.size(), 2u * FindResumeViewController::kPageSize);
     pullToTheEnd(*list);
-    EXPECT_EQ(idsOf(*list), all);
+    EXPECT_EQ(openedJobs(*list), all);
 
     // "学历要求": a level that some of the site's jobs ask for narrows the list.
     ASSERT_TRUE(tap(filterbar::menuButton(*list, 1)));
@@ -132,7 +129,7 @@ TEST_F(GuestSearchStory, SearchesFiltersOpensAJobItsCompanyAndItsMapAndAppliesAf
     ASSERT_TRUE(tap(text(level, filterbar::openMenu(*list))));
     EXPECT_EQ(filterbar::menuButton(*list, 1)->currentTitle(), level);
     pullToTheEnd(*list);
-    EXPECT_EQ(idsOf(*list), narrowed);
+    EXPECT_EQ(openedJobs(*list), narrowed);
 
     // ---- A job: one of the first rows, one that demo_person (whose login comes later) has not
     // applied for yet.
@@ -140,10 +137,11 @@ TEST_F(GuestSearchStory, SearchesFiltersOpensAJobItsCompanyAndItsMapAndAppliesAf
     settle();
     const auto applied = column("SELECT jobs_id FROM application WHERE uid = 1");
     size_t pick = 0;
-    while (pick < 5 && std::count(applied.begin(), applied.end(), std::to_string(list->rows()[pick].jobs_id)))
+    while (pick < 5 &&
+           std::count(applied.begin(), applied.end(), std::to_string(openedJob(*list, int(pick)))))
         ++pick;
     ASSERT_LT(pick, 5u);
-    const int jid = list->rows()[pick].jobs_id;
+    const int jid = openedJob(*list, int(pick));
     ASSERT_TRUE(tap(tagged(2000 + int(pick), list->view().get())));
     advance(0.5);
     auto* job = screenAs<DetailJobViewController>();

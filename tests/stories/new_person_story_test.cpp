@@ -16,6 +16,7 @@
 #include "browse/ChoiceIndustryViewController.h"
 #include "browse/DetailJobViewController.h"
 #include "browse/FindResumeViewController.h"
+#include "browse/JobsListViews.h"
 #include "core/InitData.h"
 #include "frame/CollectionTableViewCell.h"
 #include "frame/CustomAlertView.h"
@@ -200,8 +201,10 @@ TEST_F(NewPersonStory, RegistersCreatesAResumeAppliesKeepsTheJobAndFindsItAllAft
     chooseTab(Jobs);
     auto* list = screenAs<FindResumeViewController>();
     ASSERT_NE(list, nullptr) << screenName();
-    ASSERT_FALSE(list->rows().empty());
-    const T_ApplyJob row = list->rows().front();
+    ASSERT_NE(jobslist::table(*list), nullptr);
+    ASSERT_GT(jobslist::rowCount(*list), 0u);
+    // The job's name and company, as its row shows them.
+    const testsupport::ListRowTexts row = testsupport::listRowTexts(rowCell(*jobslist::table(*list), 0));
     ASSERT_TRUE(tap(tagged(2000, list->view().get())));
     advance(0.5);
     auto* job = screenAs<DetailJobViewController>();
@@ -232,7 +235,7 @@ TEST_F(NewPersonStory, RegistersCreatesAResumeAppliesKeepsTheJobAndFindsItAllAft
         auto* favourites = screenAs<ColloctionViewController>();
         ASSERT_NE(favourites, nullptr) << screenName();
         ASSERT_EQ(favourites->list().rows().size(), 1u);
-        EXPECT_EQ(rowTexts(*favourites, 0).at(0), row.jobs_name);
+        EXPECT_EQ(rowTexts(*favourites, 0).at(0), row.title);
         goBack();
         ASSERT_EQ(screen(), centre);
         EXPECT_EQ(favouritesBadge(*centre), "1");
@@ -254,8 +257,8 @@ TEST_F(NewPersonStory, RegistersCreatesAResumeAppliesKeepsTheJobAndFindsItAllAft
         ASSERT_NE(applications, nullptr) << screenName();
         ASSERT_EQ(applications->list().rows().size(), 1u);
         const auto shown = rowTexts(*applications, 0);
-        EXPECT_EQ(shown.at(0), row.jobs_name);
-        EXPECT_EQ(shown.at(1), row.companyname);
+        EXPECT_EQ(shown.at(0), row.title);
+        EXPECT_EQ(shown.at(1), row.message);
         EXPECT_EQ(shown.at(2), "企业未查看");
         goBack();
         goBack();

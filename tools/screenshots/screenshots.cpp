@@ -35,6 +35,7 @@
 #include "browse/DetailJobViewController.h"
 #include "browse/FindResumeViewController.h"
 #include "browse/JobDetailViewController.h"
+#include "browse/JobsListViews.h"
 #include "browse/MapBigViewController.h"
 #include "browse/RootViewController.h"
 #include "core/InitData.h"
@@ -218,7 +219,7 @@ TEST_F(Screenshots, Guest) {
     choose(JobsTab);
     auto* list = topAs<FindResumeViewController>(JobsTab);
     ASSERT_NE(list, nullptr);
-    ASSERT_FALSE(list->rows().empty());
+    ASSERT_GT(jobslist::rowCount(*list), 0u);
     shoot("jobs");
 
     ASSERT_TRUE(tap(tagged(2000, list->view().get())));
