@@ -15,6 +15,7 @@
 #include "frame/MutableSubsiteViewController.h"
 #include "resume/MicroResumeForm.h"
 #include "resume/ResumeScreens.h"
+#include "support/ScreenReading.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -160,14 +161,14 @@ class MicroResumeTest : public ResumeScreenTest {
         auto* list = dynamic_cast<EduViewController*>(top());
         ASSERT_NE(list, nullptr);
         ASSERT_TRUE(tap(text(option, list->view().get())));
-        list->save();
+        ASSERT_TRUE(tap(testsupport::barButtonIn("确定")));
         advance(0.5);
     }
     void chooseDistrict(const std::string& ids, const std::string& titles) {
         ASSERT_TRUE(tap(rowTitled("意向地区")));
         auto* picker = dynamic_cast<MutableSubsiteViewController*>(top());
         ASSERT_NE(picker, nullptr);
-        EXPECT_EQ(picker->sourceName(), "选择地区");
+        EXPECT_EQ(barTitle(), "选择地区");
         picker->delegate()->subsiteSelectedThisIdString(ids, titles);
         stack_->dismissViewController();
         advance(0.5);
