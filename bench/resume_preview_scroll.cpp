@@ -14,6 +14,7 @@
 #include "frame/CustomNavigationController.h"
 #include "resume/Preview1ViewController.h"
 #include "support/ScreenFixture.h"
+#include "support/ViewFinder.h"
 #include "ui/Renderer.h"
 #include "ui/ScrollView.h"
 
@@ -95,7 +96,7 @@ void BM_ResumePreviewScroll(benchmark::State& state) {
     rig.host(ui::make<CustomNavigationController>(preview));
     preview->setPid(12);
     rig.settle();
-    ui::ScrollView& scroll = *preview->sheet().mainScrollView();
+    ui::ScrollView& scroll = *testsupport::findIn<ui::ScrollView>(preview->view().get());
     ui::Renderer renderer;
     renderer.renderScreen();
 

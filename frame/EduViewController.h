@@ -41,12 +41,10 @@ class EduViewController : public SuperViewController {
     void viewCanBeSee() override;
     void viewCannotBeSee() override;
 
-    // Pops the screen, then reports the ticked option (nothing when there are no options).
+  private:
+    // "确定": pops the screen, then reports the ticked option (nothing when there are no options).
     void save();
 
-    const std::vector<std::string>& options() const { return arr_; }
-
-  private:
     // Ticks the row the recogniser sits on.
     void selectedThis(ui::GestureRecognizer& tap);
 

@@ -47,19 +47,16 @@ class IntruduceViewController : public SuperViewController, public ui::TextViewD
                                   const std::string& replacement) override;
     void textViewDidChange(ui::TextView& view) override;
 
-    // Null until the editor is drawn.
-    const std::shared_ptr<ui::TextView>& mainText() const { return mainText_; }
-    // The placeholder; null until drawn and once removed for good.
-    const std::shared_ptr<ui::Label>& placeholder() const { return label_; }
-    const std::shared_ptr<ui::Label>& counter() const { return num_; }
-
   private:
     void draw();
     void showCount(size_t length);
     std::string placeholderText() const;
 
+    // Null until the editor is drawn.
     std::shared_ptr<ui::TextView> mainText_;
+    // The placeholder; null until drawn and once removed for good.
     std::shared_ptr<ui::Label> label_;
+    // The count under the text, "N/200".
     std::shared_ptr<ui::Label> num_;
     std::optional<std::string> content_;
     std::optional<std::string> barTitle_;

@@ -51,15 +51,11 @@ class MutableMenuViewController : public SuperViewController,
 
     // Keeps the table's name and loads its top level.
     void setHanshuName(const std::string& name);
-    const std::string& hanshuName() const { return hanshuName_; }
     void setCanDuoXuan(bool on) { duoXuan_ = on; }
     // Embedded use: the view at (0, y, Width, height), the table filling it.
     void setTableViewY(double y, double height);
     void setDelegate(std::weak_ptr<MutableMenuDelegate> delegate) { delegate_ = std::move(delegate); }
     std::shared_ptr<MutableMenuDelegate> delegate() const { return delegate_.lock(); }
-
-    // Reports the choice (when there is one) and pops the picker.
-    void save();
 
     // A tappable title flipped.
     void getSelectedCell(int row, bool selected) override;
@@ -70,11 +66,9 @@ class MutableMenuViewController : public SuperViewController,
     std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
-    const std::vector<T_category>& rows() const { return array_; }
-    const std::shared_ptr<ui::TableView>& mainTableView() const { return mainTableView_; }
-    const std::optional<MutableMenuChoice>& choice() const { return choice_; }
-
   private:
+    // "确定": reports the choice (when there is one) and pops the picker.
+    void save();
     // The first visible row whose id is `id`.
     std::optional<size_t> findParentNodeByParentId(int id) const;
     std::string getIdString(size_t row) const;

@@ -39,7 +39,6 @@ class MutableSubsiteViewController : public SuperViewController,
     // Chooses the list loaded at the next viewCanBeSee, and puts the name on the bar when the picker
     // is on a stack. The screen's own title does not choose a list.
     void setName(const std::string& name);
-    const std::string& sourceName() const { return sourceName_; }
     void setType(int type) { type_ = type; }
     int type() const { return type_; }
     // Embedded use: the view at (0, y, Width, height), the table filling it.
@@ -47,8 +46,6 @@ class MutableSubsiteViewController : public SuperViewController,
     void setDelegate(std::weak_ptr<subsiteDelegate> delegate) { delegate_ = std::move(delegate); }
     std::shared_ptr<subsiteDelegate> delegate() const { return delegate_.lock(); }
 
-    // Reports the choice (when there is one) and pops the picker.
-    void save();
     void getSelectedCell(int row, bool selected) override;
 
     int numberOfRows(ui::TableView& table, int section) override;
@@ -56,11 +53,9 @@ class MutableSubsiteViewController : public SuperViewController,
     std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
-    const std::vector<T_Subsite>& rows() const { return array_; }
-    const std::shared_ptr<ui::TableView>& mainTableView() const { return mainTableView_; }
-    const std::optional<MutableMenuChoice>& choice() const { return choice_; }
-
   private:
+    // "确定": reports the choice (when there is one) and pops the picker.
+    void save();
     // The row a district was inserted under (the nearest shallower row above it).
     std::optional<size_t> parentRowOf(size_t row) const;
     std::string getIdString(size_t row) const;

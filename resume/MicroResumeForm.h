@@ -35,12 +35,6 @@ class MicroResumeForm : public SuperViewController {
     void viewCanBeSee() override;
     void viewCannotBeSee() override;
 
-    // ---- what the form holds
-    // Null until the rows are drawn.
-    MicroForm* form() const { return form_.get(); }
-    // The rows' container (it moves up while the keyboard would cover a field); null until drawn.
-    const std::shared_ptr<ui::View>& content() const { return content_; }
-
   protected:
     explicit MicroResumeForm(std::string title) : title_(std::move(title)) {}
 
@@ -63,7 +57,9 @@ class MicroResumeForm : public SuperViewController {
 
     // The record the choosers write into: the loaded notice when editing.
     T_Resume resume_;
+    // Null until the rows are drawn.
     std::unique_ptr<MicroForm> form_;
+    // The rows' container (it moves up while the keyboard would cover a field); null until drawn.
     std::shared_ptr<ui::View> content_;
     SexPair sex_;
 

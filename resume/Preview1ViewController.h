@@ -31,8 +31,6 @@ class Preview1ViewController : public SuperViewController, public frame::ResumeS
     void setTitle(const std::string& title) override;
 
     int pid() const { return pid_; }
-    const ResumeSheet& sheet() const { return *sheet_; }
-    ResumeSheet& sheet() { return *sheet_; }
 
   protected:
     explicit Preview1ViewController(ResumeSheet::Layout layout);

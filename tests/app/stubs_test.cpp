@@ -214,8 +214,9 @@ TEST_F(StubTest, PreviewLoadsItsResumeUnderTheOverlayAfterThePush) {
     settle();
     EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
     EXPECT_EQ(receivedSince(0).back().field("pid"), "12");
-    ASSERT_TRUE(preview->sheet().resume().has_value());
-    EXPECT_EQ(preview->sheet().resume()->resumeInfo->fullname, "李雷");
+    // The resume is drawn, with its sections under the name.
+    ASSERT_TRUE(shows("  求职意向", preview->view().get()));
+    EXPECT_TRUE(shows("李雷", preview->view().get()));
 }
 
 TEST_F(StubTest, ResumeListSetsItsBarAndClearsItsButtonWhenLeft) {

@@ -92,7 +92,7 @@ TEST_F(HomeServiceTest, ShowsTheSeededHomePageAndOpensAVideosResume) {
     auto* preview = dynamic_cast<Preview1ViewController*>(stack->topViewController());
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(std::to_string(preview->pid()), id);
-    EXPECT_TRUE(preview->sheet().resume().has_value());
+    EXPECT_TRUE(shows("  求职意向", preview->view().get()));  // its resume is drawn
     EXPECT_TRUE(tabBar->isTabBarHidden());
 }
 

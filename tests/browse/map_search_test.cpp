@@ -15,6 +15,7 @@
 #include "kits/LocationSimulator.h"
 #include "kits/MapAnnotation.h"
 #include "kits/MapView.h"
+#include "support/ScreenReading.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Label.h"
 
@@ -170,11 +171,11 @@ TEST_F(MapSearchTest, FiltersGoIntoTheSearchAroundTheMapsCentre) {
             } else {
                 auto* dates = dynamic_cast<EduViewController*>(top());
                 ASSERT_NE(dates, nullptr);
-                EXPECT_EQ(dates->options(),
+                EXPECT_EQ(testsupport::choiceOptionsIn(dates->view().get()),
                           (std::vector<std::string>{"近三天", "近一周", "近半月", "近一月"}));
                 if (choice.tappedDate)
                     ASSERT_TRUE(tap(tagged(350 + *choice.tappedDate, dates->view().get())));
-                dates->save();
+                ASSERT_TRUE(tap(testsupport::barButtonIn("确定")));
                 settle();
             }
             EXPECT_EQ(top(), screen.get());

@@ -11,6 +11,7 @@
 #include "frame/EduViewController.h"
 #include "frame/IntruduceViewController.h"
 #include "frame/MutableSubsiteViewController.h"
+#include "support/ScreenReading.h"
 #include "ui/Keyboard.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
@@ -56,7 +57,6 @@ class MicroFormTest : public BrowseFixture {
         ASSERT_TRUE(tap(text("工作地区")->superview()));
         auto* picker = dynamic_cast<MutableSubsiteViewController*>(top());
         ASSERT_NE(picker, nullptr);
-        EXPECT_EQ(picker->sourceName(), "选择地区");
         EXPECT_EQ(barTitle(), "选择地区");
         picker->delegate()->subsiteSelectedThisIdString(ids, titles);
         stack_->dismissViewController();
@@ -67,14 +67,14 @@ class MicroFormTest : public BrowseFixture {
         auto* picker = dynamic_cast<EduViewController*>(top());
         ASSERT_NE(picker, nullptr);
         ASSERT_TRUE(tap(name));
-        picker->save();
+        ASSERT_TRUE(tap(testsupport::barButtonIn("确定")));
         settle();
     }
     void writeRequirements(const std::string& typed) {
         ASSERT_TRUE(tap(text("任职要求")->superview()));
         auto* editor = dynamic_cast<IntruduceViewController*>(top());
         ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(tap(editor->mainText().get()));
+        ASSERT_TRUE(tap(testsupport::findIn<ui::TextView>(editor->view().get())));
         type(typed);
         editor->saveInfo();
         settle();

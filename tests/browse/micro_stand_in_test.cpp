@@ -14,6 +14,7 @@
 #include "frame/IntruduceViewController.h"
 #include "frame/MutableSubsiteViewController.h"
 #include "net/ITF_Other.h"
+#include "support/ScreenReading.h"
 #include "support/TempFolder.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
@@ -57,8 +58,9 @@ TEST_F(MicroStandInTest, APostIsPublishedFoundByKeywordAndEditedWithItsPassword)
     ASSERT_TRUE(tap(text("工作地区")->superview()));
     auto* sites = dynamic_cast<MutableSubsiteViewController*>(top());
     ASSERT_NE(sites, nullptr);
-    ASSERT_FALSE(sites->rows().empty());
-    const T_Subsite site = sites->rows()[0];
+    const std::optional<T_Subsite> shown = testsupport::firstSiteIn(sites->view().get());
+    ASSERT_TRUE(shown.has_value());
+    const T_Subsite site = *shown;
     sites->delegate()->subsiteSelectedThisIdString(std::to_string(site.s_id), site.s_sitename);
     stack_->dismissViewController();
     settle();
@@ -66,15 +68,16 @@ TEST_F(MicroStandInTest, APostIsPublishedFoundByKeywordAndEditedWithItsPassword)
     ASSERT_TRUE(tap(text("有效期")->superview()));
     auto* periods = dynamic_cast<EduViewController*>(top());
     ASSERT_NE(periods, nullptr);
-    ASSERT_FALSE(periods->options().empty());
-    ASSERT_TRUE(tap(periods->options().back()));
-    periods->save();
+    const auto periodsShown = testsupport::choiceOptionsIn(periods->view().get());
+    ASSERT_FALSE(periodsShown.empty());
+    ASSERT_TRUE(tap(periodsShown.back()));
+    ASSERT_TRUE(tap(testsupport::barButtonIn("确定")));
     settle();
 
     ASSERT_TRUE(tap(text("任职要求")->superview()));
     auto* editor = dynamic_cast<IntruduceViewController*>(top());
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(tap(editor->mainText().get()));
+    ASSERT_TRUE(tap(testsupport::findIn<ui::TextView>(editor->view().get())));
     type("持证上岗，夜班");
     editor->saveInfo();
     settle();

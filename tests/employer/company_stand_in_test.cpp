@@ -28,6 +28,7 @@
 #include "net/ITF_Apply.h"
 #include "net/ITF_Company.h"
 #include "service/Service.h"
+#include "support/ScreenReading.h"
 #include "support/StandInConfig.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"
@@ -70,9 +71,19 @@ class CompanyStandInTest : public CentreFixture {
         ASSERT_TRUE(tap(cell.get()));
         advance(0.5);
     }
+    // A tree picker's table and its rows as they show.
+    static ui::TableView& tableOf(ui::ViewController& picker) {
+        ui::TableView* table = testsupport::tableIn(picker.view().get());
+        if (!table) throw std::runtime_error("the picker shows no list");
+        return *table;
+    }
+    static size_t rowCount(ui::ViewController& picker) {
+        return static_cast<size_t>(testsupport::shownRowCount(tableOf(picker)));
+    }
     void tapJob(MutableMenuViewController& picker, const std::string& name) {
-        for (size_t row = 0; row < picker.rows().size(); ++row) {
-            if (picker.rows()[row].c_name == name) return tapCell(*picker.mainTableView(), row);
+        for (size_t row = 0; row < rowCount(picker); ++row) {
+            if (testsupport::treeRowTitle(rowCell(tableOf(picker), int(row))) == name)
+                return tapCell(tableOf(picker), row);
         }
         FAIL() << "no row " << name;
     }
@@ -81,7 +92,7 @@ class CompanyStandInTest : public CentreFixture {
         ASSERT_TRUE(tap(ShownJobRows(form).rowView(row).get()));
         auto* list = dynamic_cast<EduViewController*>(top());
         ASSERT_NE(list, nullptr);
-        ASSERT_FALSE(list->options().empty());
+        ASSERT_FALSE(testsupport::choiceOptionsIn(list->view().get()).empty());
         ASSERT_TRUE(tap(tagged(EduViewController::kRowTagBase, list->view().get())));
         ASSERT_TRUE(tapRightButton());
         advance(0.5);
@@ -145,10 +156,10 @@ TEST_F(CompanyStandInTest, SeededCompanyLogsInPublishesAJobAndLogsOut) {
     advance(0.5);
     auto* districts = dynamic_cast<MutableSubsiteViewController*>(top());
     ASSERT_NE(districts, nullptr);
-    ASSERT_FALSE(districts->rows().empty());
-    tapCell(*districts->mainTableView(), 0);  // the first branch site opens its districts
-    ASSERT_GT(districts->rows().size(), 1u);
-    tapCell(*districts->mainTableView(), 1);  // its first district
+    ASSERT_GT(rowCount(*districts), 0u);
+    tapCell(tableOf(*districts), 0);  // the first branch site opens its districts
+    ASSERT_GT(rowCount(*districts), 1u);
+    tapCell(tableOf(*districts), 1);  // its first district
     ASSERT_TRUE(tapRightButton());
     advance(0.5);
     ASSERT_EQ(top(), form);
@@ -158,7 +169,7 @@ TEST_F(CompanyStandInTest, SeededCompanyLogsInPublishesAJobAndLogsOut) {
     ASSERT_TRUE(tap(ShownJobRows(*form).rowView(JobRows::Contents).get()));
     auto* editor = dynamic_cast<IntruduceViewController*>(top());
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(tap(editor->mainText().get()));
+    ASSERT_TRUE(tap(testsupport::findIn<ui::TextView>(editor->view().get())));
     type("负责车载设备软件开发");
     ASSERT_TRUE(tapRightButton());
     advance(0.5);
@@ -215,7 +226,7 @@ TEST_F(CompanyStandInTest, NewCompanyFillsItsProfileAndLandsOnTheCentre) {
         advance(0.5);
         auto* list = dynamic_cast<EduViewController*>(top());
         ASSERT_NE(list, nullptr);
-        ASSERT_FALSE(list->options().empty());
+        ASSERT_FALSE(testsupport::choiceOptionsIn(list->view().get()).empty());
         ASSERT_TRUE(tap(tagged(EduViewController::kRowTagBase, list->view().get())));
         ASSERT_TRUE(tapRightButton());
         advance(0.5);
@@ -225,15 +236,17 @@ TEST_F(CompanyStandInTest, NewCompanyFillsItsProfileAndLandsOnTheCentre) {
     advance(0.5);
     auto* districts = dynamic_cast<MutableMenuViewController*>(top());
     ASSERT_NE(districts, nullptr);
-    ASSERT_FALSE(districts->rows().empty());
-    const int site = districts->rows()[0].c_id;
-    tapCell(*districts->mainTableView(), 0);
+    ASSERT_GT(rowCount(*districts), 0u);
+    const int site = testsupport::treeRowId(rowCell(tableOf(*districts), 0));
+    const int siteLevel = testsupport::treeRowLevel(rowCell(tableOf(*districts), 0));
+    tapCell(tableOf(*districts), 0);
+    // Its districts open under it, a level deeper.
     size_t child = 0;
-    for (size_t r = 0; r < districts->rows().size() && !child; ++r) {
-        if (districts->rows()[r].c_parentid == site) child = r;
+    for (size_t r = 1; r < rowCount(*districts) && !child; ++r) {
+        if (testsupport::treeRowLevel(rowCell(tableOf(*districts), int(r))) > siteLevel) child = r;
     }
     ASSERT_GT(child, 0u);
-    tapCell(*districts->mainTableView(), child);
+    tapCell(tableOf(*districts), child);
     ASSERT_TRUE(tapRightButton());
     advance(0.5);
     ASSERT_EQ(top(), form);
@@ -242,7 +255,7 @@ TEST_F(CompanyStandInTest, NewCompanyFillsItsProfileAndLandsOnTheCentre) {
     ASSERT_TRUE(tap(ShownProfileRows(*form).rowView(EditCompanyViewController::Contents)));
     auto* editor = dynamic_cast<IntruduceViewController*>(top());
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(tap(editor->mainText().get()));
+    ASSERT_TRUE(tap(testsupport::findIn<ui::TextView>(editor->view().get())));
     type("专业的物流服务公司");
     ASSERT_TRUE(tapRightButton());
     advance(0.5);
@@ -374,11 +387,12 @@ TEST_F(CompanyStandInTest, SeededCompanyEditsAJobsWageAndKeepsItsDeadline) {
     auto* wages = dynamic_cast<EduViewController*>(top());
     ASSERT_NE(wages, nullptr);
     int other = -1;
-    for (size_t i = 0; i < wages->options().size() && other < 0; ++i) {
-        if (wages->options()[i] != before->wage_cn) other = static_cast<int>(i);
+    const auto wagesShown = testsupport::choiceOptionsIn(wages->view().get());
+    for (size_t i = 0; i < wagesShown.size() && other < 0; ++i) {
+        if (wagesShown[i] != before->wage_cn) other = static_cast<int>(i);
     }
     ASSERT_GE(other, 0);
-    const std::string wage = wages->options()[static_cast<size_t>(other)];
+    const std::string wage = wagesShown[static_cast<size_t>(other)];
     ASSERT_TRUE(tap(tagged(EduViewController::kRowTagBase + other, wages->view().get())));
     ASSERT_TRUE(tapRightButton());
     advance(0.5);

@@ -289,7 +289,8 @@ TEST_F(JobEditFormTest, RowsOpenThePublishingChoosersAndTheValidityRowNone) {
         ASSERT_EQ(kindOf(top()), c.screen);
         EXPECT_EQ(barTitle(), c.title);
         if (auto* editor = dynamic_cast<IntruduceViewController*>(top()))
-            EXPECT_EQ(editor->mainText()->text(), "负责服务端开发");  // the loaded description
+            EXPECT_EQ(testsupport::findIn<ui::TextView>(editor->view().get())->text(),
+                      "负责服务端开发");  // the loaded description
         stack().returnButtonClicked();
         settle();
         while (alert()) answerAlert("确定");

@@ -15,6 +15,7 @@
 #include "frame/IntruduceViewController.h"
 #include "frame/MutableMenuViewController.h"
 #include "frame/MutableSubsiteViewController.h"
+#include "support/ScreenReading.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
@@ -131,13 +132,16 @@ TEST_F(PublishFormTest, ChooserRowsOpenTheirPickersTitledAndSetUp) {
             for (const auto& r : sent(from, "classify"))
                 asked |= r.field("categorytype") == c.table && r.field("parentid") == "0";
             EXPECT_TRUE(asked);
-            EXPECT_EQ(dynamic_cast<EduViewController*>(top())->options(),
+            EXPECT_EQ(testsupport::choiceOptionsIn(top()->view().get()),
                       std::vector<std::string>({"全职", "兼职"}));
         }
-        if (auto* picker = dynamic_cast<MutableMenuViewController*>(top()))
-            EXPECT_EQ(picker->hanshuName(), "jobs");
-        if (auto* chooser = dynamic_cast<MutableSubsiteViewController*>(top()))
-            EXPECT_EQ(chooser->sourceName(), "选择地区");
+        if (dynamic_cast<MutableMenuViewController*>(top())) {
+            // It lists the jobs' code table.
+            bool listed = false;
+            for (const auto& r : sent(from, "classify")) listed |= r.field("categorytype") == "jobs";
+            EXPECT_TRUE(listed);
+        }
+        if (dynamic_cast<MutableSubsiteViewController*>(top())) EXPECT_EQ(barTitle(), "选择地区");
         stack().returnButtonClicked();
         settle();
         while (alert()) answerAlert("确定");
@@ -170,7 +174,7 @@ TEST_F(PublishFormTest, ChosenValuesShowInTheirRows) {
     ASSERT_TRUE(tap(ShownJobRows(*form).rowView(JobRows::Contents).get()));
     auto* editor = dynamic_cast<IntruduceViewController*>(top());
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->mainText()->text(), "");
+    EXPECT_EQ(testsupport::findIn<ui::TextView>(editor->view().get())->text(), "");
     form->IntruduceGetContent("", 0);
     stack().dismissViewController();
     settle();
@@ -180,7 +184,7 @@ TEST_F(PublishFormTest, ChosenValuesShowInTheirRows) {
     ASSERT_TRUE(tap(ShownJobRows(*form).rowView(JobRows::Contents).get()));
     editor = dynamic_cast<IntruduceViewController*>(top());
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->mainText()->text(), "五个字的话");
+    EXPECT_EQ(testsupport::findIn<ui::TextView>(editor->view().get())->text(), "五个字的话");
     stack().dismissViewController();
     settle();
 

@@ -83,11 +83,11 @@ TEST_F(ResumeStandInTest, PersonPreviewsASeededResumeWithItsVideo) {
     settle();
     EXPECT_EQ(alertMessage(), "");
     EXPECT_EQ(barTitle(), seeded[1]);
-    ASSERT_TRUE(screen->sheet().resume().has_value());
+    ASSERT_TRUE(showsResume(*screen));
     EXPECT_TRUE(shows(seeded[2], screen->view().get()));
-    ASSERT_NE(screen->sheet().playerView(), nullptr);
-    EXPECT_TRUE(screen->sheet().playerView()->videoFileURL().starts_with("http"));
-    EXPECT_EQ(screen->sheet().backView()->frame().y(), 0.4 * InitData::AllHeight());
+    ASSERT_NE(playerOf(*screen), nullptr);
+    EXPECT_TRUE(playerOf(*screen)->videoFileURL().starts_with("http"));
+    EXPECT_EQ(backOf(*screen)->frame().y(), 0.4 * InitData::AllHeight());
     EXPECT_NE(titled(*screen, "  教育经历"), nullptr);
 }
 
@@ -112,8 +112,11 @@ TEST_F(ResumeStandInTest, CompanyRemarksOnAnApplicationAndTheServiceKeepsIt) {
     auto* screen = dynamic_cast<Preview2ViewController*>(top());
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(alertMessage(), "");
-    ASSERT_TRUE(screen->sheet().resume().has_value());
-    EXPECT_EQ(screen->sheet().resume()->resumeInfo->ID, first.resume_id);
+    ASSERT_TRUE(showsResume(*screen));
+    // The resume of the application: its person's name shows.
+    const auto applicant = row("SELECT fullname FROM resume WHERE id = " + std::to_string(first.resume_id));
+    ASSERT_EQ(applicant.size(), 1u);
+    EXPECT_TRUE(shows(applicant[0], screen->view().get()));
     ASSERT_EQ(rightButton(), "备注");
 
     ASSERT_TRUE(tapRightButton());
@@ -156,7 +159,7 @@ TEST_F(ResumeStandInTest, ApplicationsListShowsARemarkWhenTheCompanyComesBack) {
     auto* screen = dynamic_cast<Preview2ViewController*>(top());
     ASSERT_NE(screen, nullptr);
     const int firstResume = screen->pid();
-    ASSERT_TRUE(screen->sheet().resume().has_value());
+    ASSERT_TRUE(showsResume(*screen));
     remarkWith(*screen, "不符合要求");
     stack().dismissViewController();
     settle();

@@ -11,6 +11,7 @@
 #include "frame/IntruduceViewController.h"
 #include "frame/SuperViewController.h"
 #include "support/ScreenFixture.h"
+#include "support/ViewFinder.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
@@ -46,6 +47,20 @@ class LongTextEditorTest : public ScreenFixture {
         return buttons.empty() ? nullptr : buttons.front().get();
     }
     std::string barTitle() { return stack_->navBar()->titleLabel().text(); }
+    // The editor's text view, its count under the text ("N/200") and whether a placeholder shows.
+    ui::TextView* textOf(IntruduceViewController& editor) { return one<ui::TextView>(editor.view().get()); }
+    static std::string counterOf(IntruduceViewController& editor) {
+        const ui::View* counter = testsupport::findTextContainingIn("/200", editor.view().get());
+        return counter ? testsupport::shownText(*counter) : "<no counter>";
+    }
+    bool placeholderShows(IntruduceViewController& editor) {
+        for (const char* text :
+             {IntruduceViewController::kCompanyPlaceholder, IntruduceViewController::kSelfPlaceholder,
+              IntruduceViewController::kJobPlaceholder}) {
+            if (shows(text, editor.view().get())) return true;
+        }
+        return false;
+    }
 
     std::shared_ptr<CustomNavigationController> stack_;
 };
@@ -68,12 +83,12 @@ TEST_F(LongTextEditorTest, TypingCountsUtf16UnitsWithoutLimit) {
         auto reports = std::make_shared<Reports>();
         editor->setDelegate(reports);
         pushEditor(editor);
-        EXPECT_EQ(editor->counter()->text(), "0/200");
-        ASSERT_TRUE(tap(editor->mainText().get()));
+        EXPECT_EQ(counterOf(*editor), "0/200");
+        ASSERT_TRUE(tap(textOf(*editor)));
         type(c.typed);
-        EXPECT_EQ(editor->mainText()->text(), c.typed);
-        EXPECT_EQ(editor->counter()->text(), c.counter);
-        EXPECT_TRUE(editor->placeholder()->isHidden());
+        EXPECT_EQ(textOf(*editor)->text(), c.typed);
+        EXPECT_EQ(counterOf(*editor), c.counter);
+        EXPECT_FALSE(placeholderShows(*editor));
         ASSERT_TRUE(tap(saveButton()));
         EXPECT_EQ(reports->texts, std::vector<std::string>({c.typed}));
         EXPECT_EQ(reports->lengths, std::vector<int64_t>({c.length}));
@@ -85,12 +100,12 @@ TEST_F(LongTextEditorTest, TypingCountsUtf16UnitsWithoutLimit) {
 TEST_F(LongTextEditorTest, ReturnEndsEditingAndIsNotInserted) {
     auto editor = ui::make<IntruduceViewController>();
     pushEditor(editor);
-    ASSERT_TRUE(tap(editor->mainText().get()));
+    ASSERT_TRUE(tap(textOf(*editor)));
     type("第一行");
     pressReturn();
-    EXPECT_EQ(editor->mainText()->text(), "第一行");
-    EXPECT_FALSE(editor->mainText()->isEditing());
-    EXPECT_EQ(editor->counter()->text(), "3/200");
+    EXPECT_EQ(textOf(*editor)->text(), "第一行");
+    EXPECT_FALSE(textOf(*editor)->isEditing());
+    EXPECT_EQ(counterOf(*editor), "3/200");
 }
 
 TEST_F(LongTextEditorTest, PlaceholderFollowsTheTitleAndComesBackWhenEmptied) {
@@ -113,13 +128,13 @@ TEST_F(LongTextEditorTest, PlaceholderFollowsTheTitleAndComesBackWhenEmptied) {
         EXPECT_EQ(barTitle(), c.bar);
         EXPECT_EQ(editor->title(), "");
         EXPECT_TRUE(shows(c.placeholder));
-        ASSERT_TRUE(tap(editor->mainText().get()));
+        ASSERT_TRUE(tap(textOf(*editor)));
         type("ab");
         EXPECT_FALSE(shows(c.placeholder));
         device->pressBackspace();
         device->pressBackspace();
         settle();
-        EXPECT_EQ(editor->mainText()->text(), "");
+        EXPECT_EQ(textOf(*editor)->text(), "");
         EXPECT_TRUE(shows(c.placeholder));
         stack_->returnButtonClicked();
         advance(0.5);
@@ -134,14 +149,14 @@ TEST_F(LongTextEditorTest, PresetContentRemovesThePlaceholderForGood) {
     pushEditor(editor);
     editor->setContent(preset);
     settle();
-    EXPECT_EQ(editor->mainText()->text(), preset);
-    EXPECT_EQ(editor->counter()->text(), "120/200");
-    EXPECT_EQ(editor->placeholder(), nullptr);
+    EXPECT_EQ(textOf(*editor)->text(), preset);
+    EXPECT_EQ(counterOf(*editor), "120/200");
+    EXPECT_FALSE(placeholderShows(*editor));
     EXPECT_FALSE(shows(IntruduceViewController::kCompanyPlaceholder));
-    editor->mainText()->setText("");
-    editor->textViewDidChange(*editor->mainText());
+    textOf(*editor)->setText("");
+    editor->textViewDidChange(*textOf(*editor));
     EXPECT_FALSE(shows(IntruduceViewController::kCompanyPlaceholder));
-    EXPECT_EQ(editor->counter()->text(), "0/200");
+    EXPECT_EQ(counterOf(*editor), "0/200");
 }
 
 TEST_F(LongTextEditorTest, TitleAndContentGivenBeforeThePushAreKept) {
@@ -150,9 +165,9 @@ TEST_F(LongTextEditorTest, TitleAndContentGivenBeforeThePushAreKept) {
     editor->setContent("我很踏实");
     pushEditor(editor);
     EXPECT_EQ(barTitle(), "自我描述");
-    EXPECT_EQ(editor->mainText()->text(), "我很踏实");
-    EXPECT_EQ(editor->counter()->text(), "4/200");
-    EXPECT_EQ(editor->placeholder(), nullptr);
+    EXPECT_EQ(textOf(*editor)->text(), "我很踏实");
+    EXPECT_EQ(counterOf(*editor), "4/200");
+    EXPECT_FALSE(placeholderShows(*editor));
 
     auto titled = ui::make<IntruduceViewController>();
     titled->setBarTitle("自我描述");
@@ -165,11 +180,11 @@ TEST_F(LongTextEditorTest, TitleAndContentGivenBeforeThePushAreKept) {
 TEST_F(LongTextEditorTest, WithoutDelegateSaveKeepsTheScreen) {
     auto editor = ui::make<IntruduceViewController>();
     pushEditor(editor);
-    ASSERT_TRUE(tap(editor->mainText().get()));
+    ASSERT_TRUE(tap(textOf(*editor)));
     type("abc");
     ASSERT_TRUE(tap(saveButton()));
     EXPECT_EQ(stack_->controllers().size(), 2u);
-    EXPECT_FALSE(editor->mainText()->isEditing());
+    EXPECT_FALSE(textOf(*editor)->isEditing());
     // The back button leaves without a report and takes the bar button away.
     stack_->returnButtonClicked();
     advance(0.5);

@@ -2,6 +2,7 @@
 // and embedded, in single and multiple choice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "frame/MutableMenuViewController.h"
 #include "frame/SuperViewController.h"
 #include "support/ScreenFixture.h"
+#include "support/ScreenReading.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Make.h"
@@ -110,16 +112,32 @@ class CodeTablePickerTest : public ScreenFixture {
         }
         const bool title = action.rfind("title ", 0) == 0;
         const int row = std::stoi(action.substr(title ? 6 : 4));
-        auto cell = std::dynamic_pointer_cast<MutableMenuTableViewCell>(
-            picker.mainTableView()->cellForRow(ui::IndexPath(0, row)));
+        auto cell = cellAt(picker, row);
         ASSERT_NE(cell, nullptr) << action;
         ASSERT_TRUE(tap(title ? static_cast<ui::View*>(cell->label().get()) : cell.get())) << action;
     }
 
-    static std::vector<std::string> shown(const MutableMenuViewController& picker) {
+    // The picker's table and the cell of a row in view (none for a row out of view).
+    static ui::TableView* table(MutableMenuViewController& picker) {
+        return testsupport::tableIn(picker.view().get());
+    }
+    static std::shared_ptr<MutableMenuTableViewCell> cellAt(MutableMenuViewController& picker, int row) {
+        ui::TableView* shown = table(picker);
+        if (!shown) return nullptr;
+        return std::dynamic_pointer_cast<MutableMenuTableViewCell>(shown->cellForRow(ui::IndexPath(0, row)));
+    }
+    static int rowCount(MutableMenuViewController& picker) {
+        ui::TableView* shown = table(picker);
+        return shown ? testsupport::shownRowCount(*shown) : 0;
+    }
+    // Each row as it shows: "title:level".
+    std::vector<std::string> shown(MutableMenuViewController& picker) {
         std::vector<std::string> out;
-        for (const T_category& node : picker.rows())
-            out.push_back(node.c_name + ":" + std::to_string(node.level));
+        for (int row = 0; row < rowCount(picker); ++row) {
+            const ui::TableViewCell* cell = rowCell(*table(picker), row);
+            out.push_back(testsupport::treeRowTitle(cell) + ":" +
+                          std::to_string(testsupport::treeRowLevel(cell)));
+        }
         return out;
     }
 
@@ -298,9 +316,8 @@ TEST_F(CodeTablePickerTest, TapsAskReportAndLeaveTheRows) {
         if (c.use == Use::Embedded) {
             // No bar button and no mark left behind; the host stays on top.
             EXPECT_TRUE(stack_->getRightBtn().empty());
-            for (int row = 0; row < static_cast<int>(picker->rows().size()); ++row) {
-                auto cell = std::dynamic_pointer_cast<MutableMenuTableViewCell>(
-                    picker->mainTableView()->cellForRow(ui::IndexPath(0, row)));
+            for (int row = 0; row < rowCount(*picker); ++row) {
+                auto cell = cellAt(*picker, row);
                 if (cell && cell->imgView())
                     EXPECT_NE(cell->imgView()->frame(), ui::Rect(InitData::Width() - 50, 5, 30, 30));
             }
@@ -334,10 +351,9 @@ TEST_F(CodeTablePickerTest, TappableTitlesFollowTheTableInMultipleChoice) {
         service.sequence("classify", "", c.replies);
         auto picker = open(c.table, Use::Embedded, c.multiple, std::make_shared<Log>());
         for (const std::string& a : c.actions) act(*picker, a);
-        ASSERT_EQ(picker->rows().size(), c.tappable.size());
+        ASSERT_EQ(size_t(rowCount(*picker)), c.tappable.size());
         for (size_t row = 0; row < c.tappable.size(); ++row) {
-            auto cell = std::dynamic_pointer_cast<MutableMenuTableViewCell>(
-                picker->mainTableView()->cellForRow(ui::IndexPath(0, static_cast<int>(row))));
+            auto cell = cellAt(*picker, static_cast<int>(row));
             ASSERT_NE(cell, nullptr);
             EXPECT_EQ(cell->label()->isUserInteractionEnabled(), c.tappable[row]) << row;
         }
@@ -347,12 +363,10 @@ TEST_F(CodeTablePickerTest, TappableTitlesFollowTheTableInMultipleChoice) {
 
 TEST_F(CodeTablePickerTest, PushedChoiceShowsOneMarkAndTheOpenArrow) {
     service.sequence("classify", "", {level(kCities), level(kBeijing), none()});
-    auto picker = open("district", Use::Pushed, false, std::make_shared<Log>());
+    auto log = std::make_shared<Log>();
+    auto picker = open("district", Use::Pushed, false, log);
     act(*picker, "row 0");
-    auto cellAt = [&](int row) {
-        return std::dynamic_pointer_cast<MutableMenuTableViewCell>(
-            picker->mainTableView()->cellForRow(ui::IndexPath(0, row)));
-    };
+    auto cellAt = [&](int row) { return CodeTablePickerTest::cellAt(*picker, row); };
     ASSERT_NE(cellAt(0)->imgView(), nullptr);  // the open arrow
     EXPECT_EQ(cellAt(0)->imgView()->frame(), ui::Rect(InitData::Width() - 45, 7, 25, 25));
     EXPECT_DOUBLE_EQ(cellAt(0)->imgView()->alpha(), 0.7);
@@ -364,8 +378,10 @@ TEST_F(CodeTablePickerTest, PushedChoiceShowsOneMarkAndTheOpenArrow) {
     act(*picker, "row 2");  // 上海 has no districts: it is the choice
     EXPECT_EQ(cellAt(1)->imgView(), nullptr);
     ASSERT_NE(cellAt(2)->imgView(), nullptr);
-    ASSERT_TRUE(picker->choice());
-    EXPECT_EQ(picker->choice()->idPath, "6");
+    // The choice is what "确定" reports: its id path.
+    act(*picker, "ok");
+    ASSERT_FALSE(log->log.empty());
+    EXPECT_NE(std::find(log->log.begin(), log->log.end(), "ids 6 上海"), log->log.end()) << log->log.size();
 }
 
 TEST_F(CodeTablePickerTest, DelegateHearsOnlyWhatItImplements) {

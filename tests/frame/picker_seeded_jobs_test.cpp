@@ -15,6 +15,7 @@
 #include "frame/SuperViewController.h"
 #include "service/Service.h"
 #include "support/ScreenFixture.h"
+#include "support/ScreenReading.h"
 #include "support/StandInConfig.h"
 #include "ui/Button.h"
 #include "ui/Make.h"
@@ -59,15 +60,14 @@ class SeededJobsPickerTest : public ScreenFixture {
         fs::remove_all(folder_, ignored);
     }
 
+    // Taps the row that shows the name, scrolled into view first.
     void tapRow(MutableMenuViewController& picker, const std::string& name) {
-        for (size_t row = 0; row < picker.rows().size(); ++row) {
-            if (picker.rows()[row].c_name != name) continue;
-            picker.mainTableView()->scrollRectToVisible(ui::Rect(0, 40.0 * static_cast<double>(row), 10, 40),
-                                                        false);
-            settle();
-            auto cell = picker.mainTableView()->cellForRow(ui::IndexPath(0, static_cast<int>(row)));
-            ASSERT_NE(cell, nullptr);
-            ASSERT_TRUE(tap(cell.get()));
+        ui::TableView* table = testsupport::tableIn(picker.view().get());
+        ASSERT_NE(table, nullptr);
+        for (int row = 0; row < testsupport::shownRowCount(*table); ++row) {
+            ui::TableViewCell* cell = rowCell(*table, row);
+            if (testsupport::treeRowTitle(cell) != name) continue;
+            ASSERT_TRUE(tap(cell));
             return;
         }
         FAIL() << "no row " << name;
@@ -87,7 +87,8 @@ TEST_F(SeededJobsPickerTest, ThreeLevelsReportTheSeededIdsAndNames) {
     picker->setHanshuName("jobs");
     stack->pushAndDisplayViewController(picker);
     advance(0.5);
-    ASSERT_FALSE(picker->rows().empty());
+    ASSERT_NE(testsupport::tableIn(picker->view().get()), nullptr);
+    ASSERT_GT(testsupport::shownRowCount(*testsupport::tableIn(picker->view().get())), 0);
     tapRow(*picker, "技术/IT");
     tapRow(*picker, "软件开发");
     tapRow(*picker, "C++开发工程师");

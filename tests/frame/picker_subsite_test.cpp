@@ -11,6 +11,7 @@
 #include "frame/MutableSubsiteViewController.h"
 #include "frame/SuperViewController.h"
 #include "support/ScreenFixture.h"
+#include "support/ScreenReading.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -91,8 +92,10 @@ class SubsitePickerTest : public ScreenFixture {
         }
         const bool title = action.rfind("title ", 0) == 0;
         const int row = std::stoi(action.substr(title ? 6 : 4));
-        auto cell = std::dynamic_pointer_cast<MutableMenuTableViewCell>(
-            picker.mainTableView()->cellForRow(ui::IndexPath(0, row)));
+        ui::TableView* table = testsupport::tableIn(picker.view().get());
+        ASSERT_NE(table, nullptr) << action;
+        auto cell =
+            std::dynamic_pointer_cast<MutableMenuTableViewCell>(table->cellForRow(ui::IndexPath(0, row)));
         ASSERT_NE(cell, nullptr) << action;
         ASSERT_TRUE(tap(title ? static_cast<ui::View*>(cell->label().get()) : cell.get())) << action;
         advance(0.5);
@@ -107,9 +110,18 @@ class SubsitePickerTest : public ScreenFixture {
         }
         return out;
     }
-    static std::vector<std::string> shownRows(const MutableSubsiteViewController& picker) {
+    // How many rows the picker shows, and each as it shows: "title:level".
+    static int rowCount(MutableSubsiteViewController& picker) {
+        ui::TableView* table = testsupport::tableIn(picker.view().get());
+        return table ? testsupport::shownRowCount(*table) : 0;
+    }
+    std::vector<std::string> shownRows(MutableSubsiteViewController& picker) {
         std::vector<std::string> out;
-        for (const T_Subsite& n : picker.rows()) out.push_back(n.s_sitename + ":" + std::to_string(n.level));
+        for (int row = 0; row < rowCount(picker); ++row) {
+            const ui::TableViewCell* cell = rowCell(*testsupport::tableIn(picker.view().get()), row);
+            out.push_back(testsupport::treeRowTitle(cell) + ":" +
+                          std::to_string(testsupport::treeRowLevel(cell)));
+        }
         return out;
     }
     std::shared_ptr<CustomNavigationController> stack_;
@@ -225,7 +237,7 @@ TEST_F(SubsitePickerTest, OnlyTheNameChoosesTheList) {
     stack_->pushAndDisplayViewController(picker);
     advance(0.5);
     EXPECT_TRUE(receivedSince(start).empty());
-    EXPECT_TRUE(picker->rows().empty());
+    EXPECT_EQ(rowCount(*picker), 0);
     // On the stack, the name goes to the bar as well.
     picker->setName("公司规模");
     EXPECT_EQ(stack_->navBar()->titleLabel().text(), "公司规模");
@@ -245,7 +257,7 @@ TEST_F(SubsitePickerTest, ListLoadsEachTimeThePickerComesBackToTheTop) {
     advance(0.5);
     EXPECT_EQ(receivedSince(start).size(), 2u);
     EXPECT_EQ(stack_->getRightBtn().size(), 1u);
-    EXPECT_EQ(picker->rows().size(), 2u);
+    EXPECT_EQ(rowCount(*picker), 2);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "frame/MutableSubsiteViewController.h"
 #include "resume/MicroResumeForm.h"
 #include "resume/ResumeScreens.h"
+#include "support/ScreenReading.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -56,6 +57,26 @@ inline Service codeList() {
 
 class MicroResumeTest : public ResumeScreenTest {
   protected:
+    // The row views among a content view's children: the ones tagged 1, 2, ... with a title label.
+    static std::vector<ui::View*> rowViewsIn(const ui::View& content) {
+        std::vector<ui::View*> rows;
+        for (const auto& view : content.subviews()) {
+            if (view->tag() == int(rows.size()) + 1 && !labelsIn(*view).empty()) rows.push_back(view.get());
+        }
+        return rows;
+    }
+    // The long-text editor's text view.
+    static ui::TextView* editorText(IntruduceViewController& editor) {
+        return testsupport::findIn<ui::TextView>(editor.view().get());
+    }
+    static std::vector<ui::Label*> labelsIn(const ui::View& row) {
+        std::vector<ui::Label*> labels;
+        for (const auto& view : row.subviews()) {
+            if (auto* label = dynamic_cast<ui::Label*>(view.get())) labels.push_back(label);
+        }
+        return labels;
+    }
+
     void SetUp() override {
         ResumeScreenTest::SetUp();
         ui::Application::shared().reset();
@@ -83,9 +104,34 @@ class MicroResumeTest : public ResumeScreenTest {
         return r.field(name).value_or("<none>");
     }
     MicroResumeForm* form() const { return dynamic_cast<MicroResumeForm*>(top()); }
-    // The text a row of the form on top shows.
+    // The view the rows stand in (it moves up for the keyboard); null until the rows are drawn.
+    static ui::View* contentOf(MicroResumeForm& form) {
+        for (const auto& view : form.view()->subviews()) {
+            if (!rowViewsIn(*view).empty()) return view.get();
+        }
+        return nullptr;
+    }
+    // The rows of the form, top down (tagged from 1 in row order); none until drawn.
+    static std::vector<ui::View*> rowViewsOf(MicroResumeForm& form) {
+        ui::View* content = contentOf(form);
+        return content ? rowViewsIn(*content) : std::vector<ui::View*>{};
+    }
+    // The value a row shows at its right: its chooser's or value's label; null for a text row or a row
+    // of controls.
+    static ui::Label* rowValue(const ui::View& row) {
+        const auto labels = labelsIn(row);
+        return labels.size() > 1 ? labels[1] : nullptr;
+    }
+    // The text a row of the form on top shows: what is typed in its field, or its value's text.
     std::string row(size_t n) const {
-        return form() && form()->form() ? form()->form()->text(n) : "<no form>";
+        const auto rows = form() ? rowViewsOf(*form()) : std::vector<ui::View*>{};
+        if (rows.empty()) return "<no form>";
+        if (n >= rows.size()) return {};
+        for (const auto& view : rows[n]->subviews()) {
+            if (auto* typed = dynamic_cast<ui::TextField*>(view.get())) return typed->text();
+        }
+        ui::Label* shown = rowValue(*rows[n]);
+        return shown ? shown->text() : std::string();
     }
 
     // Types into the text row (found by what it shows), replacing what it held.
@@ -99,7 +145,7 @@ class MicroResumeTest : public ResumeScreenTest {
     }
     // The row view whose title is `title`.
     ui::View* rowTitled(const std::string& title) {
-        ui::View* label = text(title, form() ? form()->content().get() : nullptr);
+        ui::View* label = text(title, form() ? contentOf(*form()) : nullptr);
         return label ? label->superview() : nullptr;
     }
     void chooseSex(bool men) { ASSERT_TRUE(tap(sexButton(*form(), men ? "男" : "女"))); }
@@ -115,14 +161,14 @@ class MicroResumeTest : public ResumeScreenTest {
         auto* list = dynamic_cast<EduViewController*>(top());
         ASSERT_NE(list, nullptr);
         ASSERT_TRUE(tap(text(option, list->view().get())));
-        list->save();
+        ASSERT_TRUE(tap(testsupport::barButtonIn("确定")));
         advance(0.5);
     }
     void chooseDistrict(const std::string& ids, const std::string& titles) {
         ASSERT_TRUE(tap(rowTitled("意向地区")));
         auto* picker = dynamic_cast<MutableSubsiteViewController*>(top());
         ASSERT_NE(picker, nullptr);
-        EXPECT_EQ(picker->sourceName(), "选择地区");
+        EXPECT_EQ(barTitle(), "选择地区");
         picker->delegate()->subsiteSelectedThisIdString(ids, titles);
         stack_->dismissViewController();
         advance(0.5);
@@ -133,9 +179,9 @@ class MicroResumeTest : public ResumeScreenTest {
         auto* editor = dynamic_cast<IntruduceViewController*>(top());
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(barTitle(), "自我描述");
-        editor->mainText()->setText("");
+        editorText(*editor)->setText("");
         if (!typed.empty()) {
-            ASSERT_TRUE(tap(editor->mainText().get()));
+            ASSERT_TRUE(tap(editorText(*editor)));
             type(typed);
         }
         editor->saveInfo();

@@ -12,9 +12,10 @@
 #include "base/Json.h"
 #include "core/InitData.h"
 #include "employer/Preview2ViewController.h"
+#include "frame/VideoPlayerView.h"
 #include "resume/Preview1ViewController.h"
-#include "resume/ResumeSheet.h"
 #include "ui/ClassRegistry.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 
@@ -92,10 +93,69 @@ class PreviewFixture : public centretest::CentreFixture {
         return openPreview(company, 12, jid);
     }
 
+    // The resume's scroll view, filling the screen's view; null while no resume is drawn.
+    static ui::ScrollView* scrollOf(Preview1ViewController& screen) {
+        for (const auto& view : screen.view()->subviews()) {
+            if (auto* scroll = dynamic_cast<ui::ScrollView*>(view.get())) return scroll;
+        }
+        return nullptr;
+    }
+    // The video player at the top of the scroll view; null without a video.
+    static std::shared_ptr<VideoPlayerView> playerOf(Preview1ViewController& screen) {
+        ui::ScrollView* scroll = scrollOf(screen);
+        if (!scroll) return nullptr;
+        for (const auto& view : scroll->subviews()) {
+            if (auto player = std::dynamic_pointer_cast<VideoPlayerView>(view)) return player;
+        }
+        return nullptr;
+    }
+    // The view the personal block and the sections are drawn on, under the player when there is one.
+    static ui::View* backOf(Preview1ViewController& screen) {
+        ui::ScrollView* scroll = scrollOf(screen);
+        if (!scroll) return nullptr;
+        for (const auto& view : scroll->subviews()) {
+            for (const auto& inner : view->subviews()) {
+                if (dynamic_cast<ui::Label*>(inner.get())) return view.get();
+            }
+        }
+        return nullptr;
+    }
+    // The photo beside the name (the placeholder picture until a photo is read).
+    static ui::ImageView* photoOf(Preview1ViewController& screen) {
+        ui::View* back = backOf(screen);
+        if (!back) return nullptr;
+        for (const auto& view : back->subviews()) {
+            if (auto* photo = dynamic_cast<ui::ImageView*>(view.get())) return photo;
+        }
+        return nullptr;
+    }
+    // Whether a resume is drawn: every drawing has the job intention section.
+    static bool showsResume(Preview1ViewController& screen) {
+        return titled(screen, "  求职意向") != nullptr;
+    }
+
+    // How far down the drawing reaches: under its lowest line, the last section's closing gaps (15
+    // points, which grow with the company's gaps). For a resume whose last section ends in a line of
+    // text.
+    static double drawnHeight(Preview1ViewController& screen) {
+        double bottom = 0;
+        for (ui::Label* label : labels(screen)) bottom = std::max(bottom, label->frame().maxY());
+        const bool company = dynamic_cast<const Preview2ViewController*>(&screen) != nullptr;
+        const double k = company ? InitData::AllHeight() / 480 : 1;
+        return bottom + 10 * k + 5 * k;
+    }
+    // The room the content leaves under the drawing: 10 points, and as much again as the scroll view
+    // reaches past the bottom of the screen.
+    static double bottomMargin(Preview1ViewController& screen) {
+        ui::ScrollView* scroll = scrollOf(screen);
+        const double overhang = scroll ? scroll->frame().height() - InitData::Height() : 0;
+        return std::max(overhang, 0.0) + 10;
+    }
+
     // The labels of the resume, top to bottom and left to right.
-    static std::vector<ui::Label*> labels(const Preview1ViewController& screen) {
+    static std::vector<ui::Label*> labels(Preview1ViewController& screen) {
         std::vector<ui::Label*> found;
-        const auto& back = screen.sheet().backView();
+        const ui::View* back = backOf(screen);
         if (!back) return found;
         for (const auto& view : back->subviews()) {
             if (auto* label = dynamic_cast<ui::Label*>(view.get())) found.push_back(label);
@@ -109,7 +169,7 @@ class PreviewFixture : public centretest::CentreFixture {
     static bool isTitle(const ui::Label& label) { return label.text().starts_with("  "); }
 
     // Each section as its title followed by the texts of its lines.
-    static std::vector<std::vector<std::string>> sections(const Preview1ViewController& screen) {
+    static std::vector<std::vector<std::string>> sections(Preview1ViewController& screen) {
         std::vector<std::vector<std::string>> out;
         for (ui::Label* label : labels(screen)) {
             if (isTitle(*label)) out.push_back({});
@@ -117,14 +177,14 @@ class PreviewFixture : public centretest::CentreFixture {
         }
         return out;
     }
-    static ui::Label* titled(const Preview1ViewController& screen, const std::string& title) {
+    static ui::Label* titled(Preview1ViewController& screen, const std::string& title) {
         for (ui::Label* label : labels(screen)) {
             if (label->text() == title) return label;
         }
         return nullptr;
     }
     // The label drawn right of a caption on its line.
-    static ui::Label* valueOf(const Preview1ViewController& screen, const std::string& caption) {
+    static ui::Label* valueOf(Preview1ViewController& screen, const std::string& caption) {
         const auto all = labels(screen);
         for (size_t i = 0; i + 1 < all.size(); ++i) {
             if (all[i]->text() == caption) return all[i + 1];

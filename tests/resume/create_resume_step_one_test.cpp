@@ -11,6 +11,7 @@
 #include "resume/CreateResume2ViewController.h"
 #include "resume/CreateResumeViewController.h"
 #include "resume/ResumeScreens.h"
+#include "support/ScreenReading.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/Label.h"
@@ -73,10 +74,15 @@ class StepOneTest : public ResumeScreenTest {
         }
         if (e.experience) pick("请选择工作年限", "三年");
         if (e.residence) {
+            const size_t asked = mark();
             ASSERT_TRUE(tap("请选择现居住地"));
             auto* menu = dynamic_cast<MutableMenuViewController*>(top());
             ASSERT_NE(menu, nullptr);
-            EXPECT_EQ(menu->hanshuName(), "district");
+            // The picker lists the districts' code table.
+            std::vector<std::string> tables;
+            for (const RecordedRequest& r : sent(asked, "classify"))
+                tables.push_back(r.field("categorytype").value_or(""));
+            EXPECT_EQ(tables, std::vector<std::string>{"district"});
             step.MutableMenuSelectedThis(42, "西湖区");
             stack_->dismissViewController();
             advance(0.5);
@@ -255,7 +261,7 @@ TEST_F(StepOneTest, AChoiceOutsideTheListOrFromNoListChangesNothing) {
     ASSERT_TRUE(tap(experience));
     auto* empty = dynamic_cast<EduViewController*>(top());
     ASSERT_NE(empty, nullptr);
-    EXPECT_TRUE(empty->options().empty());
+    EXPECT_TRUE(testsupport::choiceOptionsIn(empty->view().get()).empty());
     ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
     advance(0.5);
     EXPECT_EQ(experience->text(), "请选择工作年限");

@@ -66,10 +66,15 @@ class StepTwoTest : public ResumeScreenTest {
         advance(0.5);
     }
     void pickDistrict(const std::string& ids, const std::string& titles) {
+        const size_t asked = mark();
         ASSERT_TRUE(tap(intentionValue(*step_, 2)));
         auto* picker = dynamic_cast<MutableSubsiteViewController*>(top());
         ASSERT_NE(picker, nullptr);
-        EXPECT_EQ(picker->sourceName(), "选择地区");
+        // The picker lists the branch sites.
+        std::vector<std::string> lists;
+        for (const RecordedRequest& r : sent(asked, "classify_company_district"))
+            lists.push_back(r.field("categorytype").value_or(""));
+        EXPECT_EQ(lists, std::vector<std::string>{"subsite"});
         step_->subsiteSelectedThisIdString(ids, titles);
         stack_->dismissViewController();
         advance(0.5);

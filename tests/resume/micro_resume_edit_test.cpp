@@ -95,19 +95,19 @@ TEST_F(MicroResumeEditTest, TheLoadFillsTheRowsOrDrawsNothing) {
         ASSERT_EQ(rightButtons().size(), 1u);
         EXPECT_EQ(rightButtons()[0]->title(ui::StateNormal), "保存");
         if (!c.rows) {
-            EXPECT_EQ(form->form(), nullptr);
-            EXPECT_EQ(form->content(), nullptr);
+            EXPECT_TRUE(rowViewsOf(*form).empty());
+            EXPECT_EQ(contentOf(*form), nullptr);
         } else {
-            ASSERT_NE(form->form(), nullptr);
+            ASSERT_NE(contentOf(*form), nullptr);
             EXPECT_EQ(rows(), *c.rows);
             EXPECT_EQ(sexButton(*form, "男")->isSelected(), c.men);
             EXPECT_EQ(sexButton(*form, "女")->isSelected(), !c.men);
-            EXPECT_EQ(form->form()->value(3)->tag(), c.rows->at(3).empty() ? 0 : 3);
-            const auto views = form->form()->rowViews();
+            const auto views = rowViewsOf(*form);
             ASSERT_EQ(views.size(), 11u);
+            EXPECT_EQ(rowValue(*views[3])->tag(), c.rows->at(3).empty() ? 0 : 3);
             EXPECT_NEAR(views[0]->frame().height(), (InitData::Height() - 16) / 11, 1e-6);
             // The deadline row opens nothing.
-            ASSERT_TRUE(tap(views[6].get()));
+            ASSERT_TRUE(tap(views[6]));
             EXPECT_EQ(top(), form.get());
         }
         stack_->dismissViewController();
@@ -273,14 +273,14 @@ TEST_F(MicroResumeEditTest, SaveBeforeALoadSendsNothingAndLoadsAgain) {
                      {Service::status(0, nullptr, "网络繁忙"), Service::status(1, microResume(1))});
     auto form = openForm();
     EXPECT_EQ(alerts(), std::vector<std::string>{"网络繁忙"});
-    ASSERT_EQ(form->form(), nullptr);
+    ASSERT_EQ(contentOf(*form), nullptr);
     size_t start = mark();
     tapSave();
     advance(0.5);
     EXPECT_EQ(alerts(), std::vector<std::string>{});
     EXPECT_TRUE(ops(start, "save").empty());
     EXPECT_EQ(ops(start, "get").size(), 1u);
-    ASSERT_NE(form->form(), nullptr);
+    ASSERT_NE(contentOf(*form), nullptr);
     EXPECT_EQ(row(0), "李明");
     // Drawn: no further load, coming back to the top included.
     start = mark();
@@ -297,7 +297,7 @@ TEST_F(MicroResumeEditTest, SaveBeforeALoadSendsNothingAndLoadsAgain) {
     tapSave();
     advance(0.5);
     EXPECT_TRUE(receivedSince(start).empty());
-    EXPECT_EQ(none->form(), nullptr);
+    EXPECT_EQ(contentOf(*none), nullptr);
 }
 
 TEST_F(MicroResumeEditTest, ARefusedSaveKeepsTheFormAndASecondTapSendsNothing) {

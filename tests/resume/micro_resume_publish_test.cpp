@@ -11,6 +11,7 @@
 #include "base/NotificationCenter.h"
 #include "resume/MicroResumeFixture.h"
 #include "resume/PublicResumeViewController.h"
+#include "support/Drawn.h"
 #include "support/ScreenStub.h"
 #include "ui/Keyboard.h"
 
@@ -47,8 +48,8 @@ TEST_F(MicroResumePublishTest, TheRowsStandAsThePartDrawsThem) {
     EXPECT_EQ(barTitle(), "发布微简历");
     ASSERT_EQ(rightButtons().size(), 1u);
     EXPECT_EQ(rightButtons()[0]->title(ui::StateNormal), "保存");
-    ASSERT_NE(form->form(), nullptr);
-    const auto rows = form->form()->rowViews();
+    ASSERT_NE(contentOf(*form), nullptr);
+    const auto rows = rowViewsOf(*form);
     ASSERT_EQ(rows.size(), 10u);
     const double height = (InitData::Height() - 16) / 10;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -57,7 +58,7 @@ TEST_F(MicroResumePublishTest, TheRowsStandAsThePartDrawsThem) {
     }
     for (const char* title : {"姓    名", "姓    别", "出生日期", "工作经验", "意向职位", "意向地区",
                               "有效期", "自我描述", "联系电话", "管理密码"})
-        EXPECT_TRUE(shows(title, form->content().get())) << title;
+        EXPECT_TRUE(shows(title, contentOf(*form))) << title;
     // Bands of 8 stand above the phone and the password.
     EXPECT_NEAR(rows[8]->frame().y(), 8 * height + 8, 1e-6);
     EXPECT_NEAR(rows[9]->frame().y(), 9 * height + 16, 1e-6);
@@ -288,8 +289,8 @@ TEST_F(MicroResumePublishTest, TheDescriptionEditorOpensWithTheTextSoFar) {
     ASSERT_TRUE(tap(rowTitled("自我描述")));
     auto* first = dynamic_cast<IntruduceViewController*>(top());
     ASSERT_NE(first, nullptr);
-    ASSERT_NE(first->placeholder(), nullptr);
-    EXPECT_EQ(first->placeholder()->text(), IntruduceViewController::kSelfPlaceholder);
+    // Nothing written yet: the self description's placeholder shows.
+    EXPECT_TRUE(shows(IntruduceViewController::kSelfPlaceholder, first->view().get()));
     stack_->dismissViewController();
     advance(0.5);
     describe("会开叉车");
@@ -297,8 +298,8 @@ TEST_F(MicroResumePublishTest, TheDescriptionEditorOpensWithTheTextSoFar) {
     ASSERT_TRUE(tap(rowTitled("自我描述")));
     auto* editor = dynamic_cast<IntruduceViewController*>(top());
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->mainText()->text(), "会开叉车");
-    EXPECT_EQ(editor->placeholder(), nullptr);
+    EXPECT_EQ(editorText(*editor)->text(), "会开叉车");
+    EXPECT_FALSE(shows(IntruduceViewController::kSelfPlaceholder, editor->view().get()));
 }
 
 TEST_F(MicroResumePublishTest, ReturnClosesTheKeyboardAndItsObservationEndsWithTheForm) {
@@ -307,12 +308,14 @@ TEST_F(MicroResumePublishTest, ReturnClosesTheKeyboardAndItsObservationEndsWithT
         ASSERT_TRUE(tap(field("请输入管理密码")));
         EXPECT_TRUE(ui::Keyboard::isVisible());
         advance(0.5);
-        EXPECT_GT(form->form()->keyboardOffset(), 0);
-        EXPECT_LT(form->content()->frame().y(), 0);
+        // The rows move up: the field being edited shows above the keyboard.
+        EXPECT_LE(testsupport::drawn::frameInWindow(*field("请输入管理密码")).maxY(),
+                  ui::Keyboard::frame().y());
+        EXPECT_LT(contentOf(*form)->frame().y(), 0);
         pressReturn();
         advance(0.5);
         EXPECT_FALSE(ui::Keyboard::isVisible());
-        EXPECT_DOUBLE_EQ(form->content()->frame().y(), 0);
+        EXPECT_DOUBLE_EQ(contentOf(*form)->frame().y(), 0);
         ASSERT_TRUE(tap(field("请输入姓名")));
         stack_->dismissViewController();
         advance(0.5);

@@ -12,6 +12,7 @@
 #include "resume/MicroResumeFixture.h"
 #include "resume/MicroResumeViewController.h"
 #include "resume/PublicResumeViewController.h"
+#include "support/ScreenReading.h"
 #include "ui/TableView.h"
 
 namespace resumetest {
@@ -32,11 +33,11 @@ class MicroResumeStandInTest : public MicroResumeTest {
         ASSERT_TRUE(tap(rowTitled(title)));
         auto* list = dynamic_cast<EduViewController*>(top());
         ASSERT_NE(list, nullptr);
-        const auto& options = list->options();
+        const auto options = testsupport::choiceOptionsIn(list->view().get());
         ASSERT_FALSE(options.empty());
         const size_t at = index < 0 ? options.size() - size_t(-index) : size_t(index);
         ASSERT_TRUE(tap(text(options.at(at), list->view().get())));
-        list->save();
+        ASSERT_TRUE(tap(testsupport::barButtonIn("确定")));
         advance(0.5);
     }
     std::unique_ptr<browsetest::StandInService> standIn;
@@ -59,8 +60,9 @@ TEST_F(MicroResumeStandInTest, AResumeIsPublishedFoundOpenedAndExtendedWithItsPa
     ASSERT_TRUE(tap(rowTitled("意向地区")));
     auto* sites = dynamic_cast<MutableSubsiteViewController*>(top());
     ASSERT_NE(sites, nullptr);
-    ASSERT_FALSE(sites->rows().empty());
-    const T_Subsite site = sites->rows()[0];
+    const std::optional<T_Subsite> shown = testsupport::firstSiteIn(sites->view().get());
+    ASSERT_TRUE(shown.has_value());
+    const T_Subsite site = *shown;
     sites->delegate()->subsiteSelectedThisIdString(std::to_string(site.s_id), site.s_sitename);
     stack_->dismissViewController();
     advance(0.5);

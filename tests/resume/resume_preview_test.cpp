@@ -155,7 +155,7 @@ TEST_F(ResumePreviewTest, PersonalBlockShowsWhatThePersonGave) {
             EXPECT_EQ(valueOf(*screen, "求职状态：")->frame().y(), company ? 100 : 105);
             EXPECT_TRUE(shows(c.personal, screen->view().get()));
             EXPECT_EQ(sections(*screen)[3], (Strings{"  自我评价", c.evaluation}));
-            EXPECT_EQ(screen->sheet().photoView()->frame().x(), InitData::Width() - (company ? 70 : 75));
+            EXPECT_EQ(photoOf(*screen)->frame().x(), InitData::Width() - (company ? 70 : 75));
             stack().dismissViewController();
             settle();
         }
@@ -204,11 +204,11 @@ TEST_F(ResumePreviewTest, SectionsSitWhereTheScreenHeightPutsThem) {
             EXPECT_GT(achievements->frame().height(), 60 - 20);
             EXPECT_LE(achievements->frame().width(), InitData::Width() - 40);
             // The content ends under the last section, with room below it.
-            EXPECT_EQ(screen->sheet().mainScrollView()->contentSize().height,
-                      screen->sheet().height() + screen->sheet().bottomMargin());
+            EXPECT_DOUBLE_EQ(scrollOf(*screen)->contentSize().height,
+                             drawnHeight(*screen) + bottomMargin(*screen));
         }
-        EXPECT_EQ(person->sheet().mainScrollView()->frame().height(), InitData::Height() + 13);
-        EXPECT_EQ(company->sheet().mainScrollView()->frame().height(), InitData::Height());
+        EXPECT_EQ(scrollOf(*person)->frame().height(), InitData::Height() + 13);
+        EXPECT_EQ(scrollOf(*company)->frame().height(), InitData::Height());
         stack().dismissViewController();
         stack().dismissViewController();
         settle();
@@ -231,7 +231,7 @@ TEST_F(ResumePreviewTest, TheLastLineCanBeScrolledIntoView) {
         stack().setTabBarHidden(true);  // as the openers have it
         auto screen = openWith(c.company, data);
         ASSERT_NE(screen, nullptr);
-        ui::ScrollView& scroll = *screen->sheet().mainScrollView();
+        ui::ScrollView& scroll = *scrollOf(*screen);
         scroll.setContentOffset(scroll.maxContentOffset());
         settle();
         const auto all = labels(*screen);
@@ -271,18 +271,18 @@ TEST_F(ResumePreviewTest, VideoAddressIsEscapedOnceAndMissingMeansNoPlayer) {
                 data["info"]["video_url"] = c.address;
             }
             auto screen = openWith(company, data);
-            const auto& player = screen->sheet().playerView();
+            const auto player = playerOf(*screen);
             ASSERT_EQ(player != nullptr, c.opened.has_value());
             const double top = player ? 0.4 * InitData::AllHeight() : 0;
             if (player) {
                 EXPECT_EQ(player->videoFileURL(), *c.opened);
                 EXPECT_EQ(player->frame(), ui::Rect(0, 0, InitData::AllWidth(), top));
-                EXPECT_EQ(player->superview(), screen->sheet().mainScrollView().get());
+                EXPECT_EQ(player->superview(), scrollOf(*screen));
             }
-            EXPECT_EQ(screen->sheet().backView()->frame().y(), top);
+            EXPECT_EQ(backOf(*screen)->frame().y(), top);
             EXPECT_EQ(titled(*screen, "  求职意向")->frame().y() > 0, true);
-            EXPECT_EQ(screen->sheet().mainScrollView()->contentSize().height,
-                      screen->sheet().height() + top + screen->sheet().bottomMargin());
+            EXPECT_DOUBLE_EQ(scrollOf(*screen)->contentSize().height,
+                             drawnHeight(*screen) + top + bottomMargin(*screen));
             stack().dismissViewController();
             settle();
         }
@@ -297,13 +297,14 @@ class ResumePlayerTest : public ResumePreviewTest {
         return openWith(company, data);
     }
     // The player's height, and where the resume and the end of the content are.
-    static void expectPlayerAt(const Preview1ViewController& screen, double share) {
+    static void expectPlayerAt(Preview1ViewController& screen, double share) {
         const double h = share * InitData::AllHeight();
-        const ResumeSheet& sheet = screen.sheet();
-        ASSERT_NE(sheet.playerView(), nullptr);
-        EXPECT_EQ(sheet.playerView()->frame(), ui::Rect(0, 0, InitData::AllWidth(), h));
-        EXPECT_EQ(sheet.backView()->frame().y(), h);
-        EXPECT_EQ(sheet.mainScrollView()->contentSize().height, sheet.height() + h + sheet.bottomMargin());
+        const auto player = playerOf(screen);
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->frame(), ui::Rect(0, 0, InitData::AllWidth(), h));
+        EXPECT_EQ(backOf(screen)->frame().y(), h);
+        EXPECT_DOUBLE_EQ(scrollOf(screen)->contentSize().height,
+                         drawnHeight(screen) + h + bottomMargin(screen));
     }
     static void playToEnd(const std::shared_ptr<media::PlayerItem>& item) {
         base::NotificationCenter::defaultCenter().post(media::kPlayerItemDidPlayToEndTimeNotification,
@@ -315,7 +316,7 @@ TEST_F(ResumePlayerTest, PlayingGrowsThePlayerAndTheEndShrinksIt) {
     for (bool company : {false, true}) {
         SCOPED_TRACE(company ? "company" : "person");
         auto screen = openWithVideo(company);
-        auto player = screen->sheet().playerView();
+        auto player = playerOf(*screen);
         expectPlayerAt(*screen, 0.4);
         player->pressPlayButton();
         settle();
@@ -356,7 +357,7 @@ TEST_F(ResumePlayerTest, PlayerComesBackWhenTheScreenShowsAgain) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(company ? "company, " : "person, ") + c.what);
             auto screen = openWithVideo(company);
-            auto first = screen->sheet().playerView();
+            auto first = playerOf(*screen);
             first->pressPlayButton();
             settle();
             expectPlayerAt(*screen, 0.8);
@@ -366,7 +367,7 @@ TEST_F(ResumePlayerTest, PlayerComesBackWhenTheScreenShowsAgain) {
             EXPECT_EQ(first->player()->rate(), 0);
             c.back(*screen);
             settle();
-            auto second = screen->sheet().playerView();
+            auto second = playerOf(*screen);
             ASSERT_NE(second, first);
             EXPECT_EQ(first->superview(), nullptr);
             EXPECT_EQ(second->videoFileURL(), first->videoFileURL());
@@ -391,7 +392,7 @@ TEST_F(ResumePlayerTest, PoppedWhilePlayingTheEndReachesNothing) {
         {
             auto screen = openWithVideo(company);
             weak = screen;
-            player = screen->sheet().playerView();
+            player = playerOf(*screen);
             player->pressPlayButton();
             item = player->player()->currentItem();
             settle();
@@ -427,7 +428,7 @@ TEST_F(ResumePreviewTest, PhotoReplacesThePlaceholderWhenItCanBeRead) {
             Json data = fullResume();
             data["info"]["photo_img"] = c.path;
             auto screen = openWith(company, data);
-            EXPECT_EQ(screen->sheet().photoView()->image().pixelWidth(), c.pixelWidth);
+            EXPECT_EQ(photoOf(*screen)->image().pixelWidth(), c.pixelWidth);
             stack().dismissViewController();
             settle();
         }
@@ -454,8 +455,8 @@ TEST_F(ResumePreviewTest, FailedLoadIsBlankAndATapLoadsAgain) {
             auto screen = openPreview(company);
             EXPECT_EQ(alertMessage(), c.alert);
             answerAlert("确定");
-            EXPECT_FALSE(screen->sheet().resume().has_value());
-            EXPECT_EQ(screen->sheet().mainScrollView(), nullptr);
+            EXPECT_FALSE(showsResume(*screen));
+            EXPECT_EQ(scrollOf(*screen), nullptr);
             EXPECT_EQ(sent(from, "show_resume").size(), 1u);
 
             Json data = fullResume();
@@ -465,7 +466,7 @@ TEST_F(ResumePreviewTest, FailedLoadIsBlankAndATapLoadsAgain) {
             const auto asked = sent(from, "show_resume");
             ASSERT_EQ(asked.size(), 2u);
             EXPECT_EQ(asked[1].field("pid"), "12");
-            ASSERT_TRUE(screen->sheet().resume().has_value());
+            ASSERT_TRUE(showsResume(*screen));
             // An empty record: the name and the places are empty, the sections are there.
             EXPECT_EQ(valueOf(*screen, "现居住地：")->text(), "");
             EXPECT_EQ(sections(*screen)[1], (Strings{"  求职意向", "工作性质：", "", "期望行业：", "",

@@ -18,6 +18,7 @@
 #include "resume/ResumeCenterViewController.h"
 #include "resume/ResumeScreens.h"
 #include "service/Service.h"
+#include "support/ScreenReading.h"
 #include "support/StandInConfig.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
@@ -55,7 +56,7 @@ class ResumeStandInTest : public ResumeScreenTest {
         ASSERT_TRUE(tap(row));
         auto* list = dynamic_cast<EduViewController*>(top());
         ASSERT_NE(list, nullptr);
-        ASSERT_FALSE(list->options().empty());
+        ASSERT_FALSE(testsupport::choiceOptionsIn(list->view().get()).empty());
         ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
         advance(0.5);
     }
@@ -103,8 +104,9 @@ TEST_F(ResumeStandInTest, APersonCreatesAResumeFindsItsCardAndRefreshesIt) {
     ASSERT_TRUE(tap(intentionValue(*stepTwo, 2)));
     auto* sites = dynamic_cast<MutableSubsiteViewController*>(top());
     ASSERT_NE(sites, nullptr);
-    ASSERT_FALSE(sites->rows().empty());
-    const T_Subsite site = sites->rows().front();
+    const std::optional<T_Subsite> shown = testsupport::firstSiteIn(sites->view().get());
+    ASSERT_TRUE(shown.has_value());
+    const T_Subsite site = *shown;
     InitData::setSubsite(site);  // the branch site the application shows, chosen at start-up
     stepTwo->subsiteSelectedThisIdString(std::to_string(site.s_id), site.s_sitename);
     stack_->dismissViewController();

@@ -249,7 +249,7 @@ void StoryFixture::chooseTheFirstOption(ui::View* row) {
     advance(0.5);
     auto* list = screenAs<EduViewController>();
     ASSERT_NE(list, nullptr) << screenName();
-    ASSERT_FALSE(list->options().empty());
+    ASSERT_FALSE(testsupport::choiceOptionsIn(list->view().get()).empty());
     ASSERT_TRUE(tap(tagged(EduViewController::kRowTagBase, list->view().get())));
     ASSERT_TRUE(tapBarButton());
     ASSERT_EQ(screen(), form);

@@ -14,10 +14,9 @@
 #include "app/AppDelegate.h"
 #include "app/WelcomeViewController.h"
 #include "frame/CustomNavigationController.h"
-#include "records/T_Subsite.h"
-#include "records/T_category.h"
 #include "service/Service.h"
 #include "support/ScreenFixture.h"
+#include "support/ScreenReading.h"
 #include "ui/TabBarController.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -94,22 +93,18 @@ class StoryFixture : public testsupport::ScreenFixture {
     void logIn(const std::string& username, const std::string& password);
     // A single-choice row: its list opens, the first option is ticked and confirmed.
     void chooseTheFirstOption(ui::View* row);
-    static const std::string& nameOf(const T_category& node) { return node.c_name; }
-    static const std::string& nameOf(const T_Subsite& node) { return node.s_sitename; }
     // Taps the rows of a tree picker that show these names, one level after the other.
-    template <class Picker>
-    void openInTree(Picker& picker, const std::vector<std::string>& names) {
+    void openInTree(ui::ViewController& picker, const std::vector<std::string>& names) {
         for (const auto& name : names) {
-            const auto& rows = picker.rows();
-            size_t at = 0;
-            while (at < rows.size() && nameOf(rows[at]) != name) ++at;
-            ASSERT_LT(at, rows.size()) << "no row " << name;
-            ui::TableView& table = *picker.mainTableView();
-            table.scrollToRow(ui::IndexPath{0, int(at)}, ui::TableViewScrollPosition::None, false);
-            settle();
-            auto cell = table.cellForRow(ui::IndexPath{0, int(at)});
-            ASSERT_NE(cell, nullptr);
-            ASSERT_TRUE(tap(cell.get()));
+            ui::TableView* table = testsupport::tableIn(picker.view().get());
+            ASSERT_NE(table, nullptr) << "no list for " << name;
+            ui::TableViewCell* cell = nullptr;
+            for (int row = 0; row < testsupport::shownRowCount(*table) && !cell; ++row) {
+                ui::TableViewCell* shown = rowCell(*table, row);
+                if (testsupport::treeRowTitle(shown) == name) cell = shown;
+            }
+            ASSERT_NE(cell, nullptr) << "no row " << name;
+            ASSERT_TRUE(tap(cell));
             advance(0.5);
         }
     }

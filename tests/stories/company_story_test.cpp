@@ -128,7 +128,7 @@ TEST_F(CompanyStory, PublishesAJobFindsThePersonsApplicationAndThePersonSeesItVi
     advance(0.5);
     auto* editor = screenAs<IntruduceViewController>();
     ASSERT_NE(editor, nullptr) << screenName();
-    ASSERT_TRUE(tap(editor->mainText().get()));
+    ASSERT_TRUE(tap(testsupport::findIn<ui::TextView>(editor->view().get())));
     type("负责车载设备的嵌入式软件开发");
     ASSERT_TRUE(tapBarButton());
     ASSERT_EQ(screen(), form);
