@@ -455,8 +455,16 @@ void Store::read(const std::function<void(SQLite::Database&)>& body) {
     run(*connection, "COMMIT");
 }
 
+void Store::betweenRequests(const std::function<void()>& change) {
+    std::lock_guard writing(mutex_);
+    std::unique_lock pool(poolMutex_);
+    // The pool wakes one waiter per connection given back, maybe not this one: look again now and then.
+    while (free_.size() < readers_.size()) poolFree_.wait_for(pool, std::chrono::milliseconds(5));
+    change();
+}
+
 void Store::watchStatements(std::function<void(const std::string&)> watcher) {
-    watcher_ = std::move(watcher);
+    betweenRequests([&] { watcher_ = std::move(watcher); });
 }
 
 namespace {
@@ -481,13 +489,15 @@ int heardCompile(void* watcher, int action, const char* first, const char* secon
 }  // namespace
 
 void Store::watchCompiles(std::function<void(const std::string&)> watcher) {
-    compileWatcher_ = std::move(watcher);
-    std::vector<Connection*> connections = {write_.get()};
-    for (const auto& reader : readers_) connections.push_back(reader.get());
-    for (Connection* connection : connections) {
-        sqlite3_set_authorizer(connection->db.getHandle(), compileWatcher_ ? heardCompile : nullptr,
-                               compileWatcher_ ? &compileWatcher_ : nullptr);
-    }
+    betweenRequests([&] {
+        compileWatcher_ = std::move(watcher);
+        std::vector<Connection*> connections = {write_.get()};
+        for (const auto& reader : readers_) connections.push_back(reader.get());
+        for (Connection* connection : connections) {
+            sqlite3_set_authorizer(connection->db.getHandle(), compileWatcher_ ? heardCompile : nullptr,
+                                   compileWatcher_ ? &compileWatcher_ : nullptr);
+        }
+    });
 }
 
 void Store::countView(const char* table, int64_t id) {

@@ -112,12 +112,12 @@ class Store {
     // Writes the gathered counts now.
     void flushCounts();
 
-    // Test tooling: `watcher` hears the text of every statement the operations run (set it while no
-    // request is being answered).
+    // Test tooling: `watcher` hears the text of every statement the operations run. It is set between
+    // requests: the call waits until no request holds a connection, and the requests after it see it.
     void watchStatements(std::function<void(const std::string&)> watcher);
     // Test tooling: `watcher` hears what each statement compiled on a request connection from now on
     // touches ("read member.uid", "update session.last_used", ...), once per thing touched; statements
-    // kept from before are compiled again once. Set it while no request is being answered.
+    // kept from before are compiled again once. Set between requests, as watchStatements().
     void watchCompiles(std::function<void(const std::string&)> watcher);
 
     // The schema version the migrations lead to.
@@ -131,6 +131,9 @@ class Store {
     void migrate();
     // Writes the gathered counts; the caller holds mutex_.
     void writeCounts();
+    // Runs `change` while no request holds the write connection or a read connection, under the locks
+    // that the next requests take.
+    void betweenRequests(const std::function<void()>& change);
     bool started_;  // SQLite configured before the first connection
     std::function<void(const std::string&)> watcher_;
     std::function<void(const std::string&)> compileWatcher_;
