@@ -70,11 +70,13 @@ TEST_F(DeviceCaptureTest, TakesFromTheDeviceLayerAreAsLongAsHeldWithItsPictureAn
         EXPECT_NEAR(info.duration, held, 0.1);
         EXPECT_NEAR(info.videoDuration, held, 0.1);
         EXPECT_NEAR(info.audioDuration, held, 0.1);
-        // The test picture, not the stand-in's (whose corner is red) nor black.
+        // The test picture, not the stand-in's (whose top-left 60 x 60 corner is red) nor black. The
+        // points lie in that corner where the test picture is far from red at every moment (at 10, 10
+        // it is an orange that the encoder can push over the line).
         const auto frame = mediatest::decodeFrame(file, held / 2);
         ASSERT_TRUE(frame);
         EXPECT_GT(brightness(*frame), 30);
-        EXPECT_FALSE(frame->isRed(10, 10) && frame->isRed(40, 40));
+        EXPECT_FALSE(frame->isRed(30, 20) && frame->isRed(50, 15));
     }
 }
 
