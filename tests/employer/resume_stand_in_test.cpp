@@ -113,7 +113,8 @@ TEST_F(ResumeStandInTest, CompanyRemarksOnAnApplicationAndTheServiceKeepsIt) {
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(alertMessage(), "");
     ASSERT_TRUE(showsResume(*screen));
-    // The resume of the application: its person's name shows.
+    // The resume of the application: the one asked for, and its person's name shows.
+    EXPECT_EQ(screen->pid(), first.resume_id);
     const auto applicant = row("SELECT fullname FROM resume WHERE id = " + std::to_string(first.resume_id));
     ASSERT_EQ(applicant.size(), 1u);
     EXPECT_TRUE(shows(applicant[0], screen->view().get()));
