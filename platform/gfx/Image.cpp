@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/Paths.h"
@@ -129,29 +130,33 @@ cairo_status_t appendChunk(void* closure, const unsigned char* data, unsigned in
     return CAIRO_STATUS_SUCCESS;
 }
 
-bool pngDimensionsSane(std::string_view bytes) {
-    // IHDR follows the 8-byte signature: length(4) "IHDR"(4) width(4) height(4), big-endian.
-    if (bytes.size() < 24) return false;
+bool isPng(std::string_view bytes) {
+    static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return bytes.size() >= sizeof kSignature && std::memcmp(bytes.data(), kSignature, sizeof kSignature) == 0;
+}
+
+// The width and height in the header chunk, which follows the 8-byte signature: length(4) "IHDR"(4)
+// width(4) height(4), big-endian. Zeros when the bytes are too short to hold it.
+std::pair<uint64_t, uint64_t> ihdrSize(std::string_view bytes) {
+    if (bytes.size() < 24) return {0, 0};
     auto be32 = [&](size_t at) {
         return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
                (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
     };
-    uint64_t w = be32(16), h = be32(20);
+    return {be32(16), be32(20)};
+}
+
+bool pngDimensionsSane(std::string_view bytes) {
+    const auto [w, h] = ihdrSize(bytes);
     return w > 0 && h > 0 && w * h <= uint64_t(kMaxPixels);
 }
 
 // The pixel size a PNG's header declares (nothing is decoded); false when it is not a PNG or too large.
 bool pngSize(std::string_view bytes, int& width, int& height) {
-    static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0 ||
-        bytes.substr(12, 4) != "IHDR" || !pngDimensionsSane(bytes))
-        return false;
-    auto be32 = [&](size_t at) {
-        return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
-               (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
-    };
-    width = static_cast<int>(be32(16));
-    height = static_cast<int>(be32(20));
+    if (!isPng(bytes) || bytes.substr(12, 4) != "IHDR" || !pngDimensionsSane(bytes)) return false;
+    const auto [w, h] = ihdrSize(bytes);
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
     return true;
 }
 
@@ -335,9 +340,7 @@ std::atomic<uint64_t> gDecodes{0};
 // PNG or JPEG, told apart by their first bytes; null when neither decodes.
 cairo_surface_t* decodeAny(std::string_view bytes) {
     gDecodes.fetch_add(1, std::memory_order_relaxed);
-    static constexpr unsigned char kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() >= sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0)
-        return decodePng(bytes);
+    if (isPng(bytes)) return decodePng(bytes);
     if (isJpeg(bytes)) return decodeJpeg(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     return nullptr;
 }
