@@ -3,7 +3,6 @@
 // ICU's C interface, reached through the library opened the first time a pattern is matched: only
 // the forms that check a telephone number or an e-mail address match patterns, so a start (and a
 // whole session that never submits such a form) does not map ICU and its data.
-#include <dlfcn.h>
 #include <unicode/uregex.h>
 #include <unicode/ustring.h>
 #include <unicode/uversion.h>
@@ -15,9 +14,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <unordered_map>
 #include <vector>
+
+#include "base/SharedLibrary.h"
 
 namespace base {
 
@@ -46,23 +46,19 @@ struct Icu {
 // pattern then matches nothing, as an invalid one does).
 const Icu* icu() {
     static const Icu* const loaded = []() -> const Icu* {
-        void* handle = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = ::dlerror();
-            std::fprintf(stderr, "kelvaro: no pattern matching: %s\n", why ? why : kLibrary);
+        static const SharedLibrary library(kLibrary);  // kept until exit, like what is found in it
+        if (!library.opened()) {
+            std::fprintf(stderr, "kelvaro: no pattern matching: %s\n", library.failure().c_str());
             return nullptr;
         }
-        auto* found = new Icu;  // kept until exit, like the library
-        const auto find = [handle](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
-        };
-        find(found->fromUtf8, KELVARO_ICU_TEXT(u_strFromUTF8WithSub));
-        find(found->open, KELVARO_ICU_TEXT(uregex_open));
-        find(found->clone, KELVARO_ICU_TEXT(uregex_clone));
-        find(found->close, KELVARO_ICU_TEXT(uregex_close));
-        find(found->setText, KELVARO_ICU_TEXT(uregex_setText));
-        find(found->setTimeLimit, KELVARO_ICU_TEXT(uregex_setTimeLimit));
-        find(found->matches, KELVARO_ICU_TEXT(uregex_matches));
+        auto* found = new Icu;
+        library.find(found->fromUtf8, KELVARO_ICU_TEXT(u_strFromUTF8WithSub));
+        library.find(found->open, KELVARO_ICU_TEXT(uregex_open));
+        library.find(found->clone, KELVARO_ICU_TEXT(uregex_clone));
+        library.find(found->close, KELVARO_ICU_TEXT(uregex_close));
+        library.find(found->setText, KELVARO_ICU_TEXT(uregex_setText));
+        library.find(found->setTimeLimit, KELVARO_ICU_TEXT(uregex_setTimeLimit));
+        library.find(found->matches, KELVARO_ICU_TEXT(uregex_matches));
         if (!found->complete()) {
             std::fprintf(stderr, "kelvaro: no pattern matching: %s lacks a function\n", kLibrary);
             delete found;

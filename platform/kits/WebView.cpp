@@ -1,6 +1,5 @@
 #include "kits/WebView.h"
 
-#include <dlfcn.h>
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
 
@@ -12,6 +11,7 @@
 
 #include "base/Http.h"
 #include "base/Queue.h"
+#include "base/SharedLibrary.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 
@@ -154,15 +154,14 @@ struct HtmlParser {
 const HtmlParser& htmlParser() {
     static const HtmlParser parser = [] {
         HtmlParser p;
-        void* library = ::dlopen("libxml2.so.2", RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* why = ::dlerror();
-            std::fprintf(stderr, "kelvaro: web pages cannot be read: %s\n", why ? why : "no libxml2.so.2");
+        static const base::SharedLibrary library("libxml2.so.2");
+        if (!library.opened()) {
+            std::fprintf(stderr, "kelvaro: web pages cannot be read: %s\n", library.failure().c_str());
             return p;
         }
-        p.init = reinterpret_cast<decltype(p.init)>(::dlsym(library, "xmlInitParser"));
-        p.read = reinterpret_cast<decltype(p.read)>(::dlsym(library, "htmlReadMemory"));
-        p.freeDoc = reinterpret_cast<decltype(p.freeDoc)>(::dlsym(library, "xmlFreeDoc"));
+        library.find(p.init, "xmlInitParser");
+        library.find(p.read, "htmlReadMemory");
+        library.find(p.freeDoc, "xmlFreeDoc");
         if (p) p.init();
         return p;
     }();

@@ -7,37 +7,31 @@
 // SDL_GetError says why (so the window host and the sound report it as they report SDL's own
 // failures), handles come back null and counts zero.
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <cstring>
 #include <string>
+
+#include "base/SharedLibrary.h"
 
 namespace {
 
 constexpr const char* kLibrary = "libSDL2-2.0.so.0";
 
-struct Library {
-    void* handle = nullptr;
-    std::string failure;  // why it did not open
-};
-
-const Library& library() {
-    static const Library* opened = [] {
-        auto* lib = new Library;
-        lib->handle = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!lib->handle) {
-            const char* why = ::dlerror();
-            lib->failure = std::string("the SDL library could not be opened: ") + (why ? why : kLibrary);
-        }
-        return lib;
-    }();
+const base::SharedLibrary& library() {
+    static const base::SharedLibrary* const opened = new base::SharedLibrary(kLibrary);
     return *opened;
+}
+
+// Why SDL is not there, in the words SDL_GetError gives.
+const std::string& failure() {
+    static const std::string* const why =
+        new std::string("the SDL library could not be opened: " + library().failure());
+    return *why;
 }
 
 template <typename Function>
 Function find(const char* name) {
-    const Library& lib = library();
-    return lib.handle ? reinterpret_cast<Function>(::dlsym(lib.handle, name)) : nullptr;
+    return library().find<Function>(name);
 }
 
 }  // namespace
@@ -62,7 +56,7 @@ KELVARO_SDL_FORWARD(void, SDL_free, (void* mem), (mem), void())
 extern "C" const char* SDLCALL SDL_GetError(void) {
     using Function = const char*(SDLCALL*)(void);
     static const Function real = find<Function>("SDL_GetError");
-    return real ? real() : library().failure.c_str();
+    return real ? real() : failure().c_str();
 }
 
 // Filled in place, as SDL_zero does: no reason to open the library for it.
