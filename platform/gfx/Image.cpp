@@ -153,7 +153,8 @@ bool pngDimensionsSane(std::string_view bytes) {
 
 // The pixel size a PNG's header declares (nothing is decoded); false when it is not a PNG or too large.
 bool pngSize(std::string_view bytes, int& width, int& height) {
-    if (!isPng(bytes) || bytes.substr(12, 4) != "IHDR" || !pngDimensionsSane(bytes)) return false;
+    if (bytes.size() < 24 || !isPng(bytes) || bytes.substr(12, 4) != "IHDR" || !pngDimensionsSane(bytes))
+        return false;
     const auto [w, h] = ihdrSize(bytes);
     width = static_cast<int>(w);
     height = static_cast<int>(h);

@@ -200,6 +200,10 @@ TEST(Image, BadInputGivesAnEmptyPicture) {
         Image img = Image::fromData(c.bytes);
         EXPECT_TRUE(img.empty()) << c.what;
     }
+    // A header too short to hold a size declares none (the picture caches ask before decoding).
+    for (size_t length : {0, 3, 8, 9, 23})
+        EXPECT_FALSE(Image::declaredPixelSize(png.substr(0, length))) << length;
+    EXPECT_EQ(Image::declaredPixelSize(png), (std::pair{10, 10}));
     // A PNG claiming an enormous size is refused before decoding.
     std::string huge = png;
     huge[16] = '\x7f';
