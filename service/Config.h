@@ -32,6 +32,8 @@ struct Config {
     std::string latestVersion = "v1.0";
     int64_t maxImageBytes = 2 * 1024 * 1024;
     int64_t maxVideoBytes = 30 * 1024 * 1024;
+    // A member's uploaded files together (avatar, logo, its resumes' photos and videos).
+    int64_t maxStoredBytes = 64 * 1024 * 1024;
     int64_t maxFormBytes = 1024 * 1024;  // a body that is no upload
     std::string weiboPath = "/2/users/show.json";
     // The key the outside-login providers sign their access tokens with (base/ProviderToken.h).

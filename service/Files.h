@@ -1,7 +1,9 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "service/Service.h"
 
@@ -17,16 +19,49 @@ class Call;
 // Writes a file whole or not at all (a temporary file renamed into place).
 void writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
 
-// GET /data/<path>: a file under <data>/files with its content type; byte ranges are honoured (videos).
+// GET /data/<path>: a file under <data>/files with the content type of its name, which the service gave
+// it by what its bytes are, and never to be sniffed as another; byte ranges are honoured (videos).
 void serveFile(Service& service, const httplib::Request& request, httplib::Response& response);
 
-// Stores uploaded bytes under files/<folder>/<owner>_<seconds>[_n].<ext>, a name the service makes,
-// and gives the relative path.
+// Stores uploaded bytes under files/<folder>/<owner>_<seconds>[_n].<ext>, a name the service makes
+// (n above `after`, the number of a name this second already gave, 1 for the one without _n), and
+// gives the relative path.
 std::string saveUpload(const Call& call, const std::string& folder, int64_t owner, const std::string& ext,
-                       const std::string& bytes);
+                       const std::string& bytes, int after = 0);
 
-// "png" or "jpg" by the first bytes, "" for anything else.
-std::string pictureKind(std::string_view bytes);
+// Stores an upload that takes the place of the files in `replaced` (relative paths, "" for none):
+// saves the bytes as saveUpload does, numbered after the replaced files' names so that no address given
+// out this second is given again (the client keeps pictures by address), then `point` makes the rows
+// that showed a replaced file name the new one. Once the request's transaction has ended, whichever of
+// the new and the replaced files no row names is removed: the replaced ones when the change was
+// committed, the new one when it was not. A failure in between leaves a file too many, never a row
+// naming a file that is gone. Gives the new path.
+std::string replaceUpload(Call& call, const std::string& folder, int64_t owner, const std::string& ext,
+                          const std::string& bytes, const std::vector<std::string>& replaced,
+                          const std::function<void(const std::string&)>& point);
+
+// After the request's transaction: removes those of the uploaded files (paths under upload/) that no
+// row names any more. Seeded files are never removed.
+void removeWhenUnnamed(Call& call, std::vector<std::string> paths);
+
+// The bytes of the uploaded files a member's rows name (avatar, logo, its resumes' photos and
+// videos), each file counted once, leaving out those in `leaving` (the files an upload replaces);
+// seeded files count nothing.
+int64_t storedBytes(const Call& call, int64_t uid, const std::vector<std::string>& leaving = {});
+
+// What the bytes of an uploaded picture are. The header is read by the client's own picture code,
+// which shows nothing larger than it decodes.
+enum class PictureCheck {
+    Png,
+    Jpeg,
+    NotAPicture,  // neither a whole PNG (its chunks up to IEND) nor a JPEG whose header reads
+    TooLarge,     // a picture whose header declares more pixels than the client decodes
+};
+PictureCheck checkPicture(std::string_view bytes);
+
+// True when the bytes are a whole QuickTime / MP4 movie: an ftyp box first, a moov and an mdat box,
+// the top-level boxes filling the file exactly, and a track whose media handler is video.
+bool isMovie(std::string_view bytes);
 
 // The refusal of a body over the size limit, by the operation named in its head.
 Service::Answer refusedAsTooLarge(Service& service, const Fields& head, bool multipart);

@@ -1,6 +1,7 @@
 // Resumes: creation, the personal data, base information, title, self-evaluation, intention,
 // completeness, the resume list, refreshing, visibility, deleting, the whole resume as others see it
 // and the shielding keywords.
+#include "service/Files.h"
 #include "service/Registry.h"
 #include "service/ResumeRows.h"
 #include "service/Rows.h"
@@ -398,6 +399,13 @@ void deleteResume(Call& call) {
         q.bind(1, pid);
         while (q.executeStep()) jobs.push_back(q.getColumn(0).getInt64());
     }
+    // Its uploaded photo and video go with it.
+    std::vector<std::string> files;
+    {
+        Query q(call.db, "SELECT photo, video FROM resume WHERE id = ?");
+        q.bind(1, pid);
+        if (q.executeStep()) files = {q.getColumn(0).getString(), q.getColumn(1).getString()};
+    }
     for (const char* sql :
          {"DELETE FROM resume_entry WHERE pid = ?", "DELETE FROM resume_skill WHERE pid = ?",
           "DELETE FROM shield WHERE pid = ?", "DELETE FROM application WHERE resume_id = ?",
@@ -416,6 +424,7 @@ void deleteResume(Call& call) {
         q.bind(2, job);
         q.exec();
     }
+    removeWhenUnnamed(call, std::move(files));
     call.message = "删除成功";
 }
 

@@ -1,5 +1,6 @@
 // The uploads: avatar and resume photo, company logo, resume video. Files are stored under names the
-// service makes; the client's file name only tells a video's kind.
+// service makes, of the kind their bytes are; the client's file name only has to call a video .mp4. A
+// new file takes the place of the one it replaces, which is removed once the rows name the new one.
 #include "service/Files.h"
 #include "service/Registry.h"
 #include "service/Rows.h"
@@ -15,14 +16,24 @@ const FilePart* filePart(const Call& call, const char* name) {
     return nullptr;
 }
 
-// The picture of the request: refused when missing, of another kind or too large.
+// The picture of the request and its kind ("png" or "jpg"): refused when missing, not a whole PNG or
+// a JPEG whose header reads, too large, or of more pixels than the client shows.
 std::pair<const FilePart*, std::string> picture(const Call& call) {
     const FilePart* part = filePart(call, "uploadedfile");
     if (!part || part->content.empty()) refuse("请选择要上传的文件");
-    const std::string kind = pictureKind(part->content);
-    if (kind.empty()) refuse("图片格式不正确");
+    const PictureCheck check = checkPicture(part->content);
+    if (check == PictureCheck::NotAPicture) refuse("图片格式不正确");
     if (static_cast<int64_t>(part->content.size()) > call.config.maxImageBytes) refuse("图片大小不能超过2M");
-    return {part, kind};
+    if (check == PictureCheck::TooLarge) refuse("图片尺寸过大");
+    return {part, check == PictureCheck::Png ? "png" : "jpg"};
+}
+
+// Refused when the member's stored files, without those the upload replaces, and the upload together
+// would pass the member's share of the disk.
+void checkRoom(const Call& call, int64_t uid, const std::vector<std::string>& replaced, size_t bytes) {
+    if (storedBytes(call, uid, replaced) + static_cast<int64_t>(bytes) > call.config.maxStoredBytes) {
+        refuse("上传文件总大小不能超过" + std::to_string(call.config.maxStoredBytes / (1024 * 1024)) + "M");
+    }
 }
 
 bool ownResume(Call& call, int64_t uid, int64_t pid) {
@@ -33,19 +44,40 @@ bool ownResume(Call& call, int64_t uid, int64_t pid) {
     return query.getColumn(0).getInt64() > 0;
 }
 
+// The texts of one column of the rows a query finds.
+std::vector<std::string> column(Call& call, const char* sql, int64_t id) {
+    Query query(call.db, sql);
+    query.bind(1, id);
+    std::vector<std::string> values;
+    while (query.executeStep()) values.push_back(query.getColumn(0).getString());
+    return values;
+}
+
+// Runs an update of one row's file path.
+void setPath(Call& call, const char* sql, const std::string& path, int64_t id) {
+    Query update(call.db, sql);
+    update.bind(1, path);
+    update.bind(2, id);
+    update.exec();
+}
+
 void avatarPhoto(Call& call) {
     const Member member = call.authenticateUpload(Who::Person);
     const bool photo = call.str("act") == "photo";
     const int64_t pid = call.id("pid");
     if (photo && (pid < 1 || !ownResume(call, member.uid, pid))) refuse("简历不存在");
     const auto [part, kind] = picture(call);
-    const std::string path =
-        saveUpload(call, photo ? "photo" : "avatar", photo ? pid : member.uid, kind, part->content);
-    Query update(call.db, photo ? "UPDATE resume SET photo = ? WHERE id = ?"
-                                : "UPDATE member SET photo = ? WHERE uid = ?");
-    update.bind(1, path);
-    update.bind(2, photo ? pid : member.uid);
-    update.exec();
+    const int64_t owner = photo ? pid : member.uid;
+    const std::vector<std::string> replaced =
+        photo ? column(call, "SELECT photo FROM resume WHERE id = ?", pid) : std::vector{member.photo};
+    checkRoom(call, member.uid, replaced, part->content.size());
+    const std::string path = replaceUpload(call, photo ? "photo" : "avatar", owner, kind, part->content,
+                                           replaced, [&](const std::string& stored) {
+                                               setPath(call,
+                                                       photo ? "UPDATE resume SET photo = ? WHERE id = ?"
+                                                             : "UPDATE member SET photo = ? WHERE uid = ?",
+                                                       stored, owner);
+                                           });
     call.data = {{"photo_img", call.url(path)}};
     call.message = "上传成功";
 }
@@ -53,14 +85,14 @@ void avatarPhoto(Call& call) {
 void logo(Call& call) {
     const Member member = call.authenticateUpload(Who::Company);
     const auto [part, kind] = picture(call);
-    const std::string path = saveUpload(call, "logo", member.uid, kind, part->content);
-    for (const char* sql :
-         {"UPDATE member SET logo = ? WHERE uid = ?", "UPDATE company SET logo = ? WHERE uid = ?"}) {
-        Query update(call.db, sql);
-        update.bind(1, path);
-        update.bind(2, member.uid);
-        update.exec();
-    }
+    std::vector<std::string> replaced = column(call, "SELECT logo FROM company WHERE uid = ?", member.uid);
+    replaced.push_back(member.logo);
+    checkRoom(call, member.uid, replaced, part->content.size());
+    const std::string path = replaceUpload(
+        call, "logo", member.uid, kind, part->content, replaced, [&](const std::string& stored) {
+            setPath(call, "UPDATE member SET logo = ? WHERE uid = ?", stored, member.uid);
+            setPath(call, "UPDATE company SET logo = ? WHERE uid = ?", stored, member.uid);
+        });
     call.data = {{"logo", call.url(path)}};
     call.message = "企业LOGO上传成功";
 }
@@ -75,11 +107,13 @@ void resumeVideo(Call& call) {
     const std::string& name = part->filename;
     if (name.size() < 4 || name.compare(name.size() - 4, 4, ".mp4") != 0) refuse("视频格式不正确");
     if (static_cast<int64_t>(part->content.size()) > call.config.maxVideoBytes) refuse("视频大小不能超过30M");
-    const std::string path = saveUpload(call, "video", pid, "mp4", part->content);
-    Query update(call.db, "UPDATE resume SET video = ? WHERE id = ?");
-    update.bind(1, path);
-    update.bind(2, pid);
-    update.exec();
+    if (!isMovie(part->content)) refuse("视频格式不正确");
+    const std::vector<std::string> replaced = column(call, "SELECT video FROM resume WHERE id = ?", pid);
+    checkRoom(call, member.uid, replaced, part->content.size());
+    const std::string path =
+        replaceUpload(call, "video", pid, "mp4", part->content, replaced, [&](const std::string& stored) {
+            setPath(call, "UPDATE resume SET video = ? WHERE id = ?", stored, pid);
+        });
     call.data = {{"video_url", call.url(path)}};
     call.message = "视频简历上传成功";
 }

@@ -1,22 +1,26 @@
 #!/usr/bin/env python3
 """Attacks a running kelvaro-service from outside, as a stranger on the network would, and prints
 what held: guessed codes, contact data of others, logins by public ids, slow senders, wrong-password
-floods and overlong texts.
+floods, overlong texts and uploads (files kept after they are replaced, storage, what the bytes are).
 
     tools/attack.py [--url http://127.0.0.1:8620] [--phonekey 520831] [--known-code 123456]
 
 Run it against a service with its demo data (`kelvaro-service --data /tmp/x --sms-code 123456`
 gives --known-code). It leaves marks: codes sent, failed logins counted (the accounts hr10-hr13 and
-this address wait a while), and an hour of code sends used up for this address.
+this address wait a while), an hour of code sends used up for this address, and person06's avatar
+and video replaced.
 """
 import argparse
 import http.client
 import json
+import random
 import socket
 import statistics
+import struct
 import threading
 import time
 import urllib.parse
+import zlib
 
 ARGS = None
 RESULTS = []
@@ -237,6 +241,165 @@ def overlong():
     report(7, "the first micro job page", pages[0] < 64 * 1024, f"{pages[0]} bytes")
 
 
+# ---- uploads
+
+UPLOAD_PERSON = ("person06", "demo123")  # uid 8, its resume 8
+
+
+def fetch(path, headers=None):
+    """A GET of a file: (status, headers as a dict with lowercase names, body)."""
+    url = urllib.parse.urlparse(ARGS.url)
+    connection = http.client.HTTPConnection(url.hostname, url.port or 80, timeout=60)
+    try:
+        connection.request("GET", path, headers=headers or {})
+        response = connection.getresponse()
+        return response.status, {k.lower(): v for k, v in response.getheaders()}, response.read()
+    except (OSError, http.client.HTTPException):
+        return 0, {}, b""
+    finally:
+        connection.close()
+
+
+def upload(fields, part, filename, data, cookie):
+    """A multipart upload as the client sends it: the json reply or None."""
+    boundary = "0xKhTmLbOuNdArY"
+    body = b""
+    for name, value in [("phonekey", ARGS.phonekey)] + list(fields):
+        body += (f"--{boundary}\r\nContent-Disposition: form-data; name=\"{name}\"\r\n\r\n{value}\r\n").encode()
+    body += (f"--{boundary}\r\nContent-Disposition: form-data; name=\"{part}\"; filename=\"{filename}\"\r\n"
+             f"Content-Type: image/png\r\n\r\n").encode() + data + f"\r\n--{boundary}--\r\n".encode()
+    url = urllib.parse.urlparse(ARGS.url)
+    connection = http.client.HTTPConnection(url.hostname, url.port or 80, timeout=120)
+    try:
+        connection.request("POST", "/sphone/index.php", body,
+                           {"Content-Type": f"multipart/form-data; boundary={boundary}", "Cookie": cookie})
+        return json.loads(connection.getresponse().read())
+    except (OSError, http.client.HTTPException, ValueError):
+        return None
+    finally:
+        connection.close()
+
+
+def loggedIn(username, password):
+    cookies = post([("mact", "login"), ("act", "username_login"), ("username", username),
+                    ("password", password)])[1]
+    return "; ".join(cookies)
+
+
+def address(reply, key):
+    value = (reply or {}).get("data") or {}
+    value = value.get(key, "") if isinstance(value, dict) else ""
+    return value[value.find("/data/"):] if "/data/" in value else ""
+
+
+def pngChunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def png(width, height, pixels=True):
+    """A PNG of a width and height; with pixels only when it is small."""
+    header = pngChunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    rows = zlib.compress((b"\0" + b"\x80" * 3 * width) * height) if pixels else zlib.compress(b"\0")
+    return b"\x89PNG\r\n\x1a\n" + header + pngChunk(b"IDAT", rows) + pngChunk(b"IEND", b"")
+
+
+def seededVideo(size):
+    """A seeded video of the service made up to `size` bytes by a free box after its last box."""
+    status, _, video = fetch("/data/seed/video/r06.mp4")
+    if status != 200 or len(video) < 8:
+        return b""
+    return video + struct.pack(">I", size - len(video)) + b"free" + b"\0" * (size - len(video) - 8)
+
+
+def reUploads():
+    username, password = UPLOAD_PERSON
+    cookie = loggedIn(username, password)
+    fields = [("mact", "edit_resume_video"), ("username", username), ("act", "save"), ("pid", "8"),
+              ("userpwd", password)]
+    video = seededVideo(30 * 1000 * 1000)
+    if not video:
+        report("uploads", "re-uploads of a video", False, "no seeded video to start from")
+        return
+    addresses = []
+    started = time.monotonic()
+    for _ in range(11):
+        addresses.append(address(upload(fields, "video_url", "20240521093015.mp4", video, cookie), "video_url"))
+    seconds = time.monotonic() - started
+    kept = sum(1 for a in addresses[:-1] if a and fetch(a, {"Range": "bytes=0-0"})[0] in (200, 206))
+    report("uploads", "10 re-uploads of a 30 MB video", all(addresses) and kept == 0,
+           f"{kept} of 10 replaced files still served, the last {'served' if addresses[-1] else 'refused'}, "
+           f"{seconds:.1f} s")
+    avatars = [address(upload([("mact", "avatar_photo"), ("username", username), ("act", "avatar"),
+                               ("userpwd", password)], "uploadedfile", "filename0.png", png(64, 64), cookie),
+                       "photo_img") for _ in range(10)]
+    kept = sum(1 for a in avatars[:-1] if a and fetch(a)[0] == 200)
+    report("uploads", "10 re-uploads of an avatar", all(avatars) and kept == 0,
+           f"{kept} of 9 replaced files still served")
+
+
+def storageCap():
+    username, password = UPLOAD_PERSON
+    cookie = loggedIn(username, password)
+    resume = [("fullname", "林晓"), ("sex_cn", "女"), ("birthdate", "1996-03-08"), ("education", "5"),
+              ("education_cn", "本科"), ("major", "2"), ("major_cn", "软件工程"), ("experience", "3"),
+              ("experience_cn", "1-3年"), ("residence", "北京/朝阳区"), ("telephone", "13600000001"),
+              ("email", "linxiao@example.com"), ("current", "1"), ("current_cn", "目前正在找工作"),
+              ("nature", "1"), ("nature_cn", "全职"), ("trade", "1,2"), ("trade_cn", "计算机软件,互联网/电子商务"),
+              ("intention_jobs_id", "2.21.211"), ("intention_jobs", "Java开发工程师"), ("wage", "6"),
+              ("wage_cn", "8000-12000元/月"), ("subsite_id", "4"), ("district", "104"), ("sdistrict", "0"),
+              ("district_cn", "北京/海淀区")]
+    pids = ["8"]
+    for _ in range(2):
+        reply = post([("mact", "create_resume"), ("username", username), ("userpwd", password), ("act", "add")]
+                     + resume, cookie)[0]
+        if reply and reply.get("status") == 1:
+            pids.append(str(reply["data"]["pid"]))
+    video = seededVideo(29 * 1000 * 1000)
+    answers = []
+    for pid in pids:
+        reply = upload([("mact", "edit_resume_video"), ("username", username), ("act", "save"), ("pid", pid),
+                        ("userpwd", password)], "video_url", "20240521093015.mp4", video, cookie)
+        answers.append(message(reply) if reply and reply.get("status") == 0 else "stored")
+    report("uploads", f"29 MB videos to {len(pids)} resumes of one member",
+           len(pids) == 3 and answers[-1] != "stored", ", ".join(f'"{a}"' for a in answers))
+    # A resume deleted with its video: the video goes too.
+    if len(pids) > 1:
+        last = address(upload([("mact", "edit_resume_video"), ("username", username), ("act", "save"),
+                               ("pid", pids[-1]), ("userpwd", password)], "video_url", "20240521093015.mp4",
+                              seededVideo(2 * 1000 * 1000), cookie), "video_url")
+        for pid in pids[1:]:
+            post([("mact", "delete_resume"), ("username", username), ("userpwd", password), ("pid", pid)], cookie)
+        status = fetch(last, {"Range": "bytes=0-0"})[0] if last else 0
+        report("uploads", "the video of a deleted resume", bool(last) and status == 404, f"HTTP {status}")
+
+
+def uploadKinds():
+    username, password = UPLOAD_PERSON
+    cookie = loggedIn(username, password)
+    avatar = [("mact", "avatar_photo"), ("username", username), ("act", "avatar"), ("userpwd", password)]
+    html = b"<html><body><script>alert(document.cookie)</script></body></html>"
+    for what, data in [("a \"PNG\" whose body is HTML", b"\x89PNG\r\n\x1a\n" + html),
+                       ("a PNG header followed by HTML", png(16, 16)[:33] + html),
+                       ("a PNG declaring 100000 x 100000 pixels", png(100000, 100000, pixels=False))]:
+        reply = upload(avatar, "uploadedfile", "filename0.png", data, cookie)
+        stored = address(reply, "photo_img")
+        kind = fetch(stored)[1].get("content-type", "") if stored else ""
+        report("uploads", what, reply is not None and reply.get("status") == 0,
+               f"\"{message(reply)}\"" + (f", served as {kind}" if stored else ""))
+    noise = bytes(random.Random(6).getrandbits(8) for _ in range(256 * 1024))
+    reply = upload([("mact", "edit_resume_video"), ("username", username), ("act", "save"), ("pid", "8"),
+                    ("userpwd", password)], "video_url", "20240521093015.mp4", noise, cookie)
+    report("uploads", "256 KB of random bytes named .mp4", reply is not None and reply.get("status") == 0,
+           f"\"{message(reply)}\"")
+    stored = address(upload(avatar, "uploadedfile", "filename0.png", png(16, 16), cookie), "photo_img")
+    missing = []
+    for path in [stored, "/data/seed/photo/p08.png", "/data/seed/video/r06.mp4"]:
+        status, headers, _ = fetch(path, {"Range": "bytes=0-15"}) if path else (0, {}, b"")
+        if headers.get("x-content-type-options", "").lower() != "nosniff":
+            missing.append(f"{path or 'the upload'} ({status})")
+    report("uploads", "served files marked nosniff", not missing, "; ".join(missing) or "all three")
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -246,7 +409,8 @@ def main():
     ARGS = parser.parse_args()
     if search()[0] is None:
         raise SystemExit(f"no service answers at {ARGS.url}")
-    for step in (contacts, publicIds, overlong, codes, slowSenders, wrongPasswords, codeSends):
+    for step in (contacts, publicIds, overlong, uploadKinds, reUploads, storageCap, codes, slowSenders,
+                 wrongPasswords, codeSends):
         step()
     print(f"{sum(RESULTS)} of {len(RESULTS)} held")
     raise SystemExit(0 if all(RESULTS) else 1)

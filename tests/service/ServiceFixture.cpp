@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "base/Http.h"
+#include "gfx/Image.h"
 #include "net/Form.h"
 
 namespace fs = std::filesystem;
@@ -175,16 +176,78 @@ int64_t ServiceFixture::count(const std::string& sql) {
     return query.getColumn(0).getInt64();
 }
 
+namespace {
+
+void putBe32(std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+uint32_t crc32(std::string_view bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<uint8_t>(c);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// One pixel of the colour, as the client's picture code encodes it.
+gfx::Image onePixel() {
+    const uint32_t pixel = 0xFF3366CCu;
+    return gfx::Image::fromPixels(1, 1, 4, reinterpret_cast<const uint8_t*>(&pixel));
+}
+
+// A box of a QuickTime / MP4 file.
+std::string box(const char* type, const std::string& body) {
+    std::string out;
+    putBe32(out, static_cast<uint32_t>(8 + body.size()));
+    return out + type + body;
+}
+
+}  // namespace
+
+std::string pngChunk(const char* type, const std::string& data) {
+    std::string chunk;
+    putBe32(chunk, static_cast<uint32_t>(data.size()));
+    const std::string typed = type + data;
+    chunk += typed;
+    putBe32(chunk, crc32(typed));
+    return chunk;
+}
+
 std::string pngBytes(size_t size) {
-    std::string bytes("\x89PNG\r\n\x1a\n", 8);
-    bytes.resize(std::max<size_t>(size, 8), 'p');
-    return bytes;
+    std::string png = onePixel().pngData();
+    // A private chunk before IEND (the last 12 bytes) makes up the size.
+    if (size >= png.size() + 12)
+        png.insert(png.size() - 12, pngChunk("kvPd", std::string(size - png.size() - 12, 'p')));
+    return png;
 }
 
 std::string jpegBytes(size_t size) {
-    std::string bytes("\xFF\xD8\xFF\xE0", 4);
-    bytes.resize(std::max<size_t>(size, 4), 'j');
-    return bytes;
+    std::string jpeg = onePixel().jpegData(1.0);
+    // Comment segments after the start marker make up the size.
+    size_t missing = size > jpeg.size() ? size - jpeg.size() : 0;
+    std::string comments;
+    while (missing >= 4) {
+        size_t length = std::min<size_t>(missing, 60000);
+        if (missing - length > 0 && missing - length < 4) length -= 4;
+        comments += std::string("\xFF\xFE", 2);
+        comments.push_back(static_cast<char>(((length - 2) >> 8) & 0xFF));
+        comments.push_back(static_cast<char>((length - 2) & 0xFF));
+        comments += std::string(length - 4, 'j');
+        missing -= length;
+    }
+    jpeg.insert(2, comments);
+    return jpeg;
+}
+
+std::string movieBytes(size_t size) {
+    const std::string ftyp = box("ftyp", std::string("isom\0\0\x02\0isomiso2mp41", 20));
+    const std::string handler =
+        box("hdlr", std::string(8, '\0') + "vide" + std::string(12, '\0') + "VideoHandler" + '\0');
+    const std::string moov = box("moov", box("trak", box("mdia", handler)));
+    const size_t head = ftyp.size() + moov.size() + 8;
+    return ftyp + moov + box("mdat", std::string(size > head ? size - head : 0, 'v'));
 }
 
 }  // namespace servicetest

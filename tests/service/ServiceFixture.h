@@ -84,8 +84,13 @@ class ServiceFixture : public ::testing::Test {
     std::vector<InitData::AlertText> shown_;
 };
 
-// The smallest PNG and JPEG headers followed by filler (the service looks at the first bytes only).
+// A whole PNG and JPEG picture of one pixel, made up to `size` bytes by a private chunk or comments.
 std::string pngBytes(size_t size = 200);
 std::string jpegBytes(size_t size = 200);
+// A PNG chunk: length, type, data and checksum.
+std::string pngChunk(const char* type, const std::string& data);
+// The smallest whole movie with a video track (ftyp, moov with one track whose handler is video, and
+// an mdat filled up to `size` bytes); nothing in it plays.
+std::string movieBytes(size_t size = 4000);
 
 }  // namespace servicetest

@@ -334,9 +334,10 @@ TEST_F(CompanyContract, UploadsOfAvatarPhotoLogoAndVideo) {
     EXPECT_TRUE(person.personalPhotoByUsername("demo_person", "demo123", 0, servicetest::pngBytes(500)));
     EXPECT_TRUE(person.personalPhotoByUsername("demo_person", "demo123", 1, servicetest::jpegBytes(500)));
     const auto video = serviceData.path() / "20240521093015.mp4";
+    const std::string movie = servicetest::movieBytes(4000);
     {
         std::ofstream out(video, std::ios::binary);
-        out << std::string(4000, 'v');
+        out << movie;
     }
     EXPECT_TRUE(person.personalPhotoByUsername("demo_person", "demo123", 1, video, true));
     auto centre = person.getUserCenterInfByUser(member("demo_person"));
@@ -371,7 +372,7 @@ TEST_F(CompanyContract, UploadsOfAvatarPhotoLogoAndVideo) {
     ASSERT_TRUE(part);
     EXPECT_EQ(part->status, 206);
     EXPECT_EQ(part->get_header_value("Content-Type"), "video/mp4");
-    EXPECT_EQ(part->body, std::string(100, 'v'));
+    EXPECT_EQ(part->body, movie.substr(100, 100));
     for (const char* bad :
          {"/data/../kelvaro.db", "/data/upload/../../kelvaro.db", "/data/nothing.png", "/data/"}) {
         auto missing = client.Get(bad);

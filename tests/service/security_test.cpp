@@ -213,12 +213,12 @@ TEST_F(SecurityTest, UploadedFilesGetNamesOfTheServicesOwn) {
     }
     EXPECT_FALSE(std::filesystem::exists(serviceData.path().parent_path() / "kelvaro-escaped"));
     EXPECT_FALSE(std::filesystem::exists(serviceData.path() / "kelvaro-escaped"));
-    EXPECT_EQ(uploadedFiles(), 4u);
-    // Two uploads within one second get names of their own; the earlier file stays.
+    EXPECT_EQ(uploadedFiles(), 1u);  // each avatar took the place of the one before
+    // Two uploads within one second get names of their own; the earlier file goes.
     const std::string first = avatar("demo_person", "demo123", jar).json["data"]["photo_img"];
     const std::string second = avatar("demo_person", "demo123", jar).json["data"]["photo_img"];
     EXPECT_NE(first, second);
-    EXPECT_EQ(uploadedFiles(), 6u);
+    EXPECT_EQ(uploadedFiles(), 1u);
 
     struct Case {
         std::string bytes;
@@ -235,7 +235,7 @@ TEST_F(SecurityTest, UploadedFilesGetNamesOfTheServicesOwn) {
         EXPECT_EQ(raw.json["status"], 0);
         EXPECT_EQ(raw.json["errormsg"], c.message);
     }
-    EXPECT_EQ(uploadedFiles(), 6u);
+    EXPECT_EQ(uploadedFiles(), 1u);
 }
 
 TEST_F(SecurityTest, BodiesOverTheLimitAreRefusedUnread) {

@@ -55,7 +55,8 @@ TEST_F(PersonCompanyStory, AResumeFromCreationToARemark) {
     const auto video = serviceData.path() / "20240521093015.mp4";
     {
         std::string bytes = service::demo::videoMp4(3);
-        if (bytes.empty()) bytes = std::string(5000, 'v');  // no video maker: any bytes stand in
+        if (bytes.empty())
+            bytes = servicetest::movieBytes(5000);  // no video maker: the smallest movie stands in
         std::ofstream(video, std::ios::binary) << bytes;
     }
     ASSERT_TRUE(person.personalPhotoByUsername(me.username, me.userpwd, pid, video, false));

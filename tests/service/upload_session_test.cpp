@@ -57,7 +57,7 @@ TEST_F(ExpiredUploadSession, TheVideoAndTheLogoTooAndAChangedPasswordIsReported)
     ASSERT_TRUE(person.loginByUsername("demo_person", "demo123", std::nullopt, std::nullopt));
     advance(config.sessionTtl);
     const auto video = serviceData.path() / "20240521093015.mp4";
-    std::ofstream(video, std::ios::binary) << std::string(3000, 'v');
+    std::ofstream(video, std::ios::binary) << servicetest::movieBytes(3000);
     ASSERT_TRUE(person.personalPhotoByUsername("demo_person", "demo123", 1, video, true));
     EXPECT_EQ(statuses("edit_resume_video"), (std::vector<std::string>{"2", "1"}));
 
