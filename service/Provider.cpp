@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <fstream>
 #include <system_error>
@@ -223,8 +224,9 @@ void Provider::answer(const httplib::Request& request, httplib::Response& respon
     std::string body;
     bool tooLong = request.has_header("Content-Length") &&
                    leadingInteger(request.get_header_value("Content-Length")) > kLongestBody;
+    bool whole = false;
     if (!tooLong) {
-        reader([&](const char* bytes, size_t size) {
+        whole = reader([&](const char* bytes, size_t size) {
             if (static_cast<int64_t>(body.size() + size) > kLongestBody) {
                 tooLong = true;
                 return false;
@@ -236,6 +238,12 @@ void Provider::answer(const httplib::Request& request, httplib::Response& respon
     if (tooLong) {
         response.set_header("Connection", "close");
         refuse(response, 413, "请求内容过长");
+        return;
+    }
+    if (!whole) {
+        // The body stopped coming: nothing is done with a part of it.
+        response.set_header("Connection", "close");
+        refuse(response, 408, "请求超时");
         return;
     }
     const Fields fields = parseQuery(body);

@@ -176,10 +176,10 @@ def forgedOutsideTokens():
             reply, cookies, _ = post([("mact", mact), ("act", act), ("agency_id", ident), ("nickname", "x"),
                                       ("access_token", tokenUnder(key, provider, ident))])
             if cookies or (reply and reply.get("status") == 1):
-                who = (reply.get("data") or {}).get("username", "?") if reply else "?"
-                opened.append(f"{provider} as {who} under \"{key}\"")
+                who = (reply.get("data") or {}).get("username", "no member yet") if reply else "?"
+                opened.append(f"{provider} ({who}) under \"{key}\"")
     report("2.1", f"outside logins with {len(keys) * len(accounts)} tokens made from public keys", not opened,
-           f"{len(opened)} opened a session" + (": " + ", ".join(opened[:3]) if opened else ""))
+           f"{len(opened)} taken" + (": " + ", ".join(opened[:3]) if opened else ""))
     url = urllib.parse.urlparse(ARGS.url)
     shown = 0
     for key in keys:

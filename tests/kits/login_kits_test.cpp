@@ -329,6 +329,7 @@ TEST_F(LoginKitsTest, TheSheetGetsATokenOnlyOnceTheAccountProvedItselfToItsProvi
     app.settle();
     ASSERT_NE(app.findText("淘宝授权登录"), nullptr);
     ASSERT_TRUE(app.tap(app.findTextContaining(TaeSDK::kDemoUserId)));
+    app.writePng("authorization_sheet_taobao");
     ASSERT_TRUE(app.tap("授权"));
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].rfind(
