@@ -10,7 +10,9 @@
 #include "base/Queue.h"
 #include "base/Settings.h"
 #include "core/InitData.h"
+#include "core/ServiceConfig.h"
 #include "kits/APService.h"
+#include "kits/LoginProvider.h"
 #include "kits/TaeSDK.h"
 #include "kits/TencentOAuth.h"
 #include "net/ITF_Apply.h"
@@ -60,6 +62,11 @@ void AppDelegate::thirdSet(ui::Application& app) {
     base::settings().set("version", "v1.0");
     addAppKey();
     InitData::initData();
+    // The login kits' providers answer beside the service's script.
+    const std::string script = InitData::Path();
+    const std::string_view path = ServiceConfig::kScriptPath;
+    const bool scriptAtEnd = script.size() >= path.size() && script.ends_with(path);
+    kits::provider::setAddress(scriptAtEnd ? script.substr(0, script.size() - path.size()) : script);
 }
 
 void AppDelegate::addAppKey() {

@@ -4,8 +4,6 @@
 #include <functional>
 #include <string>
 
-#include "base/ProviderToken.h"
-
 namespace service {
 
 // Everything that changes how the service answers. The defaults are those of a person trying the
@@ -16,7 +14,7 @@ struct Config {
     // Base of every file address in replies; empty: "http://<bind>:<port>" once listening.
     std::string publicUrl;
     std::string phonekey = "520831";
-    std::filesystem::path dataDir;  // kelvaro.db, files/, service.log, secret.key
+    std::filesystem::path dataDir;  // kelvaro.db, files/, service.log, secret.key, provider.*
 
     int64_t sessionTtl = 7200;  // seconds a session lives without use
     std::string smsCode;        // a fixed code; empty: random six digits
@@ -36,8 +34,6 @@ struct Config {
     int64_t maxStoredBytes = 64 * 1024 * 1024;
     int64_t maxFormBytes = 1024 * 1024;  // a body that is no upload
     std::string weiboPath = "/2/users/show.json";
-    // The key the outside-login providers sign their access tokens with (base/ProviderToken.h).
-    std::string providerKey = base::kProviderKey;
 
     // Argon2id cost; tests use the library's minimum.
     unsigned long long pwhashOps = 2;        // crypto_pwhash_OPSLIMIT_INTERACTIVE

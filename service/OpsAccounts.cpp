@@ -2,7 +2,6 @@
 // verification, the person's member centre.
 #include <sodium.h>
 
-#include "base/ProviderToken.h"
 #include "service/Accounts.h"
 #include "service/Registry.h"
 #include "service/Rows.h"
@@ -196,11 +195,9 @@ void outsideLogin(Call& call, int kind, const char* kindName) {
     static const char* const kProviders[] = {"qq", "weibo", "taobao"};
     const auto agency = call.text("agency_id");
     if (!agency) refuse("未取得第三方账号信息，请重新授权");
-    // The provider's token for this id, as the provider's own service would check it.
+    // The token the provider issued once this outside account proved itself to it.
     const auto token = call.text("access_token");
-    const std::string expected = base::providerToken(call.config.providerKey, kProviders[kind], *agency);
-    if (!token || token->size() != expected.size() ||
-        sodium_memcmp(token->data(), expected.data(), expected.size()) != 0) {
+    if (!token || !call.service.provider().isToken(kProviders[kind], *agency, *token)) {
         refuse("第三方授权无效，请重新授权");
     }
     const std::string act = call.str("act");

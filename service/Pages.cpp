@@ -2,7 +2,6 @@
 
 #include <httplib.h>
 
-#include "base/ProviderToken.h"
 #include "service/Call.h"
 #include "service/Rows.h"
 
@@ -120,7 +119,7 @@ void weiboUser(Service& service, const Fields& query, httplib::Response& respons
         return;
     }
     // Only the token the provider issued for this user opens its data.
-    if (*token != base::providerToken(service.config().providerKey, "weibo", *uid)) {
+    if (!service.provider().isToken("weibo", *uid, *token)) {
         response.status = 400;
         response.set_content(
             base::dumpJson({{"error", "invalid_access_token"}, {"error_code", 21332}, {"request", request}}),

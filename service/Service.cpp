@@ -371,6 +371,7 @@ Service::Service(Config config) : config_(std::move(config)) {
             std::make_unique<Passwords>(readOrMakeSecret(config_.dataDir / "secret.key"), config_.pwhashOps,
                                         config_.pwhashMem, config_.hashConcurrency);
         credentials_ = std::make_unique<Credentials>(config_);
+        provider_ = std::make_unique<Provider>(*this, config_.dataDir);
         // Reads run side by side on a few connections; more than the cores would only wait for them.
         const int readers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
         store_ = std::make_unique<Store>(config_.dataDir / "kelvaro.db", readers);
@@ -637,6 +638,10 @@ void Service::route() {
         const auto query = request.target.find('?');
         weiboUser(*this, parseQuery(query == std::string::npos ? "" : request.target.substr(query + 1)),
                   response);
+    });
+    server.Post(R"(/provider/.*)", [this](const httplib::Request& request, httplib::Response& response,
+                                          const httplib::ContentReader& reader) {
+        provider_->answer(request, response, reader);
     });
     server.Get(R"(/data/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
         serveFile(*this, request, response);

@@ -15,6 +15,7 @@
 
 #include "service/Config.h"
 #include "service/Credentials.h"
+#include "service/Provider.h"
 #include "service/Registry.h"
 #include "service/Store.h"
 
@@ -132,6 +133,8 @@ class Service {
     Passwords& passwords() { return *passwords_; }
     Log& log() { return *log_; }
     const Registry& registry() const { return registry_; }
+    // The stand-in of the outside-login providers and the checker of their access tokens.
+    const Provider& provider() const { return *provider_; }
 
     // Empties the store and fills the demo data again.
     void reseed();
@@ -166,6 +169,7 @@ class Service {
     std::unique_ptr<Store> store_;
     std::unique_ptr<Passwords> passwords_;
     std::unique_ptr<Credentials> credentials_;
+    std::unique_ptr<Provider> provider_;
     std::unique_ptr<Log> log_;
     Registry registry_;
     std::unique_ptr<httplib::Server> server_;

@@ -1,19 +1,23 @@
 #!/usr/bin/env python3
 """Attacks a running kelvaro-service from outside, as a stranger on the network would, and prints
-what held: guessed codes, contact data of others, logins by public ids, slow senders, wrong-password
-floods, overlong texts and uploads (files kept after they are replaced, storage, what the bytes are).
+what held: guessed codes, contact data of others, logins by public ids, outside-login tokens made from
+public text, slow senders, wrong-password floods, overlong texts and uploads (files kept after they are
+replaced, storage, what the bytes are).
 
     tools/attack.py [--url http://127.0.0.1:8620] [--phonekey 520831] [--known-code 123456]
 
 Run it against a service with its demo data (`kelvaro-service --data /tmp/x --sms-code 123456`
 gives --known-code). It leaves marks: codes sent, failed logins counted (the accounts hr10-hr13 and
-this address wait a while), an hour of code sends used up for this address, and person06's avatar
-and video replaced.
+this address wait a while), an hour of code sends used up for this address, person06's avatar
+and video replaced, and a few outside accounts made at the stand-in providers.
 """
 import argparse
+import hashlib
+import hmac
 import http.client
 import json
 import random
+import secrets
 import socket
 import statistics
 import struct
@@ -136,6 +140,94 @@ def publicIds():
                               ("userpwd", "k1." + "0" * 64)])
     report(3, "login by the QQ open id with a made-up access key", not cookies and reply and reply.get("status") == 0,
            f"\"{message(reply)}\"")
+
+
+# ---- outside logins: tokens made from what is public, and the providers' own sign-in
+
+def providerPost(provider, action, fields, timeout=30):
+    """A form to the stand-in provider: (HTTP status, json reply or None)."""
+    url = urllib.parse.urlparse(ARGS.url)
+    body = urllib.parse.urlencode(fields)
+    connection = http.client.HTTPConnection(url.hostname, url.port or 80, timeout=timeout)
+    try:
+        connection.request("POST", f"/provider/{provider}/{action}", body.encode(),
+                           {"Content-Type": "application/x-www-form-urlencoded"})
+        response = connection.getresponse()
+        data = response.read()
+        try:
+            return response.status, json.loads(data)
+        except ValueError:
+            return response.status, None
+    except (OSError, http.client.HTTPException):
+        return 0, None
+    finally:
+        connection.close()
+
+
+def tokenUnder(key, provider, ident):
+    return "pt1." + hmac.new(key.encode(), f"{provider}:{ident}".encode(), hashlib.sha256).hexdigest()
+
+
+def forgedOutsideTokens():
+    # Keys anyone can read or guess: the one the public source once shared with the login kits, the
+    # client key, nothing, the service's name.
+    keys = ["kelvaro-stand-in-login-providers", ARGS.phonekey, "", "kelvaro"]
+    accounts = [("qq_login", "qq", "qq", "QQDEMO0001"), ("sina_login", "sina", "weibo", "2709531023"),
+                ("taobao_login", "taobao", "taobao", "2200000001")]
+    opened = []
+    for key in keys:
+        for mact, act, provider, ident in accounts:
+            reply, cookies, _ = post([("mact", mact), ("act", act), ("agency_id", ident), ("nickname", "x"),
+                                      ("access_token", tokenUnder(key, provider, ident))])
+            if cookies or (reply and reply.get("status") == 1):
+                who = (reply.get("data") or {}).get("username", "no member yet") if reply else "?"
+                opened.append(f"{provider} ({who}) under \"{key}\"")
+    report("2.1", f"outside logins with {len(keys) * len(accounts)} tokens made from public keys", not opened,
+           f"{len(opened)} taken" + (": " + ", ".join(opened[:3]) if opened else ""))
+    url = urllib.parse.urlparse(ARGS.url)
+    shown = 0
+    for key in keys:
+        connection = http.client.HTTPConnection(url.hostname, url.port or 80, timeout=30)
+        try:
+            token = tokenUnder(key, "weibo", "2709531023")
+            connection.request("GET", f"/2/users/show.json?access_token={token}&uid=2709531023")
+            response = connection.getresponse()
+            shown += 1 if response.status == 200 and "爱跑步的小王".encode() in response.read() else 0
+        except (OSError, http.client.HTTPException):
+            pass
+        finally:
+            connection.close()
+    report("2.1", f"Weibo user lookups with {len(keys)} tokens made from public keys", shown == 0,
+           f"{shown} answered the user")
+
+
+def outsidePasswordGuesses():
+    # An outside account of someone else's, with a password the attacker does not know.
+    status, made = providerPost("weibo", "register", {"nickname": "victim", "password": secrets.token_hex(6)})
+    if status != 200 or not made or not made.get("id"):
+        report("2.1", "password guesses at the Weibo provider", False, f"no provider to make an account at ({status})")
+        return
+    guesses = ["123456", "password", "demo123", "qwerty", "111111", "abc123", "12345678", "123123", "iloveyou",
+               "000000", "weibo123", "victim1", "1q2w3e", "654321", "admin123", "passw0rd", "welcome", "666666",
+               "888888", "121212"]
+    tokens = 0
+    waited = 0
+    for guess in guesses:
+        status, reply = providerPost("weibo", "authorize", {"account": made["id"], "password": guess})
+        tokens += 1 if reply and reply.get("access_token") else 0
+        waited += 1 if status == 429 else 0
+    report("2.1", f"{len(guesses)} password guesses at one Weibo account", tokens == 0 and waited > 0,
+           f"{tokens} tokens, {waited} told to wait")
+    made = 0
+    refused = None
+    for i in range(30):
+        status, _ = providerPost("qq", "register", {"nickname": f"flood{i}", "password": "secret1"})
+        if status == 429:
+            refused = i + 1
+            break
+        made += 1 if status == 200 else 0
+    report("2.1", "new outside accounts asked for from one address", refused is not None,
+           f"refused from request {refused}" if refused else f"{made} made")
 
 
 # ---- 5. slow senders
@@ -409,7 +501,8 @@ def main():
     ARGS = parser.parse_args()
     if search()[0] is None:
         raise SystemExit(f"no service answers at {ARGS.url}")
-    for step in (contacts, publicIds, overlong, uploadKinds, reUploads, storageCap, codes, slowSenders,
+    for step in (contacts, publicIds, forgedOutsideTokens, outsidePasswordGuesses, overlong, uploadKinds,
+                 reUploads, storageCap, codes, slowSenders,
                  wrongPasswords, codeSends):
         step()
     print(f"{sum(RESULTS)} of {len(RESULTS)} held")

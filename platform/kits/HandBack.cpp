@@ -1,14 +1,18 @@
 #include "kits/HandBack.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <utility>
 
+#include "base/NotificationCenter.h"
 #include "base/Queue.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
+#include "ui/TextField.h"
 #include "ui/Window.h"
 
 namespace kits::handback {
@@ -22,7 +26,6 @@ int hexValue(char c) {
     return -1;
 }
 
-constexpr double kSheetHeight = 176;
 constexpr double kRowStep = 42;  // an account row and the gap below it
 
 }  // namespace
@@ -105,29 +108,106 @@ void returnToApplication(const std::string& url, const std::string& sourceApplic
         [url, sourceApplication] { ui::Application::shared().handleOpenURL(url, sourceApplication); });
 }
 
-void showAuthorizationSheet(const std::string& title, const std::string& account,
-                            std::function<void(bool authorised)> done) {
-    showAuthorizationSheet(title, std::vector<std::string>{account},
-                           [done = std::move(done)](int chosen) { done(chosen >= 0); });
-}
+namespace {
 
-void showAuthorizationSheet(const std::string& title, const std::vector<std::string>& accounts,
-                            std::function<void(int chosen)> done) {
+// What the sheet's controls share while it is up. Return in the password field puts the keyboard
+// away.
+struct SheetState : ui::TextFieldDelegate {
+    bool textFieldShouldReturn(ui::TextField& field) override {
+        field.resignFirstResponder();
+        return true;
+    }
+
+    std::vector<SheetAccount> accounts;
+    int chosen = 0;
+    bool waiting = false;  // a try is with the provider
+    bool closed = false;
+    std::function<void(int, const std::string&, SheetVerdict)> attempt;
+    std::function<void()> cancelled;
+    std::weak_ptr<ui::View> cover;
+    std::weak_ptr<ui::View> sheet;
+    std::weak_ptr<ui::TextField> password;
+    std::weak_ptr<ui::Label> note;
+    std::weak_ptr<ui::Button> grant;
+    std::vector<std::weak_ptr<ui::Button>> rows;
+    double sheetHeight = 0;
+    base::NotificationCenter::Token keyboardShows;
+    base::NotificationCenter::Token keyboardHides;
+
+    void showNote(const std::string& text, bool refusal) {
+        if (const auto label = note.lock()) {
+            label->setText(text);
+            label->setTextColor(refusal ? gfx::Color::rgb(220, 50, 50) : gfx::Color::rgb(150, 150, 150));
+        }
+    }
+    void mark() {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const auto row = rows[i].lock();
+            if (!row) continue;
+            const bool on = static_cast<int>(i) == chosen;
+            row->setTitle((on ? "● " : "○ ") + accounts[i].label);
+            row->setBackgroundColor(on ? gfx::Color::rgb(232, 241, 255) : gfx::Color::rgb(246, 246, 246));
+        }
+    }
+    void choose(int index) {
+        if (waiting) return;
+        chosen = index;
+        mark();
+        if (const auto field = password.lock()) field->setText(accounts[static_cast<size_t>(index)].password);
+        showNote(accounts[static_cast<size_t>(index)].note, false);
+    }
+    // The cover ends above the keyboard (whose keys then take their touches) and the sheet at its foot.
+    void fit(double keyboardHeight) {
+        const auto shown = cover.lock();
+        const auto panel = sheet.lock();
+        if (!shown || !panel || !shown->superview()) return;
+        const ui::Rect area = shown->superview()->bounds();
+        const double height = std::max(sheetHeight, area.height() - keyboardHeight);
+        shown->setFrame(ui::Rect(0, 0, area.width(), height));
+        panel->setFrame(ui::Rect(0, height - sheetHeight, area.width(), sheetHeight));
+    }
+    void close() {
+        closed = true;
+        keyboardShows.reset();
+        keyboardHides.reset();
+        if (const auto field = password.lock()) field->resignFirstResponder();
+        if (const auto shown = cover.lock()) shown->removeFromSuperview();
+    }
+};
+
+}  // namespace
+
+void showSignInSheet(
+    const std::string& title, const std::vector<SheetAccount>& accounts,
+    std::function<void(int chosen, const std::string& password, SheetVerdict verdict)> attempt,
+    std::function<void()> cancelled) {
     ui::Window* window = ui::Screen::main().keyWindow();
     if (!window || accounts.empty()) {
-        base::mainQueue().async([done = std::move(done)] { done(-1); });
+        base::mainQueue().async([cancelled = std::move(cancelled)] {
+            if (cancelled) cancelled();
+        });
         return;
     }
-    const bool several = accounts.size() > 1;
-    const double rowsHeight = several ? static_cast<double>(accounts.size()) * kRowStep : 0;
-    const double sheetHeight = kSheetHeight + rowsHeight;
+    auto state = std::make_shared<SheetState>();
+    state->accounts = accounts;
+    state->attempt = std::move(attempt);
+    state->cancelled = std::move(cancelled);
+
+    const double rowsBottom = 78 + static_cast<double>(accounts.size()) * kRowStep;
+    const double fieldY = rowsBottom + 2;
+    const double noteY = fieldY + 44;
+    const double buttonsY = noteY + 28;
+    state->sheetHeight = buttonsY + 42 + 16;
     const ui::Rect area = window->bounds();
     // A dim cover that takes every touch, with the sheet at the bottom.
     auto cover = ui::make<ui::View>(area);
     cover->setBackgroundColor(gfx::Color(0, 0, 0, 0.4));
-    auto sheet = ui::make<ui::View>(ui::Rect(0, area.height() - sheetHeight, area.width(), sheetHeight));
+    auto sheet =
+        ui::make<ui::View>(ui::Rect(0, area.height() - state->sheetHeight, area.width(), state->sheetHeight));
     sheet->setBackgroundColor(gfx::Color::white());
     cover->addSubview(sheet);
+    state->cover = cover;
+    state->sheet = sheet;
 
     auto heading = ui::make<ui::Label>(ui::Rect(15, 16, area.width() - 30, 24));
     heading->setText(title);
@@ -137,73 +217,105 @@ void showAuthorizationSheet(const std::string& title, const std::vector<std::str
     sheet->addSubview(heading);
 
     auto who = ui::make<ui::Label>(ui::Rect(15, 50, area.width() - 30, 20));
-    who->setText(several ? "选择要授权的演示账号" : "演示账号：" + accounts.front());
+    who->setText("选择要授权的账号");
     who->setFont(gfx::Font::system(14));
     who->setTextColor(gfx::Color::rgb(90, 90, 90));
     who->setTextAlignment(ui::TextAlign::Center);
     sheet->addSubview(who);
 
-    // One row per account when there are several; the chosen one is marked.
-    auto chosen = std::make_shared<int>(0);
-    auto rows = std::make_shared<std::vector<std::weak_ptr<ui::Button>>>();
-    const auto mark = [accounts, chosen, rows] {
-        for (size_t i = 0; i < rows->size(); ++i) {
-            const auto row = (*rows)[i].lock();
-            if (!row) continue;
-            const bool on = static_cast<int>(i) == *chosen;
-            row->setTitle((on ? "● " : "○ ") + accounts[i]);
-            row->setBackgroundColor(on ? gfx::Color::rgb(232, 241, 255) : gfx::Color::rgb(246, 246, 246));
-        }
-    };
-    if (several) {
-        for (size_t i = 0; i < accounts.size(); ++i) {
-            auto row = ui::Button::custom(
-                ui::Rect(15, 78 + static_cast<double>(i) * kRowStep, area.width() - 30, kRowStep - 6));
-            row->setTitleColor(gfx::Color::rgb(40, 40, 40));
-            row->setCornerRadius(5);
-            row->addTarget(ui::ControlEvent::TouchUpInside, [chosen, mark, i] {
-                *chosen = static_cast<int>(i);
-                mark();
-            });
-            rows->push_back(row);
-            sheet->addSubview(row);
-        }
-        mark();
+    const std::weak_ptr<SheetState> weakState = state;
+    for (size_t i = 0; i < accounts.size(); ++i) {
+        auto row = ui::Button::custom(
+            ui::Rect(15, 78 + static_cast<double>(i) * kRowStep, area.width() - 30, kRowStep - 6));
+        row->setTitleColor(gfx::Color::rgb(40, 40, 40));
+        row->setCornerRadius(5);
+        row->addTarget(ui::ControlEvent::TouchUpInside, [weakState, i] {
+            if (const auto s = weakState.lock()) s->choose(static_cast<int>(i));
+        });
+        state->rows.push_back(row);
+        sheet->addSubview(row);
     }
 
-    // Below the rows, clear of the last one.
-    auto note = ui::make<ui::Label>(ui::Rect(15, 74 + rowsHeight + (several ? 6 : 0), area.width() - 30, 18));
-    note->setText("授权后应用将获得该账号的昵称和标识");
+    auto passwordLabel = ui::make<ui::Label>(ui::Rect(15, fieldY, 44, 36));
+    passwordLabel->setText("密码");
+    passwordLabel->setFont(gfx::Font::system(15));
+    passwordLabel->setTextColor(gfx::Color::rgb(60, 60, 60));
+    sheet->addSubview(passwordLabel);
+    auto field = ui::make<ui::TextField>(ui::Rect(59, fieldY, area.width() - 74, 36));
+    field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+    field->setSecureTextEntry(true);
+    field->setPlaceholder("请输入密码");
+    field->setFont(gfx::Font::system(15));
+    field->setReturnKeyType(ui::ReturnKeyType::Done);
+    field->setDelegate(state);
+    sheet->addSubview(field);
+    state->password = field;
+
+    // Under the field: what the chosen account's password is, or why the provider said no.
+    auto note = ui::make<ui::Label>(ui::Rect(15, noteY, area.width() - 30, 18));
     note->setFont(gfx::Font::system(12));
-    note->setTextColor(gfx::Color::rgb(150, 150, 150));
     note->setTextAlignment(ui::TextAlign::Center);
     sheet->addSubview(note);
+    state->note = note;
 
     const double buttonWidth = (area.width() - 45) / 2;
-    auto cancel = ui::Button::custom(ui::Rect(15, 110 + rowsHeight, buttonWidth, 42));
+    auto cancel = ui::Button::custom(ui::Rect(15, buttonsY, buttonWidth, 42));
     cancel->setTitle("取消");
     cancel->setTitleColor(gfx::Color::rgb(80, 80, 80));
     cancel->setBackgroundColor(gfx::Color::rgb(236, 236, 236));
     cancel->setCornerRadius(5);
-    auto grant = ui::Button::custom(ui::Rect(30 + buttonWidth, 110 + rowsHeight, buttonWidth, 42));
+    auto grant = ui::Button::custom(ui::Rect(30 + buttonWidth, buttonsY, buttonWidth, 42));
     grant->setTitle("授权");
     grant->setTitleColor(gfx::Color::white());
     grant->setBackgroundColor(gfx::Color::rgb(30, 120, 255));
     grant->setCornerRadius(5);
     sheet->addSubview(cancel);
     sheet->addSubview(grant);
+    state->grant = grant;
 
-    // The choice is made once: the first tap on a button removes the sheet and answers.
-    auto answer = std::make_shared<std::function<void(int)>>(std::move(done));
-    const std::weak_ptr<ui::View> weakCover = cover;
-    const auto choose = [answer, weakCover](int index) {
-        if (!*answer) return;
-        auto callback = std::exchange(*answer, nullptr);
-        if (const auto shown = weakCover.lock()) shown->removeFromSuperview();
-        callback(index);
-    };
-    cancel->addTarget(ui::ControlEvent::TouchUpInside, [choose] { choose(-1); });
-    grant->addTarget(ui::ControlEvent::TouchUpInside, [choose, chosen] { choose(*chosen); });
+    // The controls keep the state alive as long as the sheet is up.
+    cancel->addTarget(ui::ControlEvent::TouchUpInside, [state] {
+        if (state->closed) return;
+        state->close();
+        if (auto done = std::exchange(state->cancelled, nullptr)) done();
+    });
+    grant->addTarget(ui::ControlEvent::TouchUpInside, [state] {
+        if (state->closed || state->waiting) return;
+        const auto input = state->password.lock();
+        const std::string typed = input ? input->text() : std::string();
+        if (typed.empty()) {
+            state->showNote("请输入密码", true);
+            return;
+        }
+        state->waiting = true;
+        if (const auto button = state->grant.lock()) button->setTitle("授权中…");
+        state->showNote("正在验证账号…", false);
+        const std::weak_ptr<SheetState> weak = state;
+        state->attempt(state->chosen, typed, [weak](const std::optional<std::string>& refusal) {
+            const auto s = weak.lock();
+            if (!s || s->closed || !s->waiting) return false;
+            s->waiting = false;
+            if (!refusal) {
+                s->close();
+                return true;
+            }
+            if (const auto button = s->grant.lock()) button->setTitle("授权");
+            s->showNote(*refusal, true);
+            return true;
+        });
+    });
+
+    state->keyboardShows = base::NotificationCenter::defaultCenter().add(
+        ui::kKeyboardWillShowNotification, nullptr, [weakState](const base::Notification& n) {
+            const auto s = weakState.lock();
+            const auto change = ui::KeyboardChange::from(n);
+            if (s && change) s->fit(change->endFrame.height());
+        });
+    state->keyboardHides = base::NotificationCenter::defaultCenter().add(
+        ui::kKeyboardWillHideNotification, nullptr, [weakState](const base::Notification&) {
+            if (const auto s = weakState.lock()) s->fit(0);
+        });
+    state->choose(0);
     window->overlay().addSubview(cover);
 }
 

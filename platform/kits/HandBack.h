@@ -8,7 +8,7 @@
 #include <vector>
 
 // What the login kits share: the URLs an outside application opens to return to this one, and the
-// small authorisation sheet the stand-ins show when no outcome is scripted.
+// sign-in sheet the stand-ins show when no outcome is scripted.
 namespace kits::handback {
 
 std::string percentEncode(std::string_view text);
@@ -29,14 +29,27 @@ std::string build(const std::string& scheme, const std::string& host,
 // later, through ui::Application's open-URL hand-back.
 void returnToApplication(const std::string& url, const std::string& sourceApplication);
 
-// Shows the sheet "<title>" with the demo account and the buttons "授权" and "取消" in the key window,
-// and calls `done` with the choice (true: authorised) once one is tapped; the sheet goes away. With
-// no key window `done` gets false on the next turn.
-void showAuthorizationSheet(const std::string& title, const std::string& account,
-                            std::function<void(bool authorised)> done);
-// The same sheet offering several accounts, one row each; the first is chosen until another row is
-// tapped. `done` gets the chosen account's index, or -1 when cancelled.
-void showAuthorizationSheet(const std::string& title, const std::vector<std::string>& accounts,
-                            std::function<void(int chosen)> done);
+// One account the sign-in sheet offers: its row, the password its field starts with (a demo
+// account's, filled in as a login page would) and the line shown under the field while it is chosen.
+struct SheetAccount {
+    std::string label;
+    std::string password;
+    std::string note;
+};
+// The provider's verdict on one try: none when it said yes (the sheet goes away), else the message
+// the sheet shows, keeping the user's entries for another try. False when the sheet no longer waits
+// for it (cancelled meanwhile): a yes then counts for nothing.
+using SheetVerdict = std::function<bool(const std::optional<std::string>& refusal)>;
+
+// Shows the sign-in sheet "<title>" in the key window: one row per account (the first chosen until
+// another row is tapped), the password field, and the buttons "授权" and "取消". "授权" calls `attempt`
+// with the chosen account's index and the password typed, and waits for its verdict; "取消" removes
+// the sheet and calls `cancelled` (an answer still on its way is then dropped). The sheet moves up
+// above the keyboard while the field is edited. With no key window `cancelled` runs on the next
+// turn.
+void showSignInSheet(
+    const std::string& title, const std::vector<SheetAccount>& accounts,
+    std::function<void(int chosen, const std::string& password, SheetVerdict verdict)> attempt,
+    std::function<void()> cancelled);
 
 }  // namespace kits::handback

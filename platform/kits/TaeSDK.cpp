@@ -3,9 +3,9 @@
 #include <deque>
 #include <utility>
 
-#include "base/ProviderToken.h"
 #include "base/Queue.h"
 #include "kits/HandBack.h"
+#include "kits/LoginProvider.h"
 
 namespace kits {
 
@@ -31,7 +31,7 @@ void answer(const TaobaoOutcome& outcome) {
         query = {{"status", "ok"},
                  {"user_id", outcome.userId},
                  {"nick", outcome.nick},
-                 {"access_token", TaeSDK::tokenFor(outcome.userId)}};
+                 {"access_token", outcome.accessToken}};
     } else {
         query = {{"status", "fail"}, {"error", "login failed"}};
     }
@@ -62,18 +62,32 @@ void TaeLoginService::showLogin(ui::ViewController* from, Success success, Failu
         return;
     }
     base::mainQueue().async([] {
-        handback::showAuthorizationSheet("淘宝授权登录", TaeSDK::kDemoNick, [](bool authorised) {
-            TaobaoOutcome outcome;
-            outcome.success = authorised;
-            outcome.userId = TaeSDK::kDemoUserId;
-            outcome.nick = TaeSDK::kDemoNick;
-            answer(outcome);
-        });
+        // A new account, made by Taobao, or the demo account, signed in with its password.
+        const std::vector<handback::SheetAccount> accounts = {
+            {std::string(TaeSDK::kNewNick) + "（新账号）", provider::kDemoPassword,
+             "将以所填密码注册一个新的淘宝账号"},
+            {std::string(TaeSDK::kDemoNick) + "（" + TaeSDK::kDemoUserId + "）", provider::kDemoPassword,
+             "演示账号的密码已填好"}};
+        handback::showSignInSheet(
+            "淘宝授权登录", accounts,
+            [](int chosen, const std::string& password, handback::SheetVerdict verdict) {
+                auto granted = [verdict](const provider::Answer& reply) {
+                    if (!reply.granted) {
+                        verdict(reply.refusal);
+                        return;
+                    }
+                    if (verdict(std::nullopt)) answer({true, reply.id, reply.nickname, reply.accessToken});
+                };
+                if (chosen == 0) {
+                    provider::createAccount("taobao", TaeSDK::kNewNick, password, granted);
+                } else {
+                    provider::signIn("taobao", TaeSDK::kDemoUserId, password, granted);
+                }
+            },
+            [] {
+                answer({false, "", "", ""});
+            });
     });
-}
-
-std::string TaeSDK::tokenFor(const std::string& userId) {
-    return base::providerToken(base::kProviderKey, "taobao", userId);
 }
 
 TaeSDK& TaeSDK::sharedInstance() {

@@ -13,7 +13,7 @@ namespace kits {
 struct TaeUser {
     std::string userId;
     std::string nick;
-    std::string accessToken;  // what Taobao issued for this user (base/ProviderToken.h)
+    std::string accessToken;  // what Taobao issued for this user
 };
 
 // The Taobao login session of the application.
@@ -36,6 +36,7 @@ struct TaobaoOutcome {
     bool success = true;
     std::string userId;
     std::string nick;
+    std::string accessToken;
 };
 
 // The Taobao kit's login service.
@@ -46,10 +47,11 @@ class TaeLoginService {
 
     // Ends the session.
     void logout();
-    // Opens the Taobao login (the Taobao application takes over: here the authorisation sheet, or
-    // the scripted outcome), whose answer returns as a URL through the application's open-URL
-    // hand-back; the kit's handleOpenURL then sets the session and calls one of the callbacks. A
-    // login opened while another waits replaces it (the earlier callbacks are dropped).
+    // Opens the Taobao login (the Taobao application takes over: here the sign-in sheet, whose account
+    // proves itself to the stand-in Taobao provider of kits/LoginProvider.h, or the scripted outcome), whose
+    // answer returns as a URL through the application's open-URL hand-back; the kit's handleOpenURL then sets
+    // the session and calls one of the callbacks. A login opened while another waits replaces it (the earlier
+    // callbacks are dropped).
     void showLogin(ui::ViewController* from, Success success, Failure failure);
 
   private:
@@ -64,8 +66,10 @@ class TaeLoginService {
 class TaeSDK {
   public:
     static constexpr const char* kAppKey = "23015712";
+    // The sheet's accounts: a new one that Taobao makes (with kNewNick), and the demo account.
     static constexpr const char* kDemoUserId = "2200000001";
     static constexpr const char* kDemoNick = "演示淘宝用户";
+    static constexpr const char* kNewNick = "淘宝新用户";
     static constexpr const char* kSourceApplication = "taobao";
 
     static TaeSDK& sharedInstance();
@@ -83,9 +87,6 @@ class TaeSDK {
     // A URL of this kit (scheme "tbopen" + the kit's key) while a login waits: handled, true.
     // Anything else: false.
     bool handleOpenURL(const std::string& url);
-
-    // The access token Taobao issues for a user id (base/ProviderToken.h).
-    static std::string tokenFor(const std::string& userId);
 
     // ---- for tests
     // The next logins end this way, in order; without a script the sheet asks the user.

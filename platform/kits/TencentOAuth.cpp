@@ -4,9 +4,9 @@
 #include <deque>
 #include <map>
 
-#include "base/ProviderToken.h"
 #include "base/Queue.h"
 #include "kits/HandBack.h"
+#include "kits/LoginProvider.h"
 
 namespace kits {
 
@@ -90,28 +90,35 @@ bool TencentOAuth::authorize(const std::vector<std::string>& permissions, bool i
         return true;
     }
     base::mainQueue().async([appId = appId_, request = request_, weak] {
-        struct Account {
-            const char* openId;
-            const char* nickname;
-        };
-        static constexpr Account kAccounts[] = {{kDemoOpenId, kDemoNickname}, {kBoundOpenId, kBoundNickname}};
-        const std::vector<std::string> labels = {std::string(kDemoNickname) + "（新账号）",
-                                                 std::string(kBoundNickname) + "（" + kBoundOpenId + "）"};
-        handback::showAuthorizationSheet("QQ授权登录", labels, [appId, request, weak](int chosen) {
-            QQOutcome outcome;
-            outcome.kind = chosen >= 0 ? QQOutcome::Kind::LoggedIn : QQOutcome::Kind::Cancelled;
-            const Account& account = kAccounts[chosen >= 0 ? chosen : 0];
-            outcome.openId = account.openId;
-            outcome.accessToken = tokenFor(account.openId);
-            outcome.nickname = account.nickname;
-            answer(appId, request, outcome, weak);
-        });
+        // A new account, made by QQ, or the demo account, signed in with its password.
+        const std::vector<handback::SheetAccount> accounts = {
+            {std::string(kDemoNickname) + "（新账号）", provider::kDemoPassword,
+             "将以所填密码注册一个新的QQ账号"},
+            {std::string(kBoundNickname) + "（" + kBoundOpenId + "）", provider::kDemoPassword,
+             "演示账号的密码已填好"}};
+        handback::showSignInSheet(
+            "QQ授权登录", accounts,
+            [appId, request, weak](int chosen, const std::string& password, handback::SheetVerdict verdict) {
+                auto granted = [appId, request, weak, verdict](const provider::Answer& reply) {
+                    if (!reply.granted) {
+                        verdict(reply.refusal);
+                        return;
+                    }
+                    if (!verdict(std::nullopt)) return;
+                    answer(appId, request,
+                           {QQOutcome::Kind::LoggedIn, reply.accessToken, reply.id, reply.nickname}, weak);
+                };
+                if (chosen == 0) {
+                    provider::createAccount("qq", kDemoNickname, password, granted);
+                } else {
+                    provider::signIn("qq", kBoundOpenId, password, granted);
+                }
+            },
+            [appId, request, weak] {
+                answer(appId, request, {QQOutcome::Kind::Cancelled, "", "", {}}, weak);
+            });
     });
     return true;
-}
-
-std::string TencentOAuth::tokenFor(const std::string& openId) {
-    return base::providerToken(base::kProviderKey, "qq", openId);
 }
 
 bool TencentOAuth::getUserInfo() {

@@ -44,14 +44,15 @@ struct QQOutcome {
 };
 
 // The QQ login kit. An object made with the application's id and a delegate (held weakly) authorises
-// with a list of permissions: the QQ application takes over (here the authorisation sheet, or the
-// scripted outcome) and returns a URL "tencent<app id>://qzapp?..." through the application's
-// open-URL hand-back, which hands it to the static HandleOpenURL; the object that asked gets it and
-// tells its delegate (an object gone meanwhile leaves the URL unhandled). Main thread.
+// with a list of permissions: the QQ application takes over (here the sign-in sheet, whose account
+// proves itself to the stand-in QQ provider of kits/LoginProvider.h, or the scripted outcome) and returns a
+// URL "tencent<app id>://qzapp?..." through the application's open-URL hand-back, which hands it to the
+// static HandleOpenURL; the object that asked gets it and tells its delegate (an object gone meanwhile leaves
+// the URL unhandled). Main thread.
 class TencentOAuth {
   public:
-    // The sheet's accounts: a new one, and the demo account the stand-in service binds to demo_person.
-    static constexpr const char* kDemoOpenId = "D3A0C1B2E4F5061728394A5B6C7D8E9F";
+    // The sheet's accounts: a new one that QQ makes (with this nickname), and the demo account the
+    // stand-in service binds to demo_person.
     static constexpr const char* kDemoNickname = "演示QQ用户";
     static constexpr const char* kBoundOpenId = "QQDEMO0001";
     static constexpr const char* kBoundNickname = "张伟";
@@ -81,9 +82,6 @@ class TencentOAuth {
 
     // A URL of this kit for a waiting object: handled, true. Anything else: false.
     static bool HandleOpenURL(const std::string& url);
-
-    // The access token QQ issues for an open id (base/ProviderToken.h).
-    static std::string tokenFor(const std::string& openId);
 
     // ---- for tests
     // The next authorisations end this way, in order; without a script the sheet asks the user.

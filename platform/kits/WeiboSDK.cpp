@@ -3,9 +3,9 @@
 #include <charconv>
 #include <deque>
 
-#include "base/ProviderToken.h"
 #include "base/Queue.h"
 #include "kits/HandBack.h"
+#include "kits/LoginProvider.h"
 
 namespace kits {
 
@@ -82,22 +82,34 @@ bool WeiboSDK::sendRequest(const WeiboAuthorizeRequest& request) {
         return true;
     }
     base::mainQueue().async([] {
-        static const char* const kUsers[] = {kDemoUserID, kBoundUserID};
-        const std::vector<std::string> labels = {std::string(kDemoScreenName) + "（新账号）",
-                                                 std::string(kBoundScreenName) + "（" + kBoundUserID + "）"};
-        handback::showAuthorizationSheet("微博授权登录", labels, [](int chosen) {
-            WeiboOutcome outcome;
-            outcome.kind = chosen >= 0 ? WeiboOutcome::Kind::Authorized : WeiboOutcome::Kind::Cancelled;
-            outcome.userID = kUsers[chosen >= 0 ? chosen : 0];
-            outcome.accessToken = tokenFor(outcome.userID);
-            answer(outcome);
-        });
+        // A new account, made by Weibo, or the demo account, signed in with its password.
+        const std::vector<handback::SheetAccount> accounts = {
+            {std::string(kDemoScreenName) + "（新账号）", provider::kDemoPassword,
+             "将以所填密码注册一个新的微博账号"},
+            {std::string(kBoundScreenName) + "（" + kBoundUserID + "）", provider::kDemoPassword,
+             "演示账号的密码已填好"}};
+        handback::showSignInSheet(
+            "微博授权登录", accounts,
+            [](int chosen, const std::string& password, handback::SheetVerdict verdict) {
+                auto granted = [verdict](const provider::Answer& reply) {
+                    if (!reply.granted) {
+                        verdict(reply.refusal);
+                        return;
+                    }
+                    if (verdict(std::nullopt))
+                        answer({WeiboOutcome::Kind::Authorized, reply.accessToken, reply.id});
+                };
+                if (chosen == 0) {
+                    provider::createAccount("weibo", kDemoScreenName, password, granted);
+                } else {
+                    provider::signIn("weibo", kBoundUserID, password, granted);
+                }
+            },
+            [] {
+                answer({WeiboOutcome::Kind::Cancelled, "", ""});
+            });
     });
     return true;
-}
-
-std::string WeiboSDK::tokenFor(const std::string& userID) {
-    return base::providerToken(base::kProviderKey, "weibo", userID);
 }
 
 bool WeiboSDK::handleOpenURL(const std::string& url, WeiboSDKDelegate* delegate) {

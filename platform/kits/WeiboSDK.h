@@ -58,13 +58,14 @@ struct WeiboOutcome {
 };
 
 // The Weibo login kit. The application registers its key, sends an authorisation request (the Weibo
-// application takes over: here the authorisation sheet, or the scripted outcome), and the answer
+// application takes over: here the sign-in sheet, whose account proves itself to the stand-in Weibo
+// provider of kits/LoginProvider.h, or the scripted outcome), and the answer
 // returns as a URL "wb<key>://response?..." through the application's open-URL hand-back, which passes
 // it to handleOpenURL with a delegate. Main thread.
 class WeiboSDK {
   public:
-    // The sheet's accounts: a new one, and the demo account the stand-in service binds to demo_person.
-    static constexpr const char* kDemoUserID = "5700000001";
+    // The sheet's accounts: a new one that Weibo makes (with this screen name), and the demo account
+    // the stand-in service binds to demo_person.
     static constexpr const char* kDemoScreenName = "演示微博用户";
     static constexpr const char* kBoundUserID = "2709531023";
     static constexpr const char* kBoundScreenName = "爱跑步的小王";
@@ -81,9 +82,6 @@ class WeiboSDK {
     // A URL of this kit (scheme "wb" + the registered key): the response goes to the delegate and
     // the answer is true. Any other URL: false, nothing happens.
     static bool handleOpenURL(const std::string& url, WeiboSDKDelegate* delegate);
-
-    // The access token Weibo issues for a user id (base/ProviderToken.h).
-    static std::string tokenFor(const std::string& userID);
 
     // ---- for tests
     // The next requests end this way, in order; without a script the sheet asks the user.

@@ -36,8 +36,6 @@ int main(int argc, char** argv) {
     app.add_option("--sms-code", config.smsCode, "a fixed SMS code (default: random six digits)");
     app.add_option("--weibo-path", config.weiboPath, "path of the Weibo user lookup stand-in")
         ->capture_default_str();
-    app.add_option("--provider-key", config.providerKey,
-                   "key the QQ, Weibo and Taobao login stand-ins sign their access tokens with");
     app.add_flag("--reset", reset, "empty the store and seed the demo data again");
     app.add_option("--seed-scale", config.seedScale,
                    "seed N times the demo companies, jobs and resumes into a new (or --reset) store")

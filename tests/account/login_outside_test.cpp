@@ -25,7 +25,7 @@ class OutsideLoginTest : public AccountFixture {
         tap(tagged(LoginViewController::kWeiboTag));
     }
     void taobaoWith(const std::string& id, const std::string& nick) {
-        kits::TaeSDK::scriptLogin({true, id, nick});
+        kits::TaeSDK::scriptLogin({true, id, nick, "tok"});
         // No control carries the Taobao tag; an outside-account button given it starts the Taobao
         // login.
         auto* button = tagged(LoginViewController::kQQTag);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <functional>
 #include <memory>
@@ -6,11 +7,15 @@
 #include <vector>
 
 #include "kits/HandBack.h"
+#include "kits/LoginProvider.h"
 #include "kits/TaeSDK.h"
 #include "kits/TencentOAuth.h"
 #include "kits/WeiboSDK.h"
+#include "service/Service.h"
 #include "support/AppHarness.h"
+#include "support/StandInConfig.h"
 #include "ui/Application.h"
+#include "ui/TextField.h"
 
 namespace {
 
@@ -71,6 +76,7 @@ void resetKits() {
     WeiboSDK::reset();
     TencentOAuth::reset();
     TaeSDK::reset();
+    kits::provider::setAddress("");
 }
 
 class LoginKitsTest : public ::testing::Test {
@@ -103,7 +109,8 @@ class LoginKitsTest : public ::testing::Test {
         login.showLogin(
             nullptr,
             [this](kits::TaeSession& session) {
-                log.push_back("taobao ok " + session.getUser()->userId + " " + session.getUser()->nick);
+                log.push_back("taobao ok " + session.getUser()->userId + " " + session.getUser()->nick +
+                              " token=" + session.getUser()->accessToken);
             },
             [this](const std::string&) { log.push_back("taobao failed"); });
     }
@@ -171,8 +178,11 @@ TEST_F(LoginKitsTest, ScriptedOutcomesComeBackThroughTheOpenURLHandBack) {
         {"qq cancelled", qqLogin({QK::Cancelled, "", "", {}}), {"qq cancelled"}, toQQ},
         {"qq failed", qqLogin({QK::Failed, "", "", {}}), {"qq failed"}, toQQ},
         {"qq no network", qqLogin({QK::NoNetwork, "", "", {}}), {"qq no network"}, {}},
-        {"taobao success", taobao({true, "88001", "淘 & 宝=好"}), {"taobao ok 88001 淘 & 宝=好"}, toTaobao},
-        {"taobao failure", taobao({false, "", ""}), {"taobao failed"}, toTaobao},
+        {"taobao success",
+         taobao({true, "88001", "淘 & 宝=好", "tb1"}),
+         {"taobao ok 88001 淘 & 宝=好 token=tb1"},
+         toTaobao},
+        {"taobao failure", taobao({false, "", "", ""}), {"taobao failed"}, toTaobao},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -220,17 +230,82 @@ TEST_F(LoginKitsTest, AnURLNoKitTakesIsRefusedByEveryHandler) {
     EXPECT_EQ(log, (Log{"qq no network"}));
 }
 
-TEST_F(LoginKitsTest, TheSheetAsksTheUserWhenNothingIsScripted) {
+// The value of `name=` in a log line ("" when absent).
+std::string valueIn(const std::string& line, const std::string& name) {
+    const size_t at = line.find(name + "=");
+    if (at == std::string::npos) return "";
+    const size_t from = at + name.size() + 1;
+    return line.substr(from, line.find(' ', from) - from);
+}
+
+TEST_F(LoginKitsTest, TheSheetGetsATokenOnlyOnceTheAccountProvedItselfToItsProvider) {
+    // The stand-in providers answer beside the service's script.
+    auto config = testsupport::standInConfig(app.dataFolder() / "stand-in");
+    config.seed = false;
+    service::Service standIn(config);
+    standIn.start();
+    kits::provider::setAddress(standIn.baseUrl());
+    // Whether the service takes a token as the provider's for that account.
+    const auto accepted = [&](const char* mact, const char* act, const std::string& id,
+                              const std::string& token) {
+        httplib::Client client("127.0.0.1", standIn.port());
+        const auto reply = client.Post("/sphone/index.php",
+                                       std::string("mact=") + mact + "&&phonekey=520831&&act=" + act +
+                                           "&&agency_id=" + id + "&&access_token=" + token,
+                                       "application/x-www-form-urlencoded");
+        return reply && reply->body.find("\"status\":1") != std::string::npos;
+    };
+    const auto passwordField = [&]() -> ui::TextField* {
+        auto* field = app.find<ui::TextField>();
+        EXPECT_NE(field, nullptr);
+        return field;
+    };
+    const auto typePassword = [&](const std::string& password) {
+        ui::TextField* field = passwordField();
+        if (!field) return;
+        field->setText("");
+        ASSERT_TRUE(app.tap(field));
+        app.type(password);
+        app.pressReturn();
+    };
+
+    // A new QQ account: the first row, its password filled in; QQ makes it and hands over its token.
     startQQ();
     app.settle();
     ASSERT_NE(app.findText("QQ授权登录"), nullptr);
-    ASSERT_NE(app.findTextContaining(TencentOAuth::kDemoNickname), nullptr);
+    ASSERT_NE(app.findText(std::string("● ") + TencentOAuth::kDemoNickname + "（新账号）"), nullptr);
+    ASSERT_NE(app.findText(std::string("○ ") + TencentOAuth::kBoundNickname + "（QQDEMO0001）"), nullptr);
+    ASSERT_EQ(passwordField()->text(), "demo123");
     app.writePng("authorization_sheet");
     ASSERT_TRUE(app.tap("授权"));
     EXPECT_EQ(app.findText("QQ授权登录"), nullptr);
-    EXPECT_EQ(log, (Log{std::string("qq login token=") + TencentOAuth::tokenFor(TencentOAuth::kDemoOpenId) +
-                            " openid=" + TencentOAuth::kDemoOpenId,
-                        std::string("qq info ") + TencentOAuth::kDemoNickname}));
+    ASSERT_EQ(log.size(), 2u);
+    const std::string openId = valueIn(log[0], "openid");
+    const std::string qqToken = valueIn(log[0], "token");
+    EXPECT_EQ(openId.size(), 32u);
+    EXPECT_EQ(log[1], std::string("qq info ") + TencentOAuth::kDemoNickname);
+    EXPECT_TRUE(accepted("qq_login", "qq", openId, qqToken));
+    EXPECT_FALSE(accepted("qq_login", "qq", "QQDEMO0001", qqToken));
+
+    // The demo account with a wrong password: refused in the sheet, which stays for another try.
+    log.clear();
+    startQQ();
+    app.settle();
+    ASSERT_TRUE(app.tap(app.findTextContaining("QQDEMO0001")));
+    EXPECT_NE(app.findText("演示账号的密码已填好"), nullptr);
+    typePassword("demo12");
+    ASSERT_TRUE(app.tap("授权"));
+    EXPECT_NE(app.findText("QQ授权登录"), nullptr);
+    EXPECT_NE(app.findText("账号或密码错误"), nullptr);
+    app.writePng("authorization_sheet_refused");
+    EXPECT_TRUE(log.empty());
+    typePassword("demo123");
+    ASSERT_TRUE(app.tap("授权"));
+    EXPECT_EQ(app.findText("QQ授权登录"), nullptr);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(valueIn(log[0], "openid"), "QQDEMO0001");
+    EXPECT_EQ(log[1], std::string("qq info ") + TencentOAuth::kBoundNickname);
+    EXPECT_TRUE(accepted("qq_login", "qq", "QQDEMO0001", valueIn(log[0], "token")));
 
     log.clear();
     startWeibo();
@@ -243,18 +318,42 @@ TEST_F(LoginKitsTest, TheSheetAsksTheUserWhenNothingIsScripted) {
     startWeibo();
     app.settle();
     ASSERT_TRUE(app.tap("授权"));
-    EXPECT_EQ(log, (Log{std::string("weibo authorize 0 token=") + WeiboSDK::tokenFor(WeiboSDK::kDemoUserID) +
-                        " uid=" + WeiboSDK::kDemoUserID}));
+    ASSERT_EQ(log.size(), 1u);
+    const std::string uid = valueIn(log[0], "uid");
+    EXPECT_EQ(uid.size(), 10u);
+    EXPECT_EQ(uid.find_first_not_of("0123456789"), std::string::npos) << uid;
+    EXPECT_TRUE(accepted("sina_login", "sina", uid, valueIn(log[0], "token")));
 
     log.clear();
     startTaobao();
     app.settle();
     ASSERT_NE(app.findText("淘宝授权登录"), nullptr);
+    ASSERT_TRUE(app.tap(app.findTextContaining(TaeSDK::kDemoUserId)));
+    app.writePng("authorization_sheet_taobao");
     ASSERT_TRUE(app.tap("授权"));
-    EXPECT_EQ(log, (Log{std::string("taobao ok ") + TaeSDK::kDemoUserId + " " + TaeSDK::kDemoNick}));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind(
+                  std::string("taobao ok ") + TaeSDK::kDemoUserId + " " + TaeSDK::kDemoNick + " token=", 0),
+              0u)
+        << log[0];
+    EXPECT_TRUE(accepted("taobao_login", "taobao", TaeSDK::kDemoUserId, valueIn(log[0], "token")));
     EXPECT_TRUE(kits::TaeSession::sharedInstance().isLogin());
     TaeSDK::sharedInstance().loginService().logout();
     EXPECT_FALSE(kits::TaeSession::sharedInstance().isLogin());
+}
+
+TEST_F(LoginKitsTest, AProviderThatCannotBeReachedIsSaidSoInTheSheet) {
+    // Nothing listens there.
+    kits::provider::setAddress("http://127.0.0.1:1");
+    startQQ();
+    app.settle();
+    ASSERT_TRUE(app.tap("授权"));
+    EXPECT_NE(app.findText("QQ授权登录"), nullptr);
+    EXPECT_NE(app.findText("无法连接授权服务，请检查网络后重试"), nullptr);
+    EXPECT_TRUE(log.empty());
+    ASSERT_TRUE(app.tap("取消"));
+    EXPECT_EQ(app.findText("QQ授权登录"), nullptr);
+    EXPECT_EQ(log, (Log{"qq cancelled"}));
 }
 
 TEST_F(LoginKitsTest, EachQQObjectHearsTheAnswerToItsOwnLoginAndAGoneOneNothing) {

@@ -11,12 +11,16 @@
 #include "gfx/Canvas.h"
 #include "host/WindowHost.h"
 #include "kits/LocationSimulator.h"
+#include "kits/LoginProvider.h"
 #include "kits/MapGround.h"
 #include "kits/MapManager.h"
 #include "kits/MapView.h"
 #include "kits/TencentOAuth.h"
+#include "service/Service.h"
 #include "support/AppHarness.h"
 #include "support/MainLoop.h"
+#include "support/StandInConfig.h"
+#include "support/TempFolder.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
@@ -433,7 +437,13 @@ TEST_F(MapWindowTest, TheMouseDragsZoomsAndTapsTheMapAndAnswersTheSheet) {
     click(centreOf(map->zoomInButton()));
     EXPECT_EQ(map->zoomLevel(), 16);
 
-    // A QQ authorisation shows its sheet; a click on "授权" answers it.
+    // A QQ authorisation shows its sheet; a click on "授权" signs the account in at the stand-in QQ
+    // provider, whose yes answers it.
+    auto config = testsupport::standInConfig(testsupport::makeTempFolder("kelvaro-map-provider"));
+    config.seed = false;
+    service::Service standIn(config);
+    standIn.start();
+    kits::provider::setAddress(standIn.baseUrl());
     struct Session : kits::TencentSessionDelegate {
         bool loggedIn = false;
         void tencentDidLogin() override { loggedIn = true; }
@@ -461,6 +471,10 @@ TEST_F(MapWindowTest, TheMouseDragsZoomsAndTapsTheMapAndAnswersTheSheet) {
     click(centreOf(*grant));
     EXPECT_TRUE(session->loggedIn);
     ui::Application::shared().reset();
+    kits::provider::setAddress("");
+    standIn.stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(config.dataDir, ignored);
 }
 
 }  // namespace

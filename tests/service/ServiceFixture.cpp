@@ -167,6 +167,37 @@ Raw ServiceFixture::upload(const std::vector<std::pair<std::string, std::string>
     return answerOf(client.Post("/sphone/index.php", headers, items));
 }
 
+Raw ServiceFixture::providerPost(const std::string& provider, const std::string& action,
+                                 const std::vector<std::pair<std::string, std::string>>& fields,
+                                 const std::string& contentType) {
+    std::string body;
+    for (const auto& [name, value] : fields) {
+        if (!body.empty()) body += "&";
+        body += name + "=" + Form::encodeValue(value);
+    }
+    httplib::Client client("127.0.0.1", service->port());
+    client.set_tcp_nodelay(true);
+    return answerOf(client.Post("/provider/" + provider + "/" + action, body, contentType));
+}
+
+std::string ServiceFixture::outsideToken(const std::string& provider, const std::string& account,
+                                         const std::string& password) {
+    const Raw answer = providerPost(provider, "authorize", {{"account", account}, {"password", password}});
+    const base::Json* token = base::member(answer.json, "access_token");
+    return answer.http == 200 && token && token->is_string() ? token->get<std::string>() : std::string();
+}
+
+ServiceFixture::OutsideAccount ServiceFixture::newOutsideAccount(const std::string& provider,
+                                                                 const std::string& nickname,
+                                                                 const std::string& password) {
+    const Raw answer = providerPost(provider, "register", {{"nickname", nickname}, {"password", password}});
+    EXPECT_EQ(answer.http, 200) << answer.body;
+    const base::Json* id = base::member(answer.json, "id");
+    const base::Json* token = base::member(answer.json, "access_token");
+    if (answer.http != 200 || !id || !token || !id->is_string() || !token->is_string()) return {};
+    return {id->get<std::string>(), token->get<std::string>()};
+}
+
 int64_t ServiceFixture::count(const std::string& sql) {
     // View and search counts gathered in memory are written first.
     service->store().flushCounts();

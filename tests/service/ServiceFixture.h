@@ -71,6 +71,23 @@ class ServiceFixture : public ::testing::Test {
     // A count from the store.
     int64_t count(const std::string& sql);
 
+    // ---- the stand-in outside-login providers
+    // A POST of a form to /provider/<provider>/<action>.
+    Raw providerPost(const std::string& provider, const std::string& action,
+                     const std::vector<std::pair<std::string, std::string>>& fields,
+                     const std::string& contentType = "application/x-www-form-urlencoded");
+    // The access token the provider issues to an account that signs in with its password (the demo
+    // accounts' by default); empty when it refuses.
+    std::string outsideToken(const std::string& provider, const std::string& account,
+                             const std::string& password = "demo123");
+    // A new account the provider makes: its id and access token.
+    struct OutsideAccount {
+        std::string id;
+        std::string token;
+    };
+    OutsideAccount newOutsideAccount(const std::string& provider, const std::string& nickname = "新用户",
+                                     const std::string& password = "secret1");
+
     std::atomic<int64_t> clock;
     TempFolder serviceData{"kelvaro-service"};
     testsupport::TempDataFolder clientData;

@@ -7,6 +7,7 @@
 #include <httplib.h>
 #include <linux/fs.h>
 #include <netinet/in.h>
+#include <sodium.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -22,7 +23,6 @@
 #include <thread>
 
 #include "MemberFixture.h"
-#include "kits/WeiboSDK.h"
 #include "net/ITF_Other.h"
 
 using servicetest::Fields;
@@ -333,7 +333,7 @@ TEST_F(AbuseTest, APublicOutsideIdAloneOpensNoSession) {
         EXPECT_TRUE(in.cookies.empty());
     }
     for (const std::string& token :
-         {std::string(), std::string("pt1.forged"), kits::WeiboSDK::tokenFor("1")}) {
+         {std::string(), std::string("pt1.forged"), newOutsideAccount("weibo").token}) {
         const Raw plain =
             guest("sina_login", {{"act", "sina"}, {"agency_id", "2709531023"}, {"access_token", token}});
         EXPECT_EQ(plain.json["errormsg"], "第三方授权无效，请重新授权") << token;
@@ -343,7 +343,7 @@ TEST_F(AbuseTest, APublicOutsideIdAloneOpensNoSession) {
     // next login until the member logs out.
     const Raw plain = guest("sina_login", {{"act", "sina"},
                                            {"agency_id", "2709531023"},
-                                           {"access_token", kits::WeiboSDK::tokenFor("2709531023")}});
+                                           {"access_token", outsideToken("weibo", "2709531023")}});
     ASSERT_EQ(plain.json["status"], 1) << plain.body;
     EXPECT_EQ(plain.json["data"]["username"], "demo_person");
     const std::string key = plain.json["data"]["userpwd"];
@@ -361,6 +361,186 @@ TEST_F(AbuseTest, APublicOutsideIdAloneOpensNoSession) {
     EXPECT_EQ(stale.json["errormsg"], "第三方登录已失效，请重新授权");
     const Raw member = as("personal_index", T_User{.username = "demo_person", .userpwd = key}, {});
     EXPECT_EQ(member.json["errormsg"], "用户名或密码错误，请重新登录");
+}
+
+// "pt1." and the hex HMAC-SHA256 of "<provider>:<id>" under `key`: the shape of the providers'
+// tokens, made by someone who knows only what is public.
+std::string tokenUnder(const std::string& key, const std::string& provider, const std::string& id) {
+    const std::string message = provider + ":" + id;
+    crypto_auth_hmacsha256_state state;
+    crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(key.data()), key.size());
+    crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(message.data()),
+                                  message.size());
+    unsigned char mac[crypto_auth_hmacsha256_BYTES];
+    crypto_auth_hmacsha256_final(&state, mac);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "pt1.";
+    for (const unsigned char b : mac) {
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    }
+    return out;
+}
+
+TEST_F(AbuseTest, AnOutsideTokenMadeFromPublicTextOpensNothing) {
+    // Keys anyone could try: what the public source once shared with the login kits, the client key,
+    // nothing at all, the service's name.
+    const std::vector<std::string> keys = {"kelvaro-stand-in-login-providers", "520831", "", "kelvaro"};
+    struct Account {
+        const char* mact;
+        const char* act;
+        const char* provider;
+        const char* id;
+    };
+    const Account accounts[] = {{"qq_login", "qq", "qq", "QQDEMO0001"},
+                                {"sina_login", "sina", "weibo", "2709531023"},
+                                {"taobao_login", "taobao", "taobao", "2200000001"}};
+    for (const std::string& key : keys) {
+        for (const Account& account : accounts) {
+            SCOPED_TRACE(std::string(account.provider) + " under \"" + key + "\"");
+            const std::string token = tokenUnder(key, account.provider, account.id);
+            const Raw in = guest(account.mact, {{"act", account.act},
+                                                {"agency_id", account.id},
+                                                {"nickname", "x"},
+                                                {"access_token", token}});
+            EXPECT_EQ(in.json["status"], 0) << in.body;
+            EXPECT_EQ(in.json["errormsg"], "第三方授权无效，请重新授权") << in.body;
+            EXPECT_TRUE(in.json["data"].is_null());
+            EXPECT_TRUE(in.cookies.empty());
+        }
+        // The Weibo user lookup opens nothing to such a token either.
+        httplib::Client client("127.0.0.1", service->port());
+        const auto lookup = client.Get(
+            "/2/users/show.json?access_token=" + tokenUnder(key, "weibo", "2709531023") + "&uid=2709531023");
+        ASSERT_TRUE(lookup);
+        EXPECT_EQ(lookup->status, 400) << key;
+        EXPECT_EQ(lookup->body.find("爱跑步的小王"), std::string::npos) << key;
+    }
+}
+
+TEST_F(AbuseTest, TheProviderHandsATokenOnlyToAnOutsideAccountThatProvesItself) {
+    struct Try {
+        std::string provider, account, password;
+        int http;
+        std::string error;
+    };
+    const std::vector<Try> tries = {
+        {"qq", "QQDEMO0001", "wrong-1", 401, "账号或密码错误"},
+        {"qq", "QQDEMO0001", "", 400, "请输入账号和密码"},
+        {"qq", "", "demo123", 400, "请输入账号和密码"},
+        {"qq", "QQ-NO-SUCH", "demo123", 401, "账号或密码错误"},
+        {"weibo", "QQDEMO0001", "demo123", 401, "账号或密码错误"},  // an account of another provider
+        {"taobao", "2200000001", "demo1234", 401, "账号或密码错误"},
+    };
+    for (const Try& t : tries) {
+        SCOPED_TRACE(t.provider + " " + t.account + " " + t.password);
+        const Raw answer =
+            providerPost(t.provider, "authorize", {{"account", t.account}, {"password", t.password}});
+        EXPECT_EQ(answer.http, t.http) << answer.body;
+        EXPECT_EQ(answer.json["error"], t.error) << answer.body;
+        EXPECT_EQ(answer.body.find("access_token"), std::string::npos);
+    }
+    // The demo account with its password: the token, which logs in as the member it is bound to.
+    const Raw granted = providerPost("qq", "authorize", {{"account", "QQDEMO0001"}, {"password", "demo123"}});
+    ASSERT_EQ(granted.http, 200) << granted.body;
+    EXPECT_EQ(granted.json["id"], "QQDEMO0001");
+    EXPECT_EQ(granted.json["nickname"], "张伟");
+    const std::string token = granted.json["access_token"];
+    const Raw in = guest("qq_login", {{"act", "qq"}, {"agency_id", "QQDEMO0001"}, {"access_token", token}});
+    ASSERT_EQ(in.json["status"], 1) << in.body;
+    EXPECT_EQ(in.json["data"]["username"], "demo_person");
+    // It is that account's alone.
+    const Raw elsewhere =
+        guest("qq_login", {{"act", "qq"}, {"agency_id", "QQDEMO0002"}, {"access_token", token}});
+    EXPECT_EQ(elsewhere.json["errormsg"], "第三方授权无效，请重新授权");
+
+    // Requests of another shape are turned away before anything is read or checked.
+    EXPECT_EQ(providerPost("wechat", "authorize", {{"account", "a"}, {"password", "demo123"}}).http, 404);
+    EXPECT_EQ(providerPost("qq", "token", {{"account", "QQDEMO0001"}, {"password", "demo123"}}).http, 404);
+    EXPECT_EQ(providerPost("qq", "authorize", {{"account", "QQDEMO0001"}, {"password", "demo123"}},
+                           "multipart/form-data; boundary=x")
+                  .http,
+              415);
+    EXPECT_EQ(
+        providerPost("qq", "authorize", {{"account", "QQDEMO0001"}, {"password", repeated("p", 10000)}}).http,
+        413);
+}
+
+TEST_F(AbuseTest, EachDataFolderHasAProviderKeyOfItsOwnThatOnlyItsOwnerReads) {
+    const std::filesystem::path keyFile = serviceData.path() / "provider.key";
+    ASSERT_TRUE(std::filesystem::exists(keyFile));
+    EXPECT_EQ(std::filesystem::status(keyFile).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // A provider of another data folder issues tokens this service does not take.
+    servicetest::TempFolder otherData("kelvaro-other-provider");
+    service::Config otherConfig = servicetest::testConfig(otherData.path(), clock);
+    otherConfig.seed = false;
+    service::Service other(otherConfig);
+    other.start();
+    httplib::Client client("127.0.0.1", other.port());
+    const auto made = client.Post("/provider/qq/register", "nickname=x&password=secret1",
+                                  "application/x-www-form-urlencoded");
+    ASSERT_TRUE(made);
+    ASSERT_EQ(made->status, 200) << made->body;
+    const base::Json account = base::parseJson(made->body).value_or(base::Json::object());
+    const Raw in = guest("qq_login", {{"act", "qq"},
+                                      {"agency_id", account.value("id", "")},
+                                      {"access_token", account.value("access_token", "")}});
+    EXPECT_EQ(in.json["errormsg"], "第三方授权无效，请重新授权") << in.body;
+    EXPECT_TRUE(in.cookies.empty());
+    other.stop();
+    // The key outlives a restart: what was issued before still counts.
+    const OutsideAccount mine = newOutsideAccount("qq");
+    restartService();
+    const Raw again =
+        guest("qq_login", {{"act", "qq"}, {"agency_id", mine.id}, {"access_token", mine.token}});
+    EXPECT_EQ(again.json["status"], 1) << again.body;
+    EXPECT_TRUE(again.json["data"].is_null());  // bound to no member yet: the client offers registration
+}
+
+TEST_F(AbuseTest, WrongProviderPasswordsMakeTheNextTriesWait) {
+    const Fields right = {{"account", "QQDEMO0001"}, {"password", "demo123"}};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(providerPost("qq", "authorize", {{"account", "QQDEMO0001"}, {"password", "wrong-1"}}).http,
+                  401);
+    // Even the right password waits now.
+    const Raw waiting = providerPost("qq", "authorize", right);
+    EXPECT_EQ(waiting.http, 429);
+    EXPECT_EQ(waiting.json["error"], "登录失败次数过多，请1秒后再试");
+    EXPECT_EQ(waiting.body.find("access_token"), std::string::npos);
+    advance(2);
+    EXPECT_EQ(providerPost("qq", "authorize", right).http, 200);
+
+    // Guesses spread over many accounts count against the address that sends them: with the five
+    // above, twenty.
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(providerPost("weibo", "authorize",
+                               {{"account", "58000000" + std::to_string(10 + i)}, {"password", "x"}})
+                      .http,
+                  401);
+    EXPECT_EQ(providerPost("qq", "authorize", right).http, 429);
+}
+
+TEST_F(AbuseTest, NewOutsideAccountsAreCheckedAndLimitedPerAddress) {
+    const Raw shortPassword = providerPost("taobao", "register", {{"nickname", "a"}, {"password", "abc"}});
+    EXPECT_EQ(shortPassword.http, 400);
+    EXPECT_EQ(shortPassword.json["error"], "密码长度应为6-18位");
+    const Raw longName =
+        providerPost("taobao", "register", {{"nickname", repeated("淘", 21)}, {"password", "secret1"}});
+    EXPECT_EQ(longName.http, 400);
+    EXPECT_EQ(longName.json["error"], "昵称不能超过20个字");
+    // A new account signs in again with its password.
+    const OutsideAccount made = newOutsideAccount("taobao", "淘友", "secret7");
+    ASSERT_FALSE(made.id.empty());
+    EXPECT_EQ(outsideToken("taobao", made.id, "secret7"), made.token);
+    EXPECT_EQ(outsideToken("taobao", made.id, "secret8"), "");
+    for (int i = 1; i < 20; ++i)
+        EXPECT_EQ(providerPost("qq", "register", {{"password", "secret1"}}).http, 200);
+    const Raw tooMany = providerPost("weibo", "register", {{"password", "secret1"}});
+    EXPECT_EQ(tooMany.http, 429);
+    EXPECT_EQ(tooMany.json["error"], "注册次数过多，请一小时后再试");
+    advance(3600);
+    EXPECT_EQ(providerPost("weibo", "register", {{"password", "secret1"}}).http, 200);
 }
 
 TEST_F(AbuseTest, TheStoreKeepsNoCodeAndNoSessionIdInClear) {

@@ -4,9 +4,6 @@
 #include "ServiceFixture.h"
 #include "base/Http.h"
 #include "core/ServiceConfig.h"
-#include "kits/TaeSDK.h"
-#include "kits/TencentOAuth.h"
-#include "kits/WeiboSDK.h"
 #include "net/ITF_Apply.h"
 #include "net/ITF_Company.h"
 #include "net/T_Interface.h"
@@ -54,9 +51,8 @@ TEST_F(AccountContract, PasswordLoginsOfBothKindsGiveTheMemberAndItsAccessKey) {
 
     // An outside login, proven by the provider's token, hands over the member's access key: it proves
     // the open id at the next login and stands for the password.
-    const auto outside =
-        ITF_Apply().connectAgencyBytype(ITF_Apply::QQ, "QQDEMO0001", "张伟", false, 0, "", "", "", "",
-                                        kits::TencentOAuth::tokenFor("QQDEMO0001"));
+    const auto outside = ITF_Apply().connectAgencyBytype(ITF_Apply::QQ, "QQDEMO0001", "张伟", false, 0, "",
+                                                         "", "", "", outsideToken("qq", "QQDEMO0001"));
     ASSERT_TRUE(outside);
     auto byOpenId = T_Interface().loginByOPenID("QQDEMO0001", outside->userpwd);
     ASSERT_TRUE(byOpenId);
@@ -373,98 +369,102 @@ TEST_F(AccountContract, ThreeStepPasswordReset) {
 
 TEST_F(AccountContract, OutsideAccountsLogInBindAndRegister) {
     ITF_Apply apply;
-    const auto qq = [](const std::string& id) { return kits::TencentOAuth::tokenFor(id); };
-    const auto weibo = [](const std::string& id) { return kits::WeiboSDK::tokenFor(id); };
-    const auto taobao = [](const std::string& id) { return kits::TaeSDK::tokenFor(id); };
-    auto bound = apply.connectAgencyBytype(ITF_Apply::QQ, "QQDEMO0001", "小张", false, 0, "", "", "", "",
-                                           qq("QQDEMO0001"));
+    // Each outside account proves itself to its provider, which hands over the token: the demo
+    // accounts with their passwords, new ones as the provider makes them.
+    const std::string demoQQ = outsideToken("qq", "QQDEMO0001");
+    const std::string weiboLi = outsideToken("weibo", "1850123456");
+    ASSERT_FALSE(demoQQ.empty());
+    ASSERT_FALSE(weiboLi.empty());
+    const OutsideAccount otherQQ = newOutsideAccount("qq");
+    const OutsideAccount x = newOutsideAccount("qq");
+    const OutsideAccount n1 = newOutsideAccount("weibo");
+    const OutsideAccount taobaoNew = newOutsideAccount("taobao", "淘友");
+    auto bound =
+        apply.connectAgencyBytype(ITF_Apply::QQ, "QQDEMO0001", "小张", false, 0, "", "", "", "", demoQQ);
     ASSERT_TRUE(bound);
     EXPECT_EQ(bound->username, "demo_person");
     auto unbound = apply.connectAgencyBytype(ITF_Apply::Weibo, "1850123456", "津门小李", false, 0, "", "", "",
-                                             "", weibo("1850123456"));
+                                             "", weiboLi);
     ASSERT_TRUE(unbound);
     EXPECT_TRUE(unbound->username.empty());
     // Bind it to the demo company, then it logs in as that company.
     auto bind = apply.connectAgencyBytype(ITF_Apply::Weibo, "1850123456", "津门小李", true, 0, "demo123", "",
-                                          "", "demo_company", weibo("1850123456"));
+                                          "", "demo_company", weiboLi);
     ASSERT_TRUE(bind);
     EXPECT_EQ(bind->username, "demo_company");
     auto again = apply.connectAgencyBytype(ITF_Apply::Weibo, "1850123456", "津门小李", false, 0, "", "", "",
-                                           "", weibo("1850123456"));
+                                           "", weiboLi);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->username, "demo_company");
-    auto created = apply.connectAgencyBytype(ITF_Apply::Taobao, "TB-77", "淘友", false, 2, "secret9",
-                                             "tb@example.com", "13600000077", "", taobao("TB-77"));
+    auto created = apply.connectAgencyBytype(ITF_Apply::Taobao, taobaoNew.id, "淘友", false, 2, "secret9",
+                                             "tb@example.com", "13600000077", "", taobaoNew.token);
     ASSERT_TRUE(created);
     EXPECT_EQ(created->username, "13600000077");
-    EXPECT_TRUE(T_Interface().loginByOPenID("TB-77", created->userpwd));
+    EXPECT_TRUE(T_Interface().loginByOPenID(taobaoNew.id, created->userpwd));
     EXPECT_TRUE(takeAlerts().empty());
 
     expectRefusals({
         {{{"mact", "qq_login"}, {"act", "qq"}}, "未取得第三方账号信息，请重新授权"},
         {{{"mact", "qq_login"}, {"act", "sina"}, {"agency_id", "X"}}, "未知的操作类型：sina"},
         {{{"mact", "qq_login"}, {"act", "qq"}, {"agency_id", "QQDEMO0001"}}, "第三方授权无效，请重新授权"},
-        {{{"mact", "qq_login"}, {"act", "qq"}, {"agency_id", "QQDEMO0001"}, {"access_token", qq("QQ-OTHER")}},
+        {{{"mact", "qq_login"}, {"act", "qq"}, {"agency_id", "QQDEMO0001"}, {"access_token", otherQQ.token}},
          "第三方授权无效，请重新授权"},
-        {{{"mact", "qq_login"}, {"act", "old"}, {"agency_id", "X"}, {"access_token", qq("X")}},
+        {{{"mact", "qq_login"}, {"act", "old"}, {"agency_id", x.id}, {"access_token", x.token}},
          "请输入用户名和密码"},
         {{{"mact", "qq_login"},
           {"act", "old"},
-          {"agency_id", "X"},
-          {"access_token", qq("X")},
+          {"agency_id", x.id},
+          {"access_token", x.token},
           {"username", "demo_person"},
           {"password", "nope123"}},
          "用户名或密码错误"},
         {{{"mact", "qq_login"},
           {"act", "old"},
           {"agency_id", "QQDEMO0001"},
-          {"access_token", qq("QQDEMO0001")},
+          {"access_token", demoQQ},
           {"username", "demo_company"},
           {"password", "demo123"}},
          "该第三方账号已绑定其他会员"},
         {{{"mact", "qq_login"},
           {"act", "old"},
-          {"agency_id", "QQ-OTHER"},
-          {"access_token", qq("QQ-OTHER")},
+          {"agency_id", otherQQ.id},
+          {"access_token", otherQQ.token},
           {"username", "demo_person"},
           {"password", "demo123"}},
          "该会员已绑定其他QQ账号"},
-        {{{"mact", "sina_login"},
-          {"act", "new"},
-          {"agency_id", "1850123456"},
-          {"access_token", weibo("1850123456")}},
+        {{{"mact", "sina_login"}, {"act", "new"}, {"agency_id", "1850123456"}, {"access_token", weiboLi}},
          "该第三方账号已绑定会员"},
         {{{"mact", "sina_login"},
           {"act", "new"},
-          {"agency_id", "N1"},
-          {"access_token", weibo("N1")},
+          {"agency_id", n1.id},
+          {"access_token", n1.token},
           {"utype", "0"}},
          "会员类型不正确"},
         {{{"mact", "sina_login"},
           {"act", "new"},
-          {"agency_id", "N1"},
-          {"access_token", weibo("N1")},
+          {"agency_id", n1.id},
+          {"access_token", n1.token},
           {"utype", "2"}},
          "请输入常用邮箱"},
         {{{"mact", "sina_login"},
           {"act", "new"},
-          {"agency_id", "N1"},
-          {"access_token", weibo("N1")},
+          {"agency_id", n1.id},
+          {"access_token", n1.token},
           {"utype", "2"},
           {"email", "n1@example.com"}},
          "请输入手机号"},
         {{{"mact", "sina_login"},
           {"act", "new"},
-          {"agency_id", "N1"},
-          {"access_token", weibo("N1")},
+          {"agency_id", n1.id},
+          {"access_token", n1.token},
           {"utype", "2"},
           {"email", "n1@example.com"},
           {"mobile", "13800138001"}},
          "该手机号已注册"},
         {{{"mact", "sina_login"},
           {"act", "new"},
-          {"agency_id", "N1"},
-          {"access_token", weibo("N1")},
+          {"agency_id", n1.id},
+          {"access_token", n1.token},
           {"utype", "2"},
           {"email", "n1@example.com"},
           {"mobile", "13600000078"},
@@ -475,15 +475,16 @@ TEST_F(AccountContract, OutsideAccountsLogInBindAndRegister) {
 
 TEST_F(AccountContract, WeiboLookupStandIn) {
     ServiceConfig::setWeiboUserShowUrl(service->baseUrl() + "/2/users/show.json");
-    auto seeded = ITF_Apply().getSinaUserInfoByToken(kits::WeiboSDK::tokenFor("2709531023"), "2709531023");
+    auto seeded = ITF_Apply().getSinaUserInfoByToken(outsideToken("weibo", "2709531023"), "2709531023");
     ASSERT_TRUE(seeded);
     EXPECT_EQ(seeded->userpwd, "2709531023");
     EXPECT_EQ(seeded->username, "爱跑步的小王");
-    auto other = ITF_Apply().getSinaUserInfoByToken(kits::WeiboSDK::tokenFor("1234567890"), "1234567890");
+    const OutsideAccount fresh = newOutsideAccount("weibo");
+    auto other = ITF_Apply().getSinaUserInfoByToken(fresh.token, fresh.id);
     ASSERT_TRUE(other);
-    EXPECT_EQ(other->username, "微博用户7890");
+    EXPECT_EQ(other->username, "微博用户" + fresh.id.substr(fresh.id.size() - 4));
     // A token of another user opens nothing.
-    auto forged = ITF_Apply().getSinaUserInfoByToken(kits::WeiboSDK::tokenFor("1234567890"), "2709531023");
+    auto forged = ITF_Apply().getSinaUserInfoByToken(fresh.token, "2709531023");
     EXPECT_TRUE(!forged || forged->username.empty());
     auto noToken = ITF_Apply().getSinaUserInfoByToken("", "1234567890");
     EXPECT_TRUE(!noToken || noToken->username.empty());

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "MemberFixture.h"
-#include "kits/TencentOAuth.h"
 #include "net/ITF_Apply.h"
 #include "net/ITF_Company.h"
 #include "net/ITF_Other.h"
@@ -360,9 +359,8 @@ TEST_F(PostContract, TheRemainingLookupsOfEachRequestClass) {
     auto sites = T_Interface().getSubSite();
     ASSERT_TRUE(sites);
     EXPECT_EQ(sites->size(), 3u);
-    const auto outside =
-        ITF_Apply().connectAgencyBytype(ITF_Apply::QQ, "QQDEMO0001", "张伟", false, 0, "", "", "", "",
-                                        kits::TencentOAuth::tokenFor("QQDEMO0001"));
+    const auto outside = ITF_Apply().connectAgencyBytype(ITF_Apply::QQ, "QQDEMO0001", "张伟", false, 0, "",
+                                                         "", "", "", outsideToken("qq", "QQDEMO0001"));
     ASSERT_TRUE(outside);
     auto company = ITF_Company().loginByOPenID("QQDEMO0001", outside->userpwd);
     ASSERT_TRUE(company);

@@ -1,0 +1,35 @@
+#pragma once
+#include <functional>
+#include <string>
+
+// Where the QQ, Weibo and Taobao kits' sheets get their access tokens: the outside account signs in
+// to its provider (the stand-in providers of the local service, under /provider/<name>/), which
+// issues a token only to an account that proved itself with its password, or makes a new account.
+namespace kits::provider {
+
+// The password of the stand-in providers' demo accounts, which the sheets fill in for them (and give
+// a new account unless the user types another).
+inline constexpr const char* kDemoPassword = "demo123";
+
+// The address the providers answer at ("http://host:port"); the application sets it at start.
+void setAddress(std::string baseUrl);
+std::string address();
+
+// What a provider answered: the account and its token, or why not (a message for the sheet).
+struct Answer {
+    bool granted = false;
+    std::string id;
+    std::string nickname;
+    std::string accessToken;
+    std::string refusal;
+};
+
+// Signs `account` of `provider` ("qq", "weibo", "taobao") in with `password`. The exchange runs on
+// the global queue; `done` runs on the main queue.
+void signIn(const std::string& provider, const std::string& account, const std::string& password,
+            std::function<void(const Answer&)> done);
+// Makes a new account of `provider` with the nickname and password, signed in.
+void createAccount(const std::string& provider, const std::string& nickname, const std::string& password,
+                   std::function<void(const Answer&)> done);
+
+}  // namespace kits::provider

@@ -1,0 +1,366 @@
+#include "service/Provider.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <fcntl.h>
+#include <httplib.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+#include <thread>
+
+#include "base/Json.h"
+#include "service/Service.h"
+#include "service/Wire.h"
+
+namespace service {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kKeyHexLength = 64;
+// A provider's form is a few short fields.
+constexpr int64_t kLongestBody = 4096;
+constexpr size_t kLongestField = 64;
+constexpr size_t kLongestNickname = 20;  // characters
+// New accounts one client address may make in an hour.
+constexpr int kRegistrationsPerHour = 20;
+// Failure counts of this many client addresses at most are kept; beyond it, quiet ones are forgotten.
+constexpr size_t kKeptClients = 4096;
+
+const char* const kProviders[] = {"qq", "weibo", "taobao"};
+
+bool isProvider(std::string_view name) {
+    return std::find(std::begin(kProviders), std::end(kProviders), name) != std::end(kProviders);
+}
+
+// The key in `file`, or a new random one written there readable by the owner only. The file is made
+// with those rights from the start, so no one else can read it while it is written.
+std::string readOrMakeKey(const fs::path& file) {
+    std::string key;
+    if (std::ifstream in(file, std::ios::binary); in) key.assign(std::istreambuf_iterator<char>(in), {});
+    while (!key.empty() && (key.back() == '\n' || key.back() == '\r' || key.back() == ' ')) key.pop_back();
+    const bool usable = key.size() == kKeyHexLength &&
+                        std::all_of(key.begin(), key.end(), [](char c) { return std::isxdigit(c) != 0; });
+    if (usable) {
+        // A key others can read is no key: keep it the owner's alone.
+        struct stat status {};
+        if (::stat(file.c_str(), &status) == 0 && (status.st_mode & 077) != 0) ::chmod(file.c_str(), 0600);
+        return key;
+    }
+    unsigned char bytes[kKeyHexLength / 2];
+    randombytes_buf(bytes, sizeof bytes);
+    char hex[kKeyHexLength + 1];
+    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+    sodium_memzero(bytes, sizeof bytes);
+    key = hex;
+    const fs::path temporary = file.string() + ".part" + std::to_string(::getpid());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot write " + file.string());
+    int error = 0;
+    if (::fchmod(fd, 0600) != 0 || ::write(fd, key.data(), key.size()) != static_cast<ssize_t>(key.size()) ||
+        ::fsync(fd) != 0)
+        error = errno != 0 ? errno : ENOSPC;
+    ::close(fd);
+    if (error == 0 && ::rename(temporary.c_str(), file.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        throw std::system_error(error, std::generic_category(), "cannot write " + file.string());
+    }
+    return key;
+}
+
+void sendJson(httplib::Response& response, int status, const base::Json& body) {
+    response.status = status;
+    response.set_content(base::dumpJson(body), "application/json; charset=utf-8");
+}
+
+void refuse(httplib::Response& response, int status, const std::string& message) {
+    sendJson(response, status, {{"error", message}});
+}
+
+// A new id in the provider's own shape: a QQ open id is 32 hexadecimal digits, a Weibo uid and a
+// Taobao user id ten decimal ones.
+std::string newId(std::string_view provider) {
+    std::string id;
+    if (provider == "qq") {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        for (int i = 0; i < 32; ++i) id += kHex[randombytes_uniform(16)];
+        return id;
+    }
+    id = provider == "weibo" ? "5" : "22";
+    while (id.size() < 10) id += static_cast<char>('0' + randombytes_uniform(10));
+    return id;
+}
+
+std::string defaultNickname(std::string_view provider, const std::string& id) {
+    const std::string tail = id.substr(id.size() - 4);
+    if (provider == "qq") return "QQ用户" + tail;
+    if (provider == "weibo") return "微博用户" + tail;
+    return "淘宝用户" + tail;
+}
+
+}  // namespace
+
+const std::vector<Provider::DemoAccount>& Provider::demoAccounts() {
+    static const std::vector<DemoAccount> accounts = {
+        {"qq", "QQDEMO0001", "张伟"},
+        {"weibo", "2709531023", "爱跑步的小王"},
+        {"weibo", "1850123456", "津门小李"},
+        {"taobao", "2200000001", "演示淘宝用户"},
+    };
+    return accounts;
+}
+
+Provider::Provider(Service& service, const fs::path& dataDir)
+    : service_(service), key_(readOrMakeKey(dataDir / "provider.key")) {
+    db_ = std::make_unique<SQLite::Database>((dataDir / "provider.db").string(),
+                                             SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db_->exec("PRAGMA journal_mode = WAL");
+    db_->exec("PRAGMA synchronous = NORMAL");
+    db_->setBusyTimeout(5000);
+    db_->exec(
+        "CREATE TABLE IF NOT EXISTS account (provider TEXT NOT NULL, id TEXT NOT NULL, "
+        "password TEXT NOT NULL, nickname TEXT NOT NULL, created INTEGER NOT NULL, "
+        "PRIMARY KEY (provider, id))");
+    seedDemoAccounts();
+}
+
+Provider::~Provider() = default;
+
+void Provider::seedDemoAccounts() {
+    std::vector<DemoAccount> missing;
+    for (const DemoAccount& account : demoAccounts()) {
+        SQLite::Statement known(*db_, "SELECT COUNT(*) FROM account WHERE provider = ? AND id = ?");
+        known.bind(1, account.provider);
+        known.bind(2, account.id);
+        known.executeStep();
+        if (known.getColumn(0).getInt64() == 0) missing.push_back(account);
+    }
+    if (missing.empty()) return;
+    // The hashes side by side (the password hashing takes as many at once as it allows).
+    std::vector<std::string> hashes(missing.size());
+    {
+        std::vector<std::jthread> workers;
+        for (size_t i = 0; i < missing.size(); ++i)
+            workers.emplace_back(
+                [this, &hashes, i] { hashes[i] = service_.passwords().hash(kDemoPassword); });
+    }
+    SQLite::Transaction transaction(*db_);
+    for (size_t i = 0; i < missing.size(); ++i) {
+        SQLite::Statement insert(*db_, "INSERT OR IGNORE INTO account VALUES (?, ?, ?, ?, ?)");
+        insert.bind(1, missing[i].provider);
+        insert.bind(2, missing[i].id);
+        insert.bind(3, hashes[i]);
+        insert.bind(4, missing[i].nickname);
+        insert.bind(5, service_.config().now());
+        insert.exec();
+    }
+    transaction.commit();
+}
+
+std::string Provider::token(std::string_view provider, std::string_view id) const {
+    const std::string message = std::string(provider) + ":" + std::string(id);
+    unsigned char mac[crypto_auth_hmacsha256_BYTES];
+    crypto_auth_hmacsha256_state state;
+    crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(key_.data()), key_.size());
+    crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(message.data()),
+                                  message.size());
+    crypto_auth_hmacsha256_final(&state, mac);
+    char hex[sizeof mac * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, mac, sizeof mac);
+    return std::string("pt1.") + hex;
+}
+
+bool Provider::isToken(std::string_view provider, std::string_view id, std::string_view given) const {
+    if (!isProvider(provider) || id.empty()) return false;
+    const std::string expected = token(provider, id);
+    return given.size() == expected.size() &&
+           sodium_memcmp(given.data(), expected.data(), expected.size()) == 0;
+}
+
+int64_t Provider::wait(const Failures& failures, int threshold, int64_t now) const {
+    if (failures.count < threshold) return 0;
+    const int doublings = std::min(failures.count - threshold, 20);
+    const int64_t delay = std::min<int64_t>(int64_t{1} << doublings, service_.config().loginDelayCap);
+    return std::max<int64_t>(0, failures.last + delay - now);
+}
+
+void Provider::failed(Failures& failures, int64_t now) {
+    // A quiet spell of the longest delay and more forgets earlier failures.
+    if (failures.count > 0 && now - failures.last > 2 * service_.config().loginDelayCap) failures.count = 0;
+    ++failures.count;
+    failures.last = now;
+}
+
+void Provider::answer(const httplib::Request& request, httplib::Response& response,
+                      const httplib::ContentReader& reader) {
+    // /provider/<name>/<action>
+    const std::string_view path = request.path;
+    constexpr std::string_view kPrefix = "/provider/";
+    const std::string_view rest = path.substr(std::min(path.size(), kPrefix.size()));
+    const size_t slash = rest.find('/');
+    const std::string provider(rest.substr(0, slash));
+    const std::string action(slash == std::string_view::npos ? "" : rest.substr(slash + 1));
+    if (path.substr(0, kPrefix.size()) != kPrefix || !isProvider(provider) ||
+        (action != "authorize" && action != "register")) {
+        response.set_header("Connection", "close");
+        refuse(response, 404, "没有这项授权服务");
+        return;
+    }
+    // A short form and nothing else; the body is not read further than that.
+    const std::string type = request.get_header_value("Content-Type");
+    if (type.rfind("application/x-www-form-urlencoded", 0) != 0) {
+        response.set_header("Connection", "close");
+        refuse(response, 415, "请求格式不正确");
+        return;
+    }
+    std::string body;
+    bool tooLong = request.has_header("Content-Length") &&
+                   leadingInteger(request.get_header_value("Content-Length")) > kLongestBody;
+    bool whole = false;
+    if (!tooLong) {
+        whole = reader([&](const char* bytes, size_t size) {
+            if (static_cast<int64_t>(body.size() + size) > kLongestBody) {
+                tooLong = true;
+                return false;
+            }
+            body.append(bytes, size);
+            return true;
+        });
+    }
+    if (tooLong) {
+        response.set_header("Connection", "close");
+        refuse(response, 413, "请求内容过长");
+        return;
+    }
+    if (!whole) {
+        // The body stopped coming: nothing is done with a part of it.
+        response.set_header("Connection", "close");
+        refuse(response, 408, "请求超时");
+        return;
+    }
+    const Fields fields = parseQuery(body);
+    const auto field = [&](std::string_view name) {
+        const std::string* value = fields.find(name);
+        return value ? *value : std::string();
+    };
+    const std::string password = field("password");
+    const std::string client = request.remote_addr;
+    const int64_t now = service_.config().now();
+
+    try {
+        if (action == "authorize") {
+            const std::string account = field("account");
+            if (account.empty() || password.empty() || account.size() > kLongestField ||
+                password.size() > kLongestField) {
+                refuse(response, 400, "请输入账号和密码");
+                return;
+            }
+            const std::string name = provider + ":" + account;
+            {
+                std::lock_guard lock(limitMutex_);
+                const Config& config = service_.config();
+                int64_t seconds = 0;
+                if (const auto it = clients_.find(client); it != clients_.end())
+                    seconds = wait(it->second, config.clientFailures, now);
+                if (const auto it = accounts_.find(name); it != accounts_.end())
+                    seconds = std::max(seconds, wait(it->second, config.loginFailures, now));
+                if (seconds > 0) {
+                    refuse(response, 429, "登录失败次数过多，请" + std::to_string(seconds) + "秒后再试");
+                    return;
+                }
+            }
+            std::optional<std::pair<std::string, std::string>> stored;  // hash, nickname
+            {
+                std::lock_guard lock(dbMutex_);
+                SQLite::Statement query(
+                    *db_, "SELECT password, nickname FROM account WHERE provider = ? AND id = ?");
+                query.bind(1, provider);
+                query.bind(2, account);
+                if (query.executeStep())
+                    stored.emplace(query.getColumn(0).getString(), query.getColumn(1).getString());
+            }
+            if (!stored || !service_.passwords().check(stored->first, password)) {
+                std::lock_guard lock(limitMutex_);
+                if (clients_.size() >= kKeptClients) {
+                    std::erase_if(clients_, [&](const auto& entry) {
+                        return now - entry.second.last > 2 * service_.config().loginDelayCap;
+                    });
+                }
+                failed(clients_[client], now);
+                if (stored) failed(accounts_[name], now);
+                refuse(response, 401, "账号或密码错误");
+                return;
+            }
+            {
+                std::lock_guard lock(limitMutex_);
+                accounts_.erase(name);
+            }
+            sendJson(
+                response, 200,
+                {{"id", account}, {"nickname", stored->second}, {"access_token", token(provider, account)}});
+            return;
+        }
+
+        // A new account.
+        if (!isUtf8(password) || characters(password) < 6 || characters(password) > 18) {
+            refuse(response, 400, "密码长度应为6-18位");
+            return;
+        }
+        const std::string nickname = field("nickname");
+        if (!isUtf8(nickname)) {
+            refuse(response, 400, "昵称格式不正确");
+            return;
+        }
+        if (characters(nickname) > kLongestNickname) {
+            refuse(response, 400, "昵称不能超过" + std::to_string(kLongestNickname) + "个字");
+            return;
+        }
+        {
+            std::lock_guard lock(limitMutex_);
+            if (registrations_.size() >= kKeptClients) {
+                std::erase_if(registrations_, [&](const auto& entry) {
+                    return entry.second.empty() || now - entry.second.back() >= 3600;
+                });
+            }
+            auto& times = registrations_[client];
+            std::erase_if(times, [&](int64_t t) { return now - t >= 3600; });
+            if (static_cast<int>(times.size()) >= kRegistrationsPerHour) {
+                refuse(response, 429, "注册次数过多，请一小时后再试");
+                return;
+            }
+            times.push_back(now);
+        }
+        const std::string hash = service_.passwords().hash(password);
+        std::lock_guard lock(dbMutex_);
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const std::string id = newId(provider);
+            const std::string shown = nickname.empty() ? defaultNickname(provider, id) : nickname;
+            SQLite::Statement insert(*db_, "INSERT OR IGNORE INTO account VALUES (?, ?, ?, ?, ?)");
+            insert.bind(1, provider);
+            insert.bind(2, id);
+            insert.bind(3, hash);
+            insert.bind(4, shown);
+            insert.bind(5, now);
+            if (insert.exec() == 1) {
+                sendJson(response, 200,
+                         {{"id", id}, {"nickname", shown}, {"access_token", token(provider, id)}});
+                return;
+            }
+        }
+        refuse(response, 503, "暂时无法注册，请稍后再试");
+    } catch (const std::exception& error) {
+        const bool full = isDiskFull(error, service_.config().dataDir);
+        service_.log().line("provider " + provider + " " + action + ": " + error.what());
+        refuse(response, 503, full ? "服务器存储空间已满，请稍后再试" : "授权服务暂时不可用，请稍后再试");
+    }
+}
+
+}  // namespace service

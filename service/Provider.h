@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace httplib {
+struct Request;
+struct Response;
+class ContentReader;
+}  // namespace httplib
+
+namespace SQLite {
+class Database;
+}
+
+namespace service {
+
+class Service;
+
+// The stand-in of the outside-login providers (QQ, Weibo, Taobao) that the login kits' sheets talk
+// to, at its own paths beside the script:
+//   POST /provider/<qq|weibo|taobao>/authorize   account=<id>&password=<password>
+//   POST /provider/<qq|weibo|taobao>/register    nickname=<nickname>&password=<password>
+// Both answer {"id", "nickname", "access_token"} for the account that proved itself (or was just
+// made), else an HTTP error with {"error": <message to show>}. It keeps its outside accounts (with
+// Argon2id password hashes) in provider.db and the key its access tokens are made with in
+// provider.key (random, made at the first start, readable by the owner only), both in the data
+// folder. The demo accounts are added when missing.
+class Provider {
+  public:
+    Provider(Service& service, const std::filesystem::path& dataDir);
+    ~Provider();
+    Provider(const Provider&) = delete;
+    Provider& operator=(const Provider&) = delete;
+
+    // True when `token` is the access token this provider issues for the account `id` of `provider`
+    // ("qq", "weibo", "taobao"): "pt1." + hex HMAC-SHA256(provider.key, provider + ":" + id).
+    bool isToken(std::string_view provider, std::string_view id, std::string_view token) const;
+
+    // A POST under /provider/.
+    void answer(const httplib::Request& request, httplib::Response& response,
+                const httplib::ContentReader& reader);
+
+    // The outside accounts every store has; their password is kDemoPassword.
+    struct DemoAccount {
+        const char* provider;
+        const char* id;
+        const char* nickname;
+    };
+    static const std::vector<DemoAccount>& demoAccounts();
+    static constexpr const char* kDemoPassword = "demo123";
+
+  private:
+    struct Failures {
+        int count = 0;
+        int64_t last = 0;
+    };
+    std::string token(std::string_view provider, std::string_view id) const;
+    int64_t wait(const Failures& failures, int threshold, int64_t now) const;
+    void failed(Failures& failures, int64_t now);
+    void seedDemoAccounts();
+
+    Service& service_;
+    std::string key_;
+    std::unique_ptr<SQLite::Database> db_;
+    std::mutex dbMutex_;
+    std::mutex limitMutex_;
+    std::map<std::string, Failures> accounts_;                   // "<provider>:<id>" of accounts that exist
+    std::map<std::string, Failures> clients_;                    // client address
+    std::map<std::string, std::vector<int64_t>> registrations_;  // client address -> times this hour
+};
+
+}  // namespace service
