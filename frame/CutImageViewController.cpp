@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/CustomNavigationController.h"
 #include "kits/ImageCropView.h"
 #include "ui/Button.h"
 #include "ui/Make.h"
+#include "ui/TabBarController.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -88,15 +91,45 @@ void CutImageViewController::imagePickerDidCancel(kits::ImagePickerController& p
     picker.dismissViewController(true);
 }
 
+ui::Rect CutImageViewController::shownBounds() {
+    const ui::ViewPtr& screen = view();
+    ui::Rect area = screen->bounds();
+    const ui::Window* window = screen->window();
+    if (!window) return area;
+    // The view reaches below the bottom of the screen (it is as tall as the stack's content, which
+    // starts under the bar), and the bars of the stack and of the tabs are drawn over it.
+    area = area.intersection(screen->convertRectFrom(window->bounds(), nullptr));
+    double top = area.minY(), bottom = area.maxY();
+    const auto drawnOver = [&](const ui::View* bar) {
+        if (!bar || !bar->window()) return;
+        for (const ui::View* v = bar; v; v = v->superview())
+            if (v->isHidden()) return;
+        const ui::Rect over = screen->convertRectFrom(bar->bounds(), bar);
+        if (!over.intersects(ui::Rect(area.minX(), top, area.width(), bottom - top))) return;
+        if (over.center().y < (top + bottom) / 2) {
+            top = std::max(top, over.maxY());
+        } else {
+            bottom = std::min(bottom, over.minY());
+        }
+    };
+    auto stack = std::dynamic_pointer_cast<CustomNavigationController>(myNavigationController());
+    if (stack) {
+        drawnOver(stack->navBarView().get());
+        if (ui::TabBarController* tabs = stack->tabBarController(); tabs && !tabs->isTabBarHidden())
+            drawnOver(&tabs->tabBar());
+    }
+    return ui::Rect(area.minX(), top, area.width(), std::max(0.0, bottom - top));
+}
+
 void CutImageViewController::setCutImage(const gfx::Image& image) {
     if (imageCropper_) imageCropper_->removeFromSuperview();
-    // The crop view fits the screen with a margin, so every corner of the crop rectangle can be
-    // reached and dragged.
-    const ui::Rect bounds = view()->bounds();
-    imageCropper_ = kits::ImageCropView::make(image, ui::Size(std::max(1.0, bounds.width() - 2 * kMargin),
-                                                              std::max(1.0, bounds.height() - 2 * kMargin)));
+    // The crop view fits the part of the screen that shows, with a margin, so the whole picture and
+    // every corner of the crop rectangle can be seen, reached and dragged.
+    const ui::Rect shown = shownBounds();
+    imageCropper_ = kits::ImageCropView::make(image, ui::Size(std::max(1.0, shown.width() - 2 * kMargin),
+                                                              std::max(1.0, shown.height() - 2 * kMargin)));
     view()->addSubview(imageCropper_);
-    imageCropper_->setCenter(ui::Point(bounds.x() + bounds.width() / 2, bounds.y() + bounds.height() / 2));
+    imageCropper_->setCenter(shown.center());
     imageCropper_->setShadow(gfx::Color::black(), 0.8, ui::Point(1, 1), 3);
 }
 

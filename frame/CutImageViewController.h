@@ -20,9 +20,10 @@ class cutImageDelegate {
 // A pushed screen that takes a picture from the camera or the photo library, lets the user cut it to
 // a rectangle and hands the cut to its delegate. getPicture (called before the push) offers the two
 // sources in an alert over the black screen; the chosen picker is presented over the stack; the
-// picture then shows in a crop view that fits the screen (centred, kMargin from its edges). OK reports
-// the cut at the picture's full resolution, scaled down when it passes kMaxWidth x kMaxHeight
-// pixels, and pops; cancel and back pop without a report.
+// picture then shows in a crop view that fits the part of the screen that shows, between the bar and
+// the bottom of the screen or the tab bar (centred there, kMargin from its edges), whatever its shape. OK
+// reports the cut at the picture's full resolution, scaled down when it passes kMaxWidth x kMaxHeight pixels,
+// and pops; cancel and back pop without a report.
 class CutImageViewController : public SuperViewController,
                                public CustomAlertViewDelegate,
                                public kits::ImagePickerDelegate {
@@ -52,6 +53,8 @@ class CutImageViewController : public SuperViewController,
     void localPhoto();
     // Shows the picture in the crop view.
     void setCutImage(const gfx::Image& image);
+    // The part of the view that shows on the screen, in the view's coordinates.
+    ui::Rect shownBounds();
     void OKButClicked();
     void cancelButClicked();
 

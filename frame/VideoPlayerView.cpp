@@ -31,6 +31,7 @@ VideoPlayerView::VideoPlayerView(std::string url, const ui::Rect& frame, bool is
 VideoPlayerView::~VideoPlayerView() {
     statusObservation_.reset();
     rangesObservation_.reset();
+    replacementObservation_.reset();
     endObservation_.reset();
     if (player_) {
         if (hasTimeObserver_) player_->removeTimeObserver(timeObserver_);
@@ -82,7 +83,9 @@ void VideoPlayerView::buildPlayer() {
                                &VideoPlayerView::topSliderValueChangedAction);
 
     const ui::Rect slider = sliderProgress_->frame();
-    timeLabel_ = ui::makeLabel(ui::Rect((slider.width() - 100) / 2, slider.y() - 20, 100, 20), "");
+    // Drawn over the black layer: white from the start, not only once the progress runs.
+    timeLabel_ = ui::makeLabel(ui::Rect((slider.width() - 100) / 2, slider.y() - 20, 100, 20), "",
+                               {gfx::Font::boldSystem(12), gfx::Color::white()});
     playerLayer_->addSubview(timeLabel_);
 
     // The observer holds the view weakly: the view may go while its player lives.
@@ -93,6 +96,10 @@ void VideoPlayerView::buildPlayer() {
     statusObservation_ = playerItem_->observeStatus([weak](media::PlayerItemStatus status) {
         if (auto self = weak.lock()) self->itemStatusChanged(static_cast<int>(status));
     });
+    replacementObservation_ =
+        player_->observeItemReplacement([weak](const std::shared_ptr<media::PlayerItem>&) {
+            if (auto self = weak.lock()) self->itemTakenOut();
+        });
     rangesObservation_ = playerItem_->observeLoadedTimeRanges([weak](const std::vector<media::TimeRange>&) {
         if (auto self = weak.lock()) self->loadedTimeRangesChanged();
     });
@@ -114,6 +121,24 @@ void VideoPlayerView::itemStatusChanged(int status) {
     }
 }
 
+void VideoPlayerView::itemTakenOut() {
+    if (!player_ || player_->currentItem() != playerItem_) return;
+    // The video stops where it is: its picture and time stay on show, and a running video is now
+    // paused.
+    if (!player_->currentFrame().empty()) playerLayer_->setStillPicture(player_->currentFrame());
+    player_->pause();
+    if (isPlay_) isPause_ = false;
+    playButton_->setAlpha(1);
+    playButton_->setCenter(playerLayer_->center());
+}
+
+void VideoPlayerView::takeBackItem() {
+    if (!player_ || !playerItem_ || player_->currentItem() == playerItem_) return;
+    // Emptied, a player keeps its rate: paused first, it plays only when told to.
+    player_->pause();
+    player_->replaceCurrentItem(playerItem_);
+}
+
 void VideoPlayerView::loadedTimeRangesChanged() {
     // More data resumes a started video only while it is running: a paused one stays paused.
     if (isPlay_ && isPause_ && player_) player_->play();
@@ -131,6 +156,7 @@ void VideoPlayerView::observeEnd() {
 
 void VideoPlayerView::pressPlayButton() {
     if (!player_) return;
+    takeBackItem();
     if (isPlay_) {
         player_->play();
         playButton_->setAlpha(0);
@@ -155,6 +181,7 @@ void VideoPlayerView::tapScreen() {
         playButton_->setAlpha(1);
         playButton_->setCenter(playerLayer_->center());
     } else {
+        takeBackItem();
         player_->play();
         playButton_->setAlpha(0);
     }
@@ -163,6 +190,7 @@ void VideoPlayerView::tapScreen() {
 
 void VideoPlayerView::topSliderValueChangedAction() {
     if (!player_) return;
+    takeBackItem();
     const double target = std::floor(totalMovieDuration_ * sliderProgress_->value());
     if (!isCompanye_) {
         if (videoBegainPlayer_) videoBegainPlayer_();

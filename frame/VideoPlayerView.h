@@ -25,6 +25,11 @@ class Slider;
 // and adds it. Without a URL it shows the poster and a disabled play button. A video that cannot be
 // played shows the poster over everything and alerts once. The view holds its player; released, it
 // stops observing and empties the player. Main thread.
+//
+// A host stops the video by emptying the player (its screen covered or left). The view then keeps
+// the last picture on show with the time it stopped at, and waits with the play button as a paused
+// video does; the play button (or a tap, or the slider) puts the video back into the player and goes
+// on from there.
 class VideoPlayerView : public ui::View {
   public:
     VideoPlayerView(std::string url, const ui::Rect& frame, bool isCompany);
@@ -69,6 +74,10 @@ class VideoPlayerView : public ui::View {
 
   private:
     void buildPlayer();
+    // The player let go of the view's item (a host stopped the video).
+    void itemTakenOut();
+    // Puts the item back into a player that was emptied, paused where it stopped.
+    void takeBackItem();
     void observeEnd();
     void enlarge();
     void shrink();
@@ -92,6 +101,7 @@ class VideoPlayerView : public ui::View {
     std::function<void()> videoPlayEnd_;
     media::Observation statusObservation_;
     media::Observation rangesObservation_;
+    media::Observation replacementObservation_;
     base::NotificationCenter::Token endObservation_;
     uint64_t timeObserver_ = 0;
     bool hasTimeObserver_ = false;

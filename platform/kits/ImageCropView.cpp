@@ -22,19 +22,27 @@ ui::Size fitted(ui::Size image, ui::Size maxSize) {
 ImageCropView::ImageCropView(const gfx::Image& image, ui::Size maxSize)
     : View(ui::Rect(ui::Point(), fitted(image.size(), maxSize))), image_(image) {
     const ui::Size s = size();
-    crop_ = ui::Rect(s.width * 0.1, s.height * 0.1, s.width * 0.8, s.height * 0.8);
+    const ui::Size least = minimumSize();
+    // 80 % of each side, centred; on a narrow picture no less than the smallest side.
+    const double w = std::max(s.width * 0.8, least.width), h = std::max(s.height * 0.8, least.height);
+    crop_ = ui::Rect((s.width - w) / 2, (s.height - h) / 2, w, h);
 }
 
 std::shared_ptr<ImageCropView> ImageCropView::make(const gfx::Image& image, ui::Size maxSize) {
     return ui::make<ImageCropView>(image, maxSize);
 }
 
+ui::Size ImageCropView::minimumSize() const {
+    const ui::Size s = size();
+    return {std::min(kMinSide, s.width), std::min(kMinSide, s.height)};
+}
+
 void ImageCropView::setCropRect(const ui::Rect& rect) {
     const ui::Size s = size();
     ui::Rect r = rect.standardized();
-    const double minW = std::min(kMinSide, s.width), minH = std::min(kMinSide, s.height);
-    r.size.width = std::clamp(r.size.width, minW, s.width);
-    r.size.height = std::clamp(r.size.height, minH, s.height);
+    const ui::Size least = minimumSize();
+    r.size.width = std::clamp(r.size.width, least.width, s.width);
+    r.size.height = std::clamp(r.size.height, least.height, s.height);
     r.origin.x = std::clamp(r.origin.x, 0.0, s.width - r.size.width);
     r.origin.y = std::clamp(r.origin.y, 0.0, s.height - r.size.height);
     if (r == crop_) return;
@@ -78,23 +86,37 @@ void ImageCropView::draw(gfx::Painter& painter, const ui::Rect&) {
     }
 }
 
+ImageCropView::Grip ImageCropView::cornerAt(ui::Point p) const {
+    // The nearest corner within reach: on a thin rectangle two corners may both be.
+    const struct {
+        Grip grip;
+        ui::Point at;
+    } corners[] = {{Grip::TopLeft, crop_.origin},
+                   {Grip::TopRight, {crop_.maxX(), crop_.minY()}},
+                   {Grip::BottomLeft, {crop_.minX(), crop_.maxY()}},
+                   {Grip::BottomRight, {crop_.maxX(), crop_.maxY()}}};
+    Grip found = Grip::None;
+    double best = 0;
+    for (const auto& c : corners) {
+        const double dx = std::fabs(p.x - c.at.x), dy = std::fabs(p.y - c.at.y);
+        if (dx > kHandle || dy > kHandle) continue;
+        const double distance = std::hypot(dx, dy);
+        if (found == Grip::None || distance < best) {
+            found = c.grip;
+            best = distance;
+        }
+    }
+    return found;
+}
+
+bool ImageCropView::pointInside(ui::Point point) const {
+    return View::pointInside(point) || cornerAt(point) != Grip::None;
+}
+
 void ImageCropView::touchesBegan(const ui::Touch& touch) {
     const ui::Point p = touch.locationIn(this);
-    const auto near = [&](ui::Point c) {
-        return std::fabs(p.x - c.x) <= kHandle && std::fabs(p.y - c.y) <= kHandle;
-    };
-    grip_ = Grip::None;
-    if (near(crop_.origin)) {
-        grip_ = Grip::TopLeft;
-    } else if (near({crop_.maxX(), crop_.minY()})) {
-        grip_ = Grip::TopRight;
-    } else if (near({crop_.minX(), crop_.maxY()})) {
-        grip_ = Grip::BottomLeft;
-    } else if (near({crop_.maxX(), crop_.maxY()})) {
-        grip_ = Grip::BottomRight;
-    } else if (crop_.contains(p)) {
-        grip_ = Grip::Move;
-    }
+    grip_ = cornerAt(p);
+    if (grip_ == Grip::None && crop_.contains(p)) grip_ = Grip::Move;
     startCrop_ = crop_;
     startTouch_ = p;
 }
@@ -109,18 +131,19 @@ void ImageCropView::touchesMoved(const ui::Touch& touch) {
         setCropRect(r.offset(dx, dy));
         return;
     }
-    // The corner under the finger moves; the opposite one stays.
+    // The corner under the finger moves; the opposite one stays (unless the picture is too thin to
+    // keep the smallest side, when the rectangle is pushed back inside).
     double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
-    const double minW = std::min(kMinSide, s.width), minH = std::min(kMinSide, s.height);
+    const ui::Size least = minimumSize();
     if (grip_ == Grip::TopLeft || grip_ == Grip::BottomLeft) {
-        x0 = std::clamp(x0 + dx, 0.0, x1 - minW);
+        x0 = std::clamp(x0 + dx, 0.0, std::max(0.0, x1 - least.width));
     } else {
-        x1 = std::clamp(x1 + dx, x0 + minW, s.width);
+        x1 = std::clamp(x1 + dx, std::min(x0 + least.width, s.width), s.width);
     }
     if (grip_ == Grip::TopLeft || grip_ == Grip::TopRight) {
-        y0 = std::clamp(y0 + dy, 0.0, y1 - minH);
+        y0 = std::clamp(y0 + dy, 0.0, std::max(0.0, y1 - least.height));
     } else {
-        y1 = std::clamp(y1 + dy, y0 + minH, s.height);
+        y1 = std::clamp(y1 + dy, std::min(y0 + least.height, s.height), s.height);
     }
     setCropRect(ui::Rect(x0, y0, x1 - x0, y1 - y0));
 }

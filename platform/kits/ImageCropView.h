@@ -7,8 +7,9 @@
 namespace kits {
 
 // Shows a picture, scaled down (proportions kept) to fit a maximum size, with a crop rectangle over
-// it that a finger moves (from inside) and resizes (from a corner). The cropped image is cut from the
-// picture at its full resolution.
+// it that a finger moves (from inside) and resizes (from a corner). A finger takes a corner from
+// within kHandle of it, also where that lies past the edge of the picture (a corner on the edge is
+// taken from either side). The cropped image is cut from the picture at its full resolution.
 class ImageCropView : public ui::View {
   public:
     ImageCropView(const gfx::Image& image, ui::Size maxSize);
@@ -29,6 +30,7 @@ class ImageCropView : public ui::View {
     static constexpr double kMinSide = 40;
     static constexpr double kHandle = 24;  // how near a corner a finger must land to resize
 
+    bool pointInside(ui::Point point) const override;
     void draw(gfx::Painter& painter, const ui::Rect& rect) override;
     void touchesBegan(const ui::Touch& touch) override;
     void touchesMoved(const ui::Touch& touch) override;
@@ -37,6 +39,10 @@ class ImageCropView : public ui::View {
 
   private:
     enum class Grip { None, Move, TopLeft, TopRight, BottomLeft, BottomRight };
+    // The corner a finger at `p` takes (None when it is near none).
+    Grip cornerAt(ui::Point p) const;
+    // The smallest sides a crop rectangle may have: kMinSide, or the picture's side when shorter.
+    ui::Size minimumSize() const;
     gfx::Image image_;
     ui::Rect crop_;
     Grip grip_ = Grip::None;

@@ -500,11 +500,21 @@ void Player::detach() {
 
 void Player::replaceCurrentItem(std::shared_ptr<PlayerItem> item) {
     if (item == item_) return;
+    notifyAll(replacementObservers_, item);
     detach();
     for (const auto& display : displays_) {
         if (auto view = display.lock()) view->setNeedsDisplay();
     }
     if (item) attach(std::move(item));
+}
+
+Observation Player::observeItemReplacement(std::function<void(const std::shared_ptr<PlayerItem>&)> observer) {
+    const uint64_t id = ++nextObserver_;
+    replacementObservers_.emplace_back(id, std::move(observer));
+    return Observation([weak = weak_from_this(), id] {
+        if (auto self = weak.lock())
+            std::erase_if(self->replacementObservers_, [id](const auto& e) { return e.first == id; });
+    });
 }
 
 void Player::cancelSeeks() {
@@ -729,24 +739,36 @@ void PlayerLayer::setPictureInsets(const gfx::EdgeInsets& insets) {
     setNeedsDisplay();
 }
 
+void PlayerLayer::setStillPicture(gfx::Image picture) {
+    still_ = std::move(picture);
+    setNeedsDisplay();
+}
+
+const gfx::Image& PlayerLayer::shownPicture() const {
+    if (player_ && !player_->currentFrame().empty()) return player_->currentFrame();
+    return still_;
+}
+
 ui::Rect PlayerLayer::pictureRect() const {
     const ui::Rect area = bounds().inset(insets_);
-    if (!player_ || player_->currentFrame().empty()) {
+    const gfx::Image& shown = shownPicture();
+    if (shown.empty()) {
         const auto item = player_ ? player_->currentItem() : nullptr;
         const gfx::Size size = item ? item->presentationSize() : gfx::Size();
         if (size.width <= 0 || size.height <= 0) return area;
         return gfx::contentRect(gravity_, size, area).intersection(area);
     }
-    return gfx::contentRect(gravity_, player_->currentFrame().size(), area).intersection(area);
+    return gfx::contentRect(gravity_, shown.size(), area).intersection(area);
 }
 
 void PlayerLayer::draw(gfx::Painter& painter, const ui::Rect& rect) {
     View::draw(painter, rect);
-    if (!player_ || player_->currentFrame().empty()) return;
+    const gfx::Image& shown = shownPicture();
+    if (shown.empty()) return;
     painter.save();
     const ui::Rect area = bounds().inset(insets_);
     painter.clip(area);
-    painter.drawImage(player_->currentFrame(), area, gravity_);
+    painter.drawImage(shown, area, gravity_);
     painter.restore();
 }
 

@@ -149,6 +149,10 @@ class Player : public std::enable_shared_from_this<Player> {
     const std::shared_ptr<PlayerItem>& currentItem() const { return item_; }
     // Stops the current item and plays (or, with nullptr, holds) the new one.
     void replaceCurrentItem(std::shared_ptr<PlayerItem> item);
+    // Calls `observer` each time replaceCurrentItem changes the item, with the item that comes
+    // (nullptr for none), just before the old one goes: currentItem(), currentTime() and
+    // currentFrame() are still the old item's. The observer must not replace the item itself.
+    Observation observeItemReplacement(std::function<void(const std::shared_ptr<PlayerItem>&)> observer);
 
     // 1 while playing, 0 while paused. A play asked before the item is ready starts once it is; at
     // the end of the item, play does nothing until a seek moves back.
@@ -208,10 +212,13 @@ class Player : public std::enable_shared_from_this<Player> {
     };
     std::vector<TimeObserver> timeObservers_;
     uint64_t nextObserver_ = 0;
+    std::vector<std::pair<uint64_t, std::function<void(const std::shared_ptr<PlayerItem>&)>>>
+        replacementObservers_;
     std::vector<std::weak_ptr<ui::View>> displays_;
 };
 
-// Draws a player's current frame on black, aspect fit or aspect fill (clipped); may hold subviews.
+// Draws a player's current frame (or, while it has none, the still picture) on black, aspect fit or
+// aspect fill (clipped); may hold subviews.
 class PlayerLayer : public ui::View {
   public:
     PlayerLayer();
@@ -221,6 +228,10 @@ class PlayerLayer : public ui::View {
     void setPlayer(std::shared_ptr<Player> player);
     gfx::ContentMode videoGravity() const { return gravity_; }
     void setVideoGravity(gfx::ContentMode gravity);
+    // The picture drawn while the player has none to show (the last one of a stopped video, say);
+    // empty: black.
+    const gfx::Image& stillPicture() const { return still_; }
+    void setStillPicture(gfx::Image picture);
     // Space along the edges kept free of the picture (black), for controls drawn over the layer.
     const gfx::EdgeInsets& pictureInsets() const { return insets_; }
     void setPictureInsets(const gfx::EdgeInsets& insets);
@@ -234,9 +245,13 @@ class PlayerLayer : public ui::View {
     void didMake() override;
 
   private:
+    // The player's frame, or else the still picture.
+    const gfx::Image& shownPicture() const;
+
     std::shared_ptr<Player> player_;
     gfx::ContentMode gravity_ = gfx::ContentMode::AspectFit;
     gfx::EdgeInsets insets_;
+    gfx::Image still_;
 };
 
 }  // namespace media

@@ -17,6 +17,7 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
+#include "ui/Window.h"
 
 using testsupport::ScreenFixture;
 
@@ -98,7 +99,9 @@ TEST_F(CropPhotoTest, LibraryPickFitsTheScreenAndIsCroppedAtFullResolution) {
         const ui::Rect viewOnScreen = screen->view()->convertRect(screen->view()->bounds(), nullptr);
         EXPECT_TRUE(viewOnScreen.contains(crop->convertRect(crop->bounds(), nullptr)));
         EXPECT_NEAR(crop->frame().width() / crop->frame().height(), double(c.width) / c.height, 0.01);
-        EXPECT_EQ(crop->center(), screen->view()->bounds().center());
+        // Centred on the part of the view that shows: the view runs on past the bottom of the window.
+        const ui::Rect shownPart = viewOnScreen.intersection(screen->view()->window()->bounds());
+        EXPECT_EQ(crop->convertRect(crop->bounds(), nullptr).center(), shownPart.center());
         EXPECT_DOUBLE_EQ(crop->shadowOpacity(), 0.8);
         // Every corner shows; dragging the top left one makes the rectangle smaller.
         const ui::Rect onScreen = crop->convertRect(crop->cropRect(), nullptr);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/NotificationCenter.h"
@@ -23,6 +24,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
+#include "ui/Renderer.h"
 #include "ui/Screen.h"
 #include "ui/Slider.h"
 
@@ -290,6 +292,40 @@ TEST_F(PlayerViewTest, FailedItemAlertsOnceAndNoUrlShowsThePoster) {
     none->tapScreen();
     none->pressPlayButton();
     EXPECT_TRUE(blocks_.empty());
+}
+
+// A host stops the video by emptying the player (its screen covered); the view waits as a paused
+// video does, its last picture and time on show, and each control puts the video back.
+TEST_F(PlayerViewTest, EmptiedByItsHostItWaitsWhereItStoppedAndPlaysAgain) {
+    const std::vector<std::pair<const char*, std::function<void(VideoPlayerView&)>>> controls = {
+        {"play button", [this](VideoPlayerView& v) { ASSERT_TRUE(tap(v.playButton().get())); }},
+        {"tap on the picture", [this](VideoPlayerView& v) { tapPicture(v); }},
+    };
+    for (const auto& [what, control] : controls) {
+        SCOPED_TRACE(what);
+        auto view = ready(true);
+        ASSERT_TRUE(tap(view->playButton().get()));
+        advance(2);
+        ASSERT_TRUE(runUntil(
+            loop, [&] { return !view->player()->currentFrame().empty(); }, 30));
+        const double stoppedAt = view->player()->currentTime();
+        view->player()->replaceCurrentItem(nullptr);
+        settle();
+        EXPECT_EQ(state(*view), "play/paused shown");
+        EXPECT_EQ(view->player()->rate(), 0);
+        EXPECT_FALSE(view->playerLayer()->stillPicture().empty());
+        const gfx::Image shown = ui::Renderer::snapshot(*view->playerLayer(), 1);
+        const ui::Rect picture = view->playerLayer()->pictureRect();
+        EXPECT_GT(shown.pixel(picture.center()).r() + shown.pixel(picture.center()).g(), 0.2) << "black";
+        EXPECT_EQ(view->timeLabel()->textColor(), gfx::Color::white());
+        control(*view);
+        EXPECT_EQ(state(*view), "play/running hidden");
+        EXPECT_EQ(view->player()->rate(), 1);
+        EXPECT_NEAR(view->player()->currentTime(), stoppedAt, 0.01);
+        advance(1);
+        EXPECT_GT(view->player()->currentTime(), stoppedAt + 0.5);
+        view->removeFromSuperview();
+    }
 }
 
 TEST_F(PlayerViewTest, ReleasedViewEmptiesItsPlayer) {

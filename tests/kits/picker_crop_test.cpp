@@ -211,4 +211,40 @@ TEST(ImageCropView, AFingerMovesTheRectangleAndResizesItFromACorner) {
     EXPECT_EQ(crop->cropRect(), ui::Rect(80, 50, 220, 250));
 }
 
+// A corner of the crop rectangle on the edge of the picture is taken also by a finger just past the
+// edge, and a picture thinner than the smallest side keeps a rectangle across the whole of it.
+TEST(ImageCropView, AFingerTakesACornerOnTheEdgeFromOutsideAlsoOnAThinPicture) {
+    struct Case {
+        const char* what;
+        ui::Size image;
+        ui::Point down, to;  // in the view
+        ui::Rect after;
+    };
+    // 200 x 200 with the rectangle over all of it, and 300 x 30 (a 10:1 picture) as it starts; the
+    // corner moves as far as the finger does.
+    const Case cases[] = {
+        {"top left", {200, 200}, {-8, -8}, {50, 40}, {58, 48, 142, 152}},
+        {"top right", {200, 200}, {208, -8}, {150, 40}, {0, 48, 142, 152}},
+        {"bottom left", {200, 200}, {-8, 208}, {50, 160}, {58, 0, 142, 152}},
+        {"bottom right", {200, 200}, {208, 208}, {150, 160}, {0, 0, 142, 152}},
+        {"thin, bottom right", {3000, 300}, {278, 38}, {200, 60}, {30, 0, 162, 30}},
+        {"thin, top left", {3000, 300}, {22, -8}, {-40, 20}, {0, 0, 270, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::AppHarness app;
+        auto crop = kits::ImageCropView::make(quadrants(c.image.width, c.image.height), {300, 600});
+        crop->setFrame(ui::Rect(ui::Point(10, 50), crop->size()));
+        app.window()->addSubview(crop);
+        if (c.image.width == c.image.height) crop->setCropRect(crop->bounds());
+        app.settle();
+        if (c.image.width != c.image.height) {
+            ASSERT_EQ(crop->size(), ui::Size(300, 30));
+            EXPECT_EQ(crop->cropRect(), ui::Rect(30, 0, 240, 30)) << "as tall as the picture";
+        }
+        app.drag({10 + c.down.x, 50 + c.down.y}, {10 + c.to.x, 50 + c.to.y});
+        EXPECT_EQ(crop->cropRect(), c.after);
+    }
+}
+
 }  // namespace
