@@ -165,7 +165,9 @@ TEST_F(SampleListTest, StalePageAfterAReloadIsDropped) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<int> calls{0};
-    frame::PagedList<std::string> list(10, frame::PageStart::RowOffset, [&](frame::PageQuery) {
+    // The future is held by the request itself: the slow request may still be waking up from its wait
+    // when the test is over.
+    frame::PagedList<std::string> list(10, frame::PageStart::RowOffset, [&calls, released](frame::PageQuery) {
         if (calls.fetch_add(1) == 0) {
             released.wait();  // the first request is slow
             return std::optional<std::vector<std::string>>({"old"});
