@@ -38,6 +38,14 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--provider-key", config.providerKey,
                    "key the QQ, Weibo and Taobao login stand-ins sign their access tokens with");
+    app.add_option("--connections-per-address", config.connectionsPerAddress,
+                   "connections one client address may hold at once; more are refused")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 100000));
+    app.add_option("--idle-seconds", config.idleSeconds,
+                   "seconds a new connection has to start its request before it is closed")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 3600));
     app.add_flag("--reset", reset, "empty the store and seed the demo data again");
     app.add_option("--seed-scale", config.seedScale,
                    "seed N times the demo companies, jobs and resumes into a new (or --reset) store")
