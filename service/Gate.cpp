@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -219,6 +220,15 @@ class GatedServer::Connection : public httplib::Stream {
             waitFor(sock_, POLLIN, std::min<Clock::time_point>(deadline, now + kSlice));
         }
     }
+    // Whether the client has gone before sending the `missing` bytes of its request still to come: it
+    // closed the connection (or half-closed it with fewer bytes on their way).
+    bool abandoned(size_t missing) const {
+        pollfd p{sock_, POLLRDHUP, 0};
+        if (::poll(&p, 1, 0) <= 0) return false;
+        if ((p.revents & (POLLHUP | POLLERR)) != 0) return true;
+        int queued = 0;
+        return ::ioctl(sock_, FIONREAD, &queued) != 0 || static_cast<size_t>(queued) < missing;
+    }
     // Takes bytes out of what was received (a line of the head).
     void cut(size_t begin, size_t end) {
         std::memmove(buffer_.data() + begin, buffer_.data() + end, filled_ - end);
@@ -354,7 +364,8 @@ void GatedServer::leave(const std::string& client) {
     if (--it->second.connections == 0 && it->second.bodyBytes == 0) clients_.erase(it);
 }
 
-bool GatedServer::reserveBody(const std::string& client, int64_t bytes, Clock::time_point deadline) {
+bool GatedServer::reserveBody(const std::string& client, int64_t bytes, Clock::time_point deadline,
+                              const std::function<bool()>& gone) {
     const int64_t total = std::max<int64_t>(1, limits_.bodyMemory);
     const int64_t share = std::max<int64_t>(1, total / 4);
     std::unique_lock lock(clientMutex_);
@@ -367,6 +378,10 @@ bool GatedServer::reserveBody(const std::string& client, int64_t bytes, Clock::t
     while (!fits()) {
         if (!is_running() || Clock::now() >= deadline) return false;
         bodyFreed_.wait_until(lock, std::min<Clock::time_point>(deadline, Clock::now() + kSlice));
+        lock.unlock();
+        const bool left = gone();
+        lock.lock();
+        if (left) return false;
     }
     clients_[client].bodyBytes += bytes;
     bodyBytes_ += bytes;
@@ -452,7 +467,10 @@ GatedServer::Outcome GatedServer::receiveRequest(Connection& connection, bool ke
     const int64_t length = framing.length;
     deadline += std::chrono::seconds(length / std::max<int64_t>(1, limits_.bytesPerSecond));
     if (length > kSmallBody) {
-        if (!reserveBody(connection.client(), length, deadline)) {
+        const size_t missing = headEnd + static_cast<size_t>(length) - connection.received().size();
+        const auto gone = [&] { return connection.abandoned(missing); };
+        if (!reserveBody(connection.client(), length, deadline, gone)) {
+            if (gone()) return Outcome::Quiet;
             refuse(connection, 503, "no memory free for a body of " + std::to_string(length) + " bytes",
                    true);
             return Outcome::Refused;

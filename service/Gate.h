@@ -62,9 +62,9 @@ class GatedServer : public httplib::Server {
     // The client's count of connections, false (nothing counted) when it has its share.
     bool admit(const std::string& client);
     void leave(const std::string& client);
-    // Memory for a body of `bytes` from the client, waited for until `deadline`.
-    bool reserveBody(const std::string& client, int64_t bytes,
-                     std::chrono::steady_clock::time_point deadline);
+    // Memory for a body of `bytes` from the client, waited for until `deadline` or until it is `gone`.
+    bool reserveBody(const std::string& client, int64_t bytes, std::chrono::steady_clock::time_point deadline,
+                     const std::function<bool()>& gone);
     void releaseBody(const std::string& client, int64_t bytes);
     void refuse(Connection& connection, int status, const std::string& why, bool drain);
 

@@ -695,13 +695,21 @@ TEST_F(AbuseTest, OneAddressHoldsItsShareOfConnectionsAndIdleOnesAreClosed) {
 }
 
 TEST_F(AbuseTest, LargeBodiesOfOneAddressComeAShareAtATime) {
-    // An address may have 1 MB of bodies coming at once.
+    // An address may have 1 MB of bodies coming at once, and two connections.
     config.bodyMemory = 4 * 1024 * 1024;
+    config.connectionsPerAddress = 2;
     restartService();
     const std::string upload = pictureUpload(600 * 1024);
     SlowSender first(service->port(), upload.substr(0, 100 * 1024));
     ASSERT_TRUE(first.connected());
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // One that waits for memory and goes away leaves its connection's place at once.
+    {
+        SlowSender quitter(service->port(), upload.substr(0, 100 * 1024));
+        ASSERT_TRUE(quitter.connected());
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     // A second from that address waits for the first's memory...
     SlowSender second(service->port(), "");
     ASSERT_TRUE(second.connected());
