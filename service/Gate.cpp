@@ -262,6 +262,11 @@ class GatedServer::Connection : public httplib::Stream {
         const size_t n = std::min(size, end_ - served_);
         std::memcpy(ptr, buffer_.data() + served_, n);
         served_ += n;
+        // A large body read to its end is let go at once: the handler holds its own copy now.
+        if (served_ == end_ && end_ == filled_ && buffer_.size() > kKeptBuffer) {
+            std::string().swap(buffer_);
+            filled_ = served_ = end_ = 0;
+        }
         return static_cast<ssize_t>(n);
     }
     ssize_t write(const char* ptr, size_t size) override {

@@ -1,4 +1,6 @@
 // kelvaro-service: the local stand-in of the recruitment service the client talks to.
+#include <malloc.h>
+
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <iostream>
@@ -16,6 +18,9 @@ void onSignal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Request bodies of up to 31 MB pass through many threads: blocks from 1 MB up are mapped apart
+    // and given back when freed, instead of staying in each thread's heap once its body is answered.
+    ::mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     service::Config config;
     std::string dataDir;
     std::string lastCodeFor;
