@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "MemberFixture.h"
 #include "kits/WeiboSDK.h"
 #include "net/ITF_Other.h"
+#include "net/T_Interface.h"
 
 using servicetest::Fields;
 using servicetest::MemberFixture;
@@ -723,6 +725,23 @@ TEST_F(AbuseTest, LargeBodiesOfOneAddressComeAShareAtATime) {
     first.close();
     EXPECT_EQ(second.reply(std::chrono::seconds(3)).substr(0, 12), "HTTP/1.1 200");
     sending.join();
+}
+
+TEST_F(AbuseTest, TheClientShowsTheRefusalOfAnUploadBeyondAnyLimit) {
+    // Uploads of at most 3 MB: a 2 MB picture or a 256 KB video, and 1 MB of form.
+    config.maxVideoBytes = 256 * 1024;
+    restartService();
+    const auto video = serviceData.path() / "20240521093015.mp4";
+    {
+        std::ofstream out(video, std::ios::binary);
+        out << std::string(4 * 1024 * 1024, 'v');
+    }
+    // The service answers by the declared length while the client is still sending; the client reads
+    // that answer, not a reset connection.
+    T_Interface person;
+    ASSERT_TRUE(person.loginByUsername("demo_person", "demo123", std::nullopt, std::nullopt));
+    EXPECT_FALSE(person.personalPhotoByUsername("demo_person", "demo123", 1, video, true));
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{"请求内容过大"});
 }
 
 }  // namespace
