@@ -472,7 +472,8 @@ GatedServer::Outcome GatedServer::receiveRequest(Connection& connection, bool ke
     const int64_t length = framing.length;
     deadline += std::chrono::seconds(length / std::max<int64_t>(1, limits_.bytesPerSecond));
     if (length > kSmallBody) {
-        const size_t missing = headEnd + static_cast<size_t>(length) - connection.received().size();
+        const size_t whole = headEnd + static_cast<size_t>(length);
+        const size_t missing = whole - std::min(whole, connection.received().size());
         const auto gone = [&] { return connection.abandoned(missing); };
         if (!reserveBody(connection.client(), length, deadline, gone)) {
             if (gone()) return Outcome::Quiet;
