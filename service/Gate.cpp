@@ -120,7 +120,7 @@ Framing refused(int status, std::string why) {
 // Reads the head (ending with its blank line) as strictly as the library must agree with it: every
 // line ends with CR LF, every header is "name: value" with no space in the name, one Content-Length of
 // digits only, no Transfer-Encoding (a body must declare its length, so it can be read before it is
-// answered).
+// answered) and no Content-Encoding (the body is what is read).
 Framing framingOf(std::string_view head) {
     for (size_t i = head.find_first_of("\r\n"); i != std::string_view::npos;
          i = head.find_first_of("\r\n", i + 2)) {
@@ -148,6 +148,9 @@ Framing framingOf(std::string_view head) {
             for (const char digit : value) framing.length = framing.length * 10 + (digit - '0');
         } else if (sameName(name, "Transfer-Encoding")) {
             return refused(411, "Transfer-Encoding " + std::string(value.substr(0, 40)));
+        } else if (sameName(name, "Content-Encoding") && !sameName(value, "identity")) {
+            // A compressed body's length says nothing of what it unpacks to.
+            return refused(415, "Content-Encoding " + std::string(value.substr(0, 40)));
         } else if (sameName(name, "Content-Type") && !typeSeen) {
             typeSeen = true;  // the first counts, as for the library
             framing.multipart = multipartBoundary(value).has_value();
@@ -170,6 +173,8 @@ const char* reason(int status) {
             return "Length Required";
         case 413:
             return "Payload Too Large";
+        case 415:
+            return "Unsupported Media Type";
         case 431:
             return "Request Header Fields Too Large";
         default:

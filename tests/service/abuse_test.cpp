@@ -653,6 +653,8 @@ TEST_F(AbuseTest, ImpossibleLengthsAreRefusedBeforeTheirBody) {
         {"X-Note: a\nContent-Length: 5\r\n", 400},
         {"Transfer-Encoding: chunked\r\n", 411},
         {"Content-Length: 5\r\nTransfer-Encoding: chunked\r\n", 411},
+        // A compressed body: what it unpacks to is not known until it is unpacked.
+        {"Content-Encoding: gzip\r\nContent-Length: 5\r\n", 415},
         {"Content-Length: 99999999999999999999999\r\n", 413},
         {"Content-Length: " + std::to_string(config.maxFormBytes + 1) + "\r\n", 413},
         {multipart + "Content-Length: " + std::to_string(upload + 1) + "\r\n", 413},
