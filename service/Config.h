@@ -52,6 +52,13 @@ struct Config {
     // 100 KB/s more).
     int connections = 512;
     int64_t requestSeconds = 10;
+    // Connections one client address holds at once (more are refused at once), and the seconds a new
+    // connection has to start its request (a kept-alive one has 2).
+    int connectionsPerAddress = 64;
+    int64_t idleSeconds = 5;
+    // Memory for the larger request bodies being received at once (one address has a quarter of it);
+    // a body waits, on its connection, for its length to be free.
+    int64_t bodyMemory = 256ll * 1024 * 1024;
 
     bool seed = true;         // fill the demo data into a new store
     int seedScale = 1;        // seed this many copies of the companies, jobs, persons and resumes

@@ -3,11 +3,11 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -15,17 +15,32 @@
 #include <string>
 #include <string_view>
 
+#include "service/Wire.h"
+
 namespace service {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How much of a request the gate looks at: its head and the start of its body. A sender that fills
-// this much in time is fast enough; the rest of its body is read under the same deadline.
-constexpr size_t kPeek = 64 * 1024;
+// The longest request head (request line and headers); a longer one is refused.
+constexpr size_t kHeadLimit = 64 * 1024;
+// Bytes read at once while a head comes.
+constexpr size_t kChunk = 16 * 1024;
+// Bodies up to this length are received without waiting for memory: every connection may hold one.
+constexpr int64_t kSmallBody = 64 * 1024;
 // A waiting connection looks at the server's state this often.
 constexpr auto kSlice = std::chrono::milliseconds(200);
+// After refusing a request whose body may be on its way, what the client still sends is read and
+// dropped for a while, so that the refusal reaches it instead of a reset.
+constexpr auto kDrainTime = std::chrono::seconds(1);
+constexpr size_t kDrainBytes = 64 * 1024 * 1024;
+// The room kept for received bytes after a large body, for the requests that follow.
+constexpr size_t kKeptBuffer = 256 * 1024;
+
+bool wouldBlock() {
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+}
 
 // Waits for `events` on the socket until the deadline; false when it passes first or on an error.
 bool waitFor(socket_t sock, short events, Clock::time_point deadline) {
@@ -54,36 +69,210 @@ std::string addressText(const sockaddr_storage& address, int& port) {
     return text;
 }
 
-// The socket as the HTTP library reads and writes a request: every read within the request's
-// deadline, reads buffered (the library reads the head a byte at a time). Writes gather until the
-// reply is whole, the library waits for the client, or kGather bytes wait, so that a reply's head and
-// body leave together and wake the client once.
-class DeadlineStream : public httplib::Stream {
-  public:
-    DeadlineStream(socket_t sock, time_t writeSeconds) : sock_(sock), writeSeconds_(writeSeconds) {}
-    void setDeadline(Clock::time_point deadline) { deadline_ = deadline; }
-    bool holdsBytes() const { return position_ < length_; }
-
-    bool is_readable() const override {
-        return holdsBytes() || (flush() && waitFor(sock_, POLLIN, deadline_));
+// The client a peer belongs to: its IPv4 address, or the /64 network of its IPv6 address (a host
+// there has the whole network to choose its address from).
+std::string clientOf(const sockaddr_storage& address) {
+    if (address.ss_family == AF_INET) {
+        const auto& in = reinterpret_cast<const sockaddr_in&>(address);
+        return std::string(reinterpret_cast<const char*>(&in.sin_addr), 4);
     }
+    if (address.ss_family == AF_INET6) {
+        const auto& in = reinterpret_cast<const sockaddr_in6&>(address);
+        const auto* bytes = reinterpret_cast<const char*>(in.sin6_addr.s6_addr);
+        if (IN6_IS_ADDR_V4MAPPED(&in.sin6_addr)) return std::string(bytes + 12, 4);
+        return std::string(bytes, 8);
+    }
+    return {};
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// What a request's head says of its body, or why it is refused.
+struct Framing {
+    int refusal = 0;  // the status to refuse the request with; 0: none
+    std::string why;
+    int64_t length = 0;
+    bool multipart = false;
+    // The "Expect: 100-continue" line, answered by the gate and taken out of the head.
+    size_t expectBegin = 0, expectEnd = 0;
+};
+
+Framing refused(int status, std::string why) {
+    Framing framing;
+    framing.refusal = status;
+    framing.why = std::move(why);
+    return framing;
+}
+
+// Reads the head (ending with its blank line) as strictly as the library must agree with it: every
+// line ends with CR LF, every header is "name: value" with no space in the name, one Content-Length of
+// digits only, no Transfer-Encoding (a body must declare its length, so it can be read before it is
+// answered) and no Content-Encoding (the body is what is read).
+Framing framingOf(std::string_view head) {
+    for (size_t i = head.find_first_of("\r\n"); i != std::string_view::npos;
+         i = head.find_first_of("\r\n", i + 2)) {
+        if (head[i] != '\r' || i + 1 >= head.size() || head[i + 1] != '\n')
+            return refused(400, "a line of the head ends without CR LF");
+    }
+    Framing framing;
+    bool typeSeen = false;
+    int lengths = 0;
+    for (size_t at = head.find("\r\n") + 2; at < head.size();) {
+        const size_t end = head.find("\r\n", at);
+        if (end == at) break;  // the blank line
+        const std::string_view line = head.substr(at, end - at);
+        const size_t colon = line.find(':');
+        if (colon == 0 || colon == std::string_view::npos ||
+            line.substr(0, colon).find_first_of(" \t") != std::string_view::npos)
+            return refused(400, "a malformed header line");
+        const std::string_view name = line.substr(0, colon);
+        const std::string_view value = trimmed(line.substr(colon + 1));
+        if (sameName(name, "Content-Length")) {
+            if (++lengths > 1) return refused(400, "Content-Length given twice");
+            if (value.empty() || value.find_first_not_of("0123456789") != std::string_view::npos)
+                return refused(400, "Content-Length " + std::string(value.substr(0, 40)));
+            if (value.size() > 15) return refused(413, "Content-Length " + std::string(value.substr(0, 40)));
+            for (const char digit : value) framing.length = framing.length * 10 + (digit - '0');
+        } else if (sameName(name, "Transfer-Encoding")) {
+            return refused(411, "Transfer-Encoding " + std::string(value.substr(0, 40)));
+        } else if (sameName(name, "Content-Encoding") && !sameName(value, "identity")) {
+            // A compressed body's length says nothing of what it unpacks to.
+            return refused(415, "Content-Encoding " + std::string(value.substr(0, 40)));
+        } else if (sameName(name, "Content-Type") && !typeSeen) {
+            typeSeen = true;  // the first counts, as for the library
+            framing.multipart = multipartBoundary(value).has_value();
+        } else if (sameName(name, "Expect") && sameName(value, "100-continue")) {
+            framing.expectBegin = at;
+            framing.expectEnd = end + 2;
+        }
+        at = end + 2;
+    }
+    return framing;
+}
+
+const char* reason(int status) {
+    switch (status) {
+        case 400:
+            return "Bad Request";
+        case 408:
+            return "Request Timeout";
+        case 411:
+            return "Length Required";
+        case 413:
+            return "Payload Too Large";
+        case 415:
+            return "Unsupported Media Type";
+        case 431:
+            return "Request Header Fields Too Large";
+        default:
+            return "Service Unavailable";
+    }
+}
+
+enum class Got { Bytes, Closed, Late, Stopped };
+
+}  // namespace
+
+// One client connection: the bytes received from it, the request among them that the library reads,
+// and the replies it writes. Writes gather until the reply is whole, or kGather bytes wait, so that a
+// reply's head and body leave together and wake the client once.
+class GatedServer::Connection : public httplib::Stream {
+  public:
+    Connection(socket_t sock, time_t writeSeconds) : sock_(sock), writeSeconds_(writeSeconds) {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (::getpeername(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            remoteIp_ = addressText(address, remotePort_);
+            client_ = clientOf(address);
+        }
+        length = sizeof address;
+        if (::getsockname(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            localIp_ = addressText(address, localPort_);
+    }
+
+    const std::string& client() const { return client_; }
+    const std::string& remoteIp() const { return remoteIp_; }
+    std::string_view received() const { return std::string_view(buffer_.data(), filled_); }
+    // Bytes of memory held for the body of the request coming.
+    int64_t reserved = 0;
+
+    // Receives what has come, at most `room` more bytes, waiting for some until the deadline.
+    Got receive(size_t room, Clock::time_point deadline, const std::function<bool()>& running) {
+        if (buffer_.size() < filled_ + room) buffer_.resize(filled_ + room);
+        for (;;) {
+            const ssize_t got = ::recv(sock_, buffer_.data() + filled_, room, MSG_DONTWAIT);
+            if (got > 0) {
+                filled_ += static_cast<size_t>(got);
+                return Got::Bytes;
+            }
+            if (got == 0 || !wouldBlock()) return Got::Closed;
+            if (!running()) return Got::Stopped;
+            const auto now = Clock::now();
+            if (now >= deadline) return Got::Late;
+            waitFor(sock_, POLLIN, std::min<Clock::time_point>(deadline, now + kSlice));
+        }
+    }
+    // Whether the client has gone before sending the `missing` bytes of its request still to come: it
+    // closed the connection (or half-closed it with fewer bytes on their way).
+    bool abandoned(size_t missing) const {
+        pollfd p{sock_, POLLRDHUP, 0};
+        if (::poll(&p, 1, 0) <= 0) return false;
+        if ((p.revents & (POLLHUP | POLLERR)) != 0) return true;
+        int queued = 0;
+        return ::ioctl(sock_, FIONREAD, &queued) != 0 || static_cast<size_t>(queued) < missing;
+    }
+    // Takes bytes out of what was received (a line of the head).
+    void cut(size_t begin, size_t end) {
+        std::memmove(buffer_.data() + begin, buffer_.data() + end, filled_ - end);
+        filled_ -= end - begin;
+    }
+    // The first `size` bytes received are the request the library reads.
+    void handOver(size_t size) {
+        served_ = 0;
+        end_ = size;
+    }
+    // Drops the request handed over (what the library did not read of it too), keeping what follows.
+    void finishRequest() {
+        const size_t rest = filled_ - end_;
+        if (buffer_.size() > kKeptBuffer) {
+            std::string kept(std::max(rest, kChunk), '\0');
+            std::memcpy(kept.data(), buffer_.data() + end_, rest);
+            buffer_.swap(kept);
+        } else {
+            std::memmove(buffer_.data(), buffer_.data() + end_, rest);
+        }
+        filled_ = rest;
+        served_ = end_ = 0;
+    }
+
+    bool is_readable() const override { return served_ < end_; }
     bool is_writable() const override {
         return waitFor(sock_, POLLOUT, Clock::now() + std::chrono::seconds(writeSeconds_));
     }
+    // The request handed over, and nothing beyond it: the library never waits for the client.
     ssize_t read(char* ptr, size_t size) override {
-        if (holdsBytes()) {
-            const size_t n = std::min(size, length_ - position_);
-            std::memcpy(ptr, buffer_.data() + position_, n);
-            position_ += n;
-            return static_cast<ssize_t>(n);
+        const size_t n = std::min(size, end_ - served_);
+        std::memcpy(ptr, buffer_.data() + served_, n);
+        served_ += n;
+        // A large body read to its end is let go at once: the handler holds its own copy now.
+        if (served_ == end_ && end_ == filled_ && buffer_.size() > kKeptBuffer) {
+            std::string().swap(buffer_);
+            filled_ = served_ = end_ = 0;
         }
-        if (!flush()) return -1;
-        if (size >= buffer_.size()) return receive(ptr, size);
-        const ssize_t got = receive(buffer_.data(), buffer_.size());
-        if (got <= 0) return got;
-        length_ = static_cast<size_t>(got);
-        position_ = 0;
-        return read(ptr, size);
+        return static_cast<ssize_t>(n);
     }
     ssize_t write(const char* ptr, size_t size) override {
         if (pending_.size() + size > kGather && !flush()) return -1;
@@ -104,16 +293,12 @@ class DeadlineStream : public httplib::Stream {
         return all;
     }
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        if (::getpeername(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            ip = addressText(address, port);
+        ip = remoteIp_;
+        port = remotePort_;
     }
     void get_local_ip_and_port(std::string& ip, int& port) const override {
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        if (::getsockname(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            ip = addressText(address, port);
+        ip = localIp_;
+        port = localPort_;
     }
     socket_t socket() const override { return sock_; }
 
@@ -121,7 +306,6 @@ class DeadlineStream : public httplib::Stream {
     // Bytes a reply gathers before they are sent.
     static constexpr size_t kGather = 64 * 1024;
 
-    static bool wouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
     // What the socket takes at once goes without waiting; the rest once it has room (0 when it had
     // none after all: the caller tries again).
     ssize_t sendSome(const char* ptr, size_t size) const {
@@ -131,112 +315,16 @@ class DeadlineStream : public httplib::Stream {
         const ssize_t later = ::send(sock_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
         return later >= 0 || !wouldBlock() ? later : 0;
     }
-    // Bytes already there are taken at once; an empty socket is waited on until the deadline.
-    ssize_t receive(char* into, size_t size) const {
-        const ssize_t got = ::recv(sock_, into, size, MSG_DONTWAIT);
-        if (got >= 0 || !wouldBlock()) return got;
-        if (!waitFor(sock_, POLLIN, deadline_)) return -1;
-        return ::recv(sock_, into, size, 0);
-    }
 
     socket_t sock_;
     time_t writeSeconds_;
-    Clock::time_point deadline_ = Clock::now();
-    std::array<char, 4096> buffer_{};
-    size_t position_ = 0, length_ = 0;
+    std::string remoteIp_, localIp_, client_;
+    int remotePort_ = 0, localPort_ = 0;
+    std::string buffer_;  // [0, filled_) received
+    size_t filled_ = 0;
+    size_t served_ = 0, end_ = 0;  // the request handed over, and how far the library read it
     mutable std::string pending_;  // written, not yet sent
 };
-
-// The value of the Content-Length header in a request head (0 when none).
-int64_t contentLength(std::string_view head) {
-    static constexpr std::string_view kName = "\r\ncontent-length:";
-    for (size_t at = 0; at + kName.size() <= head.size(); ++at) {
-        if (head[at] != '\r') continue;  // a header starts after a line's end
-        bool same = true;
-        for (size_t i = 0; i < kName.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(head[at + i])) == kName[i];
-        if (!same) continue;
-        size_t i = at + kName.size();
-        while (i < head.size() && head[i] == ' ') ++i;
-        int64_t value = 0;
-        while (i < head.size() && std::isdigit(static_cast<unsigned char>(head[i])) &&
-               value < (int64_t{1} << 40))
-            value = value * 10 + (head[i++] - '0');
-        return value;
-    }
-    return 0;
-}
-
-enum class Arrival { Whole, Closed, Late, Stopped };
-
-// Waits, without reading, until the request's head and its body (or the first kPeek bytes) are in the
-// socket's receive buffer. `deadline` grows by the time a body of its length may take.
-Arrival awaitRequest(socket_t sock, Clock::time_point& deadline, int64_t bytesPerSecond,
-                     const std::function<bool()>& running) {
-    std::array<char, kPeek> peek;  // only what recv() fills is looked at
-    bool bodyAllowed = false;
-    bool lowered = false;  // SO_RCVLOWAT raised while waiting
-    Arrival result = Arrival::Late;
-    for (;;) {
-        const ssize_t n = ::recv(sock, peek.data(), peek.size(), MSG_PEEK | MSG_DONTWAIT);
-        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-            result = Arrival::Closed;
-            break;
-        }
-        const size_t have = n > 0 ? static_cast<size_t>(n) : 0;
-        const std::string_view seen(peek.data(), have);
-        const size_t headEnd = seen.find("\r\n\r\n");
-        if (headEnd != std::string_view::npos) {
-            const int64_t body = contentLength(seen.substr(0, headEnd + 2));
-            if (!bodyAllowed) {
-                deadline += std::chrono::seconds(body / std::max<int64_t>(1, bytesPerSecond));
-                bodyAllowed = true;
-            }
-            if (static_cast<int64_t>(have) >= static_cast<int64_t>(headEnd + 4) + body ||
-                have >= peek.size()) {
-                result = Arrival::Whole;
-                break;
-            }
-        } else if (have >= peek.size()) {
-            result = Arrival::Whole;  // a head this long is the library's to refuse
-            break;
-        }
-        if (!running()) {
-            result = Arrival::Stopped;
-            break;
-        }
-        if (Clock::now() >= deadline) break;
-        // Sleep until more than what is there has come (or a slice passes).
-        const int more = static_cast<int>(std::min(have + 1, peek.size()));
-        ::setsockopt(sock, SOL_SOCKET, SO_RCVLOWAT, &more, sizeof more);
-        lowered = true;
-        const auto slice = std::min<Clock::duration>(kSlice, deadline - Clock::now());
-        pollfd p{sock, POLLIN, 0};
-        ::poll(&p, 1,
-               static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(slice).count()) + 1);
-    }
-    if (lowered) {
-        const int one = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one);
-    }
-    return result;
-}
-
-// Waits for the first byte of the next request; false when the connection closes, the server stops or
-// the time passes.
-bool awaitFirstByte(socket_t sock, Clock::time_point deadline, const std::function<bool()>& running) {
-    while (running()) {
-        const auto slice = std::min<Clock::time_point>(deadline, Clock::now() + kSlice);
-        if (waitFor(sock, POLLIN, slice)) {
-            char byte;
-            return ::recv(sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
-        }
-        if (Clock::now() >= deadline) return false;
-    }
-    return false;
-}
-
-}  // namespace
 
 GatedServer::GatedServer(GateLimits limits) : limits_(limits), slotsFree_(std::max(1, limits.requestSlots)) {
     new_task_queue = [connections = limits.connections] { return new ConnectionPool(connections); };
@@ -246,6 +334,15 @@ void GatedServer::widenBacklog() {
     const socket_t listening = svr_sock_;
     if (listening != INVALID_SOCKET)
         ::listen(listening, static_cast<int>(std::min<size_t>(limits_.connections, 4096)));
+}
+
+void GatedServer::setTooLargeReply(std::string contentType, std::string body) {
+    tooLargeType_ = std::move(contentType);
+    tooLargeBody_ = std::move(body);
+}
+
+void GatedServer::setRefusalLog(std::function<void(const std::string&)> log) {
+    log_ = std::move(log);
 }
 
 void GatedServer::acquireSlot() {
@@ -262,40 +359,189 @@ void GatedServer::releaseSlot() {
     slotFreed_.notify_one();
 }
 
-bool GatedServer::process_and_close_socket(socket_t sock) {
-    DeadlineStream stream(sock, write_timeout_sec_);
+bool GatedServer::admit(const std::string& client) {
+    std::lock_guard lock(clientMutex_);
+    Client& entry = clients_[client];
+    if (entry.connections >= std::max<size_t>(1, limits_.connectionsPerAddress)) return false;
+    ++entry.connections;
+    return true;
+}
+
+void GatedServer::leave(const std::string& client) {
+    std::lock_guard lock(clientMutex_);
+    const auto it = clients_.find(client);
+    if (it == clients_.end()) return;
+    if (--it->second.connections == 0 && it->second.bodyBytes == 0) clients_.erase(it);
+}
+
+bool GatedServer::reserveBody(const std::string& client, int64_t bytes, Clock::time_point deadline,
+                              const std::function<bool()>& gone) {
+    const int64_t total = std::max<int64_t>(1, limits_.bodyMemory);
+    const int64_t share = std::max<int64_t>(1, total / 4);
+    std::unique_lock lock(clientMutex_);
+    // A body larger than a share, or than all, is taken alone.
+    const auto fits = [&] {
+        const Client& entry = clients_[client];
+        return (entry.bodyBytes == 0 || entry.bodyBytes + bytes <= share) &&
+               (bodyBytes_ == 0 || bodyBytes_ + bytes <= total);
+    };
+    while (!fits()) {
+        if (!is_running() || Clock::now() >= deadline) return false;
+        bodyFreed_.wait_until(lock, std::min<Clock::time_point>(deadline, Clock::now() + kSlice));
+        lock.unlock();
+        const bool left = gone();
+        lock.lock();
+        if (left) return false;
+    }
+    clients_[client].bodyBytes += bytes;
+    bodyBytes_ += bytes;
+    return true;
+}
+
+void GatedServer::releaseBody(const std::string& client, int64_t bytes) {
+    {
+        std::lock_guard lock(clientMutex_);
+        bodyBytes_ -= bytes;
+        const auto it = clients_.find(client);
+        if (it != clients_.end()) it->second.bodyBytes -= bytes;
+    }
+    bodyFreed_.notify_all();
+}
+
+void GatedServer::refuse(Connection& connection, int status, const std::string& why, bool drain) {
+    const bool tooLarge = status == 413;
+    const std::string body = tooLarge ? tooLargeBody_ : std::string();
+    std::string reply =
+        "HTTP/1.1 " + std::to_string(status) + " " + reason(status) + "\r\nConnection: close\r\n";
+    if (tooLarge) reply += "Content-Type: " + tooLargeType_ + "\r\n";
+    reply += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    ::send(connection.socket(), reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (log_) log_("refused " + std::to_string(status) + " to " + connection.remoteIp() + ": " + why);
+    if (!drain) return;
+    // The client may be sending a body: take it in for a moment, so that it reads the refusal.
+    ::shutdown(connection.socket(), SHUT_WR);
+    const auto until = Clock::now() + kDrainTime;
+    char sink[16 * 1024];
+    for (size_t dropped = 0; dropped < kDrainBytes && waitFor(connection.socket(), POLLIN, until);) {
+        const ssize_t got = ::recv(connection.socket(), sink, sizeof sink, MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && !wouldBlock())) break;
+        if (got > 0) dropped += static_cast<size_t>(got);
+    }
+}
+
+GatedServer::Outcome GatedServer::receiveRequest(Connection& connection, bool keptAlive) {
     const auto running = [this] { return is_running(); };
+    // A new connection has a few seconds to start its request, a kept-alive one the keep-alive time.
+    if (connection.received().empty()) {
+        const auto idle = std::chrono::seconds(keptAlive ? keep_alive_timeout_sec_ : limits_.idleSeconds);
+        if (connection.receive(kChunk, Clock::now() + idle, running) != Got::Bytes) return Outcome::Quiet;
+    }
+    auto deadline = Clock::now() + std::chrono::seconds(limits_.requestSeconds);
+    // The head.
+    size_t headEnd = 0;
+    for (size_t searched = 0;;) {
+        const std::string_view seen = connection.received();
+        const size_t blank = seen.find("\r\n\r\n", searched);
+        if (blank != std::string_view::npos) {
+            headEnd = blank + 4;
+            break;
+        }
+        if (seen.size() >= kHeadLimit) {
+            refuse(connection, 431, "a head over " + std::to_string(kHeadLimit) + " bytes", true);
+            return Outcome::Refused;
+        }
+        searched = seen.size() < 3 ? 0 : seen.size() - 3;
+        const Got got = connection.receive(kChunk, deadline, running);
+        if (got == Got::Late) {
+            refuse(connection, 408, "the head not sent in time", false);
+            return Outcome::Refused;
+        }
+        if (got != Got::Bytes) return Outcome::Quiet;
+    }
+    if (headEnd > kHeadLimit) {
+        refuse(connection, 431, "a head over " + std::to_string(kHeadLimit) + " bytes", true);
+        return Outcome::Refused;
+    }
+    Framing framing = framingOf(connection.received().substr(0, headEnd));
+    const int64_t limit = framing.multipart ? limits_.uploadBytes : limits_.formBytes;
+    if (framing.refusal == 0 && framing.length > limit) {
+        framing.refusal = 413;
+        framing.why = "a body of " + std::to_string(framing.length) + " bytes over the limit of " +
+                      std::to_string(limit);
+    }
+    if (framing.refusal != 0) {
+        refuse(connection, framing.refusal, framing.why, true);
+        return Outcome::Refused;
+    }
+    // The body, in its time: the request's and its length at the expected rate.
+    const int64_t length = framing.length;
+    deadline += std::chrono::seconds(length / std::max<int64_t>(1, limits_.bytesPerSecond));
+    if (length > kSmallBody) {
+        const size_t whole = headEnd + static_cast<size_t>(length);
+        const size_t missing = whole - std::min(whole, connection.received().size());
+        const auto gone = [&] { return connection.abandoned(missing); };
+        if (!reserveBody(connection.client(), length, deadline, gone)) {
+            if (gone()) return Outcome::Quiet;
+            refuse(connection, 503, "no memory free for a body of " + std::to_string(length) + " bytes",
+                   true);
+            return Outcome::Refused;
+        }
+        connection.reserved = length;
+    }
+    if (framing.expectEnd != 0) {
+        connection.cut(framing.expectBegin, framing.expectEnd);
+        headEnd -= framing.expectEnd - framing.expectBegin;
+        if (length > 0 && connection.received().size() < headEnd + static_cast<size_t>(length)) {
+            static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+            ::send(connection.socket(), kContinue.data(), kContinue.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        }
+    }
+    const size_t whole = headEnd + static_cast<size_t>(length);
+    while (connection.received().size() < whole) {
+        const size_t have = connection.received().size();
+        // The buffer grows with what comes, not with what is declared.
+        const Got got =
+            connection.receive(std::min(whole - have, std::max(have, 4 * kChunk)), deadline, running);
+        if (got == Got::Late) {
+            refuse(connection, 408, "a body of " + std::to_string(length) + " bytes not sent in time", false);
+            return Outcome::Refused;
+        }
+        if (got != Got::Bytes) return Outcome::Quiet;
+    }
+    connection.handOver(whole);
+    return Outcome::Ready;
+}
+
+bool GatedServer::process_and_close_socket(socket_t sock) {
+    Connection connection(sock, write_timeout_sec_);
     bool answered = false;
-    for (size_t left = keep_alive_max_count_; left > 0; --left) {
-        // A new connection has the request's time to start it; a kept-alive one the keep-alive time.
-        if (!stream.holdsBytes()) {
-            const auto idle =
-                std::chrono::seconds(answered ? keep_alive_timeout_sec_ : limits_.requestSeconds);
-            if (!awaitFirstByte(sock, Clock::now() + idle, running)) break;
-        }
-        auto deadline = Clock::now() + std::chrono::seconds(limits_.requestSeconds);
-        if (!stream.holdsBytes()) {
-            const Arrival arrival = awaitRequest(sock, deadline, limits_.bytesPerSecond, running);
-            if (arrival == Arrival::Late) {
-                static constexpr std::string_view kLate =
-                    "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-                ::send(sock, kLate.data(), kLate.size(), MSG_NOSIGNAL);
+    if (!admit(connection.client())) {
+        refuse(connection, 503,
+               std::to_string(limits_.connectionsPerAddress) + " connections from this address already",
+               false);
+    } else {
+        for (size_t left = keep_alive_max_count_; left > 0; --left) {
+            if (receiveRequest(connection, answered) != Outcome::Ready) break;
+            acquireSlot();
+            bool closed = false;
+            bool ok = false;
+            try {
+                ok = process_request(connection, left == 1 || !is_running(), closed, nullptr);
+            } catch (...) {
+                ok = false;
             }
-            if (arrival != Arrival::Whole) break;
+            if (!connection.flush()) ok = false;
+            releaseSlot();
+            connection.finishRequest();
+            if (connection.reserved != 0) {
+                releaseBody(connection.client(), connection.reserved);
+                connection.reserved = 0;
+            }
+            answered = true;
+            if (!ok || closed) break;
         }
-        stream.setDeadline(deadline);
-        acquireSlot();
-        bool closed = false;
-        bool ok = false;
-        try {
-            ok = process_request(stream, left == 1 || !is_running(), closed, nullptr);
-        } catch (...) {
-            ok = false;
-        }
-        if (!stream.flush()) ok = false;
-        releaseSlot();
-        answered = true;
-        if (!ok || closed) break;
+        if (connection.reserved != 0) releaseBody(connection.client(), connection.reserved);
+        leave(connection.client());
     }
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);

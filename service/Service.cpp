@@ -32,8 +32,13 @@ constexpr const char* kScriptPath = "/sphone/index.php";
 constexpr size_t kHeadBytes = 64 * 1024;
 // Where the request's own Content-Type is kept while the body is read as bytes.
 constexpr const char* kRawTypeHeader = "X-Kelvaro-Content-Type";
-// Bodies beyond this are not even drained: the connection is dropped.
-constexpr int64_t kDrainLimit = 512ll * 1024 * 1024;
+// What a multipart body may hold beside its file: the fields and the parts' heads.
+constexpr int64_t kMultipartOverhead = 1024 * 1024;
+
+// The longest multipart body: the larger of a picture and a video, with the rest of the form.
+int64_t uploadLimit(const Config& config) {
+    return std::max(config.maxImageBytes, config.maxVideoBytes) + kMultipartOverhead;
+}
 
 std::string hex(const unsigned char* bytes, size_t size) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -407,10 +412,20 @@ void Service::start() {
     GateLimits limits;
     limits.requestSlots = std::max(1, config_.threads);
     limits.connections = static_cast<size_t>(std::max(config_.connections, config_.threads));
+    limits.connectionsPerAddress = static_cast<size_t>(std::max(1, config_.connectionsPerAddress));
+    limits.idleSeconds = config_.idleSeconds;
     limits.requestSeconds = config_.requestSeconds;
-    server_ = std::make_unique<GatedServer>(limits);
-    // Limits are ours: the body of the script is read by the handler, which refuses with a reply.
-    server_->set_payload_max_length(static_cast<size_t>(kDrainLimit));
+    limits.formBytes = config_.maxFormBytes;
+    limits.uploadBytes = uploadLimit(config_);
+    limits.bodyMemory = config_.bodyMemory;
+    auto gated = std::make_unique<GatedServer>(limits);
+    // A body over its limit is refused before it is read, in the script's own words.
+    gated->setTooLargeReply("application/json; charset=utf-8",
+                            base::dumpJson(replyJson(0, nullptr, "请求内容过大", std::nullopt)));
+    gated->setRefusalLog([this](const std::string& line) { log_->line(line); });
+    server_ = std::move(gated);
+    // The gate has read the whole body, within its limit, before the library reads it.
+    server_->set_payload_max_length(static_cast<size_t>(uploadLimit(config_)));
     server_->set_keep_alive_max_count(1000);
     // An idle kept-alive connection holds a thread (not a request slot): let it go soon.
     server_->set_keep_alive_timeout(2);
@@ -565,7 +580,7 @@ void Service::route() {
                                     const httplib::ContentReader& reader) {
         const std::string contentType = request.get_header_value(kRawTypeHeader);
         const auto boundary = multipartBoundary(contentType);
-        const int64_t limit = boundary ? config_.maxVideoBytes + 1024 * 1024 : config_.maxFormBytes;
+        const int64_t limit = boundary ? uploadLimit(config_) : config_.maxFormBytes;
         const int64_t declared = request.has_header("Content-Length")
                                      ? leadingInteger(request.get_header_value("Content-Length"))
                                      : -1;
@@ -575,23 +590,16 @@ void Service::route() {
         if (!over && declared > 0) body.reserve(static_cast<size_t>(declared));
         const bool read = reader([&](const char* bytes, size_t size) {
             received += static_cast<int64_t>(size);
-            if (received > kDrainLimit) return false;
             if (!over && received > limit) over = true;
-            // An oversized body is drained, not kept: only its head is, to name the operation.
+            // Of an oversized body only the head is kept, to name the operation.
             if (!over || body.size() < kHeadBytes) body.append(bytes, size);
             return true;
         });
-        if (!read && received < declared && received <= kDrainLimit) {
-            // The body stopped coming within the request's time.
-            response.status = 408;
-            response.set_header("Connection", "close");
-            response.set_content("request timeout", "text/plain");
-            return;
-        }
         if (!read) {
-            response.status = 413;
+            // The gate hands over whole bodies only: this one is shorter than it says.
+            response.status = 400;
             response.set_header("Connection", "close");
-            response.set_content("request body too large", "text/plain");
+            response.set_content("incomplete request body", "text/plain");
             return;
         }
         Fields fields;

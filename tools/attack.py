@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Attacks a running kelvaro-service from outside, as a stranger on the network would, and prints
 what held: guessed codes, contact data of others, logins by public ids, outside-login tokens made from
-public text, slow senders, wrong-password floods, overlong texts and uploads (files kept after they are
-replaced, storage, what the bytes are).
+public text, slow senders, slow and impossible bodies, idle connections, wrong-password floods,
+overlong texts and uploads (files kept after they are replaced, storage, what the bytes are).
 
     tools/attack.py [--url http://127.0.0.1:8620] [--phonekey 520831] [--known-code 123456]
 
 Run it against a service with its demo data (`kelvaro-service --data /tmp/x --sms-code 123456`
 gives --known-code). It leaves marks: codes sent, failed logins counted (the accounts hr10-hr13 and
 this address wait a while), an hour of code sends used up for this address, person06's avatar
-and video replaced, and a few outside accounts made at the stand-in providers.
+and video replaced, and a few outside accounts made at the stand-in providers. Against a service on
+the loopback, the connections that hold the service up come from 127.0.0.2, another client than the
+one whose searches are timed (127.0.0.1); elsewhere they come from this machine like the searches.
 """
 import argparse
 import hashlib
@@ -68,8 +70,18 @@ def report(item, what, held, detail):
     print(f"item {item}: {what}: {'HELD' if held else 'FAILED'} ({detail})")
 
 
-def search():
-    return post([("mact", "jobs"), ("key", "Java"), ("start", "0"), ("row", "10")])
+def search(timeout=30):
+    return post([("mact", "jobs"), ("key", "Java"), ("start", "0"), ("row", "10")], timeout=timeout)
+
+
+def attackerConnection():
+    """A connection from the attacking client: 127.0.0.2 when the service is on the loopback."""
+    url = urllib.parse.urlparse(ARGS.url)
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    if url.hostname in ("127.0.0.1", "localhost"):
+        s.bind(("127.0.0.2", 0))
+    s.connect((url.hostname, url.port or 80))
+    return s
 
 
 # ---- 1. codes
@@ -233,10 +245,9 @@ def outsidePasswordGuesses():
 # ---- 5. slow senders
 
 def slowSenders():
-    url = urllib.parse.urlparse(ARGS.url)
     senders = []
     for _ in range(64):
-        s = socket.create_connection((url.hostname, url.port or 80))
+        s = attackerConnection()
         s.sendall(b"POST /sphone/index.php HTTP/1.1\r\nHost: x\r\nContent-Length: 400\r\n")
         s.setblocking(False)
         senders.append(s)
@@ -278,6 +289,134 @@ def slowSenders():
         s.close()
     report(5, "slow senders dropped", len(gone) == len(senders),
            f"{len(gone)} of {len(senders)} within {time.monotonic() - started + 1.5:.0f} s")
+
+
+# ---- slow and impossible bodies, idle connections
+
+def holding(starts, seconds=8):
+    """Opens a connection per start, sends what it takes of the start at once and then a byte a second,
+    and meanwhile times a search every half second: (search times, first reply of each connection)."""
+    senders = []
+    for start in starts:
+        s = attackerConnection()
+        s.setblocking(False)
+        try:
+            s.send(start)
+        except OSError:
+            pass
+        senders.append(s)
+    replies = [b""] * len(senders)
+    stop = threading.Event()
+
+    def trickle():
+        while not stop.is_set():
+            for i, s in enumerate(senders):
+                try:
+                    got = s.recv(256)
+                    if not replies[i]:
+                        replies[i] = got or b"(closed)"
+                except BlockingIOError:
+                    pass
+                except OSError:
+                    replies[i] = replies[i] or b"(reset)"
+                try:
+                    s.send(b"0")
+                except OSError:
+                    pass
+            stop.wait(1.0)
+
+    thread = threading.Thread(target=trickle)
+    thread.start()
+    time.sleep(1.0)
+    times = []
+    started = time.monotonic()
+    while time.monotonic() - started < seconds:
+        times.append(search(timeout=15)[2])
+        time.sleep(0.5)
+    stop.set()
+    thread.join()
+    for s in senders:
+        s.close()
+    return times, replies
+
+
+def statuses(replies):
+    counts = {}
+    for reply in replies:
+        key = reply.split(b"\r\n")[0].decode("latin-1")[:12] if reply.startswith(b"HTTP/") else \
+            (reply.decode("latin-1") or "(nothing)")
+        counts[key] = counts.get(key, 0) + 1
+    return ", ".join(f"{n} {key}" for key, n in sorted(counts.items()))
+
+
+def slowBodies():
+    head = b"POST /sphone/index.php HTTP/1.1\r\nHost: x\r\n"
+    upload = (head + b"Content-Type: multipart/form-data; boundary=0xKhTmLbOuNdArY\r\n"
+              b"Content-Length: 32505856\r\n\r\n--0xKhTmLbOuNdArY\r\n" + b"v" * 100 * 1024)
+    attacks = [
+        ("40 uploads declaring 31 MB, 100 KB sent, then a byte a second", upload),
+        ("40 chunked bodies", head + b"Transfer-Encoding: chunked\r\n\r\n400\r\n" + b"c" * 100),
+        ("40 bodies of length -5", head + b"Content-Length: -5\r\n\r\nmact="),
+    ]
+    for what, start in attacks:
+        times, replies = holding([start] * 40)
+        report(3, f"job searches while {what}", max(times) < 1.0,
+               f"slowest {max(times) * 1000:.0f} ms, median {statistics.median(times) * 1000:.0f} ms of "
+               f"{len(times)}; the attackers got: {statuses(replies)}")
+    # Impossible lengths are answered at once, before any body byte.
+    cases = [(b"Content-Length: -5\r\n", b"400"), (b"Content-Length: 5\r\nContent-Length: 6\r\n", b"400"),
+             (b"Content-Length: 12abc\r\n", b"400"), (b"Transfer-Encoding: chunked\r\n", b"411"),
+             (b"Content-Length: 99999999999999999999\r\n", b"413"), (b"Content-Length: 2097152\r\n", b"413"),
+             (b"Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 41943040\r\n", b"413")]
+    right = 0
+    answers = []
+    for headers, status in cases:
+        s = attackerConnection()
+        s.settimeout(2.0)
+        s.sendall(head + headers + b"\r\n")
+        try:
+            got = s.recv(256)
+        except OSError:
+            got = b""
+        s.close()
+        answers.append(got.split(b"\r\n")[0].decode("latin-1")[9:12] or "none")
+        right += 1 if got.startswith(b"HTTP/1.1 " + status) else 0
+    report(3, f"{len(cases)} impossible lengths answered within 2 s without their body", right == len(cases),
+           f"{right} right: {' '.join(answers)}")
+    # Idle connections: more than the service serves at once, from one address.
+    idle = []
+    for _ in range(600):
+        try:
+            idle.append(attackerConnection())
+        except OSError:
+            break
+    gone = set()
+
+    def look():
+        for i, s in enumerate(idle):
+            if i in gone:
+                continue
+            s.setblocking(False)
+            try:
+                s.recv(256)  # a refusal, or the end of the connection
+                gone.add(i)
+            except BlockingIOError:
+                pass
+            except OSError:
+                gone.add(i)
+
+    time.sleep(1.0)
+    look()
+    refused = len(gone)
+    times = [search(timeout=15)[2] for _ in range(5)]
+    report(3, f"job searches while {len(idle)} idle connections are open", max(times) < 1.0,
+           f"slowest {max(times) * 1000:.0f} ms, median {statistics.median(times) * 1000:.0f} ms; "
+           f"{refused} of them refused or closed within a second")
+    time.sleep(6.0)
+    look()
+    for s in idle:
+        s.close()
+    report(3, "idle connections closed", len(gone) == len(idle), f"{len(gone)} of {len(idle)} within 7 s")
 
 
 # ---- 6. wrong passwords
@@ -502,8 +641,7 @@ def main():
     if search()[0] is None:
         raise SystemExit(f"no service answers at {ARGS.url}")
     for step in (contacts, publicIds, forgedOutsideTokens, outsidePasswordGuesses, overlong, uploadKinds,
-                 reUploads, storageCap, codes, slowSenders,
-                 wrongPasswords, codeSends):
+                 reUploads, storageCap, codes, slowSenders, slowBodies, wrongPasswords, codeSends):
         step()
     print(f"{sum(RESULTS)} of {len(RESULTS)} held")
     raise SystemExit(0 if all(RESULTS) else 1)

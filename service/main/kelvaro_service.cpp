@@ -1,4 +1,6 @@
 // kelvaro-service: the local stand-in of the recruitment service the client talks to.
+#include <malloc.h>
+
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <iostream>
@@ -16,6 +18,9 @@ void onSignal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Request bodies of up to 31 MB pass through many threads: blocks from 1 MB up are mapped apart
+    // and given back when freed, instead of staying in each thread's heap once its body is answered.
+    ::mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     service::Config config;
     std::string dataDir;
     std::string lastCodeFor;
@@ -36,6 +41,14 @@ int main(int argc, char** argv) {
     app.add_option("--sms-code", config.smsCode, "a fixed SMS code (default: random six digits)");
     app.add_option("--weibo-path", config.weiboPath, "path of the Weibo user lookup stand-in")
         ->capture_default_str();
+    app.add_option("--connections-per-address", config.connectionsPerAddress,
+                   "connections one client address may hold at once; more are refused")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 100000));
+    app.add_option("--idle-seconds", config.idleSeconds,
+                   "seconds a new connection has to start its request before it is closed")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 3600));
     app.add_flag("--reset", reset, "empty the store and seed the demo data again");
     app.add_option("--seed-scale", config.seedScale,
                    "seed N times the demo companies, jobs and resumes into a new (or --reset) store")

@@ -7,23 +7,30 @@
 #include <httplib.h>
 #include <linux/fs.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sodium.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "MemberFixture.h"
 #include "net/ITF_Other.h"
+#include "net/T_Interface.h"
 
 using servicetest::Fields;
 using servicetest::MemberFixture;
@@ -612,36 +619,107 @@ TEST_F(AbuseTest, FailedLoginsOfOneClientAcrossAccountsWaitToo) {
     EXPECT_EQ(login("hr02", "demo123"), "");
 }
 
+// The address the attackers' connections come from: another one than the bystanders' (127.0.0.1), as
+// an attacker's would be, and the loopback answers to all of 127.0.0.0/8.
+constexpr const char* kAttacker = "127.0.0.2";
+
 // A client that opens a connection and sends the start of a request, then a byte now and then.
 class SlowSender {
   public:
-    explicit SlowSender(int port) {
+    explicit SlowSender(int port,
+                        const std::string& start =
+                            "POST /sphone/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 400\r\n",
+                        const char* from = kAttacker) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &source.sin_addr);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        const std::string head =
-            "POST /sphone/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 400\r\n";
-        if (connected_)
-            connected_ = ::send(fd_, head.data(), head.size(), MSG_NOSIGNAL) == ssize_t(head.size());
+        connected_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
+                     ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        const timeval patience{10, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+        // Of the start, what the connection takes without waiting (a service not reading takes less).
+        for (size_t sent = 0; connected_ && sent < start.size();) {
+            const ssize_t n =
+                ::send(fd_, start.data() + sent, start.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n <= 0) {
+                connected_ = sent > 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+                break;
+            }
+            sent += static_cast<size_t>(n);
+        }
     }
     ~SlowSender() {
         if (fd_ >= 0) ::close(fd_);
     }
     bool connected() const { return connected_; }
+    // Sends all of it, waiting (10 s at most) while the service does not read.
+    bool send(const std::string& bytes) {
+        for (size_t sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    }
     // One more byte of the head; false once the service has dropped the connection.
     bool trickle() {
         char reply[256];
         if (::recv(fd_, reply, sizeof reply, MSG_DONTWAIT) == 0) return false;
         return ::send(fd_, "X", 1, MSG_NOSIGNAL) == 1;
     }
+    // What the service answers within the time (up to its closing the connection), "" when nothing.
+    std::string reply(std::chrono::milliseconds within) {
+        std::string got;
+        const auto until = std::chrono::steady_clock::now() + within;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            pollfd p{fd_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return got;
+            char buffer[4096];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) return got.empty() ? "(closed)" : got;
+            got.append(buffer, static_cast<size_t>(n));
+            if (whole(got)) return got;
+        }
+    }
+    void close() {
+        ::close(fd_);
+        fd_ = -1;
+    }
 
   private:
+    // A reply's head and the body its length declares.
+    static bool whole(const std::string& reply) {
+        const size_t head = reply.find("\r\n\r\n");
+        if (head == std::string::npos) return false;
+        const size_t length = reply.find("Content-Length: ");
+        if (length == std::string::npos || length > head) return true;
+        return reply.size() >= head + 4 + std::stoul(reply.substr(length + 16));
+    }
+
     int fd_ = -1;
     bool connected_ = false;
 };
+
+// Whether a job search from 127.0.0.1 is answered within the time.
+bool bystanderAnswered(int port, int seconds) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(seconds, 0);
+    client.set_read_timeout(seconds, 0);
+    client.set_write_timeout(seconds, 0);
+    const auto searched =
+        client.Post("/sphone/index.php", "mact=jobs&&phonekey=520831&&key=Java&&start=0&&row=10",
+                    "application/x-www-form-urlencoded");
+    if (!searched) return false;
+    const auto json = base::parseJson(searched->body);
+    return json && (*json)["status"] == 1;
+}
 
 TEST_F(AbuseTest, SlowSendersAreDroppedAndHoldNoOneUp) {
     config.requestSeconds = 2;
@@ -680,6 +758,172 @@ TEST_F(AbuseTest, SlowSendersAreDroppedAndHoldNoOneUp) {
     sender.join();
     trickling = false;
     EXPECT_EQ(dropped.load(), 64);
+}
+
+// The bytes of a picture upload by a guest: the request's head and its multipart body.
+std::string pictureUpload(size_t pictureBytes) {
+    const std::string boundary = "0xKhTmLbOuNdArY";
+    std::string body;
+    for (const auto& [name, value] :
+         Fields{{"phonekey", "520831"}, {"mact", "avatar_photo"}, {"act", "avatar"}})
+        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
+                value + "\r\n";
+    body += "--" + boundary +
+            "\r\nContent-Disposition: form-data; name=\"uploadedfile\"; filename=\"filename0.png\"\r\n"
+            "Content-Type: image/png\r\n\r\n" +
+            servicetest::pngBytes(pictureBytes) + "\r\n--" + boundary + "--\r\n";
+    return "POST /sphone/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; "
+           "boundary=" +
+           boundary + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+TEST_F(AbuseTest, SlowAndEndlessBodiesHoldNoOneUp) {
+    const std::string head = "POST /sphone/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    // As large as an upload may be: a video and the rest of its form.
+    const int64_t upload = std::max(config.maxImageBytes, config.maxVideoBytes) + 1024 * 1024;
+    struct Attack {
+        const char* name;
+        std::string start;  // sent at once; a byte follows now and then
+    };
+    const std::vector<Attack> attacks = {
+        {"an upload of 31 MB declared, its first 100 KB sent",
+         head + "Content-Type: multipart/form-data; boundary=0xKhTmLbOuNdArY\r\nContent-Length: " +
+             std::to_string(upload) + "\r\n\r\n--0xKhTmLbOuNdArY\r\n" + std::string(100 * 1024, 'v')},
+        {"a chunked body", head + "Transfer-Encoding: chunked\r\n\r\n400\r\n" + std::string(100, 'c')},
+        {"a length of -5", head + "Content-Length: -5\r\n\r\nmact="},
+    };
+    for (const Attack& attack : attacks) {
+        SCOPED_TRACE(attack.name);
+        // More of them than the service answers requests at once.
+        std::vector<std::unique_ptr<SlowSender>> senders;
+        for (int i = 0; i < 40; ++i) {
+            senders.push_back(std::make_unique<SlowSender>(service->port(), attack.start));
+            ASSERT_TRUE(senders.back()->connected());
+        }
+        std::atomic<bool> trickling{true};
+        std::thread trickler([&] {
+            while (trickling) {
+                for (auto& sender : senders) sender->trickle();
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // Answered within a second; three allow for a busy machine.
+        EXPECT_TRUE(bystanderAnswered(service->port(), 3));
+        trickling = false;
+        trickler.join();
+    }
+}
+
+TEST_F(AbuseTest, ImpossibleLengthsAreRefusedBeforeTheirBody) {
+    const std::string multipart = "Content-Type: multipart/form-data; boundary=0xKhTmLbOuNdArY\r\n";
+    const int64_t upload = std::max(config.maxImageBytes, config.maxVideoBytes) + 1024 * 1024;
+    struct Case {
+        std::string headers;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"Content-Length: -5\r\n", 400},
+        {"Content-Length: 12abc\r\n", 400},
+        {"Content-Length: \r\n", 400},
+        {"Content-Length: 5, 5\r\n", 400},
+        {"Content-Length: 5\r\nContent-Length: 5\r\n", 400},
+        {"Content-Length: 5\r\nContent-Length: 6\r\n", 400},
+        {"Content-Length : 5\r\n", 400},
+        {"X-Note: a\nContent-Length: 5\r\n", 400},
+        {"Transfer-Encoding: chunked\r\n", 411},
+        {"Content-Length: 5\r\nTransfer-Encoding: chunked\r\n", 411},
+        // A compressed body: what it unpacks to is not known until it is unpacked.
+        {"Content-Encoding: gzip\r\nContent-Length: 5\r\n", 415},
+        {"Content-Length: 99999999999999999999999\r\n", 413},
+        {"Content-Length: " + std::to_string(config.maxFormBytes + 1) + "\r\n", 413},
+        {multipart + "Content-Length: " + std::to_string(upload + 1) + "\r\n", 413},
+        // A body within its limit is waited for and answered.
+        {"Content-Length: 0\r\n", 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.headers);
+        // The head alone: no byte of the body is sent.
+        SlowSender client(service->port(),
+                          "POST /sphone/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\n" + c.headers + "\r\n");
+        ASSERT_TRUE(client.connected());
+        const std::string reply = client.reply(std::chrono::seconds(3));
+        EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 " + std::to_string(c.status)) << reply;
+        // An upload over the limit gets the service's own refusal, which the client shows.
+        if (c.status == 413) EXPECT_NE(reply.find("请求内容过大"), std::string::npos) << reply;
+    }
+}
+
+TEST_F(AbuseTest, OneAddressHoldsItsShareOfConnectionsAndIdleOnesAreClosed) {
+    config.connections = 48;
+    config.connectionsPerAddress = 16;
+    config.idleSeconds = 3;
+    restartService();
+    // More connections than the service serves at once, all from one address, none sending a byte.
+    std::vector<std::unique_ptr<SlowSender>> idle;
+    for (int i = 0; i < 100; ++i) {
+        idle.push_back(std::make_unique<SlowSender>(service->port(), ""));
+        ASSERT_TRUE(idle.back()->connected());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(bystanderAnswered(service->port(), 3));
+    // Those beyond the address's share were refused at once, the others closed once idle for 3 s.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    std::map<std::string, int> ends;
+    for (auto& connection : idle) ++ends[connection->reply(std::chrono::milliseconds(500)).substr(0, 12)];
+    EXPECT_EQ(ends, (std::map<std::string, int>{{"HTTP/1.1 503", 100 - 16}, {"(closed)", 16}}));
+    idle.clear();
+    SlowSender again(service->port(),
+                     "POST /sphone/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(again.reply(std::chrono::seconds(3)).substr(0, 12), "HTTP/1.1 200");
+}
+
+TEST_F(AbuseTest, LargeBodiesOfOneAddressComeAShareAtATime) {
+    // An address may have 1 MB of bodies coming at once, and two connections.
+    config.bodyMemory = 4 * 1024 * 1024;
+    config.connectionsPerAddress = 2;
+    restartService();
+    const std::string upload = pictureUpload(600 * 1024);
+    SlowSender first(service->port(), upload.substr(0, 100 * 1024));
+    ASSERT_TRUE(first.connected());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // One that waits for memory and goes away leaves its connection's place at once.
+    {
+        SlowSender quitter(service->port(), upload.substr(0, 100 * 1024));
+        ASSERT_TRUE(quitter.connected());
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // A second from that address waits for the first's memory...
+    SlowSender second(service->port(), "");
+    ASSERT_TRUE(second.connected());
+    std::thread sending([&] { second.send(upload); });
+    EXPECT_EQ(second.reply(std::chrono::seconds(1)), "");
+    // ...while another address's is received at once.
+    SlowSender other(service->port(), "", "127.0.0.1");
+    ASSERT_TRUE(other.send(upload));
+    EXPECT_EQ(other.reply(std::chrono::seconds(3)).substr(0, 12), "HTTP/1.1 200");
+    // Once the first gives up, the second is read and answered.
+    first.close();
+    EXPECT_EQ(second.reply(std::chrono::seconds(3)).substr(0, 12), "HTTP/1.1 200");
+    sending.join();
+}
+
+TEST_F(AbuseTest, TheClientShowsTheRefusalOfAnUploadBeyondAnyLimit) {
+    // Uploads of at most 3 MB: a 2 MB picture or a 256 KB video, and 1 MB of form.
+    config.maxVideoBytes = 256 * 1024;
+    restartService();
+    const auto video = serviceData.path() / "20240521093015.mp4";
+    {
+        std::ofstream out(video, std::ios::binary);
+        out << std::string(4 * 1024 * 1024, 'v');
+    }
+    // The service answers by the declared length while the client is still sending; the client reads
+    // that answer, not a reset connection.
+    T_Interface person;
+    ASSERT_TRUE(person.loginByUsername("demo_person", "demo123", std::nullopt, std::nullopt));
+    EXPECT_FALSE(person.personalPhotoByUsername("demo_person", "demo123", 1, video, true));
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{"请求内容过大"});
 }
 
 }  // namespace

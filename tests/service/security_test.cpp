@@ -246,8 +246,10 @@ TEST_F(SecurityTest, BodiesOverTheLimitAreRefusedUnread) {
     service = std::make_unique<service::Service>(config);
     service->start();
     const int64_t feedback = count("SELECT COUNT(*) FROM job");
+    // A body over what its kind of request may be (a form; an upload: the larger of a picture and a
+    // video, and 1 MB of form) is refused by its declared length, in the script's own words.
     auto big = post("mact=jobs&&phonekey=520831&&key=" + std::string(70 * 1024, 'k'));
-    EXPECT_EQ(big.http, 200);
+    EXPECT_EQ(big.http, 413);
     EXPECT_EQ(big.json["status"], 0);
     EXPECT_EQ(big.json["errormsg"], "请求内容过大");
     const std::string jar = login("demo_person", "demo123").cookies.at(0);
@@ -265,8 +267,9 @@ TEST_F(SecurityTest, BodiesOverTheLimitAreRefusedUnread) {
                          {"username", "demo_person"},
                          {"act", "avatar"},
                          {"userpwd", "demo123"}},
-                        "uploadedfile", "filename0.png", servicetest::pngBytes(2 * 1024 * 1024), jar);
-    EXPECT_EQ(image.json["errormsg"], "图片大小不能超过2M");
+                        "uploadedfile", "filename0.png", servicetest::pngBytes(4 * 1024 * 1024), jar);
+    EXPECT_EQ(image.http, 413);
+    EXPECT_EQ(image.json["errormsg"], "请求内容过大");
     EXPECT_EQ(uploadedFiles(), 0u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM job"), feedback);
     // The service still answers.
