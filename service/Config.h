@@ -50,6 +50,8 @@ struct Config {
     int loginFailures = 5;
     int clientFailures = 20;
     int64_t loginDelayCap = 300;
+    // Seconds a verified password reset may be finished in.
+    int64_t resetSeconds = 600;
     // Requests answered at once.
     int threads = 32;
     // Connections served at once (those still sending their request included), and the seconds a

@@ -334,14 +334,18 @@ void setpwd(Call& call) {
     }
     if (pact != "set_password") refuse("未知的操作类型：" + pact);
     const std::string value = address();
+    // Only the device that asked for the reset and checked its code finishes it, a few minutes at most
+    // after the check.
+    if (call.resetId.empty()) refuse("请先获取并验证验证码");
     Query record(call.db,
                  "SELECT id FROM code WHERE purpose = 'setpwd' AND channel = ? AND address = ? AND "
-                 "verified = 1 AND used = 0 AND verified_at > ? ORDER BY verified_at DESC LIMIT 1");
+                 "holder = ? AND verified = 1 AND used = 0 AND verified_at > ? "
+                 "ORDER BY verified_at DESC LIMIT 1");
     record.bind(1, channel);
     record.bind(2, value);
-    record.bind(3, call.now - 1800);
+    record.bind(3, call.service.passwords().keyedDigest(call.resetId));
+    record.bind(4, call.now - call.config.resetSeconds);
     if (!record.executeStep()) refuse("请先获取并验证验证码");
-    const int64_t recordId = record.getColumn(0).getInt64();
     const std::string password = call.str("password");
     if (!isPassword(password)) refuse("密码长度应为6-18位");
     if (call.str("password_two") != password) refuse("两次输入的密码不一致");
@@ -349,8 +353,11 @@ void setpwd(Call& call) {
     if (!who) refuse(byPhone ? "该手机号未注册" : "该邮箱未注册");
     setPassword(call, who->uid, password);
     call.endSessions(who->uid);
-    Query used(call.db, "UPDATE code SET used = 1 WHERE id = ?");
-    used.bind(1, recordId);
+    // The reset ends here, and so does every other reset of the member or the address.
+    Query used(call.db,
+               "UPDATE code SET used = 1 WHERE purpose = 'setpwd' AND used = 0 AND (uid = ? OR address = ?)");
+    used.bind(1, who->uid);
+    used.bind(2, value);
     used.exec();
     call.message = "密码重置成功，请重新登录";
 }

@@ -251,6 +251,28 @@ def login(name, password, source):
                 source=source)
 
 
+def resetFromAnotherDevice():
+    if not ARGS.known_code:
+        print("item R2.2: skipped (needs --known-code)")
+        return
+    email = "person18@example.com"
+    send = [("mact", "setpwd"), ("act", "email"), ("pact", "send_code"), ("email", email)]
+    _, cookies, _ = post(send, source="127.0.2.1")
+    jar = "; ".join(cookies)
+    owner = message(post([("mact", "setpwd"), ("act", "email"), ("pact", "verify_code"),
+                          ("verifycode", ARGS.known_code)], cookie=jar, source="127.0.2.1")[0])
+    setting = [("mact", "setpwd"), ("act", "email"), ("pact", "set_password"), ("password", "taken1"),
+               ("password_two", "taken1"), ("email", email)]
+    stranger = post(setting, source="127.0.2.2")[0]
+    report("R2.2", "a reset verified by the owner, finished from another device",
+           stranger is not None and stranger.get("status") == 0, f"\"{message(stranger)}\"")
+    done = message(post(setting[:3] + [("password", "owner1"), ("password_two", "owner1"), ("email", email)],
+                        cookie=jar, source="127.0.2.1")[0])
+    again = post(setting, cookie=jar, source="127.0.2.1")[0]
+    report("R2.2", "the same reset finished a second time", again is not None and again.get("status") == 0,
+           f"first \"{done}\", second \"{message(again)}\"")
+
+
 def overlongPasswords():
     answers = [message(login("hr20", "x" * n, "127.0.4.1")[0]) for n in (65, 100, 300, 1000, 5000, 70, 90)]
     right = message(login("hr20", "demo123", "127.0.4.1")[0])
@@ -359,8 +381,8 @@ def main():
     ARGS = parser.parse_args()
     if search()[0] is None:
         raise SystemExit(f"no service answers at {ARGS.url}")
-    for step in (contacts, publicIds, overlong, codes, slowSenders, wrongPasswords, overlongPasswords,
-                 registrationFlood, strangerLockout, microPostGuesses, codeSends):
+    for step in (contacts, publicIds, overlong, codes, slowSenders, wrongPasswords, resetFromAnotherDevice,
+                 overlongPasswords, registrationFlood, strangerLockout, microPostGuesses, codeSends):
         step()
     print(f"{sum(RESULTS)} of {len(RESULTS)} held")
     raise SystemExit(0 if all(RESULTS) else 1)

@@ -213,4 +213,59 @@ TEST_F(CredentialsTest, HashesBeyondThoseWaitingAreRefusedAtOnce) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM member"), members + made);
 }
 
+TEST_F(CredentialsTest, APasswordResetIsFinishedOnlyByTheDeviceThatAskedAndOnlyOnce) {
+    const Fields sendCode = {{"act", "phone"}, {"pact", "send_code"}, {"mobile", "13800138001"}};
+    auto verify = [&](const std::string& cookie) {
+        return guest("setpwd",
+                     {{"act", "phone"}, {"pact", "verify_code"}, {"verifycode", lastCode("13800138001")}},
+                     cookie)
+            .json["errormsg"];
+    };
+    auto setPassword = [&](const std::string& password, const std::string& cookie) {
+        return guest("setpwd",
+                     {{"act", "phone"},
+                      {"pact", "set_password"},
+                      {"password", password},
+                      {"password_two", password},
+                      {"mobile", "13800138001"}},
+                     cookie)
+            .json["errormsg"];
+    };
+    // The owner asks and checks the code on their device.
+    const Raw asked = guest("setpwd", sendCode);
+    ASSERT_EQ(asked.cookies.size(), 1u) << asked.body;
+    const std::string owner = asked.cookies.front();
+    EXPECT_EQ(verify(owner), "验证成功");
+    // Another device, with no reset or a reset of its own that it has not checked, cannot finish it.
+    advance(61);
+    const Raw other = guest("setpwd", sendCode);
+    ASSERT_EQ(other.cookies.size(), 1u) << other.body;
+    for (const std::string& cookie : {std::string(), other.cookies.front()})
+        EXPECT_EQ(setPassword("stolen1", cookie), "请先获取并验证验证码");
+    EXPECT_EQ(login("127.0.0.1", "demo_person", "stolen1"), "用户名或密码错误");
+    // A refused password keeps the reset for another try; the first one set ends it.
+    EXPECT_EQ(setPassword("short", owner), "密码长度应为6-18位");
+    EXPECT_EQ(setPassword("reset123", owner), "密码重置成功，请重新登录");
+    EXPECT_EQ(setPassword("again123", owner), "请先获取并验证验证码");
+    EXPECT_EQ(login("127.0.0.1", "demo_person", "reset123"), "");
+
+    // A verified reset of the same member on a second device ends with it too.
+    advance(61);
+    const Raw first = guest("setpwd", sendCode);
+    EXPECT_EQ(verify(first.cookies.front()), "验证成功");
+    advance(61);
+    const Raw second = guest("setpwd", sendCode);
+    EXPECT_EQ(verify(second.cookies.front()), "验证成功");
+    EXPECT_EQ(setPassword("reset456", second.cookies.front()), "密码重置成功，请重新登录");
+    EXPECT_EQ(setPassword("reset789", first.cookies.front()), "请先获取并验证验证码");
+
+    // The window after the check is minutes.
+    advance(61);
+    const Raw late = guest("setpwd", sendCode);
+    EXPECT_EQ(verify(late.cookies.front()), "验证成功");
+    advance(601);
+    EXPECT_EQ(setPassword("late1234", late.cookies.front()), "请先获取并验证验证码");
+    EXPECT_EQ(login("127.0.0.1", "demo_person", "reset456"), "");
+}
+
 }  // namespace
