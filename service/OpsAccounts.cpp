@@ -2,6 +2,8 @@
 // verification, the person's member centre.
 #include <sodium.h>
 
+#include <algorithm>
+
 #include "base/ProviderToken.h"
 #include "service/Accounts.h"
 #include "service/Registry.h"
@@ -117,17 +119,30 @@ void login(Call& call) {
 }
 
 void loginout(Call& call) {
+    // A member who logs out takes the access keys handed out so far with it, whether its session is
+    // still live or has been idle too long: the session names the member, and so does a key it carries.
+    std::vector<int64_t> members;
     if (!call.sessionId.empty()) {
-        // A member who logs out takes the access keys handed out so far with it.
-        Query renew(call.db,
-                    "UPDATE member SET key_gen = key_gen + 1 WHERE uid = (SELECT uid FROM session "
-                    "WHERE id = ? AND ended = 0 AND last_used > ?)");
-        renew.bind(1, call.sessionKey);
-        renew.bind(2, call.now - call.config.sessionTtl);
-        renew.exec();
+        Query session(call.db, "SELECT uid FROM session WHERE id = ? AND ended = 0");
+        session.bind(1, call.sessionKey);
+        if (session.executeStep()) members.push_back(session.getColumn(0).getInt64());
+        session.reset();
         Query end(call.db, "UPDATE session SET ended = 1 WHERE id = ?");
         end.bind(1, call.sessionKey);
         end.exec();
+    }
+    const auto username = call.text("username");
+    const auto key = call.text("userpwd");
+    if (username && key) {
+        const auto member = memberByLogin(call.db, *username);
+        if (member && call.service.passwords().isAccessKey(*member, *key) &&
+            std::find(members.begin(), members.end(), member->uid) == members.end())
+            members.push_back(member->uid);
+    }
+    for (const int64_t uid : members) {
+        Query renew(call.db, "UPDATE member SET key_gen = key_gen + 1 WHERE uid = ?");
+        renew.bind(1, uid);
+        renew.exec();
     }
     call.setCookies.push_back("KVSID=; Path=/; Max-Age=0");
     call.message = "已退出登录";

@@ -348,6 +348,28 @@ def strangerLockout():
            f"\"{other or 'logged in'}\"")
 
 
+def logoutKey():
+    def keyWorks(key):
+        reply = post([("mact", "personal_index"), ("username", "person19"), ("userpwd", key)], source="127.0.7.1")[0]
+        return reply is not None and reply.get("status") == 1
+
+    reply = login("person19", "demo123", "127.0.7.1")[0]
+    key = (reply or {}).get("data", {}).get("userpwd", "") if reply and reply.get("status") == 1 else ""
+    works = keyWorks(key) if key else False
+    post([("mact", "loginout"), ("username", "person19"), ("userpwd", key)], source="127.0.7.1")
+    after = keyWorks(key) if key else True
+    report("R2.7", "the access key after a logout without a live session", works and not after,
+           f"worked before: {works}, after: {after}")
+    if ARGS.session_ttl and ARGS.session_ttl <= 10:
+        reply, cookies, _ = login("person19", "demo123", "127.0.7.1")
+        key = reply["data"]["userpwd"] if reply and reply.get("status") == 1 else ""
+        time.sleep(ARGS.session_ttl + 1.5)
+        post([("mact", "loginout"), ("username", "person19"), ("userpwd", key)], cookie="; ".join(cookies),
+             source="127.0.7.1")
+        after = keyWorks(key) if key else True
+        report("R2.7", "the access key after a logout of an idle session", not after, f"works after: {after}")
+
+
 def microPostGuesses():
     fields = [("comname", "某店"), ("jobname", "店员"), ("amount", "1"), ("district", "104"), ("sdistrict", "0"),
               ("detailed", "要求"), ("contact", "王"), ("tel", "13911112222"), ("subsite_id", "4")]
@@ -382,7 +404,7 @@ def main():
     if search()[0] is None:
         raise SystemExit(f"no service answers at {ARGS.url}")
     for step in (contacts, publicIds, overlong, codes, slowSenders, wrongPasswords, resetFromAnotherDevice,
-                 overlongPasswords, registrationFlood, strangerLockout, microPostGuesses, codeSends):
+                 overlongPasswords, registrationFlood, strangerLockout, logoutKey, microPostGuesses, codeSends):
         step()
     print(f"{sum(RESULTS)} of {len(RESULTS)} held")
     raise SystemExit(0 if all(RESULTS) else 1)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "MemberFixture.h"
+#include "kits/WeiboSDK.h"
 #include "net/Form.h"
 
 using servicetest::Fields;
@@ -266,6 +267,42 @@ TEST_F(CredentialsTest, APasswordResetIsFinishedOnlyByTheDeviceThatAskedAndOnlyO
     advance(601);
     EXPECT_EQ(setPassword("late1234", late.cookies.front()), "请先获取并验证验证码");
     EXPECT_EQ(login("127.0.0.1", "demo_person", "reset456"), "");
+}
+
+TEST_F(CredentialsTest, ALogoutTakesTheAccessKeyWithItWhateverBecameOfTheSession) {
+    auto outsideLogin = [&] {
+        const Raw in = guest("sina_login", {{"act", "sina"},
+                                            {"agency_id", "2709531023"},
+                                            {"access_token", kits::WeiboSDK::tokenFor("2709531023")}});
+        EXPECT_EQ(in.json["status"], 1) << in.body;
+        return std::make_pair(in.json["data"]["userpwd"].get<std::string>(), in.cookies.at(0));
+    };
+    auto keyLogsIn = [&](const std::string& key) {
+        return guest("login", {{"act", "username_login"}, {"agency_id", "2709531023"}, {"userpwd", key}})
+                   .json["status"] == 1;
+    };
+    struct Case {
+        const char* name;
+        bool cookie, key;
+    };
+    for (const Case c : {Case{"idle session and key", true, true}, Case{"key without a session", false, true},
+                         Case{"idle session alone", true, false}}) {
+        SCOPED_TRACE(c.name);
+        const auto [key, cookie] = outsideLogin();
+        ASSERT_TRUE(keyLogsIn(key));
+        advance(config.sessionTtl + 1);
+        Fields fields = {{"username", "demo_person"}};
+        if (c.key) fields.push_back({"userpwd", key});
+        const Raw out = guest("loginout", fields, c.cookie ? cookie : "");
+        EXPECT_EQ(out.json["errormsg"], "已退出登录");
+        EXPECT_FALSE(keyLogsIn(key));
+    }
+    // A key that is not the member's renews nothing.
+    const auto [key, cookie] = outsideLogin();
+    EXPECT_EQ(guest("loginout", {{"username", "demo_person"}, {"userpwd", "k1." + std::string(64, '0')}})
+                  .json["errormsg"],
+              "已退出登录");
+    EXPECT_TRUE(keyLogsIn(key));
 }
 
 }  // namespace
