@@ -46,17 +46,18 @@ double leadingReal(std::string_view text) {
     return std::isfinite(value) ? value : 0;
 }
 
-Call::Call(Service& service, SQLite::Database& db, Fields fields, std::vector<FilePart> files, Caller caller)
+Call::Call(Service& service, SQLite::Database& db, const Fields& fields, const std::vector<FilePart>& files,
+           const Caller& caller)
     : service(service),
       db(db),
       config(service.config()),
       now(service.config().now()),
-      fields(std::move(fields)),
-      files(std::move(files)),
-      sessionId(std::move(caller.sessionId)),
+      fields(fields),
+      files(files),
+      sessionId(caller.sessionId),
       sessionKey(sessionId.empty() ? std::string() : service.passwords().keyedDigest(sessionId)),
-      resetId(std::move(caller.resetId)),
-      client(std::move(caller.address)) {}
+      resetId(caller.resetId),
+      client(caller.address) {}
 
 std::optional<std::string> Call::text(std::string_view name) const {
     const std::string* value = fields.find(name);

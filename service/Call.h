@@ -50,14 +50,16 @@ struct Member {
 // rule) and either fill `data` (and `message`) or call refuse().
 class Call {
   public:
-    Call(Service& service, SQLite::Database& db, Fields fields, std::vector<FilePart> files, Caller caller);
+    // The fields, files and caller stay the caller's: a request may be run more than once.
+    Call(Service& service, SQLite::Database& db, const Fields& fields, const std::vector<FilePart>& files,
+         const Caller& caller);
 
     Service& service;
     SQLite::Database& db;
     const Config& config;
     const int64_t now;
-    const Fields fields;
-    const std::vector<FilePart> files;
+    const Fields& fields;
+    const std::vector<FilePart>& files;
     const std::string sessionId;   // the KVSID cookie the request carried ("" none)
     const std::string sessionKey;  // its keyed digest, as the store keeps session ids ("" none)
     const std::string resetId;     // the KVRESET cookie the request carried ("" none)

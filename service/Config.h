@@ -38,13 +38,18 @@ struct Config {
     // Argon2id cost; tests use the library's minimum.
     unsigned long long pwhashOps = 2;        // crypto_pwhash_OPSLIMIT_INTERACTIVE
     size_t pwhashMem = 64ull * 1024 * 1024;  // crypto_pwhash_MEMLIMIT_INTERACTIVE
-    // Password hashes running at once (each takes pwhashMem).
+    // Password hashes running at once (each takes pwhashMem), and requests that may wait for their
+    // turn to hash; a request beyond them is refused at once ("服务器繁忙，请稍后再试").
     int hashConcurrency = 2;
-    // Failed logins of one account, and of one client address, after which every further try waits a
-    // delay doubling from 1 s up to loginDelayCap seconds.
+    int hashWaiting = 6;
+    // Wrong passwords of one account (or micro post) from one client address, and of one address over
+    // every account, after which every further try waits a delay doubling from 1 s up to
+    // loginDelayCap seconds.
     int loginFailures = 5;
     int clientFailures = 20;
     int64_t loginDelayCap = 300;
+    // Seconds a verified password reset may be finished in.
+    int64_t resetSeconds = 600;
     // Requests answered at once.
     int threads = 32;
     // Connections served at once (those still sending their request included), and the seconds a

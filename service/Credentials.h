@@ -4,29 +4,45 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "service/Config.h"
-#include "service/Wire.h"
 
 namespace service {
 
-class Service;
+class Passwords;
 
-// The password work of a request, done before it takes the store lock, and the limits on failed
-// logins. prepare() finds the members a request names and checks the passwords it carries against
-// them outside the lock (at most Config::hashConcurrency hashes at once), and hashes the new
-// passwords it sets; the checks under the lock then take these verdicts and hashes as they are.
-// Failed checks count against the account and against the client address: after
-// Config::loginFailures failures of an account (Config::clientFailures of one address) each further
-// try must wait a delay that doubles with every failure, up to Config::loginDelayCap seconds, and is
-// refused before any hashing until then. A right password resets the account's count.
+// The password work a request needs and that was not prepared for it (see Passwords).
+struct PasswordWork {
+    enum class Kind { Verdict, Hash };
+    Kind kind = Kind::Hash;
+    // Whose password a verdict is about ("member:<uid>", "simple_job:<id>"); "" for a new hash.
+    std::string subject;
+    std::string hash;  // the stored hash a verdict is checked against
+    std::string password;
+};
+
+// The password work a request was found to need under the store lock, done outside it, and the limits
+// on wrong passwords.
+//
+// Every wrong password counts against its subject (a member, a micro post) from the client address
+// that sent it, and against that address over all subjects: after Config::loginFailures wrong ones of
+// a subject from one address (Config::clientFailures of one address) each further try must wait a
+// delay that doubles with every failure, up to Config::loginDelayCap seconds, and is refused before
+// any hashing until then. A try is counted before it is hashed, so tries sent side by side cannot pass
+// the limit together; a right password takes its try back and clears its subject for that address. So
+// a stranger's wrong passwords hold up the stranger, not the owner on an address of their own, and a
+// remembered right password (Passwords::remembered) is never held up at all.
 class Credentials {
   public:
     explicit Credentials(const Config& config);
 
-    // None, or the refusal of a request that comes too soon ("登录失败次数过多，请3秒后再试").
-    std::optional<std::string> prepare(Service& service, const std::string& mact, const std::string& act,
-                                       const Fields& fields, const std::string& client);
+    // Does what `needed` asks for, for a request from `client` (an IP address, "" when unknown): the
+    // hash of a new password, or the verdict on a password offered. None, or the request's refusal:
+    // too soon after wrong passwords ("登录失败次数过多，请3秒后再试", of a micro post
+    // "管理密码错误次数过多，请3秒后再试"), or too many hashes waiting ("服务器繁忙，请稍后再试").
+    std::optional<std::string> settle(Passwords& passwords, const PasswordWork& needed,
+                                      const std::string& client);
 
   private:
     struct Failures {
@@ -34,13 +50,18 @@ class Credentials {
         int64_t last = 0;  // seconds, the service's clock
     };
     // Seconds still to wait, 0 when none.
-    int64_t wait(const Failures& failures, int threshold, int64_t now) const;
+    int64_t wait(const Failures* failures, int threshold, int64_t now) const;
     void failed(Failures& failures, int64_t now);
+    // Takes back a try counted by failed() that turned out right (or was never made).
+    static void takeBack(Failures& failures, const Failures& before, int64_t now);
+    // Forgets failures that no longer hold anyone up. Under mutex_.
+    void sweep(int64_t now);
 
     const Config& config_;
     std::mutex mutex_;
-    std::map<int64_t, Failures> accounts_;
+    std::map<std::pair<std::string, std::string>, Failures> subjects_;  // (subject, client)
     std::map<std::string, Failures> clients_;
+    size_t sweepAt_ = 4096;
 };
 
 }  // namespace service

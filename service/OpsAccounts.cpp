@@ -2,6 +2,7 @@
 // verification, the person's member centre.
 #include <sodium.h>
 
+#include <algorithm>
 #include "service/Accounts.h"
 #include "service/Registry.h"
 #include "service/Rows.h"
@@ -116,17 +117,30 @@ void login(Call& call) {
 }
 
 void loginout(Call& call) {
+    // A member who logs out takes the access keys handed out so far with it, whether its session is
+    // still live or has been idle too long: the session names the member, and so does a key it carries.
+    std::vector<int64_t> members;
     if (!call.sessionId.empty()) {
-        // A member who logs out takes the access keys handed out so far with it.
-        Query renew(call.db,
-                    "UPDATE member SET key_gen = key_gen + 1 WHERE uid = (SELECT uid FROM session "
-                    "WHERE id = ? AND ended = 0 AND last_used > ?)");
-        renew.bind(1, call.sessionKey);
-        renew.bind(2, call.now - call.config.sessionTtl);
-        renew.exec();
+        Query session(call.db, "SELECT uid FROM session WHERE id = ? AND ended = 0");
+        session.bind(1, call.sessionKey);
+        if (session.executeStep()) members.push_back(session.getColumn(0).getInt64());
+        session.reset();
         Query end(call.db, "UPDATE session SET ended = 1 WHERE id = ?");
         end.bind(1, call.sessionKey);
         end.exec();
+    }
+    const auto username = call.text("username");
+    const auto key = call.text("userpwd");
+    if (username && key) {
+        const auto member = memberByLogin(call.db, *username);
+        if (member && call.service.passwords().isAccessKey(*member, *key) &&
+            std::find(members.begin(), members.end(), member->uid) == members.end())
+            members.push_back(member->uid);
+    }
+    for (const int64_t uid : members) {
+        Query renew(call.db, "UPDATE member SET key_gen = key_gen + 1 WHERE uid = ?");
+        renew.bind(1, uid);
+        renew.exec();
     }
     call.setCookies.push_back("KVSID=; Path=/; Max-Age=0");
     call.message = "已退出登录";
@@ -331,14 +345,18 @@ void setpwd(Call& call) {
     }
     if (pact != "set_password") refuse("未知的操作类型：" + pact);
     const std::string value = address();
+    // Only the device that asked for the reset and checked its code finishes it, a few minutes at most
+    // after the check.
+    if (call.resetId.empty()) refuse("请先获取并验证验证码");
     Query record(call.db,
                  "SELECT id FROM code WHERE purpose = 'setpwd' AND channel = ? AND address = ? AND "
-                 "verified = 1 AND used = 0 AND verified_at > ? ORDER BY verified_at DESC LIMIT 1");
+                 "holder = ? AND verified = 1 AND used = 0 AND verified_at > ? "
+                 "ORDER BY verified_at DESC LIMIT 1");
     record.bind(1, channel);
     record.bind(2, value);
-    record.bind(3, call.now - 1800);
+    record.bind(3, call.service.passwords().keyedDigest(call.resetId));
+    record.bind(4, call.now - call.config.resetSeconds);
     if (!record.executeStep()) refuse("请先获取并验证验证码");
-    const int64_t recordId = record.getColumn(0).getInt64();
     const std::string password = call.str("password");
     if (!isPassword(password)) refuse("密码长度应为6-18位");
     if (call.str("password_two") != password) refuse("两次输入的密码不一致");
@@ -346,8 +364,11 @@ void setpwd(Call& call) {
     if (!who) refuse(byPhone ? "该手机号未注册" : "该邮箱未注册");
     setPassword(call, who->uid, password);
     call.endSessions(who->uid);
-    Query used(call.db, "UPDATE code SET used = 1 WHERE id = ?");
-    used.bind(1, recordId);
+    // The reset ends here, and so does every other reset of the member or the address.
+    Query used(call.db,
+               "UPDATE code SET used = 1 WHERE purpose = 'setpwd' AND used = 0 AND (uid = ? OR address = ?)");
+    used.bind(1, who->uid);
+    used.bind(2, value);
     used.exec();
     call.message = "密码重置成功，请重新登录";
 }

@@ -267,7 +267,9 @@ void operation(Call& call, const Kind& kind) {
     stored.reset();
     const auto pwd = call.text("pwd");
     if (!pwd) refuse("请输入管理密码");
-    if (!call.service.passwords().check(hash, *pwd)) refuse("管理密码错误");
+    // Wrong management passwords are limited as wrong logins are, per post and client address.
+    if (!call.service.passwords().check(std::string(kind.table) + ":" + std::to_string(id), hash, *pwd))
+        refuse("管理密码错误");
     if (telFixed && call.str("tel") != tel) refuse("联系电话不可修改");
     const Notice n = checkedNotice(call, kind, false, site);
     storeFields(call, kind, n, id);

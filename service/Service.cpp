@@ -170,8 +170,9 @@ bool isDiskFull(const std::exception& error, const fs::path& dataDir) {
 
 namespace {
 
-// The slow work prepared for the request this thread serves.
+// The password work prepared for the request this thread serves.
 struct Prepared {
+    bool active = false;                        // a request is being served
     std::map<std::string, bool> verdicts;       // hash + '\n' + password -> match
     std::map<std::string, std::string> hashes;  // password -> its new hash
 };
@@ -183,34 +184,61 @@ std::string verdictKey(const std::string& hash, std::string_view password) {
 
 }  // namespace
 
-Passwords::Passwords(std::string secret, unsigned long long ops, size_t mem, int concurrent)
-    : secret_(std::move(secret)), ops_(ops), mem_(mem), slotsFree_(std::max(1, concurrent)) {
+Passwords::Passwords(std::string secret, unsigned long long ops, size_t mem, int concurrent, int waiting)
+    : secret_(std::move(secret)),
+      ops_(ops),
+      mem_(mem),
+      slotsFree_(std::max(1, concurrent)),
+      waitingLimit_(std::max(0, waiting)) {
     randombytes_buf(cacheKey_.data(), cacheKey_.size());
 }
 
-Passwords::Slot::Slot(const Passwords& owner) : owner(owner) {
-    std::unique_lock lock(owner.slotMutex_);
-    owner.slotFreed_.wait(lock, [&] { return owner.slotsFree_ > 0; });
-    --owner.slotsFree_;
+Passwords::Request::Request() {
+    prepared = Prepared{};
+    prepared.active = true;
+}
+
+Passwords::Request::~Request() {
+    prepared = Prepared{};
+}
+
+Passwords::Slot::Slot(const Passwords& owner, bool bounded) : owner_(owner) {
+    std::unique_lock lock(owner_.slotMutex_);
+    if (owner_.slotsFree_ == 0 && bounded && owner_.waiting_ >= owner_.waitingLimit_) return;
+    ++owner_.waiting_;
+    owner_.slotFreed_.wait(lock, [&] { return owner_.slotsFree_ > 0; });
+    --owner_.waiting_;
+    --owner_.slotsFree_;
+    taken_ = true;
 }
 
 Passwords::Slot::~Slot() {
+    if (!taken_) return;
     {
-        std::lock_guard lock(owner.slotMutex_);
-        ++owner.slotsFree_;
+        std::lock_guard lock(owner_.slotMutex_);
+        ++owner_.slotsFree_;
     }
-    owner.slotFreed_.notify_one();
+    owner_.slotFreed_.notify_one();
+}
+
+std::string Passwords::hashNow(std::string_view password) const {
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, password.data(), password.size(), ops_, mem_) != 0) {
+        throw std::runtime_error("password hashing ran out of memory");
+    }
+    return out;
+}
+
+bool Passwords::checkNow(const std::string& hash, std::string_view password) const {
+    return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
 std::string Passwords::hash(std::string_view password) const {
     if (const auto it = prepared.hashes.find(std::string(password)); it != prepared.hashes.end())
         return it->second;
-    char out[crypto_pwhash_STRBYTES];
-    Slot slot(*this);
-    if (crypto_pwhash_str(out, password.data(), password.size(), ops_, mem_) != 0) {
-        throw std::runtime_error("password hashing ran out of memory");
-    }
-    return out;
+    if (prepared.active) throw Needed{Needed::Kind::Hash, "", "", std::string(password)};
+    Slot slot(*this, false);
+    return hashNow(password);
 }
 
 Passwords::Digest Passwords::digest(int64_t uid, const std::string& hash, std::string_view password) const {
@@ -232,51 +260,52 @@ bool Passwords::remembered(int64_t uid, const std::string& hash, std::string_vie
     return it != verified_.end() && sodium_memcmp(it->second.data(), given.data(), given.size()) == 0;
 }
 
-bool Passwords::slowCheck(const std::string& hash, std::string_view password) const {
-    if (const auto verdict = preparedVerdict(hash, password)) return *verdict;
-    Slot slot(*this);
-    return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+bool Passwords::slowCheck(const std::string& subject, const std::string& hash,
+                          std::string_view password) const {
+    if (const auto it = prepared.verdicts.find(verdictKey(hash, password)); it != prepared.verdicts.end())
+        return it->second;
+    if (prepared.active) throw Needed{Needed::Kind::Verdict, subject, hash, std::string(password)};
+    Slot slot(*this, false);
+    return checkNow(hash, password);
 }
 
-bool Passwords::check(const std::string& hash, std::string_view password) const {
-    return slowCheck(hash, password);
+bool Passwords::check(const std::string& subject, const std::string& hash, std::string_view password) const {
+    return slowCheck(subject, hash, password);
 }
 
 bool Passwords::verify(int64_t uid, const std::string& hash, std::string_view password) {
     if (remembered(uid, hash, password)) return true;
-    if (!slowCheck(hash, password)) return false;
+    if (!slowCheck("member:" + std::to_string(uid), hash, password)) return false;
     const Digest given = digest(uid, hash, password);
     std::lock_guard lock(mutex_);
     verified_[uid] = given;
     return true;
 }
 
-void Passwords::prepareVerdict(const std::string& hash, std::string_view password) {
-    const std::string key = verdictKey(hash, password);
-    if (prepared.verdicts.count(key)) return;
-    bool match = false;
-    {
-        Slot slot(*this);
-        match = crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+bool Passwords::prepare(const Needed& needed) {
+    if (needed.kind == Needed::Kind::Hash) {
+        if (prepared.hashes.count(needed.password)) return true;
+        Slot slot(*this, true);
+        if (!slot.taken()) return false;
+        prepared.hashes[needed.password] = hashNow(needed.password);
+        return true;
     }
-    prepared.verdicts[key] = match;
+    const std::string key = verdictKey(needed.hash, needed.password);
+    if (prepared.verdicts.count(key)) return true;
+    Slot slot(*this, true);
+    if (!slot.taken()) return false;
+    prepared.verdicts[key] = checkNow(needed.hash, needed.password);
+    return true;
 }
 
-std::optional<bool> Passwords::preparedVerdict(const std::string& hash, std::string_view password) const {
-    const auto it = prepared.verdicts.find(verdictKey(hash, password));
+void Passwords::prepareVerdict(const Needed& needed, bool verdict) {
+    prepared.verdicts[verdictKey(needed.hash, needed.password)] = verdict;
+}
+
+std::optional<bool> Passwords::preparedVerdict(const Needed& needed) const {
+    const auto it = prepared.verdicts.find(verdictKey(needed.hash, needed.password));
     if (it == prepared.verdicts.end()) return std::nullopt;
     return it->second;
-}
-
-void Passwords::prepareHash(std::string_view password) {
-    const std::string key(password);
-    if (prepared.hashes.count(key)) return;
-    const std::string made = hash(password);
-    prepared.hashes[key] = made;
-}
-
-void Passwords::forgetPrepared() {
-    prepared = Prepared{};
 }
 
 std::string Passwords::accessKey(const Member& member) const {
@@ -374,7 +403,7 @@ Service::Service(Config config) : config_(std::move(config)) {
         log_ = std::make_unique<Log>(config_.dataDir / "service.log", config_.logToStderr, config_.verbose);
         passwords_ =
             std::make_unique<Passwords>(readOrMakeSecret(config_.dataDir / "secret.key"), config_.pwhashOps,
-                                        config_.pwhashMem, config_.hashConcurrency);
+                                        config_.pwhashMem, config_.hashConcurrency, config_.hashWaiting);
         credentials_ = std::make_unique<Credentials>(config_);
         provider_ = std::make_unique<Provider>(*this, config_.dataDir);
         // Reads run side by side on a few connections; more than the cores would only wait for them.
@@ -495,16 +524,15 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
             if (!known) refuse("未知的操作类型：" + act);
         }
         if (auto overlong = overlongField(mact, fields)) refuse(*overlong);
-        // The slow password work is done before the store lock, and forgotten with the request.
-        struct ForgetPrepared {
-            ~ForgetPrepared() { Passwords::forgetPrepared(); }
-        } forgetPrepared;
-        if (auto tooSoon = credentials_->prepare(*this, mact, act, fields, caller.address)) refuse(*tooSoon);
+        // No password is hashed under the store lock: a request that needs a check or a hash not
+        // prepared for it stops (rolled back), the work is done outside the lock, and it runs again.
+        Passwords::Request passwordWork;
         // What must stand whatever the answer, written once the request's own writes are settled.
         std::vector<std::function<void(SQLite::Database&)>> lasting;
         // A refusal rolls the transaction back: sessions renewed or cookies set before it are dropped.
         auto run = [&](SQLite::Database& db) {
-            Call call(*this, db, std::move(fields), std::move(files), std::move(caller));
+            lasting.clear();
+            Call call(*this, db, fields, files, caller);
             try {
                 operation->handler(call);
             } catch (const Refusal&) {
@@ -520,16 +548,26 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
         auto keepLasting = [&](SQLite::Database& db) {
             for (const auto& write : lasting) write(db);
         };
-        if (!operation->reads) {
-            store_->write(run, keepLasting);
-        } else {
+        // A request needs at most a few pieces of password work (a check, a second one, a new hash).
+        for (int round = 0;; ++round) {
             try {
-                store_->read(run);
-            } catch (const Refusal&) {
-                if (!lasting.empty()) store_->write(keepLasting);
-                throw;
+                if (!operation->reads) {
+                    store_->write(run, keepLasting);
+                } else {
+                    try {
+                        store_->read(run);
+                    } catch (const Refusal&) {
+                        if (!lasting.empty()) store_->write(keepLasting);
+                        throw;
+                    }
+                    if (!lasting.empty()) store_->write(keepLasting);
+                }
+                break;
+            } catch (const Passwords::Needed& needed) {
+                if (round >= 8) throw std::runtime_error("a request kept needing new password work");
+                if (auto refusal = credentials_->settle(*passwords_, needed, caller.address))
+                    refuse(*refusal);
             }
-            if (!lasting.empty()) store_->write(keepLasting);
         }
         status = 1;
     } catch (const Refusal& refusal) {

@@ -36,28 +36,47 @@ bool isDiskFull(const std::exception& error, const std::filesystem::path& dataDi
 
 // Password hashes (Argon2id), the cache that spares a repeated check the deliberately slow hash, and
 // the members' access keys.
+//
+// No request hashes under the store lock. While a Request lives on a thread, hash(), verify() and
+// check() there take the work prepared for that request and throw Needed for anything else; the
+// request's caller then prepares it outside the lock (Credentials::settle) and runs the request again.
+// Elsewhere (seeding) they hash as they are asked, from any number of threads.
 class Passwords {
   public:
-    // At most `concurrent` hashes run at once (each takes `mem` bytes).
-    Passwords(std::string secret, unsigned long long ops, size_t mem, int concurrent = 2);
+    // At most `concurrent` hashes run at once (each takes `mem` bytes); at most `waiting` requests wait
+    // for their turn (others are not served: see prepare()).
+    Passwords(std::string secret, unsigned long long ops, size_t mem, int concurrent = 2, int waiting = 6);
+
+    // Thrown for the password work a request needs and that was not prepared for it.
+    using Needed = PasswordWork;
+    // The work of the request served by the constructing thread; forgotten at destruction.
+    class Request {
+      public:
+        Request();
+        ~Request();
+        Request(const Request&) = delete;
+        Request& operator=(const Request&) = delete;
+    };
+
     std::string hash(std::string_view password) const;
     // True when `password` matches `hash`. A match is remembered per member as a keyed digest of the
     // password and the hash, so the next check with the same password costs a digest; a changed hash
     // no longer matches what was remembered.
     bool verify(int64_t uid, const std::string& hash, std::string_view password);
-    // The same check without a member (a micro post's management password); nothing remembered.
-    bool check(const std::string& hash, std::string_view password) const;
+    // The same check without a member (a micro post's management password, `subject` naming the post);
+    // nothing remembered.
+    bool check(const std::string& subject, const std::string& hash, std::string_view password) const;
     // True when `password` is what was last verified for the member (no hashing).
     bool remembered(int64_t uid, const std::string& hash, std::string_view password);
 
-    // ---- work done before a request takes the store lock, kept for the request's thread
-    // The verdict of `password` against `hash`, and the hash of `password`, which hash(), verify()
-    // and check() on this thread then take as they are instead of hashing under the lock.
-    void prepareVerdict(const std::string& hash, std::string_view password);
-    std::optional<bool> preparedVerdict(const std::string& hash, std::string_view password) const;
-    void prepareHash(std::string_view password);
-    // Forgets this thread's prepared work (the request is over).
-    static void forgetPrepared();
+    // ---- the work of the request this thread serves, done before it takes the store lock
+    // Hashes what `needed` asks for (the verdict, or the new hash) and keeps it for the request. False,
+    // with nothing done, when `waiting` requests already wait for a turn to hash.
+    bool prepare(const Needed& needed);
+    // Keeps a verdict known without hashing.
+    void prepareVerdict(const Needed& needed, bool verdict);
+    std::optional<bool> preparedVerdict(const Needed& needed) const;
+
     // "k1." and a hex HMAC-SHA256 of the member id, its password hash and its key generation under the
     // service's secret: a new password or a logout renews it.
     std::string accessKey(const Member& member) const;
@@ -73,18 +92,29 @@ class Passwords {
     std::array<unsigned char, 32> cacheKey_{};
     unsigned long long ops_;
     size_t mem_;
-    // A hashing slot for the calling thread, waiting for one to be free.
-    struct Slot {
-        explicit Slot(const Passwords& owner);
+    // A hashing slot for the calling thread. Waits for one to be free; when `bounded`, gives none
+    // (taken() false) instead of waiting behind `waiting` others.
+    class Slot {
+      public:
+        Slot(const Passwords& owner, bool bounded);
         ~Slot();
-        const Passwords& owner;
+        bool taken() const { return taken_; }
+
+      private:
+        const Passwords& owner_;
+        bool taken_ = false;
     };
-    bool slowCheck(const std::string& hash, std::string_view password) const;
+    std::string hashNow(std::string_view password) const;
+    bool checkNow(const std::string& hash, std::string_view password) const;
+    // The verdict prepared for this thread's request, or the check done now outside a request.
+    bool slowCheck(const std::string& subject, const std::string& hash, std::string_view password) const;
     std::mutex mutex_;
     std::map<int64_t, Digest> verified_;
     mutable std::mutex slotMutex_;
     mutable std::condition_variable slotFreed_;
     mutable int slotsFree_;
+    const int waitingLimit_;
+    mutable int waiting_ = 0;  // under slotMutex_
 };
 
 // One line per request and per code sent, to service.log in the data folder and to standard error.

@@ -7,11 +7,14 @@ overlong texts and uploads (files kept after they are replaced, storage, what th
     tools/attack.py [--url http://127.0.0.1:8620] [--phonekey 520831] [--known-code 123456]
 
 Run it against a service with its demo data (`kelvaro-service --data /tmp/x --sms-code 123456`
-gives --known-code). It leaves marks: codes sent, failed logins counted (the accounts hr10-hr13 and
-this address wait a while), an hour of code sends used up for this address, person06's avatar
-and video replaced, and a few outside accounts made at the stand-in providers. Against a service on
-the loopback, the connections that hold the service up come from 127.0.0.2, another client than the
-one whose searches are timed (127.0.0.1); elsewhere they come from this machine like the searches.
+gives --known-code; `--session-ttl 3` too, with --session-ttl 3 here, tries the logout of an idle
+session). It leaves marks: codes sent, failed logins counted (the accounts hr10-hr22 and several
+loopback addresses wait a while), person18's password reset to "owner1", members f<n>x<i>x<j>
+registered, a micro job post, an hour of code sends used up for this address, person06's avatar
+and video replaced, and a few outside accounts made at the stand-in providers. The connections
+that hold the service up come from 127.0.0.2, another client than the one whose searches are timed
+(127.0.0.1), and the items of the second round send from loopback addresses of their own
+(127.0.x.y), so the service must listen on the loopback.
 """
 import argparse
 import hashlib
@@ -36,15 +39,17 @@ def encode(value):
     return value.replace("%", "%25").replace("&", "%26").replace("+", "%2B").replace("=", "%3D")
 
 
-def post(fields, cookie=None, timeout=30):
-    """One script request: (json reply or None, Set-Cookie values, seconds taken)."""
+def post(fields, cookie=None, timeout=30, source=None):
+    """One script request: (json reply or None, Set-Cookie values, seconds taken). `source`: the local
+    address to send from (another client on the loopback: 127.0.0.x)."""
     url = urllib.parse.urlparse(ARGS.url)
     body = "&&".join(f"{k}={encode(v)}" for k, v in [("phonekey", ARGS.phonekey)] + list(fields))
     headers = {"Content-Type": "application/x-www-form-urlencoded"}
     if cookie:
         headers["Cookie"] = cookie
     started = time.monotonic()
-    connection = http.client.HTTPConnection(url.hostname, url.port or 80, timeout=timeout)
+    connection = http.client.HTTPConnection(url.hostname, url.port or 80, timeout=timeout,
+                                            source_address=(source, 0) if source else None)
     try:
         connection.request("POST", "/sphone/index.php", body.encode(), headers)
         response = connection.getresponse()
@@ -631,17 +636,170 @@ def uploadKinds():
     report("uploads", "served files marked nosniff", not missing, "; ".join(missing) or "all three")
 
 
+# ---- second round: passwords, failed logins, password resets, logout (items R2.2, R2.4, R2.5, R2.7,
+# R2.8). Each sends from loopback addresses of its own, so the limits it runs into hold up no other item.
+
+def login(name, password, source):
+    return post([("mact", "login"), ("act", "username_login"), ("username", name), ("password", password)],
+                source=source)
+
+
+def resetFromAnotherDevice():
+    if not ARGS.known_code:
+        print("item R2.2: skipped (needs --known-code)")
+        return
+    email = "person18@example.com"
+    send = [("mact", "setpwd"), ("act", "email"), ("pact", "send_code"), ("email", email)]
+    _, cookies, _ = post(send, source="127.0.2.1")
+    jar = "; ".join(cookies)
+    owner = message(post([("mact", "setpwd"), ("act", "email"), ("pact", "verify_code"),
+                          ("verifycode", ARGS.known_code)], cookie=jar, source="127.0.2.1")[0])
+    setting = [("mact", "setpwd"), ("act", "email"), ("pact", "set_password"), ("password", "taken1"),
+               ("password_two", "taken1"), ("email", email)]
+    stranger = post(setting, source="127.0.2.2")[0]
+    report("R2.2", "a reset verified by the owner, finished from another device",
+           stranger is not None and stranger.get("status") == 0, f"\"{message(stranger)}\"")
+    done = message(post(setting[:3] + [("password", "owner1"), ("password_two", "owner1"), ("email", email)],
+                        cookie=jar, source="127.0.2.1")[0])
+    again = post(setting, cookie=jar, source="127.0.2.1")[0]
+    report("R2.2", "the same reset finished a second time", again is not None and again.get("status") == 0,
+           f"first \"{done}\", second \"{message(again)}\"")
+
+
+def overlongPasswords():
+    answers = [message(login("hr20", "x" * n, "127.0.4.1")[0]) for n in (65, 100, 300, 1000, 5000, 70, 90)]
+    right = message(login("hr20", "demo123", "127.0.4.1")[0])
+    report("R2.4", "7 wrong passwords of 65-5,000 characters, then the right one", "登录失败次数过多" in right,
+           f"the right one answered \"{right or 'logged in'}\"")
+    # Eight clients send long wrong passwords to accounts of their own while writes go on.
+    stop = threading.Event()
+    sent = [0]
+
+    def flood(i):
+        while not stop.is_set():
+            login(f"hr{14 + i}", "p" * 65 + str(sent[0]), f"127.0.4.{10 + i}")
+            sent[0] += 1
+
+    threads = [threading.Thread(target=flood, args=(i,)) for i in range(8)]
+    for t in threads:
+        t.start()
+    writes = []
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline:
+        writes.append(post([("mact", "loginout"), ("username", "nobody")], source="127.0.4.2", timeout=60)[2])
+    stop.set()
+    for t in threads:
+        t.join()
+    report("R2.4", "writes while 8 clients send long wrong passwords", max(writes) < 1.0,
+           f"{len(writes)} logouts, slowest {max(writes) * 1000:.0f} ms, under {sent[0]} wrong logins")
+
+
+def registrationFlood():
+    quiet = [search()[2] for _ in range(20)]
+    stop = threading.Event()
+    counts = {"made": 0, "busy": 0, "other": 0}
+    stamp = int(time.time())
+
+    def flood(i):
+        n = 0
+        while not stop.is_set():
+            started = time.monotonic()
+            name = f"f{stamp % 100000}x{i}x{n}"
+            reply = post([("mact", "reg"), ("utype", "2"), ("act", "email_reg"), ("username", name),
+                          ("email", name + "@example.com"), ("password", "secret1"), ("password_two", "secret1")],
+                         source=f"127.0.5.{1 + i}")[0]
+            answer = message(reply)
+            counts["made" if answer == "注册成功" else "busy" if "繁忙" in answer else "other"] += 1
+            n += 1
+            stop.wait(max(0.0, 1 / 6 - (time.monotonic() - started)))
+
+    threads = [threading.Thread(target=flood, args=(i,)) for i in range(32)]
+    for t in threads:
+        t.start()
+    time.sleep(1)
+    loaded = [search()[2] for _ in range(60)]
+    stop.set()
+    for t in threads:
+        t.join()
+    report("R2.4", "job searches while 32 clients register 6 times a second each",
+           statistics.median(loaded) < max(0.02, 5 * statistics.median(quiet)),
+           f"median {statistics.median(quiet) * 1000:.1f} ms quiet, {statistics.median(loaded) * 1000:.1f} ms "
+           f"loaded; {counts['made']} registered, {counts['busy']} refused as busy, {counts['other']} other")
+
+
+def strangerLockout():
+    answers = [message(login("hr21", f"guess{i}", "127.0.6.1")[0]) for i in range(38)]
+    wrong = sum(1 for a in answers if a == "用户名或密码错误")
+    owner = login("hr21", "demo123", "127.0.6.2")[0]
+    report("R2.5", "the owner's right password after a stranger's 38 wrong ones",
+           owner is not None and owner.get("status") == 1,
+           f"{wrong} of 38 tried, the owner got \"{message(owner) or 'logged in'}\"")
+    for i in range(25):
+        login(f"person{i % 20 + 1:02d}", "wrong-1", "127.0.6.3")
+    other = message(login("hr22", "demo123", "127.0.6.3")[0])
+    report("R2.5", "one address trying 25 accounts, then another account", "登录失败次数过多" in other,
+           f"\"{other or 'logged in'}\"")
+
+
+def logoutKey():
+    def keyWorks(key):
+        reply = post([("mact", "personal_index"), ("username", "person19"), ("userpwd", key)], source="127.0.7.1")[0]
+        return reply is not None and reply.get("status") == 1
+
+    reply = login("person19", "demo123", "127.0.7.1")[0]
+    key = (reply or {}).get("data", {}).get("userpwd", "") if reply and reply.get("status") == 1 else ""
+    works = keyWorks(key) if key else False
+    post([("mact", "loginout"), ("username", "person19"), ("userpwd", key)], source="127.0.7.1")
+    after = keyWorks(key) if key else True
+    report("R2.7", "the access key after a logout without a live session", works and not after,
+           f"worked before: {works}, after: {after}")
+    if ARGS.session_ttl and ARGS.session_ttl <= 10:
+        reply, cookies, _ = login("person19", "demo123", "127.0.7.1")
+        key = reply["data"]["userpwd"] if reply and reply.get("status") == 1 else ""
+        time.sleep(ARGS.session_ttl + 1.5)
+        post([("mact", "loginout"), ("username", "person19"), ("userpwd", key)], cookie="; ".join(cookies),
+             source="127.0.7.1")
+        after = keyWorks(key) if key else True
+        report("R2.7", "the access key after a logout of an idle session", not after, f"works after: {after}")
+
+
+def microPostGuesses():
+    fields = [("comname", "某店"), ("jobname", "店员"), ("amount", "1"), ("district", "104"), ("sdistrict", "0"),
+              ("detailed", "要求"), ("contact", "王"), ("tel", "13911112222"), ("subsite_id", "4")]
+    made = post([("mact", "simple_operation"), ("act", "add")] + fields + [("pwd", "7391"), ("validity", "7")],
+                source="127.0.8.1")[0]
+    if not made or made.get("status") != 1:
+        report("R2.8", "a micro job post to guess at", False, f"\"{message(made)}\"")
+        return
+    pid = str(made["data"]["id"])
+
+    def save(pwd, source):
+        return message(post([("mact", "simple_operation"), ("act", "save"), ("id", pid)] + fields +
+                            [("pwd", pwd), ("days", "0")], source=source)[0])
+
+    answers = [save(f"{n:04d}", "127.0.8.2") for n in range(192)]
+    checked = sum(1 for a in answers if a == "管理密码错误")
+    saved = sum(1 for a in answers if a == "保存成功")
+    owner = save("7391", "127.0.8.3")
+    report("R2.8", "192 guessed micro post passwords", checked <= 10 and saved == 0 and owner == "保存成功",
+           f"{checked} checked, {saved} saved, the poster elsewhere: \"{owner}\"")
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--url", default="http://127.0.0.1:8620")
     parser.add_argument("--phonekey", default="520831")
     parser.add_argument("--known-code", default="", help="the service's --sms-code, when it has one")
+    parser.add_argument("--session-ttl", type=int, default=0,
+                        help="the service's --session-ttl, when it is a few seconds (tries an idle session's logout)")
     ARGS = parser.parse_args()
     if search()[0] is None:
         raise SystemExit(f"no service answers at {ARGS.url}")
     for step in (contacts, publicIds, forgedOutsideTokens, outsidePasswordGuesses, overlong, uploadKinds,
-                 reUploads, storageCap, codes, slowSenders, slowBodies, wrongPasswords, codeSends):
+                 reUploads, storageCap, codes, slowSenders, slowBodies, wrongPasswords, resetFromAnotherDevice,
+                 overlongPasswords, registrationFlood, strangerLockout, logoutKey, microPostGuesses,
+                 codeSends):
         step()
     print(f"{sum(RESULTS)} of {len(RESULTS)} held")
     raise SystemExit(0 if all(RESULTS) else 1)
