@@ -287,7 +287,7 @@ void Provider::answer(const httplib::Request& request, httplib::Response& respon
                 if (query.executeStep())
                     stored.emplace(query.getColumn(0).getString(), query.getColumn(1).getString());
             }
-            if (!stored || !service_.passwords().check(stored->first, password)) {
+            if (!stored || !service_.passwords().check("provider:" + name, stored->first, password)) {
                 std::lock_guard lock(limitMutex_);
                 if (clients_.size() >= kKeptClients) {
                     std::erase_if(clients_, [&](const auto& entry) {

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "MemberFixture.h"
-#include "kits/WeiboSDK.h"
 #include "net/Form.h"
 
 using servicetest::Fields;
@@ -273,7 +272,7 @@ TEST_F(CredentialsTest, ALogoutTakesTheAccessKeyWithItWhateverBecameOfTheSession
     auto outsideLogin = [&] {
         const Raw in = guest("sina_login", {{"act", "sina"},
                                             {"agency_id", "2709531023"},
-                                            {"access_token", kits::WeiboSDK::tokenFor("2709531023")}});
+                                            {"access_token", outsideToken("weibo", "2709531023")}});
         EXPECT_EQ(in.json["status"], 1) << in.body;
         return std::make_pair(in.json["data"]["userpwd"].get<std::string>(), in.cookies.at(0));
     };
