@@ -22,17 +22,43 @@ stop_service() {
 }
 trap stop_service EXIT
 
+# The service's standard error until it listens: on the first start of a data folder, what the seeding
+# of the demo data is at (progress lines take each other's place on a terminal), and any reason it
+# stops. Its per-request lines after that only go to its log file.
+show_start() {
+  local line progress=""
+  while IFS= read -r line; do
+    [[ "$line" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}\ [0-9:]{8}\ (.*)$ ]] && line=${BASH_REMATCH[1]}
+    if [[ -t 1 && "$line" == "seeding the demo data: "* ]]; then
+      printf '\r\033[K  %s' "$line"
+      progress=1
+    else
+      [[ -n "$progress" ]] && printf '\n'
+      progress=""
+      printf '  %s\n' "$line"
+    fi
+    [[ "$line" == "listening on "* ]] && break
+  done
+  [[ -n "$progress" ]] && printf '\n'
+  cat >/dev/null
+}
+
 if answers; then
   echo "A service answers on port $port: using it."
 else
   echo "Starting the local service on port $port (its log: kelvaro-service/service.log in the data folder)."
-  "$build/service/kelvaro-service" --port "$port" 2>/dev/null &
+  "$build/service/kelvaro-service" --port "$port" 2> >(show_start) &
   service_pid=$!
-  # The first start seeds the demo data, which takes a few seconds.
-  for _ in $(seq 1 600); do
-    answers && break
+  # A first start seeds the demo data: a few seconds, longer on a busy machine.
+  waited=0
+  until answers; do
     if ! kill -0 "$service_pid" 2>/dev/null; then
+      wait "$service_pid" 2>/dev/null || true
       echo "The service did not start." >&2
+      exit 1
+    fi
+    if ((waited++ >= 3000)); then
+      echo "The service did not answer within 5 minutes." >&2
       exit 1
     fi
     sleep 0.1

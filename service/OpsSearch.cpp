@@ -50,7 +50,9 @@ void jobs(Call& call) {
     addJobCategory(where, call.str("jobcategory"));
     addTrade(where, call.str("trade"), "c.trade");
     addSettr(where, call.integer("settr"), call.now);
-    addCode(call, where, "wage", "QS_wage", "j.wage", true);
+    // A job asking for any education or experience meets every choice of those; a wage filter lists the
+    // jobs paid in that bracket only, never one paid 不限.
+    addCode(call, where, "wage", "QS_wage", "j.wage", false);
     addCode(call, where, "experience", "QS_experience", "j.experience", true);
     addCode(call, where, "education", "QS_education", "j.education", true);
     addKey(where, key, {"j.jobs_name", "j.companyname", "j.category_cn", "j.contents"});

@@ -1,6 +1,16 @@
 #include "service/Seed.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 #include "service/Files.h"
 #include "service/Rows.h"
@@ -24,9 +34,92 @@ std::string joined(const std::vector<std::string>& items) {
     return out;
 }
 
+// Threads that seeding works on: one per processor. Hashing a password takes the Argon2id cost's memory
+// (64 MB by default), so this bounds the memory too.
+size_t seedingThreads() {
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Runs work(i) for every i below count on up to seedingThreads() threads, and tells progress(done) on
+// the calling thread how many are done: at once, at most once a second and at the end. The first failure
+// stops the rest and is thrown here once every thread has ended.
+void inParallel(size_t count, const std::function<void(size_t)>& work,
+                const std::function<void(size_t)>& progress) {
+    std::atomic<size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable progressed;
+    size_t done = 0;  // under mutex
+    std::exception_ptr failure;
+    auto worker = [&] {
+        for (size_t i = next++; i < count; i = next++) {
+            try {
+                work(i);
+            } catch (...) {
+                std::lock_guard lock(mutex);
+                if (!failure) failure = std::current_exception();
+                next = count;  // the others stop after the one they are at
+            }
+            std::lock_guard lock(mutex);
+            ++done;
+            progressed.notify_one();
+        }
+    };
+    progress(0);
+    std::vector<std::thread> threads;
+    try {
+        for (size_t t = 0; t < std::min(count, seedingThreads()); ++t) threads.emplace_back(worker);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: those there are do the work.
+    }
+    if (threads.empty()) worker();
+    {
+        std::unique_lock lock(mutex);
+        auto due = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        size_t told = 0;
+        while (!progressed.wait_until(lock, due, [&] { return done == count || failure; })) {
+            if (done != told) progress(told = done);
+            due += std::chrono::seconds(1);
+        }
+    }
+    for (auto& thread : threads) thread.join();
+    if (failure) std::rethrow_exception(failure);
+    progress(count);
+}
+
+void sayProgress(Service& service, const char* what, size_t done, size_t count) {
+    service.log().line(std::string("seeding the demo data: ") + what + " " + std::to_string(done) + "/" +
+                       std::to_string(count));
+}
+
+// The hashes of the passwords, in their order, made side by side at the service's Argon2id cost.
+std::vector<std::string> hashAll(Service& service, const std::vector<std::string>& passwords) {
+    std::vector<std::string> hashes(passwords.size());
+    // Making a hash needs no secret; this hasher only lets every seeding thread hash at once.
+    const Passwords hasher({}, service.config().pwhashOps, service.config().pwhashMem,
+                           static_cast<int>(seedingThreads()));
+    inParallel(
+        passwords.size(), [&](size_t i) { hashes[i] = hasher.hash(passwords[i]); },
+        [&](size_t done) { sayProgress(service, "hashing passwords", done, passwords.size()); });
+    return hashes;
+}
+
+std::string seconds(std::chrono::steady_clock::duration elapsed) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", std::chrono::duration<double>(elapsed).count());
+    return text;
+}
+
 }  // namespace
 
 void writeDemo(Service& service, const demo::DemoData& d) {
+    // The password hashes, the slow part, are made before the store is locked.
+    std::vector<std::string> passwords;
+    for (const auto& m : d.members) passwords.push_back(m.password);
+    for (const auto& s : d.simpleJobs) passwords.push_back(s.pwd);
+    for (const auto& s : d.simpleResumes) passwords.push_back(s.pwd);
+    const std::vector<std::string> hashes = hashAll(service, passwords);
+    size_t hashed = 0;  // members first, then simple jobs, then simple resumes, as gathered
+
     std::lock_guard lock(service.store().mutex());
     auto& db = service.store().db();
     SQLite::Transaction transaction(db);
@@ -52,8 +145,8 @@ void writeDemo(Service& service, const demo::DemoData& d) {
             "INSERT INTO member (uid, username, password, utype, email, mobile, mobile_audit, photo, logo, "
             "regtime, "
             "lastlogin) VALUES (?, ?, ?, ?, NULLIF(?, ''), NULLIF(?, ''), ?, ?, ?, ?, ?)",
-            m.uid, m.username, service.passwords().hash(m.password), m.utype, m.email, m.mobile,
-            m.mobile_audit, m.photo, m.logo, m.regtime, m.lastlogin);
+            m.uid, m.username, hashes[hashed++], m.utype, m.email, m.mobile, m.mobile_audit, m.photo, m.logo,
+            m.regtime, m.lastlogin);
     }
     for (const auto& b : d.bindings) {
         run(db, "INSERT INTO binding VALUES (?, ?, ?, ?)", b.kind, b.openid, b.uid, b.nickname);
@@ -150,8 +243,8 @@ void writeDemo(Service& service, const demo::DemoData& d) {
     for (const auto& s : d.simpleJobs) {
         run(db, "INSERT INTO simple_job VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             s.id, s.jobname, s.comname, s.subsite_id, s.district, s.sdistrict, s.district_cn, s.sdistrict_cn,
-            s.amount, s.detailed, s.contact, s.tel, service.passwords().hash(s.pwd), s.is_edit_tel,
-            s.validity, s.addtime, s.refreshtime, s.deadline, s.click);
+            s.amount, s.detailed, s.contact, s.tel, hashes[hashed++], s.is_edit_tel, s.validity, s.addtime,
+            s.refreshtime, s.deadline, s.click);
     }
     for (const auto& s : d.simpleResumes) {
         run(db,
@@ -159,8 +252,7 @@ void writeDemo(Service& service, const demo::DemoData& d) {
             "?, ?)",
             s.id, s.uname, s.sex, s.sex_cn, s.birthday, s.experience, s.experience_cn, s.category,
             s.subsite_id, s.district, s.sdistrict, s.district_cn, s.sdistrict_cn, s.detailed, s.tel,
-            service.passwords().hash(s.pwd), s.is_edit_tel, s.validity, s.addtime, s.refreshtime, s.deadline,
-            s.click);
+            hashes[hashed++], s.is_edit_tel, s.validity, s.addtime, s.refreshtime, s.deadline, s.click);
     }
     for (const auto& h : d.hotwords)
         run(db, "INSERT INTO hotword VALUES (?, ?, ?)", h.w_id, h.w_word, h.w_hot);
@@ -232,16 +324,28 @@ void scaleDemo(Service& service, int times) {
 }
 
 void seedStore(Service& service, int64_t now) {
+    const auto started = std::chrono::steady_clock::now();
+    service.log().line("seeding the demo data into the new store (" + std::to_string(seedingThreads()) +
+                       " threads)");
     demo::DemoData data = demo::build(now);
     if (data.tables.empty() || data.members.empty()) data = fallbackDemo(now);
-    const auto files = service.config().dataDir / "files";
+    std::vector<std::string> paths;
     for (const auto& path : data.files) {
-        if (path.find("..") != std::string::npos) continue;
-        const std::string bytes = demo::renderFile(path);
-        if (!bytes.empty()) writeFileAtomically(files / path, bytes);
+        if (path.find("..") == std::string::npos) paths.push_back(path);
+    }
+    // The videos take longest: started first, they do not keep the others waiting at the end.
+    std::stable_partition(paths.begin(), paths.end(),
+                          [](const std::string& path) { return path.ends_with(".mp4"); });
+    std::vector<std::string> bytes(paths.size());
+    inParallel(
+        paths.size(), [&](size_t i) { bytes[i] = demo::renderFile(paths[i]); },
+        [&](size_t done) { sayProgress(service, "drawing pictures and videos", done, paths.size()); });
+    const auto files = service.config().dataDir / "files";
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (!bytes[i].empty()) writeFileAtomically(files / paths[i], bytes[i]);
     }
     writeDemo(service, data);
-    service.log().line("seeded the demo data");
+    service.log().line("seeded the demo data in " + seconds(std::chrono::steady_clock::now() - started));
 }
 
 }  // namespace service

@@ -213,4 +213,69 @@ TEST_F(JobsStandInTest, EveryMenuIsUndoneByItsNoLimitOptionAndAnEmptyListGivesWa
     EXPECT_EQ(alertMessage(), "");
 }
 
+// A job published with 薪资待遇 不限 shows under no concrete wage of the 薪资待遇 menu, neither the lowest
+// nor the highest bracket; 不限 chosen in the menu is no wage filter and shows it again.
+TEST_F(JobsStandInTest, AJobPaidNoLimitShowsUnderNoConcreteWageOfTheMenu) {
+    const int anyWage = codeOf("QS_wage", "不限");
+    ASSERT_GT(anyWage, 0);
+    T_User company;
+    company.username = "demo_company";
+    company.userpwd = "demo123";
+    T_AddJob job;
+    job.add_mode = 1;
+    job.jobs_name = "仓库理货员（薪资不限）";
+    job.nature = 1;
+    job.nature_cn = "全职";
+    job.topclass = 5;
+    job.category = 52;
+    job.subclass = 522;
+    job.category_cn = "仓库管理员";
+    job.amount = 3;
+    job.subsite_id = 4;
+    job.district = 104;
+    job.district_cn = "北京/海淀区";
+    job.wage = anyWage;
+    job.wage_cn = "不限";
+    job.education = 2;
+    job.education_cn = "高中";
+    job.experience = 1;
+    job.experience_cn = "无经验/应届生";
+    job.contents = "理货、盘点";
+    job.contact = "王先生";
+    job.telephone = "13910000001";
+    const int published = ITF_Company().companyAddJobsByUser(company, job);
+    ASSERT_GT(published, 0);
+
+    T_Subsite beijing;
+    beijing.s_id = 4;
+    beijing.s_sitename = "北京";
+    InitData::setSubsite(beijing);
+    auto list = open(ui::make<FindResumeViewController>());
+    // The rows' job names and wages as the list shows them.
+    const auto shown = [&] {
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (size_t row = 0; row < jobslist::rowCount(*list); ++row) {
+            const auto texts = rowTexts(*list, int(row));
+            rows.emplace_back(texts.title, texts.value);
+        }
+        return rows;
+    };
+    const std::pair<std::string, std::string> ours{job.jobs_name, "不限"};
+    for (const char* bracket : {"1500元/月以下", "12000元/月以上"}) {
+        SCOPED_TRACE(bracket);
+        const auto opened = choose(*list, 0, bracket);
+        EXPECT_EQ(std::count(opened.begin(), opened.end(), published), 0);
+        const auto rows = shown();
+        EXPECT_FALSE(rows.empty()) << "the seed has jobs in this bracket";
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), ours), 0);
+        for (const auto& [name, wage] : rows) EXPECT_EQ(wage, bracket) << name;
+    }
+    const auto opened = choose(*list, 0, "不限");
+    EXPECT_EQ(opened, allJobs(4));
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), published), 1);
+    const auto rows = shown();
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), ours), 1);
+    EXPECT_EQ(alertMessage(), "");
+}
+
 }  // namespace

@@ -55,8 +55,8 @@ TEST_F(SearchFilters, JobFiltersMatchTheStore) {
         {{{"citycategory", "6.304"}, {"subsite_id", "4"}}, "j.subsite_id = 6 AND j.district = 304"},
         {{{"trade", "12,9"}}, "c.trade IN (12, 9)"},
         {{{"settr", "7"}}, "j.refreshtime >= " + std::to_string(clock.load() - 7 * 86400)},
-        // A job asking for 不限 (wage 9, education 8, experience 7) meets every choice.
-        {{{"wage", "6"}, {"education", "5"}}, "j.wage IN (6, 9) AND j.education IN (5, 8)"},
+        // A job asking for 不限 education (8) or experience (7) meets every choice; a wage is that bracket.
+        {{{"wage", "6"}, {"education", "5"}}, "j.wage = 6 AND j.education IN (5, 8)"},
         {{{"experience", "3"}, {"subsite_id", "4"}}, "j.experience IN (3, 7) AND j.subsite_id = 4"},
         {{{"key", " 工程师 "}},
          "(instr(j.jobs_name, '工程师') OR instr(j.contents, '工程师') OR "
@@ -76,7 +76,7 @@ TEST_F(SearchFilters, JobFiltersMatchTheStore) {
 }
 
 // Every option list the filter menus show holds 不限, and 不限 undoes the filter: as a filter it is no
-// filter at all, and a job that asks for 不限 is found under any concrete choice.
+// filter at all, and a job that asks for 不限 education or experience is found under any concrete choice.
 TEST_F(SearchFilters, NoLimitOptionsUndoTheFilterAndJobsAskingForAnyMatchEveryChoice) {
     std::map<std::string, std::string> any;
     for (const char* table : {"QS_wage", "QS_education", "QS_experience", "QS_current"}) {
@@ -100,7 +100,7 @@ TEST_F(SearchFilters, NoLimitOptionsUndoTheFilterAndJobsAskingForAnyMatchEveryCh
     const std::vector<Case> jobCases = {
         {{{"wage", any["QS_wage"]}, {"education", any["QS_education"]}, {"experience", any["QS_experience"]}},
          ""},
-        {{{"wage", "5"}, {"education", any["QS_education"]}}, " AND j.wage IN (5, " + any["QS_wage"] + ")"},
+        {{{"wage", "5"}, {"education", any["QS_education"]}}, " AND j.wage = 5"},
         {{{"education", "5"}}, " AND j.education IN (5, " + any["QS_education"] + ")"},
         {{{"experience", "3"}, {"wage", any["QS_wage"]}},
          " AND j.experience IN (3, " + any["QS_experience"] + ")"},
@@ -126,6 +126,63 @@ TEST_F(SearchFilters, NoLimitOptionsUndoTheFilterAndJobsAskingForAnyMatchEveryCh
     EXPECT_EQ(ids(search("resumevideo", {{"subsite_id", "4"}, {"education", "5"}})),
               idsOf("SELECT id FROM resume WHERE display = 1 AND subsite_id = 4 AND education = 5 "
                     "ORDER BY video <> '' DESC, refreshtime DESC, id DESC"));
+}
+
+// A wage filter lists the jobs of that bracket only: a job published with 薪资待遇 不限 is not among them,
+// and 不限 chosen as the filter is no wage filter, so that job is there again.
+TEST_F(SearchFilters, AJobPaidNoLimitIsListedUnderNoConcreteWageBracket) {
+    const auto wages =
+        form({{"mact", "classify"}, {"phonekey", "520831"}, {"categorytype", "QS_wage"}, {"parentid", "0"}});
+    std::string any;
+    std::vector<std::string> brackets;
+    for (const auto& row : wages.json["data"]) {
+        const std::string code = std::to_string(row["id"].get<int64_t>());
+        if (row["categoryname"] == "不限") {
+            any = code;
+        } else {
+            brackets.push_back(code);
+        }
+    }
+    ASSERT_FALSE(any.empty());
+    ASSERT_GE(brackets.size(), 7u);
+    const auto published = form({{"mact", "add_jobs"},
+                                 {"phonekey", "520831"},
+                                 {"username", "demo_company"},
+                                 {"userpwd", "demo123"},
+                                 {"act", "save"},
+                                 {"add_mode", "1"},
+                                 {"jobs_name", "仓库理货员"},
+                                 {"nature", "1"},
+                                 {"topclass", "5"},
+                                 {"category", "52"},
+                                 {"subclass", "522"},
+                                 {"amount", "3"},
+                                 {"district", "104"},
+                                 {"subsite_id", "4"},
+                                 {"wage", any},
+                                 {"education", "2"},
+                                 {"experience", "1"},
+                                 {"contents", "理货、盘点"},
+                                 {"contact", "王先生"},
+                                 {"telephone", "13910000001"},
+                                 {"email", ""}});
+    ASSERT_EQ(published.json["status"], 1) << published.body;
+    const int64_t job = published.json["data"]["pid"].get<int64_t>();
+    ASSERT_EQ(count("SELECT wage FROM job WHERE id = " + std::to_string(job)), std::stoll(any));
+
+    const std::string open = "SELECT j.id FROM job j WHERE j.deleted = 0 AND j.deadline > " +
+                             std::to_string(clock.load()) + " AND j.subsite_id = 4";
+    const std::string order = " ORDER BY j.refreshtime DESC, j.id DESC LIMIT 50";
+    for (const std::string& bracket : brackets) {
+        SCOPED_TRACE("wage " + bracket);
+        const auto found = ids(search("jobs", {{"wage", bracket}, {"subsite_id", "4"}}));
+        EXPECT_EQ(std::count(found.begin(), found.end(), job), 0);
+        EXPECT_EQ(found, idsOf(open + " AND j.wage = " + bracket + order));
+    }
+    const auto everyJob = ids(search("jobs", {{"subsite_id", "4"}}));
+    EXPECT_EQ(std::count(everyJob.begin(), everyJob.end(), job), 1);
+    EXPECT_EQ(ids(search("jobs", {{"wage", any}, {"subsite_id", "4"}})), everyJob);
+    EXPECT_EQ(ids(search("jobs", {{"wage", "0"}, {"subsite_id", "4"}})), everyJob);
 }
 
 TEST_F(SearchFilters, CompaniesResumesAndSkills) {
