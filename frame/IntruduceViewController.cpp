@@ -22,6 +22,8 @@ void IntruduceViewController::draw() {
     view()->setBackgroundColor(gfx::Color::white());
     mainText_ = ui::make<ui::TextView>(ui::Rect(10, 20, width - 20, height - 40));
     mainText_->setFont(gfx::Font::system(14));
+    // The count lies over the lowest 40 points of the text box: the text stays above it.
+    mainText_->setTextInsets(ui::EdgeInsets{8, 5, 40, 5});
     mainText_->setDelegate(ui::shared(this));
     if (content_) mainText_->setText(*content_);
     view()->addSubview(mainText_);
