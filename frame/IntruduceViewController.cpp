@@ -1,5 +1,7 @@
 #include "frame/IntruduceViewController.h"
 
+#include <algorithm>
+
 #include "base/Text.h"
 #include "core/InitData.h"
 #include "ui/Button.h"
@@ -35,6 +37,7 @@ void IntruduceViewController::draw() {
         label_->setUserInteractionEnabled(false);
         label_->setEnabled(false);
         view()->addSubview(label_);
+        showPlaceholder();
     }
     const ui::Rect text = mainText_->frame();
     num_ = ui::makeLabel(ui::Rect(width - 60, text.maxY() - 40, 60, 30), "",
@@ -60,7 +63,16 @@ void IntruduceViewController::viewCannotBeSee() {
 void IntruduceViewController::setBarTitle(const std::string& title) {
     barTitle_ = title;
     if (auto stack = myNavigationController()) stack->setBarTitle(title);
-    if (label_) label_->setText(placeholderText());
+    showPlaceholder();
+}
+
+void IntruduceViewController::showPlaceholder() {
+    if (!label_) return;
+    label_->setText(placeholderText());
+    // A hint of two lines is as high as they are.
+    const ui::Rect frame = label_->frame();
+    const double lines = label_->sizeThatFits({frame.width(), 0}).height;
+    label_->setFrame(ui::Rect(frame.x(), frame.y(), frame.width(), std::max(30.0, lines)));
 }
 
 void IntruduceViewController::setContent(const std::string& content) {
