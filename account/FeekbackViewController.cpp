@@ -17,6 +17,7 @@ namespace {
 const gfx::Color kTextColor = gfx::Color::rgb(53, 53, 53);
 const gfx::Color kBorderColor = gfx::Color::rgb(202, 202, 202);
 constexpr double kAnimationSeconds = 0.3;
+constexpr double kCounterStrip = 22;  // the counter's strip at the bottom of the text box
 const char* const kTypeNames[] = {"意见", "建议", "求助", "投诉"};
 
 std::string counter(const std::string& text) {
@@ -63,6 +64,8 @@ void FeekbackViewController::draw() {
     mainText_ = ui::make<ui::TextView>(ui::Rect(15, 60, width - 30, 180));
     ui::applyBox(*mainText_, field);
     mainText_->setFont(gfx::Font::system(14));
+    // The counter lies over the box's lower strip: the text stays above it.
+    mainText_->setTextInsets(ui::EdgeInsets{8, 5, kCounterStrip, 5});
     mainText_->setDelegate(ui::shared(this));
     view()->addSubview(mainText_);
 
@@ -72,7 +75,7 @@ void FeekbackViewController::draw() {
     label_->setUserInteractionEnabled(false);
     view()->addSubview(label_);
 
-    num_ = ui::makeLabel(ui::Rect(width - 15 - 85, 60 + 180 - 22, 80, 20), counter(""),
+    num_ = ui::makeLabel(ui::Rect(width - 15 - 85, 60 + 180 - kCounterStrip, 80, 20), counter(""),
                          {gfx::Font::system(13), gfx::Color::rgb(205, 205, 205), gfx::TextAlign::Right});
     num_->setUserInteractionEnabled(false);
     view()->addSubview(num_);

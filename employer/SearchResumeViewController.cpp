@@ -149,11 +149,19 @@ void SearchResumeViewController::searchHistory() {
     view()->addSubview(backgroundView_);
     const ui::TextStyle small{gfx::Font::system(12), kGrey};
     backgroundView_->addSubview(ui::makeImageView(ui::Rect(20, 6, 16, 16), gfx::Image::named("watch.png")));
-    backgroundView_->addSubview(ui::makeLabel(ui::Rect(40, 0, 120, 28), "近期搜索记录", small));
-    auto clear = ui::makeBox(ui::Rect(width - 33 - 82, 0, 82, 28), {});
+    auto header = ui::makeLabel(ui::Rect(40, 0, 120, 28), "近期搜索记录", small);
+    backgroundView_->addSubview(header);
+    // The clear control ends 33 points before the right edge, 82 wide or as wide as its picture and
+    // whole text take, short of the header's text.
+    const char* const clearText = "清空搜索记录";
+    const double headerEnd = header->frame().x() + std::min(header->sizeThatFits({}).width, 120.0);
+    const double clearRight = width - 33;
+    const double clearWidth = std::clamp(16 + ui::measureText(clearText, small.font).width, 82.0,
+                                         std::max(82.0, clearRight - headerEnd - 8));
+    auto clear = ui::makeBox(ui::Rect(clearRight - clearWidth, 0, clearWidth, 28), {});
     clear->setTag(kClearTag);
     clear->addSubview(ui::makeImageView(ui::Rect(0, 7, 14, 14), gfx::Image::named("delet.png")));
-    clear->addSubview(ui::makeLabel(ui::Rect(16, 0, 66, 28), "清空搜索记录", small));
+    clear->addSubview(ui::makeLabel(ui::Rect(16, 0, clearWidth - 16, 28), clearText, small));
     clear->addGestureRecognizer(
         std::make_shared<ui::TapGestureRecognizer>([weak = ui::weak(this)](ui::GestureRecognizer&) {
             if (auto self = weak.lock()) self->cleanHistory();

@@ -1,5 +1,6 @@
 #include "frame/CollectionTableViewCell.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/InitData.h"
@@ -25,6 +26,8 @@ std::optional<gfx::Color> colorOfType(int type) {
 
 void CollectionTableViewCell::setTitle(const std::string& text) {
     const double width = size().width;
+    titleWidth_ = width - 100;
+    setNeedsLayout();
     if (title_) {
         title_->setFrame(ui::Rect(20, 18, width - 100, 20));
         title_->setText(text);
@@ -40,6 +43,8 @@ void CollectionTableViewCell::setTitle(const std::string& text) {
 
 void CollectionTableViewCell::setMessage(const std::string& text) {
     const double width = size().width;
+    messageWidth_ = width - 135;
+    setNeedsLayout();
     if (message_) {
         message_->setFrame(ui::Rect(20, 45, width - 135, 15));
         message_->setText(text);
@@ -51,6 +56,7 @@ void CollectionTableViewCell::setMessage(const std::string& text) {
 }
 
 void CollectionTableViewCell::setTime(const std::string& text) {
+    setNeedsLayout();
     if (time_) return time_->setText(text);
     time_ = ui::makeLabel(ui::Rect(InitData::Width() - 140, 18, 120, 20), text,
                           {.font = gfx::Font::system(12),
@@ -60,6 +66,7 @@ void CollectionTableViewCell::setTime(const std::string& text) {
 }
 
 void CollectionTableViewCell::setValue(const std::string& text) {
+    setNeedsLayout();
     if (value_) return value_->setText(text);
     value_ = ui::makeLabel(ui::Rect(InitData::Width() - 170, 45, 150, 15), text,
                            {.font = gfx::Font::system(12),
@@ -81,4 +88,28 @@ void CollectionTableViewCell::setStyle(int style) {
     const ui::Rect timeFrame = time_->frame();
     time_->setFrame(value_->frame());
     value_->setFrame(timeFrame);
+    setNeedsLayout();
+}
+
+void CollectionTableViewCell::layoutSubviews() {
+    ui::TableViewCell::layoutSubviews();
+    if (title_) endBeforeTheRightText(*title_, titleWidth_);
+    if (message_) endBeforeTheRightText(*message_, messageWidth_);
+}
+
+void CollectionTableViewCell::endBeforeTheRightText(ui::Label& left, double width) const {
+    constexpr double kGap = 8;
+    const ui::Rect frame = left.frame();
+    double end = frame.x() + width;
+    for (const ui::Label* right : {time_.get(), value_.get()}) {
+        if (!right || right->isHidden() || right->text().empty()) continue;
+        const ui::Rect place = right->frame();
+        if (place.maxY() <= frame.minY() || place.minY() >= frame.maxY()) continue;  // another line
+        const double textWidth = std::min(right->sizeThatFits({}).width, place.width());
+        double start = place.x();
+        if (right->textAlignment() == gfx::TextAlign::Right) start = place.maxX() - textWidth;
+        if (right->textAlignment() == gfx::TextAlign::Center) start = place.midX() - textWidth / 2;
+        end = std::min(end, start - kGap);
+    }
+    left.setFrame(ui::Rect(frame.x(), frame.y(), std::max(end - frame.x(), 0.0), frame.height()));
 }

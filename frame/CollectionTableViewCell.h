@@ -12,7 +12,8 @@ class Label;
 // separator under them. Each label is made by its first setter; on a cell used again for another
 // row (`ui::dequeue`) the setter changes its text. Title and message take their width from the
 // cell's width when the setter runs (320 before a table lays the cell out), time and value sit
-// against the right edge of the content width.
+// against the right edge of the content width. A title or message ends, with an ellipsis, before the
+// text at the right of its line begins (laid out with the cell).
 class CollectionTableViewCell : public ui::TableViewCell {
   public:
     CollectionTableViewCell() = default;
@@ -36,7 +37,14 @@ class CollectionTableViewCell : public ui::TableViewCell {
     ui::Label* value() const { return value_.get(); }
     ui::View* separator() const { return separator_.get(); }
 
+    void layoutSubviews() override;
+
   private:
+    // The left label ends before the text of the right label on its line begins; `width` is the
+    // most it takes.
+    void endBeforeTheRightText(ui::Label& left, double width) const;
+
     std::shared_ptr<ui::Label> title_, message_, time_, value_;
     std::shared_ptr<ui::View> separator_;
+    double titleWidth_ = 0, messageWidth_ = 0;
 };

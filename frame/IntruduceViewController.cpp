@@ -1,5 +1,7 @@
 #include "frame/IntruduceViewController.h"
 
+#include <algorithm>
+
 #include "base/Text.h"
 #include "core/InitData.h"
 #include "ui/Button.h"
@@ -22,6 +24,8 @@ void IntruduceViewController::draw() {
     view()->setBackgroundColor(gfx::Color::white());
     mainText_ = ui::make<ui::TextView>(ui::Rect(10, 20, width - 20, height - 40));
     mainText_->setFont(gfx::Font::system(14));
+    // The count lies over the lowest 40 points of the text box: the text stays above it.
+    mainText_->setTextInsets(ui::EdgeInsets{8, 5, 40, 5});
     mainText_->setDelegate(ui::shared(this));
     if (content_) mainText_->setText(*content_);
     view()->addSubview(mainText_);
@@ -33,6 +37,7 @@ void IntruduceViewController::draw() {
         label_->setUserInteractionEnabled(false);
         label_->setEnabled(false);
         view()->addSubview(label_);
+        showPlaceholder();
     }
     const ui::Rect text = mainText_->frame();
     num_ = ui::makeLabel(ui::Rect(width - 60, text.maxY() - 40, 60, 30), "",
@@ -58,7 +63,16 @@ void IntruduceViewController::viewCannotBeSee() {
 void IntruduceViewController::setBarTitle(const std::string& title) {
     barTitle_ = title;
     if (auto stack = myNavigationController()) stack->setBarTitle(title);
-    if (label_) label_->setText(placeholderText());
+    showPlaceholder();
+}
+
+void IntruduceViewController::showPlaceholder() {
+    if (!label_) return;
+    label_->setText(placeholderText());
+    // A hint of two lines is as high as they are.
+    const ui::Rect frame = label_->frame();
+    const double lines = label_->sizeThatFits({frame.width(), 0}).height;
+    label_->setFrame(ui::Rect(frame.x(), frame.y(), frame.width(), std::max(30.0, lines)));
 }
 
 void IntruduceViewController::setContent(const std::string& content) {

@@ -49,6 +49,8 @@ class IntruduceViewController : public SuperViewController, public ui::TextViewD
 
   private:
     void draw();
+    // The placeholder's text for the title, on as many lines as it takes.
+    void showPlaceholder();
     void showCount(size_t length);
     std::string placeholderText() const;
 

@@ -148,12 +148,16 @@ Entry build(const TextLayout& t, double width, double height) {
     e.shownLines = std::min(total, limit);
     e.allShown = e.shownLines == total;
 
-    // Width of the widest line shown, its indent included.
+    // Width of the widest line shown, its indent included; the ink of the lines shown.
     double widest = 0;
+    Rect ink;
     PangoLayoutIter* it = pango_layout_get_iter(layout);
     for (int i = 0; i < e.shownLines; ++i) {
-        PangoRectangle logical;
-        pango_layout_iter_get_line_extents(it, nullptr, &logical);
+        PangoRectangle inked, logical;
+        pango_layout_iter_get_line_extents(it, &inked, &logical);
+        if (inked.width > 0 && inked.height > 0)
+            ink = ink.unionWith(
+                Rect(points(inked.x), points(inked.y), points(inked.width), points(inked.height)));
         PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
         double w = points(logical.width);
         if (logical.width > 0) {
@@ -170,6 +174,8 @@ Entry build(const TextLayout& t, double width, double height) {
     e.metrics.lines = e.shownLines;
     e.metrics.truncated = cut;
     e.metrics.baseline = points(pango_layout_get_baseline(layout));
+    e.metrics.ink = ink;
+    e.metrics.rawHeight = e.rawHeight;
     return e;
 }
 

@@ -30,6 +30,9 @@ struct TextMetrics {
     int lines = 0;           // lines shown
     bool truncated = false;  // some text is not shown (ellipsised, clipped or cut by the limits)
     double baseline = 0;     // first line's baseline below the top, not rounded
+    Rect ink;                // where the glyphs of the lines shown put ink, in layout coordinates
+                             // (lines aligned within the width), not rounded; empty without ink
+    double rawHeight = 0;    // height of the lines shown, not rounded
 };
 
 // A piece of text and how to set it. The one path for measuring and drawing: measure() and draw()

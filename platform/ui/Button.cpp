@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gfx/Painter.h"
+#include "ui/Debug.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 
@@ -264,6 +265,11 @@ void Button::layoutSubviews() {
 }
 
 void Button::draw(gfx::Painter& painter, const Rect&) {
+#ifndef NDEBUG
+    // A title squeezed to no width is skipped by the drawing: it is checked here.
+    if (!titleLabel_->isHidden() && !(titleLabel_->bounds().width() > 0))
+        debug::detail::checkDrawnLabel(*titleLabel_);
+#endif
     const gfx::Image bg = currentBackgroundImage();
     if (bg.empty()) return;
     const unsigned s = state();

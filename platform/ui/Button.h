@@ -58,6 +58,7 @@ class Button : public Control {
     // The label showing the title and the view showing the image (laid out by the button; frames
     // are current after layoutIfNeeded()).
     Label& titleLabel();
+    const Label& titleLabel() const { return *titleLabel_; }
     ImageView& imageView();
 
     EdgeInsets contentEdgeInsets() const { return contentInsets_; }

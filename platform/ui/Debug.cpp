@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/Queue.h"
+#include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/View.h"
@@ -35,6 +36,59 @@ Rect glyphBox(const Label& label, const gfx::TextLayout& layout, const gfx::Text
     return Rect(x, y + leading, width, std::max(metrics.size.height - 2 * leading, 0.0));
 }
 
+// Half a point of slack for rounding, in every comparison of drawn text with an edge or another text.
+constexpr double kSlack = 0.5;
+
+bool shows(const View& view) {
+    return !view.isHidden() && view.alpha() > 0;
+}
+
+// Where the label's text puts ink in its own coordinates, as the label draws it (the block of lines
+// shown centred vertically); empty without text, and for a label without width, which is not drawn.
+// Ink, not line boxes: the blank half of a full-width colon may reach under the value beside it.
+Rect drawnText(const Label& label) {
+    const Rect box = label.bounds();
+    if (label.text().empty() || !(box.width() > 0)) return {};
+    gfx::TextLayout layout = label.layout(box.width());
+    layout.height = std::max(box.height(), 0.0);
+    const gfx::TextMetrics metrics = layout.metrics();
+    if (metrics.ink.isEmpty()) return {};
+    return metrics.ink.offset(box.x(), box.y() + (box.height() - metrics.rawHeight) / 2);
+}
+
+// The button whose title the label shows, or nullptr.
+const Button* buttonOfTitle(const Label& label) {
+    const auto* button = dynamic_cast<const Button*>(label.superview());
+    return button && &button->titleLabel() == &label ? button : nullptr;
+}
+
+// The text a view shows, as its parent sees it: a label's, or a button's title; false for any other
+// view and for one that shows no text.
+bool shownText(const View& view, Rect& where, std::string& text) {
+    const Label* label = dynamic_cast<const Label*>(&view);
+    if (const auto* button = dynamic_cast<const Button*>(&view)) label = &button->titleLabel();
+    if (!label || !shows(view) || !shows(*label) || label->text().empty()) return false;
+    where = label->convertRect(drawnText(*label), view.superview());
+    text = label->text();
+    return true;
+}
+
+// What of a rectangle in the view's coordinates the views that clip (the view itself included) let
+// show. A scroll view keeps what lies across its content's width: along its scrolling, anything may
+// come into view.
+Rect unclipped(Rect rect, const View& view) {
+    const View* from = &view;
+    for (const View* above = &view; above && !rect.isEmpty(); from = above, above = above->superview()) {
+        rect = from->convertRect(rect, above);
+        if (!above->clipsToBounds()) continue;
+        Rect shown = above->bounds();
+        if (auto* scroll = dynamic_cast<const ScrollView*>(above))
+            shown = Rect(0, rect.minY(), std::max(scroll->contentSize().width, shown.width()), rect.height());
+        rect = rect.intersection(shown);
+    }
+    return rect;
+}
+
 struct Reports {
     std::mutex mutex;
     CutTextReporter reporter;
@@ -56,9 +110,20 @@ std::string cutText(const Label& label) {
     const gfx::TextMetrics metrics = layout.metrics();
     if (metrics.truncated && !(truncates(layout.lineBreak) && box.width() > 0))
         return "lines past its height are dropped without an ellipsis";
-    // Past the edge of a view that clips: half a point of slack for rounding.
-    constexpr double kSlack = 0.5;
     Rect glyphs = glyphBox(label, layout, metrics);
+    // A button's title belongs on the button: past its edge it runs off the button's face into what
+    // lies beside it, clipped or not.
+    if (const Button* button = buttonOfTitle(label)) {
+        // A label without width is not drawn at all.
+        if (!(box.width() > 0)) return "a button's title with no room on its button";
+        const Rect onButton = label.convertRect(glyphs, button);
+        const Rect face = button->bounds();
+        if (onButton.minX() < face.minX() - kSlack || onButton.maxX() > face.maxX() + kSlack ||
+            onButton.minY() < face.minY() - kSlack || onButton.maxY() > face.maxY() + kSlack) {
+            return "a button's title drawn past the edge of its button";
+        }
+    }
+    // Past the edge of a view that clips.
     const View* from = &label;
     for (const View* above = label.superview(); above; from = above, above = above->superview()) {
         glyphs = from->convertRect(glyphs, above);
@@ -73,6 +138,27 @@ std::string cutText(const Label& label) {
         if (glyphs.minX() < shown.minX() - kSlack || glyphs.maxX() > shown.maxX() + kSlack ||
             glyphs.minY() < shown.minY() - kSlack || glyphs.maxY() > shown.maxY() + kSlack) {
             return "drawn past the edge of a " + above->className() + " that clips it";
+        }
+    }
+    return {};
+}
+
+std::string overlappingText(const Label& label) {
+    if (label.text().empty() || !shows(label)) return {};
+    const Rect own = drawnText(label);
+    // The label among the views beside it; a button's title also as the button among its own.
+    const View* items[] = {&label, buttonOfTitle(label)};
+    for (const View* item : items) {
+        const View* parent = item ? item->superview() : nullptr;
+        if (!parent || !shows(*item)) continue;
+        const Rect mine = label.convertRect(own, parent);
+        for (const auto& sibling : parent->subviews()) {
+            Rect theirs;
+            std::string text;
+            if (sibling.get() == item || !shownText(*sibling, theirs, text)) continue;
+            const Rect common = unclipped(mine.intersection(theirs), *parent);
+            if (common.width() > kSlack && common.height() > kSlack)
+                return "drawn over the text \"" + text + "\" of a " + sibling->className() + " beside it";
         }
     }
     return {};
@@ -100,20 +186,22 @@ void requireMainThread(const char* what) {
 namespace detail {
 
 void checkDrawnLabel(const Label& label) {
-    const std::string why = cutText(label);
-    if (why.empty()) return;
-    Reports& r = reports();
-    CutTextReporter reporter;
-    {
-        std::lock_guard lock(r.mutex);
-        if (!r.told.emplace(&label, label.text()).second) return;
-        reporter = r.reporter;
+    for (const std::string& why : {cutText(label), overlappingText(label)}) {
+        if (why.empty()) continue;
+        Reports& r = reports();
+        CutTextReporter reporter;
+        {
+            std::lock_guard lock(r.mutex);
+            if (!r.told.emplace(&label, label.text() + '\n' + why).second) continue;
+            reporter = r.reporter;
+        }
+        if (reporter) {
+            reporter(label, why);
+            continue;
+        }
+        std::fprintf(stderr, "ui: the text \"%s\" of a label does not read whole: %s\n", label.text().c_str(),
+                     why.c_str());
     }
-    if (reporter) {
-        reporter(label, why);
-        return;
-    }
-    std::fprintf(stderr, "ui: the text \"%s\" of a label is cut: %s\n", label.text().c_str(), why.c_str());
 }
 
 void expectKeptLater(std::weak_ptr<const void> delegate, std::weak_ptr<const View> holder, const char* what) {

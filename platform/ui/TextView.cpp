@@ -17,8 +17,6 @@ void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate) {
 
 namespace {
 
-constexpr double kPadTop = 8;
-constexpr double kPadSide = 5;
 constexpr double kCaretWidth = 2;
 const Color kCaret = Color::rgb(0, 122, 255);
 
@@ -64,6 +62,16 @@ void TextView::setTextColor(const Color& color) {
     setNeedsDisplay();
 }
 
+void TextView::setTextInsets(const EdgeInsets& insets) {
+    insets_ = EdgeInsets(std::max(insets.top, 0.0), std::max(insets.left, 0.0), std::max(insets.bottom, 0.0),
+                         std::max(insets.right, 0.0));
+    if (isEditing())
+        scrollToEnd();
+    else
+        setContentOffset(contentOffset());
+    setNeedsDisplay();
+}
+
 void TextView::setTextAlignment(gfx::TextAlign alignment) {
     alignment_ = alignment;
     setNeedsDisplay();
@@ -79,7 +87,7 @@ gfx::TextLayout TextView::textLayout() const {
     t.text = text_;
     t.font = font_;
     t.color = textColor_;
-    t.width = std::max(bounds().width() - 2 * kPadSide, 1.0);
+    t.width = std::max(bounds().width() - insets_.left - insets_.right, 1.0);
     t.align = alignment_;
     t.lineBreak = gfx::LineBreak::WordWrap;
     return t;
@@ -87,9 +95,9 @@ gfx::TextLayout TextView::textLayout() const {
 
 double TextView::contentHeight() const {
     double height = font_.lineHeight();
-    if (!text_.empty()) height = std::max(height, caretRect().maxY() - kPadTop);
+    if (!text_.empty()) height = std::max(height, caretRect().maxY() - insets_.top);
     if (!text_.empty()) height = std::max(height, textLayout().measure().height);
-    return height + 2 * kPadTop;
+    return height + insets_.top + insets_.bottom;
 }
 
 void TextView::setContentOffset(double y) {
@@ -105,11 +113,12 @@ void TextView::scrollToEnd() {
 
 Rect TextView::caretRect() const {
     Rect r = text_.empty() ? Rect(0, 0, 0, font_.lineHeight()) : textLayout().caretRect(text_.size());
-    double x = r.x() + kPadSide;
-    if (text_.empty() && alignment_ == gfx::TextAlign::Center) x = bounds().width() / 2;
-    if (text_.empty() && alignment_ == gfx::TextAlign::Right) x = bounds().width() - kPadSide;
-    x = std::min(x, bounds().width() - kPadSide);
-    return Rect(x, r.y() + kPadTop, kCaretWidth, r.height() > 0 ? r.height() : font_.lineHeight());
+    double x = r.x() + insets_.left;
+    if (text_.empty() && alignment_ == gfx::TextAlign::Center)
+        x = insets_.left + (bounds().width() - insets_.left - insets_.right) / 2;
+    if (text_.empty() && alignment_ == gfx::TextAlign::Right) x = bounds().width() - insets_.right;
+    x = std::min(x, bounds().width() - insets_.right);
+    return Rect(x, r.y() + insets_.top, kCaretWidth, r.height() > 0 ? r.height() : font_.lineHeight());
 }
 
 // ---- responder
@@ -208,14 +217,26 @@ void TextView::sizeDidChange(Size oldSize) {
     setNeedsDisplay();
 }
 
+Rect TextView::textArea() const {
+    // Between the top and bottom padding, across the whole view; a view too low for a line between
+    // its padding shows what its height holds.
+    const Rect b = bounds();
+    const double height = b.height() - insets_.top - insets_.bottom;
+    if (height < font_.lineHeight()) return b;
+    return Rect(b.x(), b.y() + insets_.top, b.width(), height);
+}
+
 void TextView::draw(gfx::Painter& painter, const Rect& rect) {
     (void)rect;
+    painter.save();
+    painter.clip(textArea());
     if (!text_.empty()) {
         gfx::TextLayout layout = textLayout();
         layout.color = textColor_;
-        layout.draw(painter, Point(kPadSide, kPadTop));
+        layout.draw(painter, Point(insets_.left, insets_.top));
     }
     if (isEditing()) painter.fillRect(caretRect(), kCaret);
+    painter.restore();
 }
 
 }  // namespace ui

@@ -38,11 +38,13 @@ class TextViewDelegate {
 };
 
 // A multi-line text input: the text wrapped to the width (words, then characters for a word too
-// long), 8 points of padding above and below and 5 at the sides. A tap makes an editable view first
-// responder (the delegate may refuse), which shows the keyboard; typing appends at the end, Return
-// appends a line break, Backspace removes the last character. While editing a steady caret follows
-// the end, and the view scrolls (its bounds origin) to keep it in sight; a vertical drag scrolls too.
-// White and clipping by default.
+// long) within its padding, 8 points above and below and 5 at the sides unless set. The text shows
+// only within the padding, whether or not the view clips its subviews: lines scrolled past the top
+// or the bottom are not drawn over the padding or outside the view. A tap makes an editable view
+// first responder (the delegate may refuse), which shows the keyboard; typing appends at the end,
+// Return appends a line break, Backspace removes the last character. While editing a steady caret
+// follows the end, and the view scrolls (its bounds origin) to keep it in sight within the padding;
+// a vertical drag scrolls too. White and clipping by default.
 class TextView : public View {
   public:
     TextView();
@@ -57,6 +59,10 @@ class TextView : public View {
     void setFont(const gfx::Font& font);
     const Color& textColor() const { return textColor_; }
     void setTextColor(const Color& color);
+    // The padding around the text. A larger bottom keeps a strip of the view free of text, for a
+    // counter laid over it.
+    const EdgeInsets& textInsets() const { return insets_; }
+    void setTextInsets(const EdgeInsets& insets);
     gfx::TextAlign textAlignment() const { return alignment_; }
     void setTextAlignment(gfx::TextAlign alignment);
     bool isEditable() const { return editable_; }
@@ -109,12 +115,15 @@ class TextView : public View {
 
   private:
     bool replaceTail(size_t from, const std::string& replacement);
+    // Where the text shows, in the view's (content) coordinates.
+    Rect textArea() const;
     void tapped();
 
     std::string text_;
     gfx::Font font_ = gfx::Font::system(17);
     Color textColor_ = Color::black();
     gfx::TextAlign alignment_ = gfx::TextAlign::Left;
+    EdgeInsets insets_{8, 5, 8, 5};
     bool editable_ = true;
     bool returnKeyChange_ = false;
     KeyboardType keyboardType_ = KeyboardType::Default;

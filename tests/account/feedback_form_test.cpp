@@ -12,6 +12,7 @@
 #include "base/NotificationCenter.h"
 #include "core/InitData.h"
 #include "frame/CustomNavigationController.h"
+#include "gfx/Canvas.h"
 #include "host/DeviceProfile.h"
 #include "support/ScreenFixture.h"
 #include "support/ScreenStub.h"
@@ -201,6 +202,49 @@ TEST_F(FeedbackFormTest, ReturnInTheTextClosesTheKeyboardAndAddsNoLine) {
     EXPECT_EQ(textOf(*form)->text(), "");
     EXPECT_TRUE(shows(kPrompt, form->view().get()));
     EXPECT_EQ(counterOf(*form), "0/200");
+}
+
+// The pixels of an area of the screen, in window points.
+std::vector<gfx::Color> pixelsOf(const gfx::Canvas& screen, const ui::Rect& area) {
+    std::vector<gfx::Color> out;
+    for (double y = area.minY() + 0.5; y < area.maxY(); y += 1)
+        for (double x = area.minX() + 0.5; x < area.maxX(); x += 1) out.push_back(screen.pixel({x, y}));
+    return out;
+}
+
+bool anyText(const std::vector<gfx::Color>& pixels) {
+    return std::any_of(pixels.begin(), pixels.end(),
+                       [](const gfx::Color& c) { return c.r() < 0.6 && c.g() < 0.6 && c.b() < 0.6; });
+}
+
+TEST_F(FeedbackFormTest, NineLinesOfTextStayInTheirBoxAboveTheCounter) {
+    auto form = openForm();
+    advance(1);  // the form slides in
+    ui::TextView* text = textOf(*form);
+    ASSERT_NE(text, nullptr);
+    const ui::Rect box = text->convertRect(text->bounds(), nullptr);
+    const double width = form->view()->bounds().width();
+    // The types above the box and the gap under it, as they show before typing.
+    const ui::Rect types(0, box.minY() - 60, width, 60), gap(0, box.maxY(), width, 10);
+    const auto typesBefore = pixelsOf(device->render(), types);
+    const auto gapBefore = pixelsOf(device->render(), gap);
+
+    ASSERT_TRUE(tap(text));
+    for (int line = 0; line < 10; ++line) type("反馈的内容写满一整行，再写一行的文字。");
+    advance(1);  // the keyboard slides in
+    ASSERT_GT(text->contentOffset(), 0) << "the text is longer than its box";
+    EXPECT_TRUE(pixelsOf(device->render(), types) == typesBefore) << "the text is drawn over the types";
+    EXPECT_TRUE(pixelsOf(device->render(), gap) == gapBefore) << "the text is drawn under the box";
+    EXPECT_TRUE(anyText(pixelsOf(device->render(), box.inset(2, 10)))) << "the text shows in its box";
+
+    // With the counter taken away, its strip at the bottom of the box shows no text.
+    auto* counter = const_cast<ui::View*>(testsupport::findTextContainingIn("/200", form->view().get()));
+    ASSERT_NE(counter, nullptr);
+    const ui::Rect counterFrame = counter->convertRect(counter->bounds(), nullptr);
+    counter->setHidden(true);
+    const ui::Rect strip(box.minX() + 2, counterFrame.minY(), box.width() - 4,
+                         box.maxY() - 2 - counterFrame.minY());
+    EXPECT_FALSE(anyText(pixelsOf(device->render(), strip))) << "the text runs under the counter";
 }
 
 // The contact field's lower edge ends 280 pt below the screen view's top.

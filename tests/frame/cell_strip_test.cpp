@@ -7,8 +7,10 @@
 #include "core/InitData.h"
 #include "frame/CollectionTableViewCell.h"
 #include "frame/MeSelectedView.h"
+#include "support/Drawn.h"
 #include "support/ScreenFixture.h"
 #include "ui/Button.h"
+#include "ui/Debug.h"
 #include "ui/Label.h"
 #include "ui/ViewController.h"
 
@@ -66,6 +68,41 @@ TEST_F(CellStripTest, CellTitleFollowsTheCellWidthAndColourTypesRecolour) {
         EXPECT_EQ(cell->time()->textColor(), c.color) << c.type;
     }
     EXPECT_EQ(cell->value()->textColor(), gfx::Color::rgb(252, 84, 89));
+}
+
+TEST_F(CellStripTest, ALongTitleOrMessageEndsWithAnEllipsisBeforeTheTextBesideIt) {
+    const std::string longName = "上海浦江互联网科技有限公司上海浦东新区分公司";
+    struct Case {
+        const char* what;
+        std::string title, message, time, value;
+        int style;
+        bool titleWhole, messageWhole;
+    };
+    const std::vector<Case> cases = {
+        {"a long company over its date", longName, "互联网 | 浦东新区", "2025-10-04 13:40", "已下载", 0,
+         false, true},
+        {"a long job and company beside a state and a date", "高级前端开发工程师（电商平台方向，可远程）",
+         longName, "2025-10-07 12:55", "企业未查看", 1, false, false},
+        {"short texts read whole", "上海浦江", "互联网", "2025-10-04 13:40", "面议", 0, true, true},
+        {"no date: the title keeps its width", longName, "", "", "", 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto cell = ui::make<CollectionTableViewCell>();
+        cell->setSize({320, 81});
+        cell->setTitle(c.title);
+        if (!c.message.empty()) cell->setMessage(c.message);
+        if (!c.time.empty()) cell->setTime(c.time);
+        if (!c.value.empty()) cell->setValue(c.value);
+        cell->setStyle(c.style);
+        cell->layoutIfNeeded();
+        for (const ui::Label* label : {cell->title(), cell->message(), cell->time(), cell->value()}) {
+            if (label) EXPECT_EQ(ui::debug::overlappingText(*label), "") << label->text();
+        }
+        EXPECT_EQ(testsupport::drawn::wholeTextShows(*cell->title()), c.titleWhole);
+        if (cell->message()) EXPECT_EQ(testsupport::drawn::wholeTextShows(*cell->message()), c.messageWhole);
+        if (c.time.empty()) EXPECT_EQ(cell->title()->frame().width(), 220);
+    }
 }
 
 struct Deletions : MeSelectedDelegate {

@@ -10,6 +10,7 @@
 #include "frame/CustomNavigationController.h"
 #include "frame/IntruduceViewController.h"
 #include "frame/SuperViewController.h"
+#include "support/Drawn.h"
 #include "support/ScreenFixture.h"
 #include "support/ViewFinder.h"
 #include "ui/Button.h"
@@ -128,6 +129,9 @@ TEST_F(LongTextEditorTest, PlaceholderFollowsTheTitleAndComesBackWhenEmptied) {
         EXPECT_EQ(barTitle(), c.bar);
         EXPECT_EQ(editor->title(), "");
         EXPECT_TRUE(shows(c.placeholder));
+        // The whole hint reads, on two lines where it takes two.
+        const auto cut = testsupport::drawn::cutLabels(editor->view().get());
+        EXPECT_TRUE(cut.empty()) << testsupport::drawn::describe(cut);
         ASSERT_TRUE(tap(textOf(*editor)));
         type("ab");
         EXPECT_FALSE(shows(c.placeholder));

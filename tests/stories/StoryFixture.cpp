@@ -20,6 +20,7 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
+#include "ui/Debug.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
@@ -86,6 +87,11 @@ ui::View* StoryFixture::controlBefore(const ui::View& label) {
 }
 
 void StoryFixture::SetUp() {
+    ui::debug::setCutTextReporter([this](const ui::Label& label, const std::string& why) {
+        const ui::Rect at = label.convertRect(label.bounds(), nullptr);
+        ADD_FAILURE() << "on " << screenName() << " the text \"" << label.text() << "\" at (" << at.x()
+                      << ", " << at.y() << ", " << at.width() << " x " << at.height() << ") is " << why;
+    });
     ui::ClassRegistry::clear();
     CustomNavigationController::resetReloginCount();
     // A stack's top is its last screen.
@@ -112,6 +118,7 @@ void StoryFixture::TearDown() {
     ui::ClassRegistry::clear();
     CustomNavigationController::resetReloginCount();
     ServiceConfig::setWeiboUserShowUrl(std::string(ServiceConfig::kDefaultWeiboUserShowUrl));
+    ui::debug::setCutTextReporter({});
 }
 
 // ---- the application's life
@@ -144,6 +151,10 @@ void StoryFixture::quitApp() {
 }
 
 // ---- what the person sees
+
+void StoryFixture::lookAtTheScreen() {
+    if (device) device->render();
+}
 
 ui::TabBarController* StoryFixture::tabs() const {
     WelcomeViewController* host = app ? app->welcome() : nullptr;
@@ -179,6 +190,7 @@ void StoryFixture::chooseTab(int tab) {
     ASSERT_NE(bar, nullptr) << "no tab bar shows";
     tap(bar->tabBar().itemButton(size_t(tab)));
     advance(0.5);
+    lookAtTheScreen();
 }
 
 bool StoryFixture::tapOnScreen(std::string_view shownText) {
@@ -189,6 +201,7 @@ bool StoryFixture::tapOnScreen(std::string_view shownText) {
     }
     const bool tapped = tap(text(shownText, shown->view().get()));
     advance(0.5);  // a slide, a keyboard, a list's insets
+    lookAtTheScreen();
     return tapped;
 }
 
@@ -201,6 +214,7 @@ void StoryFixture::typeInto(std::string_view placeholder, const std::string& typ
     type(typed);
     pressReturn();
     advance(0.5);  // the keyboard goes
+    lookAtTheScreen();
 }
 
 bool StoryFixture::tapBarButton(size_t index) {
@@ -212,6 +226,7 @@ bool StoryFixture::tapBarButton(size_t index) {
     }
     const bool tapped = tap(stack->getRightBtn()[index].get());
     advance(0.5);
+    lookAtTheScreen();
     return tapped;
 }
 
@@ -228,6 +243,7 @@ void StoryFixture::goBack() {
     ASSERT_NE(stack, nullptr);
     ASSERT_TRUE(tap(stack->returnBut().get()));
     advance(0.5);
+    lookAtTheScreen();
 }
 
 void StoryFixture::pullPastEnd(ui::ScrollView& list) {

@@ -66,6 +66,10 @@ class StoryFixture : public testsupport::ScreenFixture {
     bool screenShows(std::string_view text) const;
     // The class of the current screen, for failure messages.
     std::string screenName() const;
+    // Draws the phone's screen as it shows now. Every text drawn is checked: a story fails on any text
+    // cut without an ellipsis, any button's title cut, and any two texts drawn over each other
+    // (ui::debug's checks). The acting helpers below look after each step.
+    void lookAtTheScreen();
     // The control laid just before a label in its row, over it or beside it (an icon above a
     // counter, a transparent button over a text).
     static ui::View* controlBefore(const ui::View& label);

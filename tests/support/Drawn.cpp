@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 #include "frame/NavigationBarView.h"
 #include "support/ViewFinder.h"
@@ -41,10 +42,18 @@ std::vector<std::string> answerAlerts(const std::function<bool(const ui::View*)>
 
 std::vector<CutLabel> cutLabels(const ui::View* root) {
     std::vector<CutLabel> out;
-    for (auto* label : findAllIn<ui::Label>(root)) {
+    std::vector<const ui::Label*> labels;
+    for (auto* label : findAllIn<ui::Label>(root)) labels.push_back(label);
+    // The finders see a button as a whole: its title is looked at here.
+    for (auto* button : findAllIn<ui::Button>(root)) {
+        const ui::Label& title = std::as_const(*button).titleLabel();
+        if (button->alpha() > 0 && !title.isHidden()) labels.push_back(&title);
+    }
+    for (const ui::Label* label : labels) {
         if (label->alpha() <= 0) continue;
-        std::string why = ui::debug::cutText(*label);
-        if (!why.empty()) out.push_back({label, label->text(), std::move(why)});
+        for (std::string why : {ui::debug::cutText(*label), ui::debug::overlappingText(*label)}) {
+            if (!why.empty()) out.push_back({label, label->text(), std::move(why)});
+        }
     }
     return out;
 }

@@ -23,13 +23,14 @@ std::vector<std::string> alerts();
 // tap, which settles afterwards), and gives their messages in the order they showed.
 std::vector<std::string> answerAlerts(const std::function<bool(const ui::View*)>& tap);
 
-// A label whose whole text does not show, and why (see ui::debug::cutText).
+// A label whose whole text does not show, and why (see ui::debug::cutText and
+// ui::debug::overlappingText).
 struct CutLabel {
     const ui::Label* label = nullptr;
     std::string text;
     std::string why;
 };
-// Every visible label with text that is cut.
+// Every visible label with text, buttons' titles included, that is cut or drawn over another text.
 std::vector<CutLabel> cutLabels(const ui::View* root = nullptr);
 // One line per cut label, for a failure message.
 std::string describe(const std::vector<CutLabel>& cut);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Text.h"
+#include "gfx/Canvas.h"
 #include "support/AppHarness.h"
 #include "support/FormHarness.h"
 #include "ui/GestureRecognizer.h"
@@ -110,6 +111,50 @@ TEST_F(TextViewTest, LongTextWrapsAndScrollsToKeepTheEndInSight) {
     // Typing brings the end back.
     app.type("完");
     EXPECT_EQ(view->contentOffset(), view->contentHeight() - view->bounds().height());
+}
+
+// Whether any point of the area, in window points, shows text (a dark pixel; the blue caret is not).
+bool textIn(const gfx::Canvas& screen, const Rect& area) {
+    for (double y = area.minY() + 0.5; y < area.maxY(); y += 1) {
+        for (double x = area.minX() + 0.5; x < area.maxX(); x += 1) {
+            const ui::Color c = screen.pixel(ui::Point(x, y));
+            if (c.r() < 0.6 && c.g() < 0.6 && c.b() < 0.6) return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(TextViewTest, TheTextShowsOnlyWithinThePaddingOfTheViewAsItScrolls) {
+    // A view that does not clip its subviews (as a box style leaves it) and keeps a strip at its
+    // bottom free for a counter.
+    auto view = textView(Rect(10, 100, 300, 120));
+    view->setClipsToBounds(false);
+    view->setTextInsets(ui::EdgeInsets{8, 5, 30, 5});
+    ASSERT_TRUE(testsupport::focus(app, *view));
+    std::string text;
+    for (int i = 0; i < 12; ++i) text += "请简要叙述职位的功能及要求！";
+    app.type(text);
+    ASSERT_GT(view->contentOffset(), 0) << "the text is longer than the view";
+
+    const Rect above(10, 40, 300, 60), top(10, 100, 300, 8), shown(10, 108, 300, 82), strip(10, 190, 300, 30),
+        below(10, 220, 300, 80);
+    auto expectWithin = [&](const char* when) {
+        const gfx::Canvas& screen = app.host().render();
+        EXPECT_FALSE(textIn(screen, above)) << when << ": text above the view";
+        EXPECT_FALSE(textIn(screen, top)) << when << ": text over the top padding";
+        EXPECT_TRUE(textIn(screen, shown)) << when << ": no text shows";
+        EXPECT_FALSE(textIn(screen, strip)) << when << ": text over the bottom strip";
+        EXPECT_FALSE(textIn(screen, below)) << when << ": text below the view";
+    };
+    expectWithin("typed to the end");
+    // The caret at the end shows above the strip.
+    EXPECT_LE(view->caretRect().maxY(), view->bounds().maxY() - 30);
+    EXPECT_GE(view->caretRect().minY(), view->bounds().minY() + 8);
+
+    // Dragged half way back, lines pass under both paddings.
+    app.drag(ui::Point(160, 130), ui::Point(160, 160));
+    ASSERT_GT(view->contentOffset(), 0);
+    expectWithin("scrolled half way");
 }
 
 TEST_F(TextViewTest, ATapFocusesItEvenUnderTheScreensTapThatEndsEditing) {
