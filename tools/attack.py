@@ -21,6 +21,7 @@ import hashlib
 import hmac
 import http.client
 import json
+import math
 import random
 import secrets
 import socket
@@ -431,12 +432,17 @@ def wrongPasswords():
     stop = threading.Event()
     sent = [0]
 
+    checked = {}
+
     def flood(name):
         while not stop.is_set():
-            post([("mact", "login"), ("act", "username_login"), ("username", name), ("password", "wrong-1")])
+            reply = post([("mact", "login"), ("act", "username_login"), ("username", name), ("password", "wrong-1")])[0]
             sent[0] += 1
+            if message(reply) == "用户名或密码错误":
+                checked[name] = checked.get(name, 0) + 1
 
     threads = [threading.Thread(target=flood, args=(f"hr1{i}",)) for i in range(4)]
+    started = time.monotonic()
     for t in threads:
         t.start()
     time.sleep(0.5)
@@ -452,9 +458,13 @@ def wrongPasswords():
            statistics.median(loaded) < max(0.1, 5 * statistics.median(quiet)),
            f"median {statistics.median(quiet) * 1000:.1f} ms quiet, {statistics.median(loaded) * 1000:.1f} ms "
            f"under {sent[0]} wrong logins")
-    answer = message(post([("mact", "login"), ("act", "username_login"), ("username", "hr10"),
-                           ("password", "demo123")])[0])
-    report(6, "the right password of an account under attack", "登录失败次数过多" in answer, f"\"{answer}\"")
+    seconds = time.monotonic() - started
+    # Past the allowance each check waits twice as long as the one before: a guesser gets a handful
+    # more in the seconds it tries, not one per request.
+    allowed = 5 + math.ceil(math.log2(seconds + 1)) + 1
+    report(6, "passwords checked per account under the flood", max(checked.values(), default=0) <= allowed,
+           f"at most {max(checked.values(), default=0)} of {sent[0]} checked for one account in {seconds:.1f} s "
+           f"(allowed {allowed})")
 
 
 # ---- 7. overlong texts
