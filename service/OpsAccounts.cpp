@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+
 #include "service/Accounts.h"
 #include "service/Registry.h"
 #include "service/Rows.h"
