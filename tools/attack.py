@@ -874,8 +874,9 @@ def smallerFaults():
     def median(name, source):
         return statistics.median(login(name, f"wrong-{i}", source)[2] for i in range(4))
 
-    known = median("person17", "127.0.9.5")
-    unknown = median("nobody-" + secrets.token_hex(4), "127.0.9.6")
+    # Fresh addresses each run: a rerun's earlier wrong tries would make the known name wait unhashed.
+    known = median("person17", f"127.0.{random.randint(10, 250)}.{random.randint(1, 250)}")
+    unknown = median("nobody-" + secrets.token_hex(4), f"127.0.{random.randint(10, 250)}.{random.randint(1, 250)}")
     report("R3.12", "login time of an existing and of an unknown name", unknown >= 0.5 * known,
            f"existing {known * 1000:.0f} ms, unknown {unknown * 1000:.0f} ms")
     # Cookies.
