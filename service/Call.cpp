@@ -133,7 +133,12 @@ Member Call::authenticate(Who who, std::string_view passwordField) {
     const auto username = text("username");
     if (!username) refuse("请先登录");
     auto member = memberByName(db, *username);
-    if (!member) refuse("用户名或密码错误，请重新登录");
+    if (!member) {
+        // Checked as a member's password would be, so the answer tells no name apart.
+        if (const auto password = text(passwordField))
+            service.passwords().verifyUnknown(*username, *password);
+        refuse("用户名或密码错误，请重新登录");
+    }
     const bool session = liveSession(*this, member->uid);
     if (!session) {
         const auto password = text(passwordField);
@@ -180,7 +185,7 @@ void Call::openSession(int64_t uid) {
     login.bind(1, now);
     login.bind(2, uid);
     login.exec();
-    setCookies.push_back("KVSID=" + id + "; Path=/; HttpOnly");
+    setCookies.push_back("KVSID=" + id + "; Path=/; HttpOnly; SameSite=Lax");
 }
 
 void Call::endSessions(int64_t uid) {

@@ -1,11 +1,15 @@
 #include "service/Files.h"
 
+#include <fcntl.h>
 #include <httplib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <memory>
+#include <system_error>
 
 #include "gfx/Image.h"
 #include "service/Call.h"
@@ -15,20 +19,42 @@ namespace service {
 
 namespace fs = std::filesystem;
 
-void writeFileAtomically(const fs::path& file, std::string_view bytes) {
+void writeFileAtomically(const fs::path& file, std::string_view bytes, mode_t mode) {
     fs::create_directories(file.parent_path());
     const fs::path temporary = file.string() + ".part" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            throw std::runtime_error("cannot write " + file.string());
+    // Made with its rights from the start: no one else may read it while it is written.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot write " + file.string());
+    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
+    for (size_t done = 0; error == 0 && done < bytes.size();) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            error = wrote < 0 ? errno : ENOSPC;
+            break;
         }
+        done += static_cast<size_t>(wrote);
     }
-    fs::rename(temporary, file);
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), file.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        throw std::system_error(error, std::generic_category(), "cannot write " + file.string());
+    }
+}
+
+void keepPrivate(const fs::path& file, bool create) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
+    if (fd < 0) {
+        if (errno == ENOENT && !create) return;
+        throw std::system_error(errno, std::generic_category(), "cannot open " + file.string());
+    }
+    struct stat status {};
+    const bool shared = ::fstat(fd, &status) == 0 && (status.st_mode & 077) != 0;
+    const int error = shared && ::fchmod(fd, 0600) != 0 ? errno : 0;
+    ::close(fd);
+    if (error != 0)
+        throw std::system_error(error, std::generic_category(), "cannot keep " + file.string() + " private");
 }
 
 namespace {

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,8 +18,13 @@ namespace service {
 
 class Call;
 
-// Writes a file whole or not at all (a temporary file renamed into place).
-void writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+// Writes a file whole or not at all (a temporary file renamed into place), with the rights `mode` from
+// its creation. A failure throws std::system_error with the error of the write (ENOSPC: the disk is full).
+void writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, mode_t mode = 0644);
+
+// Makes `file` readable and writable by the owner only (0600): created so when missing and `create`,
+// corrected when others may read it.
+void keepPrivate(const std::filesystem::path& file, bool create);
 
 // GET /data/<path>: a file under <data>/files with the content type of its name, which the service gave
 // it by what its bytes are, and never to be sniffed as another; byte ranges are honoured (videos).

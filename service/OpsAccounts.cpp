@@ -83,6 +83,7 @@ void login(Call& call) {
             if (!username) refuse("请输入用户名");
             if (!password) refuse("请输入密码");
             auto member = memberByLogin(call.db, *username);
+            if (!member) call.service.passwords().verifyUnknown(*username, *password);
             if (!member || !call.service.passwords().verify(member->uid, member->password, *password)) {
                 refuse("用户名或密码错误");
             }
@@ -143,7 +144,7 @@ void loginout(Call& call) {
         renew.bind(1, uid);
         renew.exec();
     }
-    call.setCookies.push_back("KVSID=; Path=/; Max-Age=0");
+    call.setCookies.push_back("KVSID=; Path=/; Max-Age=0; HttpOnly; SameSite=Lax");
     call.message = "已退出登录";
 }
 
@@ -235,6 +236,7 @@ void outsideLogin(Call& call, int kind, const char* kindName) {
         const auto password = call.text("password");
         if (!username || !password) refuse("请输入用户名和密码");
         auto member = memberByLogin(call.db, *username);
+        if (!member) call.service.passwords().verifyUnknown(*username, *password);
         if (!member || !call.service.passwords().verify(member->uid, member->password, *password)) {
             refuse("用户名或密码错误");
         }
@@ -319,7 +321,7 @@ void setpwd(Call& call) {
         // checked against that reset's address only.
         const std::string holderId = randomHex(16);
         sendCode(call, "setpwd", channel, value, who->uid, call.service.passwords().keyedDigest(holderId));
-        call.setCookies.push_back("KVRESET=" + holderId + "; Path=/; HttpOnly");
+        call.setCookies.push_back("KVRESET=" + holderId + "; Path=/; HttpOnly; SameSite=Lax");
         call.message = "验证码已发送";
         return;
     }

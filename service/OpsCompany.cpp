@@ -409,9 +409,11 @@ void jobsList(Call& call) {
 
 void jobsShow(Call& call) {
     const int64_t id = call.id("id");
-    call.service.store().countView("job", id);
+    const int64_t pending = call.service.store().countView("job", id);
     auto job = jobById(call, id);
     if (!job) refuse("该职位不存在或已删除");
+    // The views still to be written, this one among them, count in what the page shows.
+    (*job)["click"] = (*job)["click"].get<int64_t>() + pending;
     call.data = std::move(*job);
 }
 

@@ -60,11 +60,12 @@ void newsList(Call& call) {
 
 void newsShow(Call& call) {
     const int64_t id = call.id("id");
-    call.service.store().countView("news", id);
+    const int64_t pending = call.service.store().countView("news", id);
     Query q(call.db, std::string("SELECT ") + kNewsColumns + " FROM news WHERE id = ?");
     q.bind(1, id);
     if (!q.executeStep()) refuse("该资讯不存在或已删除");
     call.data = newsRow(call, q, true);
+    call.data["click"] = call.data["click"].get<int64_t>() + pending;  // the views not yet written too
 }
 
 // Midnight of the current day in UTC+8.

@@ -191,8 +191,9 @@ void list(Call& call, const Kind& kind) {
 
 void show(Call& call, const Kind& kind) {
     const int64_t id = call.id("id");
-    call.service.store().countView(kind.table, id);
+    const int64_t pending = call.service.store().countView(kind.table, id);
     call.data = noticeObject(call, kind, id);
+    call.data["click"] = call.data["click"].get<int64_t>() + pending;  // the views not yet written too
 }
 
 // Binds the notice's own fields after the fixed ones and stores them.

@@ -61,7 +61,7 @@ void newsPage(Service& service, const Fields& query, httplib::Response& response
     auto& db = service.store().db();
     SQLite::Statement item(
         db,
-        "SELECT n.title, n.content, n.small_img, n.addtime, n.click + 1, "
+        "SELECT n.title, n.content, n.small_img, n.addtime, n.click, "
         "IFNULL(c.categoryname, '') FROM news n LEFT JOIN category c ON c.categorytype = 'news' "
         "AND c.id = n.type_id WHERE n.id = ?");
     item.bind(1, id);
@@ -75,9 +75,9 @@ void newsPage(Service& service, const Fields& query, httplib::Response& response
     const std::string content = item.getColumn(1).getString();
     const std::string picture = item.getColumn(2).getString();
     const int64_t addtime = item.getColumn(3).getInt64();
-    const int64_t click = item.getColumn(4).getInt64();
     const std::string category = item.getColumn(5).getString();
-    service.store().countView("news", id);
+    // The views not yet written, this one among them, count in what the page shows.
+    const int64_t click = item.getColumn(4).getInt64() + service.store().countView("news", id);
     std::string body = "<h1>" + htmlEscape(title) + "</h1><p>分类：" + htmlEscape(category) + "　发布时间：" +
                        dayText(addtime) + "　浏览：" + std::to_string(click) + "次</p>";
     if (!picture.empty()) {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "base/Json.h"
+#include "service/Files.h"
 #include "service/Service.h"
 #include "service/Wire.h"
 
@@ -120,6 +121,9 @@ const std::vector<Provider::DemoAccount>& Provider::demoAccounts() {
 
 Provider::Provider(Service& service, const fs::path& dataDir)
     : service_(service), key_(readOrMakeKey(dataDir / "provider.key")) {
+    // The outside accounts' password hashes are the owner's alone (SQLite gives -wal and -shm the same).
+    for (const char* name : {"provider.db", "provider.db-wal", "provider.db-shm"})
+        keepPrivate(dataDir / name, name == std::string_view("provider.db"));
     db_ = std::make_unique<SQLite::Database>((dataDir / "provider.db").string(),
                                              SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     db_->exec("PRAGMA journal_mode = WAL");

@@ -14,7 +14,8 @@ struct Operation {
     std::vector<std::string> acts;
     std::function<void(Call&)> handler;
     const char* actField = "act";
-    // True when it only reads the store: it runs beside other reads, on a read connection.
+    // True when it only reads the store: it runs beside other reads, on a read connection. Only such
+    // operations answer a GET; every other one is asked for by POST.
     bool reads = false;
 };
 

@@ -1,5 +1,8 @@
 #include "service/Search.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <cmath>
 
 #include "service/Service.h"
@@ -120,9 +123,17 @@ void addKey(Bound& where, const std::optional<std::string>& key, std::initialize
 
 void countSearch(Call& call, const std::optional<std::string>& key) {
     if (!key) return;
+    // Only keys of 2 to 10 characters count: longer texts are no hot words.
     const size_t length = characters(*key);
     if (length < 2 || length > 10) return;
-    call.service.store().countSearch(*key);
+    // A word counts once a day (in UTC+8) for each client: its IPv4 address, or the /64 network of its
+    // IPv6 address, where one host has every address to choose from.
+    std::string client = call.client;
+    in6_addr v6{};
+    if (client.find(':') != std::string::npos && ::inet_pton(AF_INET6, client.c_str(), &v6) == 1 &&
+        !IN6_IS_ADDR_V4MAPPED(&v6))
+        client.assign(reinterpret_cast<const char*>(v6.s6_addr), 8);
+    call.service.store().countSearch(*key, client, (call.now + 8 * 3600) / 86400);
 }
 
 Page pageOf(const Call& call, bool byPageIndex) {

@@ -29,6 +29,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kScriptPath = "/sphone/index.php";
+// The refusal of an operation that changes something, asked for by GET.
+constexpr const char* kPostOnly = "此操作只能以POST方式提交";
+// "yyyy-MM-dd HH:mm:ss", which starts every log line.
+constexpr size_t kStampLength = 19;
 constexpr size_t kHeadBytes = 64 * 1024;
 // Where the request's own Content-Type is kept while the body is read as bytes.
 constexpr const char* kRawTypeHeader = "X-Kelvaro-Content-Type";
@@ -59,9 +63,9 @@ std::string readOrMakeSecret(const fs::path& file) {
         unsigned char bytes[32];
         randombytes_buf(bytes, sizeof bytes);
         secret = hex(bytes, sizeof bytes);
-        writeFileAtomically(file, secret);
-        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        writeFileAtomically(file, secret, 0600);
     }
+    keepPrivate(file, false);
     return secret;
 }
 
@@ -160,6 +164,10 @@ bool diskFull(const fs::path& dir) {
 }  // namespace
 
 bool isDiskFull(const std::exception& error, const fs::path& dataDir) {
+    if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
+        const int code = system->code().value();
+        return system->code().category() == std::generic_category() && (code == ENOSPC || code == EDQUOT);
+    }
     const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&error);
     if (!sqlite) return false;
     const int code = sqlite->getErrorCode() & 0xff;
@@ -191,6 +199,10 @@ Passwords::Passwords(std::string secret, unsigned long long ops, size_t mem, int
       slotsFree_(std::max(1, concurrent)),
       waitingLimit_(std::max(0, waiting)) {
     randombytes_buf(cacheKey_.data(), cacheKey_.size());
+    unsigned char unguessable[32];
+    randombytes_buf(unguessable, sizeof unguessable);
+    standIn_ = hashNow(hex(unguessable, sizeof unguessable));
+    slowWork_ = 0;
 }
 
 Passwords::Request::Request() {
@@ -222,6 +234,7 @@ Passwords::Slot::~Slot() {
 }
 
 std::string Passwords::hashNow(std::string_view password) const {
+    ++slowWork_;
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, password.data(), password.size(), ops_, mem_) != 0) {
         throw std::runtime_error("password hashing ran out of memory");
@@ -230,6 +243,7 @@ std::string Passwords::hashNow(std::string_view password) const {
 }
 
 bool Passwords::checkNow(const std::string& hash, std::string_view password) const {
+    ++slowWork_;
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
@@ -271,6 +285,11 @@ bool Passwords::slowCheck(const std::string& subject, const std::string& hash,
 
 bool Passwords::check(const std::string& subject, const std::string& hash, std::string_view password) const {
     return slowCheck(subject, hash, password);
+}
+
+bool Passwords::verifyUnknown(std::string_view name, std::string_view password) {
+    slowCheck("member:?" + std::string(name), standIn_, password);
+    return false;
 }
 
 bool Passwords::verify(int64_t uid, const std::string& hash, std::string_view password) {
@@ -336,8 +355,10 @@ bool Passwords::isAccessKey(const Member& member, std::string_view given) const 
 
 // ---- Log
 
-Log::Log(const fs::path& file, bool toStderr, bool eachLine)
-    : file_(file, std::ios::app), toStderr_(toStderr), eachLine_(eachLine) {
+Log::Log(const fs::path& file, bool toStderr, bool eachLine) : toStderr_(toStderr), eachLine_(eachLine) {
+    // The log holds the codes "sent" and what clients asked: the owner's alone, from its creation.
+    keepPrivate(file, true);
+    file_.open(file, std::ios::app);
     if (eachLine_) return;
     writer_ = std::thread([this] {
         std::unique_lock lock(mutex_);
@@ -361,15 +382,48 @@ Log::~Log() {
     flush();
 }
 
+std::string Log::escaped(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto next = [&](size_t n) {
+            return i + n < text.size() ? static_cast<unsigned char>(text[i + n]) : 0;
+        };
+        if (byte == '\\') {
+            out += "\\\\";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        } else if (byte == 0xc2 && next(1) >= 0x80 && next(1) <= 0x9f) {
+            // C1 controls (NEL among them), which some readers take for line breaks.
+            out += "\\u00";
+            out += kHex[next(1) >> 4];
+            out += kHex[next(1) & 15];
+            ++i;
+        } else if (byte == 0xe2 && next(1) == 0x80 && (next(2) == 0xa8 || next(2) == 0xa9)) {
+            out += next(2) == 0xa8 ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    return out;
+}
+
 void Log::line(const std::string& text) {
     const auto now = std::chrono::system_clock::now();
     const std::string stamp =
         minuteText(std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count(), true);
+    // Values a client sent are part of many lines: none of them may end a line or start another.
+    const std::string safe = escaped(text);
     {
         std::lock_guard lock(mutex_);
         pending_ += stamp;
         pending_ += ' ';
-        pending_ += text;
+        pending_ += safe;
         pending_ += '\n';
     }
     if (eachLine_) flush();
@@ -408,6 +462,10 @@ Service::Service(Config config) : config_(std::move(config)) {
         provider_ = std::make_unique<Provider>(*this, config_.dataDir);
         // Reads run side by side on a few connections; more than the cores would only wait for them.
         const int readers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
+        // The store is the owner's alone: SQLite gives its -wal and -shm files the store file's rights.
+        keepPrivate(config_.dataDir / "kelvaro.db", true);
+        keepPrivate(config_.dataDir / "kelvaro.db-wal", false);
+        keepPrivate(config_.dataDir / "kelvaro.db-shm", false);
         store_ = std::make_unique<Store>(config_.dataDir / "kelvaro.db", readers);
         registerOperations(registry_);
         if (config_.seed && store_->empty()) {
@@ -672,6 +730,16 @@ void Service::route() {
             newsPage(*this, fields, response);
             return;
         }
+        // A link on any page can make a browser send a GET, with the member's cookie: only operations
+        // that read nothing but the store answer one. Whatever changes something comes by POST.
+        if (const Operation* operation = mact ? registry_.find(*mact) : nullptr;
+            operation && !operation->reads) {
+            response.status = 405;
+            response.set_header("Allow", "POST");
+            sendJson(response, base::dumpJson(replyJson(0, nullptr, kPostOnly, std::nullopt)));
+            log_->line("op=" + *mact + " status=0 msg=" + kPostOnly + " (GET)");
+            return;
+        }
         if (auto faulty = faultAnswer()) {
             sendFaultAnswer(*faulty, response);
             return;
@@ -728,16 +796,29 @@ std::optional<Service::Answer> Service::faultAnswer() {
 }
 
 std::optional<std::string> Service::lastCode(const fs::path& dataDir, const std::string& address) {
-    // The store keeps digests only: the code is read where it was "sent", the log.
+    // The store keeps digests only: the code is read where it was "sent", the log. Only a line that is
+    // the service's own code line counts: it starts right after the time stamp (no value a client sends
+    // can start a line: line breaks in values are escaped), names exactly this address and ends in the
+    // code's digits.
     std::ifstream log(dataDir / "service.log");
     if (!log) return std::nullopt;
-    const std::string mark = " SMS to " + address + ": ";
+    const std::string mark = codeLinePrefix(Log::escaped(address));
     std::optional<std::string> code;
     for (std::string line; std::getline(log, line);) {
-        const size_t at = line.find(mark);
-        if (at != std::string::npos) code = line.substr(at + mark.size());
+        if (line.size() <= kStampLength + 1 + mark.size() || line[kStampLength] != ' ' ||
+            line.compare(kStampLength + 1, mark.size(), mark) != 0)
+            continue;
+        const std::string digits = line.substr(kStampLength + 1 + mark.size());
+        if (digits.size() > 12 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        code = digits;
     }
     return code;
+}
+
+std::string Service::codeLinePrefix(const std::string& address) {
+    return "SMS to " + address + ": ";
 }
 
 }  // namespace service

@@ -59,10 +59,16 @@ class Passwords {
     };
 
     std::string hash(std::string_view password) const;
+    // Test tooling: the slow checks and hashes done so far.
+    int64_t slowWork() const { return slowWork_.load(); }
     // True when `password` matches `hash`. A match is remembered per member as a keyed digest of the
     // password and the hash, so the next check with the same password costs a digest; a changed hash
     // no longer matches what was remembered.
     bool verify(int64_t uid, const std::string& hash, std::string_view password);
+    // The check of a password given for a name no member has: the same work as a member's (a hash
+    // made at start stands in for the member's), counted against the name as a member's wrong password
+    // is. Always false.
+    bool verifyUnknown(std::string_view name, std::string_view password);
     // The same check without a member (a micro post's management password, `subject` naming the post);
     // nothing remembered.
     bool check(const std::string& subject, const std::string& hash, std::string_view password) const;
@@ -92,6 +98,7 @@ class Passwords {
     std::array<unsigned char, 32> cacheKey_{};
     unsigned long long ops_;
     size_t mem_;
+    std::string standIn_;  // the hash a password of an unknown name is checked against
     // A hashing slot for the calling thread. Waits for one to be free; when `bounded`, gives none
     // (taken() false) instead of waiting behind `waiting` others.
     class Slot {
@@ -115,6 +122,7 @@ class Passwords {
     mutable int slotsFree_;
     const int waitingLimit_;
     mutable int waiting_ = 0;  // under slotMutex_
+    mutable std::atomic<int64_t> slowWork_{0};
 };
 
 // One line per request and per code sent, to service.log in the data folder and to standard error.
@@ -126,9 +134,13 @@ class Log {
     ~Log();
     Log(const Log&) = delete;
     Log& operator=(const Log&) = delete;
+    // Writes `text` as one line, its control characters and backslashes escaped (escaped()).
     void line(const std::string& text);
     // Writes the gathered lines now.
     void flush();
+    // `text` with backslashes doubled and control characters written as \xHH (C1 controls and the
+    // line and paragraph separators as \uHHHH): no value can break a line or pass for a line of its own.
+    static std::string escaped(std::string_view text);
 
   private:
     std::mutex writeMutex_;  // taken before mutex_ by whoever writes
@@ -190,6 +202,8 @@ class Service {
     // The code most recently sent to a mobile number or address, from the log in `dataDir`.
     static std::optional<std::string> lastCode(const std::filesystem::path& dataDir,
                                                const std::string& address);
+    // What the log line of a code sent starts with (after the time stamp), the code's digits following.
+    static std::string codeLinePrefix(const std::string& address);
 
   private:
     void route();

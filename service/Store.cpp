@@ -1,5 +1,6 @@
 #include "service/Store.h"
 
+#include <sodium.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -348,6 +349,7 @@ Store::Store(const std::filesystem::path& file, int readers)
         readers_.back()->watcher = &watcher_;
     }
     write_->watcher = &watcher_;
+    randombytes_buf(searchKey_.data(), searchKey_.size());
     counter_ = std::thread([this] {
         std::unique_lock lock(countsMutex_);
         while (!closing_) {
@@ -500,13 +502,34 @@ void Store::watchCompiles(std::function<void(const std::string&)> watcher) {
     });
 }
 
-void Store::countView(const char* table, int64_t id) {
+int64_t Store::countView(const char* table, int64_t id) {
+    std::pair<std::string, int64_t> row{table, id};
     std::lock_guard lock(countsMutex_);
-    ++views_[{table, id}];
+    const int64_t pending = ++views_[row];
+    const auto writing = writingViews_.find(row);
+    return pending + (writing == writingViews_.end() ? 0 : writing->second);
 }
 
-void Store::countSearch(const std::string& word) {
+void Store::countSearch(const std::string& word, std::string_view client, int64_t day) {
+    if (client.empty()) {  // not over the network (the service's own callers): each search counts
+        std::lock_guard lock(countsMutex_);
+        ++searches_[word];
+        return;
+    }
+    // The pair is remembered by a keyed digest: short, and no one can choose pairs that collide.
+    std::string pair(client);
+    pair += '\n';
+    pair += word;
+    uint64_t digest = 0;
+    crypto_shorthash(reinterpret_cast<unsigned char*>(&digest),
+                     reinterpret_cast<const unsigned char*>(pair.data()), pair.size(), searchKey_.data());
     std::lock_guard lock(countsMutex_);
+    if (day != searchDay_) {
+        searchDay_ = day;
+        searchedToday_.clear();
+    }
+    if (searchedToday_.size() >= kSearchersPerDay && !searchedToday_.count(digest)) return;
+    if (!searchedToday_.insert(digest).second) return;
     ++searches_[word];
 }
 
@@ -522,7 +545,16 @@ void Store::writeCounts() {
         std::lock_guard lock(countsMutex_);
         views.swap(views_);
         searches.swap(searches_);
+        writingViews_ = views;
     }
+    // Until they are committed (or put back), replies still see the views being written.
+    struct Written {
+        Store& store;
+        ~Written() {
+            std::lock_guard lock(store.countsMutex_);
+            store.writingViews_.clear();
+        }
+    } written{*this};
     if (views.empty() && searches.empty()) return;
     Current current(*write_);
     run(*write_, "BEGIN");
@@ -543,10 +575,19 @@ void Store::writeCounts() {
             upsert.bind(2, times);
             upsert.exec();
         }
+        if (!searches.empty()) {
+            // Any number of distinct words may be searched: the least searched go, the oldest first.
+            Query trim(write_->db,
+                       "DELETE FROM hotword WHERE w_id IN (SELECT w_id FROM hotword ORDER BY w_hot DESC, "
+                       "w_id DESC LIMIT -1 OFFSET ?)");
+            trim.bind(1, kHotWordRows);
+            trim.exec();
+        }
         run(*write_, "COMMIT");
     } catch (...) {
         rollBack(*write_);
         std::lock_guard lock(countsMutex_);
+        writingViews_.clear();
         for (const auto& [row, times] : views) views_[row] += times;
         for (const auto& [word, times] : searches) searches_[word] += times;
         throw;
@@ -565,6 +606,7 @@ void Store::clear() {
         std::lock_guard lock(countsMutex_);
         views_.clear();
         searches_.clear();
+        searchedToday_.clear();
     }
     std::lock_guard lock(mutex_);
     SQLite::Transaction transaction(db());

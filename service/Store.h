@@ -1,6 +1,7 @@
 #pragma once
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -9,8 +10,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -105,10 +108,17 @@ class Store {
     // A write attempted there fails.
     void read(const std::function<void(SQLite::Database&)>& body);
 
-    // One more view of a row of `table` ("job", "news", "resume", "simple_job", "simple_resume").
-    void countView(const char* table, int64_t id);
-    // One more search of `word` among the hot words.
-    void countSearch(const std::string& word);
+    // One more view of a row of `table` ("job", "news", "resume", "simple_job", "simple_resume"). Views
+    // are written together about once a second: the answer is the row's views not yet in the store,
+    // this one included, which a reply adds to the stored count it shows.
+    int64_t countView(const char* table, int64_t id);
+    // One more search of `word` among the hot words, by `client` (its address or network) on `day`:
+    // each client counts a word once a day. At most kHotWordRows words are kept: beyond them the least
+    // searched go, the oldest first.
+    void countSearch(const std::string& word, std::string_view client, int64_t day);
+    static constexpr int kHotWordRows = 1000;
+    // Distinct (client, word) pairs remembered for a day; further pairs that day are not counted.
+    static constexpr size_t kSearchersPerDay = 200000;
     // Writes the gathered counts now.
     void flushCounts();
 
@@ -150,8 +160,14 @@ class Store {
     std::mutex countsMutex_;
     std::condition_variable countsWake_;
     std::map<std::pair<std::string, int64_t>, int64_t> views_;  // under countsMutex_
-    std::map<std::string, int64_t> searches_;                   // under countsMutex_
-    bool closing_ = false;                                      // under countsMutex_
+    // Views taken by writeCounts() and not yet committed, under countsMutex_.
+    std::map<std::pair<std::string, int64_t>, int64_t> writingViews_;
+    std::map<std::string, int64_t> searches_;  // under countsMutex_
+    // Keyed digests of the (client, word) pairs counted on searchDay_, under countsMutex_.
+    std::unordered_set<uint64_t> searchedToday_;
+    int64_t searchDay_ = 0;
+    std::array<unsigned char, 16> searchKey_{};
+    bool closing_ = false;  // under countsMutex_
     std::thread counter_;
 };
 

@@ -11,7 +11,9 @@ gives --known-code; `--session-ttl 3` too, with --session-ttl 3 here, tries the 
 session). It leaves marks: codes sent, failed logins counted (the accounts hr10-hr22 and several
 loopback addresses wait a while), person18's password reset to "owner1", members f<n>x<i>x<j>
 registered, a micro job post, an hour of code sends used up for this address, person06's avatar
-and video replaced, and a few outside accounts made at the stand-in providers. The connections
+and video replaced, a few outside accounts made at the stand-in providers, hot word rows, and (where
+a GET still deletes) a job of demo_company gone. With --data (and --service) it also reads what only
+the machine shows: --last-code, the hot word rows and the modes of the data folder's files. The connections
 that hold the service up come from 127.0.0.2, another client than the one whose searches are timed
 (127.0.0.1), and the items of the second round send from loopback addresses of their own
 (127.0.x.y), so the service must listen on the loopback.
@@ -795,6 +797,129 @@ def microPostGuesses():
            f"{checked} checked, {saved} saved, the poster elsewhere: \"{owner}\"")
 
 
+# ---- third round: the log, hot words, writes over GET and the smaller faults (items R3.9-R3.12). Each
+# sends from loopback addresses of its own.
+
+def lastCodeOf(address_):
+    """What `kelvaro-service --last-code` prints for an address (None without --data)."""
+    if not ARGS.data:
+        return None
+    import subprocess
+    run = subprocess.run([ARGS.service, "--data", ARGS.data, "--last-code", address_], capture_output=True,
+                         text=True, timeout=60)
+    return run.stdout.strip()
+
+
+def logForging():
+    mobile = "13800138002"
+    stamp = time.strftime("%Y-%m-%d %H:%M:%S")
+    forged = f"SMS to {mobile}: 999999"
+    for value in (f"x\n{stamp} {forged}", f"x\r\n{stamp} {forged}", f"x\u2028{stamp} {forged}", f"x {forged}",
+                  f"x\\n{stamp} {forged}"):
+        post([("mact", value)], source="127.0.9.1")
+        post([("mact", "login"), ("act", value)], source="127.0.9.1")
+    fetch("/nothing%0a" + urllib.parse.quote(f"{stamp} {forged}"))
+    if not ARGS.data:
+        print("item R3.9: --last-code after forged lines: skipped (needs --data and --service)")
+        return
+    time.sleep(0.5)
+    printed = lastCodeOf(mobile)
+    report("R3.9", "--last-code after log lines forged by mact, act and a path", "999999" not in printed,
+           f"it printed \"{printed or 'no code'}\"")
+
+
+def hotWordBuying():
+    advert = "广告位招租" + str(int(time.time()) % 1000)
+    started = time.monotonic()
+    for _ in range(400):
+        post([("mact", "jobs"), ("key", advert), ("start", "0"), ("row", "1")], source="127.0.9.2")
+    took = time.monotonic() - started
+    time.sleep(1.5)  # views and searches are written about once a second
+    words = {row["w_word"]: row["w_hot"] for row in (post([("mact", "hotword")])[0] or {}).get("data") or []}
+    rank = list(words).index(advert) + 1 if advert in words else 0
+    report("R3.10", "400 searches of an advertisement from one address", rank == 0,
+           f"{took:.1f} s, " + (f"at place {rank} of the hot words with {words[advert]}" if rank else
+                                "not among the hot words"))
+    if not ARGS.data:
+        print("item R3.10: hot word rows after 1,200 distinct keys: skipped (needs --data)")
+        return
+    import sqlite3
+    for i in range(1200):
+        post([("mact", "jobs"), ("key", f"q{int(time.time()) % 1000}w{i}"), ("start", "0"), ("row", "1")],
+             source="127.0.9.3")
+    time.sleep(1.5)
+    with sqlite3.connect(f"file:{ARGS.data}/kelvaro.db?mode=ro", uri=True) as db:
+        rows = db.execute("SELECT COUNT(*) FROM hotword").fetchone()[0]
+    report("R3.10", "1,200 distinct search keys from one address", rows <= 1000, f"{rows} hot word rows kept")
+
+
+def writesOverGet():
+    reply, cookies, _ = post([("mact", "login"), ("act", "username_login"), ("username", "demo_company"),
+                              ("password", "demo123")], source="127.0.9.4")
+    jar = "; ".join(cookies)
+    jobs = post([("mact", "jobs_list"), ("username", "demo_company"), ("start", "0"), ("row", "5")], cookie=jar,
+                source="127.0.9.4")[0]
+    rows = (jobs or {}).get("data") or []
+    if not rows:
+        report("R3.11", "a job of demo_company to delete by a link", False, f"\"{message(jobs)}\"")
+        return
+    job = str(rows[0]["id"])
+    status, _, body = fetch(f"/sphone/index.php?mact=delete_jobs&&phonekey={ARGS.phonekey}&&username=demo_company"
+                            f"&&id={job}", {"Cookie": jar})
+    try:
+        answer = json.loads(body)
+    except ValueError:
+        answer = None
+    shown = post([("mact", "jobs_show"), ("id", job)], source="127.0.9.4")[0]
+    still = shown is not None and shown.get("status") == 1
+    report("R3.11", "GET ?mact=delete_jobs with the company's cookie", still,
+           f"HTTP {status} \"{message(answer)}\", the job is {'still there' if still else 'deleted'}")
+    status, _, _ = fetch(f"/sphone/index.php?mact=login&&phonekey={ARGS.phonekey}&&act=username_login"
+                         f"&&username=demo_person&&password=demo123")
+    report("R3.11", "GET ?mact=login", status == 405, f"HTTP {status}")
+
+
+def smallerFaults():
+    # Login time of an existing and an unknown name (wrong passwords, each name from an address of its own).
+    def median(name, source):
+        return statistics.median(login(name, f"wrong-{i}", source)[2] for i in range(4))
+
+    # Fresh addresses each run: a rerun's earlier wrong tries would make the known name wait unhashed.
+    known = median("person17", f"127.0.{random.randint(10, 250)}.{random.randint(1, 250)}")
+    unknown = median("nobody-" + secrets.token_hex(4), f"127.0.{random.randint(10, 250)}.{random.randint(1, 250)}")
+    report("R3.12", "login time of an existing and of an unknown name", unknown >= 0.5 * known,
+           f"existing {known * 1000:.0f} ms, unknown {unknown * 1000:.0f} ms")
+    # Cookies.
+    url = urllib.parse.urlparse(ARGS.url)
+    connection = http.client.HTTPConnection(url.hostname, url.port or 80, timeout=30)
+    connection.request("POST", "/sphone/index.php",
+                       f"mact=login&&phonekey={ARGS.phonekey}&&act=username_login&&username=person16&&password=demo123",
+                       {"Content-Type": "application/x-www-form-urlencoded"})
+    response = connection.getresponse()
+    response.read()
+    cookies = [v for k, v in response.getheaders() if k.lower() == "set-cookie"]
+    connection.close()
+    report("R3.12", "the session cookie", bool(cookies) and all("SameSite=Lax" in c for c in cookies),
+           "; ".join(cookies) or "no cookie")
+    # A job page's views.
+    shown = [post([("mact", "jobs_show"), ("id", "5")], source="127.0.9.7")[0] for _ in range(2)]
+    clicks = [((r or {}).get("data") or {}).get("click") for r in shown]
+    report("R3.12", "two views of a job page within a second", None not in clicks and clicks[1] == clicks[0] + 1,
+           f"click {clicks[0]} then {clicks[1]}")
+    if not ARGS.data:
+        print("item R3.12: file modes: skipped (needs --data)")
+        return
+    import os
+    modes = {}
+    for name in ("kelvaro.db", "kelvaro.db-wal", "kelvaro.db-shm", "service.log", "provider.db", "provider.key",
+                 "secret.key"):
+        path = os.path.join(ARGS.data, name)
+        if os.path.exists(path):
+            modes[name] = os.stat(path).st_mode & 0o777
+    report("R3.12", "the data folder's files", all(m == 0o600 for m in modes.values()),
+           ", ".join(f"{n} {m:o}" for n, m in modes.items()))
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -803,13 +928,19 @@ def main():
     parser.add_argument("--known-code", default="", help="the service's --sms-code, when it has one")
     parser.add_argument("--session-ttl", type=int, default=0,
                         help="the service's --session-ttl, when it is a few seconds (tries an idle session's logout)")
+    parser.add_argument("--only", default="", help="the steps to run, by name, separated by commas (all: empty)")
+    parser.add_argument("--data", default="", help="the service's data folder, when it runs on this machine")
+    parser.add_argument("--service", default="build/release/service/kelvaro-service",
+                        help="the kelvaro-service program (for --last-code with --data)")
     ARGS = parser.parse_args()
     if search()[0] is None:
         raise SystemExit(f"no service answers at {ARGS.url}")
     for step in (contacts, publicIds, forgedOutsideTokens, outsidePasswordGuesses, overlong, uploadKinds,
                  reUploads, storageCap, codes, slowSenders, slowBodies, wrongPasswords, resetFromAnotherDevice,
                  overlongPasswords, registrationFlood, strangerLockout, logoutKey, microPostGuesses,
-                 codeSends):
+                 logForging, hotWordBuying, writesOverGet, smallerFaults, codeSends):
+        if ARGS.only and step.__name__ not in ARGS.only.split(","):
+            continue
         step()
     print(f"{sum(RESULTS)} of {len(RESULTS)} held")
     raise SystemExit(0 if all(RESULTS) else 1)

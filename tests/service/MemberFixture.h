@@ -39,6 +39,9 @@ class MemberFixture : public ServiceFixture {
         std::string message;
     };
     void expectRefusals(const T_User& user, const std::vector<Refused>& rows);
+    // A request from a client of its own: the loopback address `source` (127.0.0.x).
+    Raw from(const std::string& source, const std::string& mact, const Fields& fields,
+             const std::string& cookie = "");
 };
 
 }  // namespace servicetest

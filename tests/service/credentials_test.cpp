@@ -24,50 +24,6 @@ namespace {
 
 class CredentialsTest : public MemberFixture {
   protected:
-    // A request from a client of its own: the loopback address `source` (127.0.0.x).
-    Raw from(const std::string& source, const std::string& mact, const Fields& fields,
-             const std::string& cookie = "") {
-        std::string body = "mact=" + mact + "&&phonekey=520831";
-        for (const auto& [name, value] : fields) body += "&&" + name + "=" + Form::encodeValue(value);
-        std::string request =
-            "POST /sphone/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-            std::to_string(body.size()) + "\r\n";
-        if (!cookie.empty()) request += "Cookie: " + cookie + "\r\n";
-        request += "\r\n" + body;
-        Raw raw;
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        ::inet_pton(AF_INET, source.c_str(), &local.sin_addr);
-        sockaddr_in remote{};
-        remote.sin_family = AF_INET;
-        remote.sin_port = htons(static_cast<uint16_t>(service->port()));
-        remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-            ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0 ||
-            ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) !=
-                static_cast<ssize_t>(request.size())) {
-            ::close(fd);
-            ADD_FAILURE() << "cannot send from " << source;
-            return raw;
-        }
-        std::string reply;
-        char buffer[4096];
-        for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, got);
-        ::close(fd);
-        const size_t head = reply.find("\r\n\r\n");
-        if (head == std::string::npos) return raw;
-        raw.http = std::atoi(reply.c_str() + reply.find(' ') + 1);
-        raw.body = reply.substr(head + 4);
-        if (auto json = base::parseJson(raw.body)) raw.json = *json;
-        for (size_t at = reply.find("\r\nSet-Cookie: "); at != std::string::npos && at < head;
-             at = reply.find("\r\nSet-Cookie: ", at + 1)) {
-            const size_t start = at + 14;
-            raw.cookies.push_back(reply.substr(start, reply.find_first_of(";\r", start) - start));
-        }
-        return raw;
-    }
     std::string login(const std::string& source, const std::string& username, const std::string& password) {
         return from(source, "login",
                     {{"act", "username_login"}, {"username", username}, {"password", password}})

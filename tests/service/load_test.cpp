@@ -123,8 +123,9 @@ TEST_F(Load, EightClientsTenThousandMixedRequests) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM job"), jobsBefore + publishes.load());
     EXPECT_EQ(count("SELECT COUNT(*) FROM job WHERE jobs_name = '负载职位' AND deleted = 1"),
               publishes.load());
-    EXPECT_EQ(count("SELECT IFNULL(SUM(w_hot), 0) FROM hotword WHERE w_word = '负载测试'"),
-              hotBefore + keyed.load());
+    // The clients share one address, which counts a word once a day.
+    ASSERT_GT(keyed.load(), 0);
+    EXPECT_EQ(count("SELECT IFNULL(SUM(w_hot), 0) FROM hotword WHERE w_word = '负载测试'"), hotBefore + 1);
 }
 
 }  // namespace

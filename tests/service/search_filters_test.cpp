@@ -259,7 +259,8 @@ TEST_F(SearchFilters, KeyedSearchesCountHotWords) {
     for (int i = 0; i < 3; ++i) search("jobs", {{"key", "区块链"}});
     search("jobs", {{"key", "x"}});                       // one character: not a word
     search("jobs", {{"key", "一二三四五六七八九十一"}});  // eleven: not a word
-    EXPECT_EQ(count("SELECT w_hot FROM hotword WHERE w_word = '区块链'"), 3);
+    // A client counts a word once a day.
+    EXPECT_EQ(count("SELECT w_hot FROM hotword WHERE w_word = '区块链'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM hotword WHERE w_word IN ('x', '一二三四五六七八九十一')"), 0);
     EXPECT_EQ(search("hotword", {}).json["data"][0]["w_hot"], top);
 }

@@ -52,6 +52,8 @@ TEST_F(Seeding, EveryDemoPasswordLetsItsOwnerInAndEachHasItsOwnSalt) {
         const auto posts = column(std::string("SELECT id FROM ") + table + " ORDER BY id");
         ASSERT_FALSE(posts.empty());
         for (const auto& id : posts) {
+            // (One address's wrong passwords over many posts wait after 20: a quiet spell forgets them.)
+            advance(2 * config.loginDelayCap + 1);
             EXPECT_EQ(saveWith(mact.c_str(), id, "1235"), "管理密码错误") << id;
             // Wrong passwords from one address are limited: a quiet spell forgets this one.
             advance(2 * config.loginDelayCap + 1);

@@ -71,7 +71,8 @@ TEST_F(StoreReads, ViewsAndSearchesReachTheStoreWhenTheServiceStops) {
     service->stop();
     EXPECT_EQ(stored("SELECT click FROM job WHERE id = 3"), views + 3);
     EXPECT_EQ(stored("SELECT click FROM news WHERE id = 1"), news + 1);
-    EXPECT_EQ(stored("SELECT IFNULL(SUM(w_hot), 0) FROM hotword WHERE w_word = '量子计算'"), 3);
+    // (One client counts a word once a day.)
+    EXPECT_EQ(stored("SELECT IFNULL(SUM(w_hot), 0) FROM hotword WHERE w_word = '量子计算'"), 1);
 }
 
 TEST_F(StoreReads, LogLinesAreWrittenWhenTheServiceStops) {
