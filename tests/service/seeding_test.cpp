@@ -55,8 +55,6 @@ TEST_F(Seeding, EveryDemoPasswordLetsItsOwnerInAndEachHasItsOwnSalt) {
             // (One address's wrong passwords over many posts wait after 20: a quiet spell forgets them.)
             advance(2 * config.loginDelayCap + 1);
             EXPECT_EQ(saveWith(mact.c_str(), id, "1235"), "管理密码错误") << id;
-            // Wrong passwords from one address are limited: a quiet spell forgets this one.
-            advance(2 * config.loginDelayCap + 1);
             EXPECT_NE(saveWith(mact.c_str(), id, "1234"), "管理密码错误") << id;
         }
         EXPECT_EQ(count(std::string("SELECT COUNT(DISTINCT pwd) FROM ") + table),
