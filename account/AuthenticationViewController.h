@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 
+#include "frame/ScreenEntries.h"
 #include "frame/SmsCountdown.h"
 #include "frame/SuperViewController.h"
 #include "records/T_Verify.h"
@@ -14,14 +15,16 @@ class Label;
 // "手机认证": a logged-in member verifies a mobile number with an SMS code. Shows the number on record
 // and whether it is verified, sends a code to the number typed (then 60 s before the next), and
 // submits the code. Type 0 a person, any other a company (the type chooses the request class).
-class AuthenticationViewController : public SuperViewController, public ui::TextFieldDelegate {
+class AuthenticationViewController : public SuperViewController,
+                                     public ui::TextFieldDelegate,
+                                     public frame::MemberKindEntry {
   public:
     void viewDidLoad() override;
     void viewCanBeSee() override;
     void viewCannotBeSee() override;
 
     // 0 person (as made), 1 company; before the push.
-    void setType(int type) { type_ = type; }
+    void setType(int type) override { type_ = type; }
     int type() const { return type_; }
 
     bool textFieldShouldReturn(ui::TextField& field) override;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "frame/CustomAlertView.h"
+#include "frame/ScreenEntries.h"
 #include "frame/SuperViewController.h"
 #include "records/T_ShieldCompany.h"
 #include "ui/TableView.h"
@@ -19,7 +20,8 @@ class View;
 class ShieldingViewController : public SuperViewController,
                                 public ui::TableViewDataSource,
                                 public ui::TableViewDelegate,
-                                public CustomAlertViewDelegate {
+                                public CustomAlertViewDelegate,
+                                public frame::ShieldListEntry {
   public:
     static constexpr int kMaxKeywords = 5;
     static constexpr int kAlertTag = 1001;
@@ -30,7 +32,7 @@ class ShieldingViewController : public SuperViewController,
     void viewCannotBeSee() override;
 
     // The resume; loads its list the first time. Before the push.
-    void setPid(int pid);
+    void setPid(int pid) override;
     int pid() const { return pid_; }
 
     void customAlertViewbuttonClicked(int index) override;

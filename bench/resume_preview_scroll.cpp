@@ -12,7 +12,7 @@
 #include "base/Json.h"
 #include "core/InitData.h"
 #include "frame/CustomNavigationController.h"
-#include "resume/Preview1ViewController.h"
+#include "frame/Preview1ViewController.h"
 #include "support/ScreenFixture.h"
 #include "support/ViewFinder.h"
 #include "ui/Renderer.h"

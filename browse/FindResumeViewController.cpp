@@ -84,6 +84,11 @@ FindResumeViewController::FindResumeViewController(const std::string& keyword)
     (void)keyword;  // the opener's keyword comes again with its preset
 }
 
+void FindResumeViewController::initWithString(const std::string& keyword) {
+    (void)keyword;  // as with the constructor: the keyword comes again with the preset
+    type_ = Resumes;
+}
+
 FindResumeViewController::~FindResumeViewController() {
     takeOverlayDown();
 }

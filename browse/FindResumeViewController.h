@@ -8,6 +8,7 @@
 #include "base/NotificationCenter.h"
 #include "browse/RequirementView.h"
 #include "frame/PagedList.h"
+#include "frame/ScreenEntries.h"
 #include "frame/SuperViewController.h"
 #include "records/T_ApplyJob.h"
 #include "records/T_category.h"
@@ -31,12 +32,14 @@ class CollectionTableViewCell;
 // the applications load again when the company comes back after a remark there.
 //
 // Made with ui::make<FindResumeViewController>() it is the job list; made with a string (the keyword
-// of the company's resume search, not kept) it is the resume list. The kind, the presets and the
+// of the company's resume search, not kept), or made by name and given initWithString, it is the
+// resume list. The kind, the presets and the
 // filters are given before the push; the first load runs when the screen first comes to the top.
 class FindResumeViewController : public SuperViewController,
                                  public ui::TableViewDataSource,
                                  public ui::TableViewDelegate,
-                                 public RequirementDelegate {
+                                 public RequirementDelegate,
+                                 public frame::ResultListEntry {
   public:
     // The list kinds, as the list keeps them in `type`.
     enum Kind { Resumes = 0, Applications = 1, Jobs = 2 };
@@ -45,19 +48,21 @@ class FindResumeViewController : public SuperViewController,
     FindResumeViewController();
     explicit FindResumeViewController(const std::string& keyword);
     ~FindResumeViewController() override;
+    // As made with the keyword: the resume list. Before the push.
+    void initWithString(const std::string& keyword) override;
 
     void viewDidLoad() override;
     void viewCanBeSee() override;
 
     // Before the push: 2 gives the resume list, 1 the applications list; other values leave the kind.
-    void setType(int type);
+    void setType(int type) override;
     // The kind, as the opener gave it (read back by the screens and tests that open the list).
     int type() const { return type_; }
     // Presets (before the push), each touching only its own filters; the bar does not show them.
     void setDistrictAndJobs(const std::string& district, const std::string& jobs, int experience,
-                            int education, const std::string& key);
+                            int education, const std::string& key) override;
     void setDistrictAndTrade(const std::string& district, const std::string& trade, const std::string& jobs,
-                             const std::string& publishTime, const std::string& key);
+                             const std::string& publishTime, const std::string& key) override;
 
     // A row of the open filter menu was chosen.
     void requirementThis(int index) override;

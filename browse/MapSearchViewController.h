@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "browse/ChoiceIndustryViewController.h"
+#include "frame/ChoiceIndustryViewController.h"
 #include "frame/EduViewController.h"
 #include "frame/SuperViewController.h"
 #include "kits/GeoCodeSearch.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "browse/MicroForm.h"
+#include "frame/MicroForm.h"
 #include "frame/SuperViewController.h"
 #include "records/T_AddJob.h"
 

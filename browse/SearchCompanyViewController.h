@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "browse/ChoiceIndustryViewController.h"
+#include "frame/ChoiceIndustryViewController.h"
 #include "frame/MutableSubsiteViewController.h"
 #include "frame/SuperViewController.h"
 

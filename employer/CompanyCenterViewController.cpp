@@ -3,15 +3,12 @@
 #include <string>
 #include <utility>
 
-#include "account/AuthenticationViewController.h"
-#include "account/ChangePasswordViewController.h"
-#include "account/ColloctionViewController.h"
-#include "browse/FindResumeViewController.h"
 #include "core/DealCacheController.h"
 #include "core/InitData.h"
 #include "employer/CompanyScreenEntries.h"
 #include "employer/PublishViewController.h"
 #include "frame/CustomNavigationController.h"
+#include "frame/ScreenEntries.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/ITF_Company.h"
@@ -343,32 +340,25 @@ void CompanyCenterViewController::selectedThis(int tag) {
     if (!myNavigationController()) return;
     ui::ViewControllerPtr next;
     switch (tag) {
-        case Applications: {
-            auto list = ui::make<FindResumeViewController>();
-            list->setType(FindResumeViewController::Applications);
-            next = list;
+        case Applications:
+            next = ui::ClassRegistry::make("FindResumeViewController");
+            if (auto* list = dynamic_cast<frame::ResultListEntry*>(next.get()))
+                list->setType(1);  // applications
             break;
-        }
         case Downloaded:
         case Interviews:
-        case Favourites: {
-            auto list = ui::make<ColloctionViewController>();
-            list->setType(tag + 3, 0);  // 5 downloaded, 6 interviews sent, 7 favourites
-            next = list;
+        case Favourites:
+            next = ui::ClassRegistry::make("ColloctionViewController");
+            // 5 downloaded, 6 interviews sent, 7 favourites
+            if (auto* list = dynamic_cast<frame::RecordListEntry*>(next.get())) list->setType(tag + 3, 0);
             break;
-        }
-        case Phone: {
-            auto verify = ui::make<AuthenticationViewController>();
-            verify->setType(1);
-            next = verify;
+        case Phone:
+        case Password:
+            next = ui::ClassRegistry::make(tag == Phone ? "AuthenticationViewController"
+                                                        : "ChangePasswordViewController");
+            if (auto* screen = dynamic_cast<frame::MemberKindEntry*>(next.get()))
+                screen->setType(1);  // a company
             break;
-        }
-        case Password: {
-            auto change = ui::make<ChangePasswordViewController>();
-            change->setType(1);
-            next = change;
-            break;
-        }
         case Logout:
             logout();
             return;

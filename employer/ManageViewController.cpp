@@ -4,12 +4,12 @@
 #include <string>
 #include <utility>
 
-#include "account/ColloctionViewController.h"
 #include "base/Queue.h"
 #include "core/InitData.h"
 #include "employer/CompanyScreenEntries.h"
 #include "employer/PublishViewController.h"
 #include "frame/CustomNavigationController.h"
+#include "frame/ScreenEntries.h"
 #include "frame/ScreenLoad.h"
 #include "net/ITF_Company.h"
 #include "ui/Button.h"
@@ -204,8 +204,9 @@ void ManageViewController::managetableViewCellSelected(int action) {
             return;
         }
         case Applications: {
-            auto list = ui::make<ColloctionViewController>();
-            list->setType(4, 0);
+            auto list = ui::ClassRegistry::make("ColloctionViewController");
+            if (!list) return;
+            if (auto* entry = dynamic_cast<frame::RecordListEntry*>(list.get())) entry->setType(4, 0);
             stack->pushAndDisplayViewController(list);
             list->setTitle("应聘:" + job->jobs_name);
             return;

@@ -1,12 +1,13 @@
 #include "employer/Preview2ViewController.h"
 
-#include "account/LoginViewController.h"
 #include "base/NotificationCenter.h"
 #include "core/Changes.h"
 #include "core/InitData.h"
+#include "frame/ScreenEntries.h"
 #include "frame/ScreenLoad.h"
 #include "net/ITF_Apply.h"
 #include "ui/Button.h"
+#include "ui/ClassRegistry.h"
 #include "ui/Make.h"
 
 Preview2ViewController::Preview2ViewController() : Preview1ViewController(ResumeSheet::Layout::Company) {}
@@ -47,9 +48,9 @@ void Preview2ViewController::remarkClicked() {
     if (remark_) remark_->setUserInteractionEnabled(false);
     const auto member = InitData::getUser();
     if (!member) {
-        auto login = ui::make<LoginViewController>();
-        login->setSign(1);
-        if (auto stack = myNavigationController()) stack->pushAndDisplayViewController(login);
+        auto login = ui::ClassRegistry::make("LoginViewController");
+        if (auto* entry = dynamic_cast<frame::LoginEntry*>(login.get())) entry->setSign(1);
+        if (auto stack = myNavigationController(); stack && login) stack->pushAndDisplayViewController(login);
         return;
     }
     if (member->utype == 2) {

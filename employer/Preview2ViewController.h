@@ -4,8 +4,8 @@
 #include <string>
 
 #include "frame/CustomAlertView.h"
+#include "frame/Preview1ViewController.h"
 #include "frame/ScreenEntries.h"
-#include "resume/Preview1ViewController.h"
 
 namespace ui {
 class Button;

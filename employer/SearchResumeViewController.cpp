@@ -5,8 +5,8 @@
 
 #include "base/Settings.h"
 #include "base/Text.h"
-#include "browse/FindResumeViewController.h"
 #include "core/InitData.h"
+#include "frame/ScreenEntries.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/ITF_Company.h"
@@ -335,15 +335,17 @@ void SearchResumeViewController::searchButClicked() {
     if (!stack) return;
     view()->endEditing(true);
     const std::string keyword = searchTextField_->text();
-    if (type_ == 1) {
-        // The job list itself: it sends the trade and the publishing date.
-        auto list = ui::make<FindResumeViewController>();
-        list->setDistrictAndTrade(district_, trade_.value_or(""), jobs_.value_or(""), publishTime_, keyword);
-        stack->pushAndDisplayViewController(list);
-    } else {
-        auto list = ui::make<FindResumeViewController>(keyword);
-        list->setDistrictAndJobs(district_, jobs_.value_or(""), experience_, education_, keyword);
-        list->setType(0);
+    auto list = ui::ClassRegistry::make("FindResumeViewController");
+    if (auto* entry = dynamic_cast<frame::ResultListEntry*>(list.get())) {
+        if (type_ == 1) {
+            // The job list itself: it sends the trade and the publishing date.
+            entry->setDistrictAndTrade(district_, trade_.value_or(""), jobs_.value_or(""), publishTime_,
+                                       keyword);
+        } else {
+            entry->initWithString(keyword);
+            entry->setDistrictAndJobs(district_, jobs_.value_or(""), experience_, education_, keyword);
+            entry->setType(0);
+        }
         stack->pushAndDisplayViewController(list);
     }
     storeKeyword(keyword);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "browse/ChoiceIndustryViewController.h"
+#include "frame/ChoiceIndustryViewController.h"
 #include "frame/EduViewController.h"
 #include "frame/MutableSubsiteViewController.h"
 #include "frame/SuperViewController.h"

@@ -4,9 +4,9 @@
 
 #include "records/T_AddJob.h"
 
-// What a screen made by its class name takes from the screen that opens it. The screen that opens
-// another through ui::ClassRegistry looks for these on what it got, so the two need not know each
-// other's class; a screen that is not there yet (a stand-in) takes them too:
+// What a screen made by its class name takes from the screen that opens it. A screen that opens one of
+// another folder through ui::ClassRegistry looks for these on what it got, so the two folders need
+// not know each other's classes (a test's stand-in for the screen takes them too):
 //
 //   auto preview = ui::ClassRegistry::make("Preview1ViewController");
 //   if (auto* entry = dynamic_cast<frame::ResumeShowEntry*>(preview.get())) entry->setPid(17);
@@ -71,6 +71,38 @@ class ResumeSectionEntry {
   public:
     virtual ~ResumeSectionEntry() = default;
     virtual void setPid(int pid, int type) = 0;
+};
+
+// The list of the jobs tab opened as a result list (a company's resume search, its received
+// applications); everything before the push.
+class ResultListEntry {
+  public:
+    virtual ~ResultListEntry() = default;
+    // A keyword search: the list starts as the resume list (the keyword comes again with a preset).
+    virtual void initWithString(const std::string& keyword) = 0;
+    // 2 gives the resume list, 1 the applications list; other values leave the kind.
+    virtual void setType(int type) = 0;
+    // The filters of the resume list and of the job list.
+    virtual void setDistrictAndJobs(const std::string& district, const std::string& jobs, int experience,
+                                    int education, const std::string& key) = 0;
+    virtual void setDistrictAndTrade(const std::string& district, const std::string& trade,
+                                     const std::string& jobs, const std::string& publishTime,
+                                     const std::string& key) = 0;
+};
+
+// A member screen that serves both kinds of member (phone verification, password change): 0 a
+// person, any other a company; before the push.
+class MemberKindEntry {
+  public:
+    virtual ~MemberKindEntry() = default;
+    virtual void setType(int type) = 0;
+};
+
+// The companies one resume is hidden from: the resume; before the push.
+class ShieldListEntry {
+  public:
+    virtual ~ShieldListEntry() = default;
+    virtual void setPid(int pid) = 0;
 };
 
 // A micro resume's page: the notice to show; set before the push.

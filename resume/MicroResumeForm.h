@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "browse/MicroForm.h"
 #include "frame/LeaveOnTop.h"
+#include "frame/MicroForm.h"
 #include "frame/SuperViewController.h"
 #include "records/T_Resume.h"
 #include "resume/CoveredDatePicker.h"

@@ -3,15 +3,13 @@
 #include <cmath>
 #include <string>
 
-#include "account/ColloctionViewController.h"
-#include "account/ShieldingViewController.h"
 #include "base/Clock.h"
 #include "base/Queue.h"
 #include "core/InitData.h"
+#include "frame/ScreenEntries.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/T_Interface.h"
-#include "resume/Preview1ViewController.h"
 #include "ui/ActivityIndicator.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
@@ -236,7 +234,7 @@ void ResumeCenterViewController::butClicked(int index) {
             break;
         case 1:
             if (auto screen = ui::ClassRegistry::make("Preview1ViewController"); screen && stack) {
-                if (auto* preview = dynamic_cast<Preview1ViewController*>(screen.get()))
+                if (auto* preview = dynamic_cast<frame::ResumeShowEntry*>(screen.get()))
                     preview->setPid(resume.ID);
                 const std::string title = resume.title;
                 stack->pushAndDisplayViewController(screen);
@@ -251,7 +249,7 @@ void ResumeCenterViewController::butClicked(int index) {
             break;
         case 4:
             if (auto screen = ui::ClassRegistry::make("ShieldingViewController"); screen && stack) {
-                if (auto* shielding = dynamic_cast<ShieldingViewController*>(screen.get()))
+                if (auto* shielding = dynamic_cast<frame::ShieldListEntry*>(screen.get()))
                     shielding->setPid(resume.ID);
                 stack->pushAndDisplayViewController(screen);
             }
@@ -270,7 +268,7 @@ void openRecords(SuperViewController& from, int type, int pid) {
     auto stack = from.myNavigationController();
     auto screen = ui::ClassRegistry::make("ColloctionViewController");
     if (!stack || !screen) return;
-    if (auto* list = dynamic_cast<ColloctionViewController*>(screen.get())) list->setType(type, pid);
+    if (auto* list = dynamic_cast<frame::RecordListEntry*>(screen.get())) list->setType(type, pid);
     stack->pushAndDisplayViewController(screen);
 }
 

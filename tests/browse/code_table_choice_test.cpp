@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "SpareFixture.h"
-#include "browse/ChoiceIndustryViewController.h"
 #include "core/InitData.h"
+#include "frame/ChoiceIndustryViewController.h"
 #include "kits/LocationSimulator.h"
 #include "ui/Button.h"
 #include "ui/Label.h"

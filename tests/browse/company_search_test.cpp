@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "SpareFixture.h"
-#include "browse/ChoiceIndustryViewController.h"
 #include "browse/CompanyListViewController.h"
 #include "browse/SearchCompanyView.h"
 #include "browse/SearchCompanyViewController.h"
+#include "frame/ChoiceIndustryViewController.h"
 #include "frame/MutableSubsiteViewController.h"
 #include "net/ITF_Other.h"
 #include "ui/Button.h"

@@ -11,7 +11,7 @@
 
 #include "HomeFixture.h"
 #include "frame/Carousel.h"
-#include "resume/Preview1ViewController.h"
+#include "frame/Preview1ViewController.h"
 #include "service/Service.h"
 #include "support/StandInConfig.h"
 #include "support/TempFolder.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "JobPageFixture.h"
-#include "browse/ChoiceIndustryViewController.h"
 #include "browse/MapBigViewController.h"
 #include "browse/MapSearchViewController.h"
+#include "frame/ChoiceIndustryViewController.h"
 #include "frame/EduViewController.h"
 #include "kits/LocationSimulator.h"
 #include "kits/MapAnnotation.h"

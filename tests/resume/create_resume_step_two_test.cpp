@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "browse/ChoiceIndustryViewController.h"
+#include "frame/ChoiceIndustryViewController.h"
 #include "frame/EduViewController.h"
 #include "frame/MutableSubsiteViewController.h"
 #include "resume/CreateResume2ViewController.h"

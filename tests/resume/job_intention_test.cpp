@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "browse/ChoiceIndustryViewController.h"
+#include "frame/ChoiceIndustryViewController.h"
 #include "frame/EduViewController.h"
 #include "resume/IntentionCenterViewController.h"
 #include "resume/ResumeScreens.h"

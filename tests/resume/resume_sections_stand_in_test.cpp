@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "browse/ChoiceIndustryViewController.h"
+#include "frame/ChoiceIndustryViewController.h"
 #include "frame/EduViewController.h"
 #include "host/HeadlessHost.h"
 #include "net/ITF_Other.h"

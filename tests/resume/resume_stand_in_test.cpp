@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "browse/ChoiceIndustryViewController.h"
+#include "frame/ChoiceIndustryViewController.h"
 #include "frame/EduViewController.h"
 #include "frame/MutableMenuViewController.h"
 #include "frame/MutableSubsiteViewController.h"

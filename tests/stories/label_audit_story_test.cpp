@@ -21,7 +21,7 @@
 #include "employer/CompanyCenterViewController.h"
 #include "employer/SearchResumeViewController.h"
 #include "frame/CollectionTableViewCell.h"
-#include "resume/Preview1ViewController.h"
+#include "frame/Preview1ViewController.h"
 #include "resume/ResumeCenterView.h"
 #include "resume/ResumeCenterViewController.h"
 #include "support/Drawn.h"

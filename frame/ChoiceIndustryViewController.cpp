@@ -1,4 +1,4 @@
-#include "browse/ChoiceIndustryViewController.h"
+#include "frame/ChoiceIndustryViewController.h"
 
 #include <algorithm>
 

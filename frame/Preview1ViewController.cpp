@@ -1,4 +1,4 @@
-#include "resume/Preview1ViewController.h"
+#include "frame/Preview1ViewController.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "resume/ResumeSheet.h"
+#include "frame/ResumeSheet.h"
 
 #include <algorithm>
 #include <utility>

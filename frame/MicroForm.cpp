@@ -1,4 +1,4 @@
-#include "browse/MicroForm.h"
+#include "frame/MicroForm.h"
 
 #include <utility>
 

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "frame/ResumeSheet.h"
 #include "frame/ScreenEntries.h"
 #include "frame/SuperViewController.h"
 #include "records/T_ResumeTotal.h"
-#include "resume/ResumeSheet.h"
 
 namespace ui {
 class GestureRecognizer;
