@@ -76,7 +76,6 @@ class CentreFixture : public testsupport::ScreenFixture {
     }
     CustomNavigationController& stack() const { return *stack_; }
     ui::ViewController* top() const { return stack_ ? stack_->topViewController() : nullptr; }
-    std::string barTitle() const { return stack_->navBar()->titleLabel().text(); }
     // The bar's right button title ("" when none).
     std::string rightButton() const {
         auto buttons = stack_->getRightBtn();

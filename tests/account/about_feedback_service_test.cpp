@@ -16,7 +16,7 @@
 #include "service/Service.h"
 #include "support/ScreenFixture.h"
 #include "support/ScreenStub.h"
-#include "support/StandInConfig.h"
+#include "support/StandIn.h"
 #include "support/TempFolder.h"
 #include "ui/Keyboard.h"
 #include "ui/Make.h"
@@ -28,18 +28,15 @@ namespace fs = std::filesystem;
 
 class StandInServiceTest : public testsupport::ScreenFixture {
   protected:
-    StandInServiceTest() : folder_(testsupport::makeTempFolder("kelvaro-service")) {
-        service::Config config = testsupport::standInConfig(folder_);
-        service_ = std::make_unique<service::Service>(config);
-        service_->start();
-        InitData::setServiceUrl(service_->baseUrl());
+    StandInServiceTest()
+        : service_(std::make_unique<testsupport::StandIn>(
+              fs::path(), testsupport::StandInOptions{.clock = std::nullopt})),
+          folder_(service_->folder()) {
         base::settings().set("version", "v1.0");
     }
     ~StandInServiceTest() override {
         settle();
         service_.reset();
-        std::error_code error;
-        fs::remove_all(folder_, error);
     }
 
     template <class Screen>
@@ -53,8 +50,8 @@ class StandInServiceTest : public testsupport::ScreenFixture {
         return screen;
     }
 
+    std::unique_ptr<testsupport::StandIn> service_;
     fs::path folder_;
-    std::unique_ptr<service::Service> service_;
     std::shared_ptr<CustomNavigationController> stack_;
 };
 

@@ -16,6 +16,7 @@
 #include "frame/CustomNavigationController.h"
 #include "support/ScreenFixture.h"
 #include "support/ScreenStub.h"
+#include "support/StackReading.h"
 #include "ui/Application.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
@@ -42,7 +43,6 @@ class AboutScreenTest : public testsupport::ScreenFixture {
         settle();
         return about;
     }
-    std::string barTitle() const { return stack_->navBar()->titleLabel().text(); }
 
     std::shared_ptr<CustomNavigationController> stack_;
 };
@@ -65,7 +65,7 @@ TEST_F(AboutScreenTest, HeaderRunsTheSiteNameAndVersionTogether) {
         const auto sent = receivedSince(start);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].act, "about");
-        EXPECT_EQ(barTitle(), "关于我们");
+        EXPECT_EQ(testsupport::barTitle(*stack_), "关于我们");
         EXPECT_TRUE(shows(c.line, about->view().get()));
         for (const char* row : {"欢迎页", "网站介绍", "客服电话", "官方网站"}) EXPECT_TRUE(shows(row)) << row;
     }
@@ -106,7 +106,7 @@ TEST_F(AboutScreenTest, RowsOpenTheGuideTheIntroductionThePhoneAndTheSite) {
             } else {
                 auto* intro = dynamic_cast<IntroduceViewController*>(top);
                 ASSERT_NE(intro, nullptr);
-                EXPECT_EQ(barTitle(), "网站介绍");
+                EXPECT_EQ(testsupport::barTitle(*stack_), "网站介绍");
                 EXPECT_TRUE(shows(IntroduceViewController::introductionText(), intro->view().get()));
             }
         } else {

@@ -16,6 +16,7 @@
 #include "host/DeviceProfile.h"
 #include "support/ScreenFixture.h"
 #include "support/ScreenStub.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
@@ -83,7 +84,7 @@ class FeedbackFormTest : public testsupport::ScreenFixture {
 
 TEST_F(FeedbackFormTest, TypeButtonsStandInCodeOrderAndAChoiceIsNeverCleared) {
     auto form = openForm();
-    EXPECT_EQ(stack_->navBar()->titleLabel().text(), "用户反馈");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "用户反馈");
     const char* names[] = {"意见", "建议", "求助", "投诉"};
     double lastX = 0;
     for (int tag = 1; tag <= 4; ++tag) {

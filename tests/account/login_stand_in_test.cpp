@@ -12,7 +12,7 @@
 #include "account/RegisterViewController.h"
 #include "net/ITF_Apply.h"
 #include "service/Service.h"
-#include "support/StandInConfig.h"
+#include "support/StandIn.h"
 #include "support/TempFolder.h"
 #include "ui/Button.h"
 
@@ -24,17 +24,11 @@ class StandInTest : public AccountFixture {
   protected:
     void SetUp() override {
         AccountFixture::SetUp();
-        std::filesystem::create_directories(folder());
-        service::Config config = testsupport::standInConfig(folder());
-        config.seed = false;
-        config.clock = [this] { return serviceClock.load(); };
-        standIn = std::make_unique<service::Service>(config);
-        standIn->start();
-        InitData::setServiceUrl(standIn->baseUrl());
+        standIn = std::make_unique<testsupport::StandIn>(
+            folder(), testsupport::StandInOptions{.store = testsupport::StandInOptions::Store::Empty});
     }
     void TearDown() override {
         AccountFixture::TearDown();
-        if (standIn) standIn->stop();
         standIn.reset();
     }
     std::filesystem::path folder() const { return data.path() / "stand-in"; }
@@ -52,9 +46,8 @@ class StandInTest : public AccountFixture {
         return nullptr;
     }
 
-    // The stand-in's own clock (its codes may be asked for once a minute).
-    std::atomic<int64_t> serviceClock{1760000000};
-    std::unique_ptr<service::Service> standIn;
+    // On an empty store, on a clock of its own (its codes may be asked for once a minute).
+    std::unique_ptr<testsupport::StandIn> standIn;
 };
 
 TEST_F(StandInTest, PersonRegisteredByEmailIsLoggedInByTheLoginScreen) {
@@ -91,7 +84,7 @@ TEST_F(StandInTest, PasswordRecoveredByPhoneLogsIn) {
     ASSERT_TRUE(regCode.has_value());
     ASSERT_TRUE(ITF_Apply().phoneRegisterByType(2, *regCode, mobile, "oldpass1").has_value());
 
-    serviceClock += 61;
+    standIn->clock += 61;
     launchOnStandIn();
     press("忘记密码?");
     tap("手机找回密码");

@@ -10,6 +10,7 @@
 #include "account/UserCenterViewController.h"
 #include "base/Json.h"
 #include "gfx/Image.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 
@@ -91,13 +92,13 @@ TEST_F(MemberCentreTest, RowsOpenTheirScreensAndOnlyThoseHideTheTabBar) {
     service.on("favorites", Service::status(1, base::Json::array()));
     service.on("pms", Service::status(1, base::Json::array()));
     auto centre = openCentre();
-    EXPECT_EQ(barTitle(), "会员中心");
+    EXPECT_EQ(testsupport::barTitle(stack()), "会员中心");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
         ASSERT_TRUE(tap(row(c.tag)));
         ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), c.screen));
         EXPECT_TRUE(tabBar->isTabBarHidden());
-        EXPECT_EQ(barTitle(), c.title);
+        EXPECT_EQ(testsupport::barTitle(stack()), c.title);
         if (auto* list = dynamic_cast<ColloctionViewController*>(top())) {
             EXPECT_EQ(list->type(), 3);
             EXPECT_EQ(list->pid(), 0);

@@ -12,7 +12,7 @@
 #include "account/MessageViewController.h"
 #include "account/UserCenterViewController.h"
 #include "service/Service.h"
-#include "support/StandInConfig.h"
+#include "support/StandIn.h"
 #include "ui/Label.h"
 
 namespace centretest {
@@ -22,23 +22,16 @@ class MemberStandInTest : public CentreFixture {
   protected:
     void SetUp() override {
         CentreFixture::SetUp();
-        std::filesystem::create_directories(folder());
-        service::Config config = testsupport::standInConfig(folder());
-        config.clock = [this] { return serviceClock.load(); };
-        standIn = std::make_unique<service::Service>(config);
-        standIn->start();
-        InitData::setServiceUrl(standIn->baseUrl());
+        standIn = std::make_unique<testsupport::StandIn>(folder());
         InitData::setUser(T_User{.ID = 1, .username = "demo_person", .userpwd = "demo123", .utype = 2});
     }
     void TearDown() override {
         CentreFixture::TearDown();
-        if (standIn) standIn->stop();
         standIn.reset();
     }
     std::filesystem::path folder() const { return data.path() / "stand-in"; }
 
-    std::atomic<int64_t> serviceClock{1760000000};
-    std::unique_ptr<service::Service> standIn;
+    std::unique_ptr<testsupport::StandIn> standIn;
 };
 
 TEST_F(MemberStandInTest, SeededPersonsCountersListsAndAClearedInbox) {

@@ -21,6 +21,7 @@
 #include "gfx/Image.h"
 #include "support/ScreenFixture.h"
 #include "support/ScreenStub.h"
+#include "support/StackReading.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
@@ -43,7 +44,6 @@ class MoreMenuTest : public testsupport::ScreenFixture {
         settle();
         return menu;
     }
-    std::string barTitle() const { return stack_->navBar()->titleLabel().text(); }
     // The size at the right of the "清除缓存" row.
     static std::string cacheText(MoreCenterViewController& menu) {
         const auto* size = testsupport::findValueBesideIn("清除缓存", menu.view().get());
@@ -60,7 +60,7 @@ class MoreMenuTest : public testsupport::ScreenFixture {
 
 TEST_F(MoreMenuTest, RowsStandInOrderWithTheirTagsAndAGapBeforeFeedback) {
     auto menu = openMenu();
-    EXPECT_EQ(barTitle(), "更多");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "更多");
     const std::vector<std::string> texts = {"摇一摇", "推送设置", "清除缓存", "用户反馈", "关于我们"};
     // Row tag n shows text n - 1.
     const std::vector<double> tops = {0, 41, 82, 129, 170};
@@ -97,10 +97,10 @@ TEST_F(MoreMenuTest, EachRowSetsItsTitleAndOpensItsScreen) {
         EXPECT_TRUE(c.opened(stack_->topViewController()));
         EXPECT_EQ(stack_->controllers().size(), 3u);
         // Screens with a title of their own replace the row's text; the push switch keeps it.
-        if (std::string(c.row) == "推送设置") EXPECT_EQ(barTitle(), "推送设置");
+        if (std::string(c.row) == "推送设置") EXPECT_EQ(testsupport::barTitle(*stack_), "推送设置");
         stack_->dismissViewController();
         settle();
-        EXPECT_EQ(barTitle(), "更多");
+        EXPECT_EQ(testsupport::barTitle(*stack_), "更多");
     }
 }
 
@@ -136,7 +136,7 @@ TEST_F(MoreMenuTest, ClearingEmptiesTheFolderVideosIncludedAndSaysSo) {
     for (int round = 0; round < 2; ++round) {  // a second clearing finds the folder empty
         SCOPED_TRACE(round);
         ASSERT_TRUE(tap(text("清除缓存", menu->view().get())));
-        EXPECT_EQ(barTitle(), "清除缓存");
+        EXPECT_EQ(testsupport::barTitle(*stack_), "清除缓存");
         EXPECT_EQ(alertMessage(), "缓存清理成功！");
         EXPECT_TRUE(answerAlert("确定"));
         EXPECT_EQ(cacheText(*menu), "0.00M");

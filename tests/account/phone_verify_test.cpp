@@ -8,6 +8,7 @@
 #include "CentreFixture.h"
 #include "account/AuthenticationViewController.h"
 #include "base/Json.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"
@@ -68,7 +69,7 @@ TEST_F(PhoneVerifyTest, StateOnArrivalGivesTitleNumberAndTip) {
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].act, "get");
         EXPECT_EQ(asked[0].field("username"), "anna");
-        EXPECT_EQ(barTitle(), c.title);
+        EXPECT_EQ(testsupport::barTitle(stack()), c.title);
         ASSERT_NE(numberField(), nullptr);
         ASSERT_NE(codeField(), nullptr);
         EXPECT_EQ(numberField()->text(), c.number);
@@ -129,7 +130,7 @@ TEST_F(PhoneVerifyTest, CodeButtonCountsDownASecondAtATimeAndASubmitEndsIt) {
     EXPECT_EQ(label->text(), "获取验证码");
     EXPECT_TRUE(button->isUserInteractionEnabled());
     EXPECT_TRUE(shows(kVerifiedTip, screen->view().get()));
-    EXPECT_EQ(barTitle(), "手机认证");
+    EXPECT_EQ(testsupport::barTitle(stack()), "手机认证");
     advance(5);
     EXPECT_EQ(label->text(), "获取验证码");
 }

@@ -12,6 +12,7 @@
 #include "kits/APService.h"
 #include "support/ScreenFixture.h"
 #include "support/ScreenStub.h"
+#include "support/StackReading.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -73,7 +74,7 @@ TEST_F(PushSwitchTest, SwitchShowsWhetherThePlatformHasAnyTypesEnabled) {
         auto screen = openSwitch();
         EXPECT_EQ(switchOf(*screen)->isSelected(), c.on);
         EXPECT_TRUE(shows("推送通知"));
-        EXPECT_EQ(stack_->navBar()->titleLabel().text(), "推送设置");
+        EXPECT_EQ(testsupport::barTitle(*stack_), "推送设置");
         leave();
     }
 }

@@ -12,7 +12,7 @@
 #include "account/LoginViewController.h"
 #include "account/QuickLoginViewController.h"
 #include "service/Service.h"
-#include "support/StandInConfig.h"
+#include "support/StandIn.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 
@@ -24,21 +24,16 @@ class QuickLoginStandInTest : public AccountFixture {
     void SetUp() override {
         AccountFixture::SetUp();
         ui::ClassRegistry::add<QuickLoginViewController>("QuickLoginViewController");
-        std::filesystem::create_directories(folder());
-        service::Config config = testsupport::standInConfig(folder());
-        config.clock = [this] { return serviceClock.load(); };
-        standIn = std::make_unique<service::Service>(config);
-        standIn->start();
+        standIn = std::make_unique<testsupport::StandIn>(folder(),
+                                                         testsupport::StandInOptions{.pointClient = false});
     }
     void TearDown() override {
         AccountFixture::TearDown();
-        if (standIn) standIn->stop();
         standIn.reset();
     }
     std::filesystem::path folder() const { return data.path() / "stand-in"; }
 
-    std::atomic<int64_t> serviceClock{1760000000};
-    std::unique_ptr<service::Service> standIn;
+    std::unique_ptr<testsupport::StandIn> standIn;
 };
 
 TEST_F(QuickLoginStandInTest, TheTextedCodeLogsTheMemberIn) {

@@ -9,6 +9,7 @@
 #include "AccountFixture.h"
 #include "account/LoginViewController.h"
 #include "account/QuickLoginViewController.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 
@@ -78,7 +79,7 @@ TEST_F(QuickLoginTest, ACodeSentStartsTheCountdownAndARefusalLeavesTheButtonRead
         service.on("login", "send_code", c.reply);
         auto* quick = openQuickLogin(0);
         ASSERT_NE(quick, nullptr);
-        EXPECT_EQ(mine()->navBar()->titleLabel().text(), "快捷登录");
+        EXPECT_EQ(testsupport::barTitle(*mine()), "快捷登录");
         typeInto("请输入手机号", "13800000000");
         const auto [label, button] = codeButton();
         ASSERT_NE(button, nullptr);

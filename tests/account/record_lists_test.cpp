@@ -14,6 +14,7 @@
 #include "browse/JobDetailViewController.h"
 #include "employer/Preview2ViewController.h"
 #include "frame/CollectionTableViewCell.h"
+#include "support/StackReading.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
@@ -133,7 +134,7 @@ TEST_F(RecordListTest, EachTypeAsksItsOwnListWithItsTitle) {
         const size_t from = mark();
         auto list = openList(c.type, 5);
         const auto got = receivedSince(from);
-        EXPECT_EQ(barTitle(), c.title.empty() ? "我的" : c.title);
+        EXPECT_EQ(testsupport::barTitle(stack()), c.title.empty() ? "我的" : c.title);
         if (c.title.empty()) {
             EXPECT_TRUE(got.empty());
         } else {
@@ -244,7 +245,7 @@ TEST_F(RecordListTest, NextPageWaitingWhenTheListReloadsIsDropped) {
     stack().dismissViewController();
     settle();
     for (const auto& r : sent(beforeRow, "favorites")) EXPECT_EQ(r.field("row"), "10");
-    EXPECT_EQ(barTitle(), "我的收藏");
+    EXPECT_EQ(testsupport::barTitle(stack()), "我的收藏");
 }
 
 TEST_F(RecordListTest, CellsShowTheirTypesFields) {
@@ -338,10 +339,10 @@ TEST_F(RecordListTest, RowsOpenTheJobTheCompanyOrTheResume) {
         } else {
             EXPECT_EQ(topCalls(), c.calls);
         }
-        EXPECT_EQ(barTitle(), c.title);
+        EXPECT_EQ(testsupport::barTitle(stack()), c.title);
         stack().dismissViewController();
         settle();
-        EXPECT_EQ(barTitle(), ColloctionViewController::titleOf(c.type));
+        EXPECT_EQ(testsupport::barTitle(stack()), ColloctionViewController::titleOf(c.type));
         stack().dismissViewController();
         settle();
     }
@@ -351,11 +352,11 @@ TEST_F(RecordListTest, TitleGivenAfterThePushShowsUntilTheListComesBack) {
     service.on("jobs_apply", page(4, 1, 1));
     auto list = openList(4);
     list->setTitle("Java开发 的应聘简历");
-    EXPECT_EQ(barTitle(), "Java开发 的应聘简历");
+    EXPECT_EQ(testsupport::barTitle(stack()), "Java开发 的应聘简历");
     list->didSelectRow(*list->mainTableView(), ui::IndexPath{0, 0});
     stack().dismissViewController();
     settle();
-    EXPECT_EQ(barTitle(), "应聘简历");
+    EXPECT_EQ(testsupport::barTitle(stack()), "应聘简历");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "account/ShieldingViewController.h"
 #include "base/Json.h"
 #include "frame/CustomAlertView.h"
+#include "support/StackReading.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
@@ -83,7 +84,7 @@ TEST_F(ShieldingTest, ListShowsUnderTheBarWithTheLabelBelowIt) {
         auto screen = openScreen();
         EXPECT_EQ(acts(from), std::vector<std::string>{"get"});
         EXPECT_EQ(sent(from, "shield_company")[0].field("pid"), "3");
-        EXPECT_EQ(barTitle(), "设置屏蔽企业");
+        EXPECT_EQ(testsupport::barTitle(stack()), "设置屏蔽企业");
         EXPECT_EQ(rightButton(), "添加");
         EXPECT_EQ(keywordsShown(*screen), c.count);
         EXPECT_EQ(table(*screen) != nullptr, c.table);

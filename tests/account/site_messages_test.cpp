@@ -13,6 +13,7 @@
 #include "frame/KSRefreshView.h"
 #include "gfx/Image.h"
 #include "support/Drawn.h"
+#include "support/StackReading.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
@@ -96,7 +97,7 @@ TEST_F(SiteMessagesTest, PagesOfEightFromTheMessagesHeldAndAReloadOnEveryReturn)
         {messages({1, 2, 3, 4, 5, 6, 7, 8}), messages({9, 10, 11, 12, 13, 14, 15, 16}), messages({17})});
     const size_t from = mark();
     auto list = openList();
-    EXPECT_EQ(barTitle(), "消息提醒");
+    EXPECT_EQ(testsupport::barTitle(stack()), "消息提醒");
     EXPECT_EQ(rightButton(), "清空");
     EXPECT_FALSE(footer(*list).isLastPage());  // a whole page: another may follow
     pullForMore(*list);
@@ -263,7 +264,7 @@ TEST_F(SiteMessagesTest, MessageScreenGrowsWithItsTextAndDeletesByTheIdGiven) {
         detail->setMessageId(9);
         settle();
         if (alert()) answerAlert("确定");
-        EXPECT_EQ(barTitle(), "消息提醒");
+        EXPECT_EQ(testsupport::barTitle(stack()), "消息提醒");
         // The white box of the message: the screen view's front subview.
         ASSERT_FALSE(detail->view()->subviews().empty());
         const ui::View& box = *detail->view()->subviews().back();

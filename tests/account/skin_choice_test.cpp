@@ -15,6 +15,7 @@
 #include "gfx/Image.h"
 #include "support/ScreenFixture.h"
 #include "support/ScreenStub.h"
+#include "support/StackReading.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
@@ -60,7 +61,7 @@ class SkinChoiceTest : public testsupport::ScreenFixture {
             if (has(SkinViewController::kTicked))
                 out.push_back(k);
             else
-                EXPECT_TRUE(has(SkinViewController::kUnticked)) << k;
+                EXPECT_TRUE(has("white_dui1.png")) << k;
         }
         return out;
     }
@@ -77,11 +78,11 @@ TEST_F(SkinChoiceTest, RowsTheirTextsAndTheStoredMark) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.value_or("(none)"));
         if (c.stored)
-            base::settings().set(SkinViewController::kKey, *c.stored);
+            base::settings().set("skinColor", *c.stored);
         else
-            base::settings().remove(SkinViewController::kKey);
+            base::settings().remove("skinColor");
         auto skin = openSkin();
-        EXPECT_EQ(stack_->navBar()->titleLabel().text(), "更换皮肤");
+        EXPECT_EQ(testsupport::barTitle(*stack_), "更换皮肤");
         EXPECT_EQ(skin->view()->backgroundColor(), gfx::Color::rgb(235, 235, 235));
         for (int k = 0; k < 3; ++k) {
             ui::View* shown = row(*skin, k);
@@ -96,7 +97,7 @@ TEST_F(SkinChoiceTest, RowsTheirTextsAndTheStoredMark) {
 }
 
 TEST_F(SkinChoiceTest, ATapStoresItsColourAndTicksOnlyItsRowForGood) {
-    base::settings().set(SkinViewController::kKey, "black");
+    base::settings().set("skinColor", "black");
     const gfx::Color accent = gfx::Color::rgb(247, 54, 61);
     struct Case {
         std::vector<int> taps;
@@ -108,7 +109,7 @@ TEST_F(SkinChoiceTest, ATapStoresItsColourAndTicksOnlyItsRowForGood) {
         SCOPED_TRACE(c.stored);
         auto skin = openSkin();
         for (int k : c.taps) ASSERT_TRUE(tap(row(*skin, k)));
-        EXPECT_EQ(base::settings().getString(SkinViewController::kKey), c.stored);
+        EXPECT_EQ(base::settings().getString("skinColor"), c.stored);
         EXPECT_EQ(ticked(*skin), std::vector<int>{c.row});
         EXPECT_EQ(stack_->navBar()->backgroundColor(), accent);
         close();
@@ -116,9 +117,8 @@ TEST_F(SkinChoiceTest, ATapStoresItsColourAndTicksOnlyItsRowForGood) {
         auto again = openSkin();
         EXPECT_EQ(ticked(*again), std::vector<int>{c.row});
         close();
-        EXPECT_EQ(
-            base::Settings(base::paths::preferences() / "settings.json").getString(SkinViewController::kKey),
-            c.stored);
+        EXPECT_EQ(base::Settings(base::paths::preferences() / "settings.json").getString("skinColor"),
+                  c.stored);
     }
 }
 

@@ -26,7 +26,7 @@
 #include "frame/Carousel.h"
 #include "media/Engine.h"
 #include "service/Service.h"
-#include "support/StandInConfig.h"
+#include "support/StandIn.h"
 #include "support/TempFolder.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -80,26 +80,16 @@ class StandInLaunchTest : public apptest::AppFixture {
   protected:
     void SetUp() override {
         AppFixture::SetUp();
-        folder_ = testsupport::makeTempFolder("kelvaro-launch");
-        service::Config config = testsupport::standInConfig(folder_);
-        standIn_ = std::make_unique<service::Service>(config);
-        standIn_->start();
-        InitData::setServiceUrl(standIn_->baseUrl());
+        standIn_ = std::make_unique<testsupport::StandIn>(fs::path(),
+                                                          testsupport::StandInOptions{.clock = std::nullopt});
+        folder_ = standIn_->folder();
     }
     void TearDown() override {
         AppFixture::TearDown();
         standIn_.reset();
-        std::error_code error;
-        fs::remove_all(folder_, error);
     }
 
-    std::vector<std::string> column(const std::string& sql) const {
-        SQLite::Database db(folder_ / "kelvaro.db", SQLite::OPEN_READONLY);
-        SQLite::Statement query(db, sql);
-        std::vector<std::string> out;
-        while (query.executeStep()) out.push_back(query.getColumn(0).getString());
-        return out;
-    }
+    std::vector<std::string> column(const std::string& sql) const { return standIn_->column(sql); }
     // The caption on a home place (the label that is not the button's title).
     static std::string caption(ui::Button* place) {
         std::vector<ui::Label*> labels;
@@ -119,7 +109,7 @@ class StandInLaunchTest : public apptest::AppFixture {
     }
 
     fs::path folder_;
-    std::unique_ptr<service::Service> standIn_;
+    std::unique_ptr<testsupport::StandIn> standIn_;
 };
 
 TEST_F(StandInLaunchTest, OpensOnTheHomeTabWithTheStoredSitesSeededData) {

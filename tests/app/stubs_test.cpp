@@ -25,6 +25,7 @@
 #include "resume/ResumeCenterViewController.h"
 #include "resume/SBCaptureToolKit.h"
 #include "support/ScreenStub.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Label.h"
@@ -69,7 +70,7 @@ TEST_F(StubTest, JobListKindFollowsSetType) {
         for (int type : c.types) list->setType(type);
         EXPECT_EQ(list->type(), c.kind);
         stack->pushAndDisplayViewController(list);
-        EXPECT_EQ(stack->navBar()->titleLabel().text(), c.title);
+        EXPECT_EQ(testsupport::barTitle(*stack), c.title);
         stack->dismissViewController();
     }
 }
@@ -91,7 +92,7 @@ TEST_F(StubTest, CompanyPageLoadsOnceForTheCompanyGivenBeforeThePush) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].mact, "company_show");
     EXPECT_EQ(sent[0].field("id"), "7");
-    EXPECT_EQ(stack->navBar()->titleLabel().text(), "详情");
+    EXPECT_EQ(testsupport::barTitle(*stack), "详情");
 }
 
 TEST_F(StubTest, BranchSiteChoiceStoresTheSiteAndGoesBack) {
@@ -104,7 +105,7 @@ TEST_F(StubTest, BranchSiteChoiceStoresTheSiteAndGoesBack) {
     settle();
     auto* chooser = dynamic_cast<SubsiteViewController*>(stack->topViewController());
     ASSERT_NE(chooser, nullptr);
-    EXPECT_EQ(stack->navBar()->titleLabel().text(), "选择分站");
+    EXPECT_EQ(testsupport::barTitle(*stack), "选择分站");
     EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
     ASSERT_TRUE(shows("本站", chooser->view().get()));  // the two sites listed
     ASSERT_TRUE(shows("西城", chooser->view().get()));
@@ -222,7 +223,7 @@ TEST_F(StubTest, PreviewLoadsItsResumeUnderTheOverlayAfterThePush) {
 TEST_F(StubTest, ResumeListSetsItsBarAndClearsItsButtonWhenLeft) {
     auto stack = stackWith(ui::make<ScreenStub>());
     stack->pushAndDisplayViewController(ui::make<ResumeCenterViewController>());
-    EXPECT_EQ(stack->navBar()->titleLabel().text(), "简历中心");
+    EXPECT_EQ(testsupport::barTitle(*stack), "简历中心");
     ASSERT_EQ(stack->getRightBtn().size(), 1u);
     EXPECT_EQ(stack->getRightBtn()[0]->currentTitle(), "创建");
     stack->pushAndDisplayViewController(ui::make<ChangeResumeViewController>());
@@ -274,7 +275,7 @@ TEST_F(StubTest, MoreMenuShowsItsTitleAndRows) {
     auto more = ui::make<MoreCenterViewController>();
     stack->pushAndDisplayViewController(more);
     settle();
-    EXPECT_EQ(stack->navBar()->titleLabel().text(), "更多");
+    EXPECT_EQ(testsupport::barTitle(*stack), "更多");
     for (const char* row : {"摇一摇", "推送设置", "清除缓存", "用户反馈", "关于我们"}) {
         EXPECT_TRUE(shows(row, more->view().get())) << row;
     }

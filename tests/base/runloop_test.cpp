@@ -374,11 +374,11 @@ TEST(PictureQueue, RunsAFewAtATimeAndNeverHoldsUpTheGlobalQueue) {
     EXPECT_EQ(request.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
     {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return running == base::kPictureQueueThreads; });
+        changed.wait(lock, [&] { return running == 4; });
         EXPECT_EQ(finished, 0);
         release = true;
         changed.notify_all();
         changed.wait(lock, [&] { return finished == kPictures; });
     }
-    EXPECT_EQ(most, base::kPictureQueueThreads);
+    EXPECT_EQ(most, 4);
 }

@@ -56,7 +56,6 @@ class BrowseFixture : public testsupport::ScreenFixture {
         return screen;
     }
     ui::ViewController* top() const { return stack_ ? stack_->topViewController() : nullptr; }
-    std::string barTitle() const { return stack_->navBar()->titleLabel().text(); }
     std::vector<std::shared_ptr<ui::Button>> rightButtons() const { return stack_->getRightBtn(); }
     // Scrolls the list near its end and drags it up past the end, as a person asking for more
     // would; the pull-up view starts loading as the list springs back (0.1 s later).

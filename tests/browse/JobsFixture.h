@@ -77,7 +77,6 @@ class JobsFixture : public jobslist::Reading<testsupport::ScreenFixture> {
         return list;
     }
 
-    std::string barTitle() const { return stack->navBar()->titleLabel().text(); }
     // Whether the empty-list picture shows on the list's view.
     static bool pictureShows(FindResumeViewController& list) {
         for (const auto& v : list.view()->subviews()) {

@@ -60,7 +60,7 @@ class Reading : public Base {
     void backTo(FindResumeViewController& list) {
         auto* stack = dynamic_cast<CustomNavigationController*>(list.myNavigationController().get());
         ASSERT_NE(stack, nullptr);
-        ASSERT_TRUE(this->tap(stack->returnBut().get()));
+        ASSERT_TRUE(this->tapBack(*stack));
         this->advance(0.5);
         EXPECT_EQ(stack->topViewController(), &list);
     }

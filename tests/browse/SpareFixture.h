@@ -59,7 +59,6 @@ class SpareFixture : public testsupport::ScreenFixture {
         return screen;
     }
 
-    std::string barTitle() const { return stack->navBar()->titleLabel().text(); }
     // The requests of one operation since the mark.
     std::vector<RecordedRequest> sent(size_t since, const std::string& mact) const {
         std::vector<RecordedRequest> out;

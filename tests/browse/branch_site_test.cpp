@@ -6,6 +6,7 @@
 #include "browse/SubsiteViewController.h"
 #include "core/InitData.h"
 #include "kits/LocationSimulator.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
@@ -52,7 +53,7 @@ class BranchSiteTest : public SpareFixture {
 TEST_F(BranchSiteTest, ATapStoresExactlyTheTappedSiteAndGoesBack) {
     InitData::setSubsite(T_Subsite{.s_id = 1, .s_sitename = "本站"});
     auto chooser = openChooser(sites({{4, "北京"}, {9, "上海"}, {12, "天津"}}));
-    EXPECT_EQ(barTitle(), "选择分站");
+    EXPECT_EQ(testsupport::barTitle(*stack), "选择分站");
     EXPECT_EQ(list(*chooser)->frame(), ui::Rect(0, 80, InitData::Width(), 120));
     ASSERT_TRUE(tap("上海"));
     ASSERT_TRUE(InitData::getSubsite());

@@ -6,6 +6,7 @@
 #include "core/InitData.h"
 #include "frame/ChoiceIndustryViewController.h"
 #include "kits/LocationSimulator.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
@@ -123,7 +124,7 @@ TEST_F(CodeTableChoiceTest, PicksAreAtMostThreeNeverRepeatedAndDeletable) {
         service.on("classify", level({{3, "IT"}, {4, "金融"}}));
         catcher = std::make_shared<Catcher>();
         auto choice = openChoice("QS_trade", 1);
-        EXPECT_EQ(barTitle(), "选择行业");
+        EXPECT_EQ(testsupport::barTitle(*stack), "选择行业");
         EXPECT_TRUE(shows("已选行业", choice->view().get()));
         for (const Pick& p : c.picks) choice->MutableMenuSelectedId(0, p.ids, p.name, p.titles);
         for (int index : c.deletes) deleteChip(*choice, index);

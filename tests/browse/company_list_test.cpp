@@ -10,6 +10,7 @@
 #include "frame/ScreenEntries.h"
 #include "kits/RefreshViews.h"
 #include "net/ITF_Other.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 
 namespace {
@@ -150,7 +151,7 @@ TEST_F(CompanyListTest, AnEmptyOrFailedFirstPageKeepsTheListSoAPullDownReloadsIt
 TEST_F(CompanyListTest, ARowShowsItsCompanyAndOpensItsPage) {
     service.on("company_list", companies(2, 7));
     auto list = open(ui::make<CompanyListViewController>());
-    EXPECT_EQ(barTitle(), "企业招聘");
+    EXPECT_EQ(testsupport::barTitle(*stack), "企业招聘");
     auto* cell = dynamic_cast<CompanyListTableViewCell*>(table(*list).cellForRow(ui::IndexPath{0, 1}).get());
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->frame().height(), 112);
@@ -173,7 +174,7 @@ TEST_F(CompanyListTest, SearchOpensTheSearchForm) {
     ASSERT_EQ(buttons.size(), 1u);
     ASSERT_TRUE(tap(buttons[0].get()));
     EXPECT_NE(dynamic_cast<SearchCompanyViewController*>(stack->topViewController()), nullptr);
-    EXPECT_EQ(barTitle(), "企业搜索");
+    EXPECT_EQ(testsupport::barTitle(*stack), "企业搜索");
 }
 
 }  // namespace

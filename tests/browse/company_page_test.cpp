@@ -13,6 +13,7 @@
 #include "gfx/Image.h"
 #include "kits/RefreshViews.h"
 #include "media/Player.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/TableView.h"
@@ -110,7 +111,7 @@ TEST_F(CompanyPageTest, CompanyIsFoundFromWhatThePageWasGiven) {
         for (const auto& r : receivedSince(from))
             asked.push_back(r.mact + " " + r.field("id").value_or("?") + " " + r.field("jid").value_or("?"));
         EXPECT_EQ(asked, c.asked);
-        EXPECT_EQ(barTitle(), "详情");
+        EXPECT_EQ(testsupport::barTitle(*stack), "详情");
         const bool tabs = !c.asked.empty();
         EXPECT_EQ(introTab(*page) != nullptr, tabs);
         if (tabs) {
@@ -296,13 +297,13 @@ TEST_F(CompanyPageTest, RowOpensItsJobAndBecomesTheCurrentId) {
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(job->jid(), 41);
     EXPECT_EQ(fieldOf(from, "jobs_show", "id"), std::vector<std::string>{"41"});
-    EXPECT_EQ(barTitle(), "职位详情");
+    EXPECT_EQ(testsupport::barTitle(*stack), "职位详情");
     EXPECT_EQ(page->jid(), 41);
     EXPECT_EQ(page->companyId(), 0);
     // Back on the company page: its own title again.
     stack->dismissViewController();
     settle();
-    EXPECT_EQ(barTitle(), "详情");
+    EXPECT_EQ(testsupport::barTitle(*stack), "详情");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "frame/ChoiceIndustryViewController.h"
 #include "frame/MutableSubsiteViewController.h"
 #include "net/ITF_Other.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/TextField.h"
 
@@ -62,7 +63,7 @@ class CompanySearchTest : public SpareFixture {
 
 TEST_F(CompanySearchTest, SearchingAtOnceSendsOnlyTheKeyword) {
     auto form = openForm();
-    EXPECT_EQ(barTitle(), "企业搜索");
+    EXPECT_EQ(testsupport::barTitle(*stack), "企业搜索");
     EXPECT_EQ(search(*form), (std::vector<std::string>{"row=10", "key="}));
     tap(&one<SearchCompanyView>(form->view().get())->searchBar()->textField());
     type("软件");
@@ -118,7 +119,7 @@ TEST_F(CompanySearchTest, TheIndustryChooserIsSetUpForIndustries) {
     auto* chooser = dynamic_cast<ChoiceIndustryViewController*>(stack->topViewController());
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->sign(), 1);
-    EXPECT_EQ(barTitle(), "选择行业");
+    EXPECT_EQ(testsupport::barTitle(*stack), "选择行业");
 }
 
 }  // namespace

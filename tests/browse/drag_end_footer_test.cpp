@@ -118,7 +118,7 @@ TEST_F(DragEndFooterTest, TheFooterFollowsThePages) {
         // The hint: a footer 40 high across the table, its text centred in the sans face of 14.
         if (s.footer == hint) {
             const auto& footer = table->tableFooterView();
-            EXPECT_EQ(footer->frame(), ui::Rect(0, 0, 320, DragEndFooter::kHeight));
+            EXPECT_EQ(footer->frame(), ui::Rect(0, 0, 320, 40));
             auto* label = dynamic_cast<ui::Label*>(footer->subviews().back().get());
             ASSERT_NE(label, nullptr);
             EXPECT_EQ(label->font(), gfx::Font::named("Helvetica Neue", 14));

@@ -13,7 +13,7 @@
 #include "frame/Carousel.h"
 #include "frame/Preview1ViewController.h"
 #include "service/Service.h"
-#include "support/StandInConfig.h"
+#include "support/StandIn.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -22,30 +22,18 @@ namespace fs = std::filesystem;
 
 class HomeServiceTest : public hometest::HomeFixture {
   protected:
-    HomeServiceTest() : folder_(testsupport::makeTempFolder("kelvaro-home")) {
-        service::Config config = testsupport::standInConfig(folder_);
-        standIn_ = std::make_unique<service::Service>(config);
-        standIn_->start();
-        InitData::setServiceUrl(standIn_->baseUrl());
-    }
+    HomeServiceTest()
+        : standIn_(std::make_unique<testsupport::StandIn>(
+              fs::path(), testsupport::StandInOptions{.clock = std::nullopt})) {}
     ~HomeServiceTest() override {
         if (window) window->setRootViewController(nullptr);
         settle();
         standIn_.reset();
-        std::error_code error;
-        fs::remove_all(folder_, error);
     }
 
-    std::vector<std::string> column(const std::string& sql) const {
-        SQLite::Database db(folder_ / "kelvaro.db", SQLite::OPEN_READONLY);
-        SQLite::Statement query(db, sql);
-        std::vector<std::string> out;
-        while (query.executeStep()) out.push_back(query.getColumn(0).getString());
-        return out;
-    }
+    std::vector<std::string> column(const std::string& sql) const { return standIn_->column(sql); }
 
-    fs::path folder_;
-    std::unique_ptr<service::Service> standIn_;
+    std::unique_ptr<testsupport::StandIn> standIn_;
 };
 
 TEST_F(HomeServiceTest, ShowsTheSeededHomePageAndOpensAVideosResume) {

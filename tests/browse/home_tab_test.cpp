@@ -22,6 +22,7 @@
 #include "frame/Preview1ViewController.h"
 #include "gfx/Image.h"
 #include "support/ScreenStub.h"
+#include "support/StackReading.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"
 
@@ -136,7 +137,7 @@ TEST_F(HomeTabTest, FirstLoadAsksForTheSiteAndShowsTheReply) {
         if (banner(*home)) EXPECT_EQ(banner(*home)->imageNameArr(), ads());
 
         // The bar.
-        EXPECT_EQ(stack->navBar()->titleLabel().text(), "Kelvaro招聘");
+        EXPECT_EQ(testsupport::barTitle(*stack), "Kelvaro招聘");
         EXPECT_EQ(stack->navBar()->backgroundColor(), ui::Color::rgb(247, 54, 61));
         ui::Button& left = *siteButton();
         EXPECT_EQ(left.currentTitle(), c.left);
@@ -317,7 +318,7 @@ TEST_F(HomeTabTest, EachTapOpensItsScreenWithWhatItNeeds) {
         stack->dismissViewController();
         settle();
         EXPECT_FALSE(tabBar->isTabBarHidden());
-        EXPECT_EQ(stack->navBar()->titleLabel().text(), "Kelvaro招聘");
+        EXPECT_EQ(testsupport::barTitle(*stack), "Kelvaro招聘");
         EXPECT_TRUE(homeRequestsSince(back).empty());
     }
 }

@@ -9,6 +9,7 @@
 #include "browse/MapBigViewController.h"
 #include "browse/RecruitmentDetailViewController.h"
 #include "browse/RecruitmentViewController.h"
+#include "support/StackReading.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
 
@@ -127,10 +128,10 @@ TEST_F(JobFairListTest, RowsShowTitleAddressAndDateAndOpenTheFair) {
     auto* detail = dynamic_cast<RecruitmentDetailViewController*>(top());
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->rid(), 31);
-    EXPECT_EQ(barTitle(), "招聘会详情");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "招聘会详情");
     stack_->dismissViewController();
     settle();
-    EXPECT_EQ(barTitle(), "招聘会");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "招聘会");
     EXPECT_EQ(rowsOf(*list), 2u);
 }
 

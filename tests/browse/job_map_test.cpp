@@ -13,6 +13,7 @@
 #include "frame/CollectionTableViewCell.h"
 #include "kits/MapAnnotation.h"
 #include "kits/MapView.h"
+#include "support/StackReading.h"
 #include "support/ViewFinder.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -113,7 +114,7 @@ TEST_F(JobMapTest, PlainListShowsEitherKindOfRecordAlike) {
             list->setDataSource(std::optional<std::vector<T_MapJob>>({found}));
         stack->pushAndDisplayViewController(list);
         settle();
-        EXPECT_EQ(barTitle(), "列表");
+        EXPECT_EQ(testsupport::barTitle(*stack), "列表");
         ASSERT_NE(testsupport::findIn<ui::TableView>(list->view().get()), nullptr);
         auto cell = std::dynamic_pointer_cast<CollectionTableViewCell>(
             testsupport::findIn<ui::TableView>(list->view().get())->cellForRow(ui::IndexPath{0, 0}));
@@ -196,7 +197,7 @@ TEST_F(JobMapTest, EmptyOrMissingListShowsOnlyThePicture) {
 TEST_F(JobMapTest, OnePlaceShowsOnePinThatOpensNothing) {
     const size_t from = mark();
     auto map = openPlace(39.5f, 0.0f);
-    EXPECT_EQ(barTitle(), "地图定位");
+    EXPECT_EQ(testsupport::barTitle(*stack), "地图定位");
     EXPECT_TRUE(stack->getRightBtn().empty());
     EXPECT_EQ(pinsOf(*map), (std::vector<Pin>{{"所在位置", 39.5, 0.0, kits::PinColor::Purple}}));
     EXPECT_EQ(mapOf(*map).centerCoordinate().latitude, 39.5);
@@ -217,7 +218,7 @@ TEST_F(JobMapTest, SearchShowsTheJobsFoundAroundTheCentreOncePerVisit) {
                                                                    mapJob(3, "收银员", 39.902, 116.402)})));
     size_t from = mark();
     auto map = openSearch(kits::Coordinate(lat, lon), "3,5", "12", 7);
-    EXPECT_EQ(barTitle(), "地图搜索");
+    EXPECT_EQ(testsupport::barTitle(*stack), "地图搜索");
     ASSERT_EQ(stack->getRightBtn().size(), 1u);
     EXPECT_EQ(stack->getRightBtn()[0]->currentTitle(), "职位列表");
     auto asked = sent(from, "map_search");

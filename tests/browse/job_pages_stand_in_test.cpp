@@ -16,7 +16,7 @@
 #include "net/ITF_Company.h"
 #include "net/T_Interface.h"
 #include "service/Service.h"
-#include "support/StandInConfig.h"
+#include "support/StandIn.h"
 #include "ui/Button.h"
 #include "ui/TableView.h"
 
@@ -28,15 +28,11 @@ class JobPagesStandInTest : public JobPageFixture {
   protected:
     void SetUp() override {
         JobPageFixture::SetUp();
-        std::filesystem::create_directories(data.path() / "stand-in");
-        service::Config config = testsupport::standInConfig(data.path() / "stand-in");
-        standIn = std::make_unique<service::Service>(config);
-        standIn->start();
-        InitData::setServiceUrl(standIn->baseUrl());
+        standIn = std::make_unique<testsupport::StandIn>(data.path() / "stand-in",
+                                                         testsupport::StandInOptions{.clock = std::nullopt});
     }
     void TearDown() override {
         JobPageFixture::TearDown();
-        if (standIn) standIn->stop();
         standIn.reset();
     }
     static std::vector<int> favouriteJobs() {
@@ -52,12 +48,12 @@ class JobPagesStandInTest : public JobPageFixture {
             auto rows = ITF_Company().companyJobListByID(companyId, 0, page, PositionsView::kPageSize);
             if (!rows) break;
             for (const auto& r : *rows) ids.push_back(r.ID);
-            if (rows->size() < size_t(PositionsView::kPageSize)) break;
+            if (rows->size() < 8u) break;
         }
         return ids;
     }
 
-    std::unique_ptr<service::Service> standIn;
+    std::unique_ptr<testsupport::StandIn> standIn;
 };
 
 TEST_F(JobPagesStandInTest, PersonAppliesForAndKeepsASeededJob) {
@@ -138,7 +134,7 @@ TEST_F(JobPagesStandInTest, CompanyPositionsPageToTheirEnd) {
         }
     }
     ASSERT_GT(companyId, 0);
-    ASSERT_GT(expected.size(), size_t(PositionsView::kPageSize));  // more than one page
+    ASSERT_GT(expected.size(), 8u);  // more than one page
     auto page = openCompany(companyId);
     EXPECT_EQ(alertMessage(), "");
     // The introduction shows the company the page was opened with.

@@ -17,6 +17,7 @@
 #include "core/InitData.h"
 #include "employer/Preview2ViewController.h"
 #include "frame/CollectionTableViewCell.h"
+#include "support/StackReading.h"
 #include "ui/Label.h"
 
 namespace {
@@ -185,7 +186,7 @@ TEST_F(JobListTest, EachOpenerGivesItsKindTitleAndRequest) {
         const size_t start = mark();
         EXPECT_TRUE(receivedSince(start).empty());  // nothing before it shows
         open(list);
-        EXPECT_EQ(barTitle(), c.title);
+        EXPECT_EQ(testsupport::barTitle(*stack), c.title);
         const auto got = receivedSince(start);
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].mact, c.mact);
@@ -195,7 +196,7 @@ TEST_F(JobListTest, EachOpenerGivesItsKindTitleAndRequest) {
         stack->pushAndDisplayViewController(ui::make<ScreenStub>("别处"));
         stack->dismissViewController();
         settle();
-        EXPECT_EQ(barTitle(), c.title);
+        EXPECT_EQ(testsupport::barTitle(*stack), c.title);
         EXPECT_EQ(receivedSince(start).size(), 1u);
         stack->dismissViewController();
         settle();
@@ -518,7 +519,7 @@ TEST_F(JobListTest, RowTapHidesTheTabBarAndOpensTheRowsScreen) {
             }
             EXPECT_EQ(preview->jid(), jid);
             EXPECT_EQ(preview->pid(), pid);
-            EXPECT_EQ(barTitle(), title);
+            EXPECT_EQ(testsupport::barTitle(*stack), title);
         }
         stack->dismissViewController();
         stack->dismissViewController();

@@ -17,7 +17,7 @@
 #include "net/ITF_Company.h"
 #include "net/ITF_Other.h"
 #include "service/Service.h"
-#include "support/StandInConfig.h"
+#include "support/StandIn.h"
 #include "ui/Button.h"
 
 namespace {
@@ -28,15 +28,11 @@ class JobsStandInTest : public JobsFixture {
   protected:
     void SetUp() override {
         JobsFixture::SetUp();
-        std::filesystem::create_directories(data.path() / "stand-in");
-        service::Config config = testsupport::standInConfig(data.path() / "stand-in");
-        standIn = std::make_unique<service::Service>(config);
-        standIn->start();
-        InitData::setServiceUrl(standIn->baseUrl());
+        standIn = std::make_unique<testsupport::StandIn>(data.path() / "stand-in",
+                                                         testsupport::StandInOptions{.clock = std::nullopt});
     }
     void TearDown() override {
         JobsFixture::TearDown();
-        if (standIn) standIn->stop();
         standIn.reset();
     }
     // Every job the service lists for a site with these filters, in its order (asked 50 at a time).
@@ -75,7 +71,7 @@ class JobsStandInTest : public JobsFixture {
         return 0;
     }
 
-    std::unique_ptr<service::Service> standIn;
+    std::unique_ptr<testsupport::StandIn> standIn;
 };
 
 TEST_F(JobsStandInTest, SeededJobsOfTheStoredSitePageToTheEndNarrowByAFilterAndOpenTheJobPage) {

@@ -10,6 +10,7 @@
 #include "browse/SearchViewController.h"
 #include "gfx/Image.h"
 #include "gfx/TextLayout.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -96,7 +97,7 @@ TEST_F(KeywordSearchTest, HotWordsShowInTheFlowAtTheirMeasuredWidths) {
     ASSERT_GT(wideWidth, 279);
     service.on("hotword", Service::status(1, words({wide, "会计", "销售"})));
     auto search = openSearch();
-    EXPECT_EQ(barTitle(), "搜索");
+    EXPECT_EQ(testsupport::barTitle(*stack), "搜索");
     ASSERT_EQ(hotWords(*search).size(), 3u);
     const double w1 = gfx::TextLayout{.text = "会计", .font = font}.measure().width;
     const std::vector<ui::Rect> frames = {
@@ -174,7 +175,7 @@ TEST_F(KeywordSearchTest, EachKindOpensItsListWithTheKeywordAlone) {
         ASSERT_TRUE(tap(text("搜索", search->view().get())));
         auto* list = dynamic_cast<FindResumeViewController*>(stack->topViewController());
         ASSERT_NE(list, nullptr);
-        EXPECT_EQ(barTitle(), c.title);
+        EXPECT_EQ(testsupport::barTitle(*stack), c.title);
         const auto got = sent(start, c.mact);
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].field("key"), c.keyword);

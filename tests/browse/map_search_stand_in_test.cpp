@@ -6,13 +6,13 @@
 #include <string>
 
 #include "JobPageFixture.h"
-#include "StandInService.h"
 #include "browse/JobListViewController.h"
 #include "browse/MapBigViewController.h"
 #include "browse/MapSearchViewController.h"
 #include "kits/LocationSimulator.h"
 #include "kits/MapAnnotation.h"
 #include "kits/MapView.h"
+#include "support/StandIn.h"
 #include "ui/TableView.h"
 
 namespace {
@@ -24,13 +24,13 @@ class MapSearchStandInTest : public JobPageFixture {
     void SetUp() override {
         JobPageFixture::SetUp();
         kits::LocationSimulator::shared().reset();
-        standIn = std::make_unique<browsetest::StandInService>(data.path() / "stand-in");
+        standIn = std::make_unique<testsupport::StandIn>(data.path() / "stand-in");
     }
     void TearDown() override {
         JobPageFixture::TearDown();
         standIn.reset();
     }
-    std::unique_ptr<browsetest::StandInService> standIn;
+    std::unique_ptr<testsupport::StandIn> standIn;
 };
 
 TEST_F(MapSearchStandInTest, ASearchAtTheSitesCentrePinsItsJobs) {
@@ -47,7 +47,7 @@ TEST_F(MapSearchStandInTest, ASearchAtTheSitesCentrePinsItsJobs) {
     // A pin a job, and the centre's own; the list button lists the same jobs.
     size_t jobPins = 0;
     for (const auto& a : one<kits::MapView>(big->view().get())->annotations())
-        if (a->title() != MapBigViewController::kCentreTitle) ++jobPins;
+        if (a->title() != "您的位置") ++jobPins;
     ASSERT_GT(jobPins, 0u);
     ASSERT_EQ(stack->getRightBtn().size(), 1u);
     ASSERT_TRUE(tap(stack->getRightBtn()[0].get()));

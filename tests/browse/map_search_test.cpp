@@ -16,6 +16,7 @@
 #include "kits/MapAnnotation.h"
 #include "kits/MapView.h"
 #include "support/ScreenReading.h"
+#include "support/StackReading.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Label.h"
 
@@ -104,7 +105,7 @@ TEST_F(MapSearchTest, TheFirstFixCentresTheMapAndTheAddressPinsIt) {
         c.script();
         auto screen = openSearch();
         ASSERT_NE(screen, nullptr);
-        EXPECT_EQ(barTitle(), "地图搜索");
+        EXPECT_EQ(testsupport::barTitle(*stack), "地图搜索");
         EXPECT_TRUE(stack->getRightBtn().empty());
         EXPECT_EQ(LocationSimulator::shared().permissionRequests(),
                   (std::vector<kits::PermissionRequest>{kits::PermissionRequest::Always,

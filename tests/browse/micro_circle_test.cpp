@@ -10,6 +10,7 @@
 #include "browse/MicroZhaoPinViewController.h"
 #include "browse/PublicJobViewController.h"
 #include "frame/ScreenEntries.h"
+#include "support/StackReading.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Keyboard.h"
 #include "ui/TableView.h"
@@ -170,7 +171,7 @@ TEST_F(MicroCircleTest, ListsFollowTheTabTheKeywordAndTheRowsHeld) {
         alerts();
         EXPECT_EQ(asked(start), c.firstAsked);
         EXPECT_EQ(size_t(table().numberOfRows(0)), c.firstRows);
-        EXPECT_EQ(barTitle(), "微商圈");
+        EXPECT_EQ(testsupport::barTitle(*stack_), "微商圈");
         int i = 0;
         for (const Step& step : c.steps) {
             SCOPED_TRACE(i++);
@@ -262,7 +263,7 @@ TEST_F(MicroCircleTest, RowsShowTheirKindAndOpenTheirPage) {
     EXPECT_EQ(resume->mid(), 77);
     stack_->dismissViewController();
     settle();
-    EXPECT_EQ(barTitle(), "微商圈");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "微商圈");
     ASSERT_TRUE(tap("发布微简历"));
     EXPECT_NE(dynamic_cast<PublicResumeRecorder*>(top()), nullptr);
     stack_->dismissViewController();

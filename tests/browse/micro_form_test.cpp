@@ -12,6 +12,7 @@
 #include "frame/IntruduceViewController.h"
 #include "frame/MutableSubsiteViewController.h"
 #include "support/ScreenReading.h"
+#include "support/StackReading.h"
 #include "ui/Keyboard.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
@@ -57,7 +58,7 @@ class MicroFormTest : public BrowseFixture {
         ASSERT_TRUE(tap(text("工作地区")->superview()));
         auto* picker = dynamic_cast<MutableSubsiteViewController*>(top());
         ASSERT_NE(picker, nullptr);
-        EXPECT_EQ(barTitle(), "选择地区");
+        EXPECT_EQ(testsupport::barTitle(*stack_), "选择地区");
         picker->delegate()->subsiteSelectedThisIdString(ids, titles);
         stack_->dismissViewController();
         settle();
@@ -113,7 +114,7 @@ TEST_F(MicroFormTest, TheWalkAlertsTheFirstRowLeftEmptyAndSendsNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         openForm();
-        EXPECT_EQ(barTitle(), "发布微招聘");
+        EXPECT_EQ(testsupport::barTitle(*stack_), "发布微招聘");
         for (const auto& [placeholder, typed] : c.typed) fill(placeholder, typed);
         const size_t start = mark();
         pressSave();

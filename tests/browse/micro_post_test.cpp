@@ -8,6 +8,7 @@
 #include "BrowseFixture.h"
 #include "browse/MicroZhaoPinViewController.h"
 #include "browse/PublicJobViewController.h"
+#include "support/StackReading.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
 
@@ -77,7 +78,7 @@ TEST_F(MicroPostTest, ThePageShowsTheLoadedPostOrNoValuesAtAll) {
         const auto asked = sent(start, "simple_show");
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(value(asked[0], "id"), "12");
-        EXPECT_EQ(barTitle(), "微招聘");
+        EXPECT_EQ(testsupport::barTitle(*stack_), "微招聘");
         ASSERT_EQ(rightButtons().size(), 1u);
         for (const auto& text : c.shown) EXPECT_TRUE(shows(text, content(*page))) << text;
         if (c.shown.empty()) {
@@ -184,7 +185,7 @@ TEST_F(MicroPostTest, EditOpensTheFormOnThePostAlsoAfterAFailedLoad) {
         auto* form = dynamic_cast<PublicJobViewController*>(top());
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->mid(), 12);
-        EXPECT_EQ(barTitle(), "发布微招聘");
+        EXPECT_EQ(testsupport::barTitle(*stack_), "发布微招聘");
     }
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "BrowseFixture.h"
-#include "StandInService.h"
 #include "browse/DistrictCenterViewController.h"
 #include "browse/MicroZhaoPinViewController.h"
 #include "browse/PublicJobViewController.h"
@@ -15,6 +14,7 @@
 #include "frame/MutableSubsiteViewController.h"
 #include "net/ITF_Other.h"
 #include "support/ScreenReading.h"
+#include "support/StandIn.h"
 #include "support/TempFolder.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
@@ -27,7 +27,7 @@ class MicroStandInTest : public BrowseFixture {
   protected:
     void SetUp() override {
         BrowseFixture::SetUp();
-        standIn = std::make_unique<StandInService>(data.path() / "stand-in");
+        standIn = std::make_unique<testsupport::StandIn>(data.path() / "stand-in");
     }
     void TearDown() override {
         BrowseFixture::TearDown();
@@ -42,7 +42,7 @@ class MicroStandInTest : public BrowseFixture {
         pressReturn();
     }
     PublicJobViewController* form() const { return dynamic_cast<PublicJobViewController*>(top()); }
-    std::unique_ptr<StandInService> standIn;
+    std::unique_ptr<testsupport::StandIn> standIn;
 };
 
 TEST_F(MicroStandInTest, APostIsPublishedFoundByKeywordAndEditedWithItsPassword) {

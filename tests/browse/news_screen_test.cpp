@@ -11,6 +11,7 @@
 #include "browse/NewsViewController.h"
 #include "core/InitData.h"
 #include "gfx/Image.h"
+#include "support/StackReading.h"
 #include "ui/ImageView.h"
 #include "ui/TableView.h"
 
@@ -296,7 +297,7 @@ TEST_F(NewsListTest, ARowOpensItsArticleWhoseAddressIsTheServicePageUnescaped) {
     auto* article = dynamic_cast<NewsDetailViewController*>(top());
     ASSERT_NE(article, nullptr);
     EXPECT_EQ(article->newsID(), 42);
-    EXPECT_EQ(barTitle(), "资讯详情");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "资讯详情");
     const std::string expected =
         InitData::Path() + "?mact=news_show&&phonekey=" + InitData::phonekey() + "&&id=42";
     EXPECT_EQ(one<kits::WebView>(article->view().get())->requestedURL(), expected);
@@ -304,7 +305,7 @@ TEST_F(NewsListTest, ARowOpensItsArticleWhoseAddressIsTheServicePageUnescaped) {
     // Back on the list: the bar button is back, the list unchanged.
     stack_->dismissViewController();
     settle();
-    EXPECT_EQ(barTitle(), "新闻资讯");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "新闻资讯");
     EXPECT_EQ(rightButtons().size(), 1u);
     EXPECT_EQ(rowsOf(*news), 2u);
 }

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "JobPageFixture.h"
-#include "StandInService.h"
 #include "browse/OtherJobViewCell.h"
 #include "browse/OtherJobViewController.h"
 #include "core/InitData.h"
 #include "net/ITF_Company.h"
+#include "support/StandIn.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
 
@@ -25,7 +25,7 @@ class OtherJobsStandInTest : public JobPageFixture {
   protected:
     void SetUp() override {
         JobPageFixture::SetUp();
-        standIn = std::make_unique<browsetest::StandInService>(data.path() / "stand-in");
+        standIn = std::make_unique<testsupport::StandIn>(data.path() / "stand-in");
     }
     void TearDown() override {
         JobPageFixture::TearDown();
@@ -66,19 +66,19 @@ class OtherJobsStandInTest : public JobPageFixture {
         return names;
     }
 
-    std::unique_ptr<browsetest::StandInService> standIn;
+    std::unique_ptr<testsupport::StandIn> standIn;
 };
 
 TEST_F(OtherJobsStandInTest, ACompanyWithMoreThanAPageOfJobsPagesToItsEnd) {
     constexpr int kCompany = 1;  // the seeded company, with one page of open jobs at most
     const size_t seeded = openJobs(kCompany).size();
     ASSERT_GT(seeded, 0u);
-    ASSERT_LE(seeded, size_t(OtherJobViewController::kPageSize));
+    ASSERT_LE(seeded, 8u);
     publish(OtherJobViewController::kPageSize + 2);
     const std::vector<std::string> expected = openJobs(kCompany);
     const auto firstJob = ITF_Company().companyJobListByID(kCompany, 0, 0, 1);
     ASSERT_TRUE(firstJob && !firstJob->empty());
-    ASSERT_EQ(expected.size(), seeded + OtherJobViewController::kPageSize + 2);
+    ASSERT_EQ(expected.size(), seeded + 8 + 2);
 
     ensureStack();
     InitData::setPid(firstJob->front().ID);

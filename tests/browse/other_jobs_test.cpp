@@ -215,7 +215,7 @@ TEST_F(OtherJobsTest, ARowOpensItsJobsCompanyAndBackRestoresTheId) {
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->lab_jobName()->text(), "职位32");
     EXPECT_EQ(cell->lab_eduAndLocal()->text(), "北京|本科|3年");
-    EXPECT_EQ(cell->frame().height(), OtherJobViewController::kRowHeight);
+    EXPECT_EQ(cell->frame().height(), 87);
     const size_t from = mark();
     ASSERT_TRUE(tap(cell.get()));
     EXPECT_EQ(InitData::getPid(), 32);

@@ -11,6 +11,7 @@
 #include "core/InitData.h"
 #include "frame/ScreenEntries.h"
 #include "kits/RefreshViews.h"
+#include "support/StackReading.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/SearchBar.h"
 #include "ui/TableView.h"
@@ -252,7 +253,7 @@ TEST_F(SpareSkillsTest, ARowShowsItsTextsAndOpensTheResume) {
     auto* preview = dynamic_cast<PreviewRecorder*>(stack->topViewController());
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->pid(), 31);
-    EXPECT_EQ(barTitle(), "钢琴");
+    EXPECT_EQ(testsupport::barTitle(*stack), "钢琴");
     EXPECT_TRUE(tabBar->isTabBarHidden());
 }
 

@@ -21,7 +21,7 @@
 #include "core/InitData.h"
 #include "net/ITF_Other.h"
 #include "service/Service.h"
-#include "support/StandInConfig.h"
+#include "support/StandIn.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
@@ -34,16 +34,12 @@ class SpareStandInTest : public jobslist::Reading<SpareFixture> {
   protected:
     void SetUp() override {
         SpareFixture::SetUp();
-        std::filesystem::create_directories(data.path() / "stand-in");
-        service::Config config = testsupport::standInConfig(data.path() / "stand-in");
-        standIn = std::make_unique<service::Service>(config);
-        standIn->start();
-        InitData::setServiceUrl(standIn->baseUrl());
+        standIn = std::make_unique<testsupport::StandIn>(data.path() / "stand-in",
+                                                         testsupport::StandInOptions{.clock = std::nullopt});
         ITF_Other::resetCompanyListThrottle();
     }
     void TearDown() override {
         SpareFixture::TearDown();
-        if (standIn) standIn->stop();
         standIn.reset();
     }
     static void post(const char* name) {
@@ -70,7 +66,7 @@ class SpareStandInTest : public jobslist::Reading<SpareFixture> {
         return out;
     }
 
-    std::unique_ptr<service::Service> standIn;
+    std::unique_ptr<testsupport::StandIn> standIn;
 };
 
 TEST_F(SpareStandInTest, ASiteChosenByTapIsTheSiteOfBothTabsNextLoads) {

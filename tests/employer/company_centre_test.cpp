@@ -17,6 +17,7 @@
 #include "employer/EditCompanyViewController.h"
 #include "employer/PublishViewController.h"
 #include "gfx/Image.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"
@@ -116,7 +117,7 @@ TEST_F(CompanyCentreTest, SummaryShowsAsBadgesPhoneStateNameAndFacts) {
             returnToCentre();
             answerAlerts();
         }
-        EXPECT_EQ(barTitle(), "企业中心");
+        EXPECT_EQ(testsupport::barTitle(stack()), "企业中心");
         EXPECT_EQ(centreviews::phoneLabel(*centre)->text(), c.phone);
         for (size_t k = 0; k < 4; ++k) {
             const ui::Label& badge = *centreviews::badge(*centre, int(k));
@@ -149,7 +150,7 @@ TEST_F(CompanyCentreTest, CompanyWithoutProfileIsSentToTheProfileFormOnlyFromThe
         settle();
         ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), "EditCompanyViewController"));
         EXPECT_EQ(stack().controllers().size(), 2u);  // in the centre's place
-        EXPECT_EQ(barTitle(), "编辑企业资料");
+        EXPECT_EQ(testsupport::barTitle(stack()), "编辑企业资料");
     }
     {
         SCOPED_TRACE("under another screen when the summary lands");
@@ -235,7 +236,7 @@ TEST_F(CompanyCentreTest, PublishMenuOpensTheFormOnlyForAPositiveMode) {
         EXPECT_EQ(form != nullptr, c.opens);
         if (!form) continue;
         EXPECT_EQ(form->mode(), 2);
-        EXPECT_EQ(barTitle(), "发布职位");
+        EXPECT_EQ(testsupport::barTitle(stack()), "发布职位");
         stack().returnButtonClicked();
         settle();
         EXPECT_EQ(top(), centre.get());

@@ -29,7 +29,7 @@
 #include "net/ITF_Company.h"
 #include "service/Service.h"
 #include "support/ScreenReading.h"
-#include "support/StandInConfig.h"
+#include "support/StandIn.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
@@ -42,16 +42,10 @@ class CompanyStandInTest : public CentreFixture {
     void SetUp() override {
         CentreFixture::SetUp();
         InitData::setUser(std::nullopt);
-        std::filesystem::create_directories(folder());
-        service::Config config = testsupport::standInConfig(folder());
-        config.clock = [this] { return serviceClock.load(); };
-        standIn = std::make_unique<service::Service>(config);
-        standIn->start();
-        InitData::setServiceUrl(standIn->baseUrl());
+        standIn = std::make_unique<testsupport::StandIn>(folder());
     }
     void TearDown() override {
         CentreFixture::TearDown();
-        if (standIn) standIn->stop();
         standIn.reset();
     }
     std::filesystem::path folder() const { return data.path() / "stand-in"; }
@@ -100,8 +94,7 @@ class CompanyStandInTest : public CentreFixture {
         EXPECT_NE(ShownJobRows(form).value(row).text(), JobRows::placeholder(row));
     }
 
-    std::atomic<int64_t> serviceClock{1760000000};
-    std::unique_ptr<service::Service> standIn;
+    std::unique_ptr<testsupport::StandIn> standIn;
 };
 
 TEST_F(CompanyStandInTest, SeededCompanyLogsInPublishesAJobAndLogsOut) {

@@ -18,6 +18,7 @@
 #include "frame/IntruduceViewController.h"
 #include "frame/MutableMenuViewController.h"
 #include "frame/MutableSubsiteViewController.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
@@ -239,7 +240,7 @@ TEST_F(JobEditFormTest, LoadedJobFillsTheRowsWithItsTextsCodesAndDeadline) {
         EXPECT_EQ(loads[0].field("id"), "31");
         EXPECT_EQ(loads[0].field("username"), "acme");
         EXPECT_EQ(loads[0].field("userpwd"), "pw");
-        EXPECT_EQ(barTitle(), "修改职位");
+        EXPECT_EQ(testsupport::barTitle(stack()), "修改职位");
         EXPECT_EQ(rightButton(), "保存");
         ASSERT_TRUE(ShownJobRows(*form).drawn());
         const ShownJobRows rows(*form);
@@ -287,7 +288,7 @@ TEST_F(JobEditFormTest, RowsOpenThePublishingChoosersAndTheValidityRowNone) {
             continue;
         }
         ASSERT_EQ(kindOf(top()), c.screen);
-        EXPECT_EQ(barTitle(), c.title);
+        EXPECT_EQ(testsupport::barTitle(stack()), c.title);
         if (auto* editor = dynamic_cast<IntruduceViewController*>(top()))
             EXPECT_EQ(testsupport::findIn<ui::TextView>(editor->view().get())->text(),
                       "负责服务端开发");  // the loaded description
@@ -295,7 +296,7 @@ TEST_F(JobEditFormTest, RowsOpenThePublishingChoosersAndTheValidityRowNone) {
         settle();
         while (alert()) answerAlert("确定");
         ASSERT_EQ(top(), form.get());
-        EXPECT_EQ(barTitle(), "修改职位");
+        EXPECT_EQ(testsupport::barTitle(stack()), "修改职位");
     }
     // A tap on the validity row opens nothing either.
     ASSERT_TRUE(tap(ShownJobRows(*form).validity()->superview()));

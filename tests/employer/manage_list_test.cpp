@@ -13,6 +13,7 @@
 #include "employer/EditJobViewController.h"
 #include "employer/ManageViewController.h"
 #include "employer/PublishViewController.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -305,7 +306,7 @@ TEST_F(ManageListTest, EachActionWorksOnTheOpenJob) {
                 auto* apps = dynamic_cast<ColloctionViewController*>(top());
                 EXPECT_EQ(apps->type(), 4);
                 EXPECT_EQ(apps->pid(), 0);
-                EXPECT_EQ(barTitle(), "应聘:职位2");
+                EXPECT_EQ(testsupport::barTitle(stack()), "应聘:职位2");
                 break;
             }
             default:
@@ -347,7 +348,7 @@ TEST_F(ManageListTest, PublishOpensTheFormOnlyForAPositiveMode) {
         SCOPED_TRACE(mode);
         service.on("add_jobs", Service::status(1, Json({{"add_mode", mode}})));
         auto list = openList();
-        EXPECT_EQ(barTitle(), "职位管理");
+        EXPECT_EQ(testsupport::barTitle(stack()), "职位管理");
         EXPECT_EQ(rightButton(), "发布");
         const size_t from = mark();
         ASSERT_TRUE(tapRightButton());

@@ -18,6 +18,7 @@
 #include "frame/IntruduceViewController.h"
 #include "frame/MutableMenuViewController.h"
 #include "support/Drawn.h"
+#include "support/StackReading.h"
 #include "support/ViewFinder.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
@@ -171,7 +172,7 @@ TEST_F(ProfileFormTest, LoadBuildsTheRowsOnceItIsKnown) {
             EXPECT_EQ(asked[0].act, "get");
             EXPECT_EQ(asked[0].field("username"), "acme");
         }
-        EXPECT_EQ(barTitle(), "编辑企业资料");
+        EXPECT_EQ(testsupport::barTitle(stack()), "编辑企业资料");
         EXPECT_EQ(rightButton(), "保存");
         EXPECT_EQ(ShownProfileRows(*form).built(), c.built);
         if (c.built) {

@@ -16,6 +16,7 @@
 #include "frame/MutableMenuViewController.h"
 #include "frame/MutableSubsiteViewController.h"
 #include "support/ScreenReading.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
@@ -118,14 +119,14 @@ TEST_F(PublishFormTest, ChooserRowsOpenTheirPickersTitledAndSetUp) {
         {JobRows::Contents, "IntruduceViewController", "职位描述", ""},
     };
     auto form = openForm();
-    EXPECT_EQ(barTitle(), "发布职位");
+    EXPECT_EQ(testsupport::barTitle(stack()), "发布职位");
     EXPECT_EQ(rightButton(), "发布");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         const size_t from = mark();
         ASSERT_TRUE(tap(ShownJobRows(*form).rowView(c.row).get()));
         ASSERT_EQ(kindOf(top()), c.screen);
-        EXPECT_EQ(barTitle(), c.title);
+        EXPECT_EQ(testsupport::barTitle(stack()), c.title);
         EXPECT_NE(rightButton(), "发布");  // the form's button left with it
         if (!c.table.empty()) {
             bool asked = false;
@@ -141,12 +142,13 @@ TEST_F(PublishFormTest, ChooserRowsOpenTheirPickersTitledAndSetUp) {
             for (const auto& r : sent(from, "classify")) listed |= r.field("categorytype") == "jobs";
             EXPECT_TRUE(listed);
         }
-        if (dynamic_cast<MutableSubsiteViewController*>(top())) EXPECT_EQ(barTitle(), "选择地区");
+        if (dynamic_cast<MutableSubsiteViewController*>(top()))
+            EXPECT_EQ(testsupport::barTitle(stack()), "选择地区");
         stack().returnButtonClicked();
         settle();
         while (alert()) answerAlert("确定");
         ASSERT_EQ(top(), form.get());
-        EXPECT_EQ(barTitle(), "发布职位");
+        EXPECT_EQ(testsupport::barTitle(stack()), "发布职位");
         EXPECT_EQ(rightButton(), "发布");
     }
     // A text row is no chooser.

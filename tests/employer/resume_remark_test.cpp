@@ -10,6 +10,7 @@
 #include "employer/Preview2ViewController.h"
 #include "frame/CustomAlertView.h"
 #include "resume/ResumePreviewFixture.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 
 namespace previewtest {
@@ -57,7 +58,7 @@ TEST_F(ResumeRemarkTest, ButtonOnlyForACompanyOnAnApplication) {
                      std::to_string(c.jid));
         InitData::setUser(c.member);
         auto screen = openApplication(c.jid);
-        EXPECT_EQ(barTitle(), "李雷");
+        EXPECT_EQ(testsupport::barTitle(stack()), "李雷");
         EXPECT_EQ(rightButton(), c.button);
         // Covered, the button goes; back, it is made again and the title is the screen's own.
         stack().pushAndDisplayViewController(ui::make<ScreenStub>());
@@ -66,7 +67,7 @@ TEST_F(ResumeRemarkTest, ButtonOnlyForACompanyOnAnApplication) {
         stack().dismissViewController();
         settle();
         EXPECT_EQ(rightButton(), c.button);
-        EXPECT_EQ(barTitle(), "简历1");
+        EXPECT_EQ(testsupport::barTitle(stack()), "简历1");
         stack().dismissViewController();
         settle();
         EXPECT_EQ(rightButton(), "");
@@ -136,7 +137,7 @@ TEST_F(ResumeRemarkTest, NoMemberLogsInAndAPersonIsRefused) {
     ASSERT_NE(login, nullptr);
     stack().dismissViewController();
     settle();
-    EXPECT_EQ(barTitle(), "简历1");
+    EXPECT_EQ(testsupport::barTitle(stack()), "简历1");
 
     // A member who turned out a person is told so and nothing is sent.
     InitData::setUser(kCompany);

@@ -14,6 +14,7 @@
 #include "frame/EduViewController.h"
 #include "frame/MutableSubsiteViewController.h"
 #include "support/Drawn.h"
+#include "support/StackReading.h"
 #include "support/ViewFinder.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
@@ -174,7 +175,7 @@ TEST_F(ResumeSearchFormTest, FiltersReachTheServiceThroughTheResumeList) {
         SCOPED_TRACE(c.what);
         if (c.noSite) base::settings().remove("subsite_id");
         auto form = openForm();
-        EXPECT_EQ(barTitle(), "搜索简历");
+        EXPECT_EQ(testsupport::barTitle(stack()), "搜索简历");
         EXPECT_EQ(filterValue(*form, 0)->text(), c.noSite ? "" : "杭州站");
         if (c.choose) {
             ASSERT_TRUE(tap(filterRow(*form, 0)));
@@ -245,7 +246,7 @@ TEST_F(ResumeSearchFormTest, AnAbsentJobChoiceEmptiesTheRowAndTheFilter) {
 TEST_F(ResumeSearchFormTest, JobModeSearchesJobsWithTradeAndDate) {
     base::settings().remove("SearchJob");
     auto form = openForm(1);
-    EXPECT_EQ(barTitle(), "搜索职位");
+    EXPECT_EQ(testsupport::barTitle(stack()), "搜索职位");
     EXPECT_EQ(rightButton(), "地图搜索");
     EXPECT_TRUE(shows("行业"));
     EXPECT_TRUE(shows("更新日期"));

@@ -19,7 +19,8 @@
 #include "frame/VideoPlayerView.h"
 #include "resume/ResumePreviewFixture.h"
 #include "service/Service.h"
-#include "support/StandInConfig.h"
+#include "support/StackReading.h"
+#include "support/StandIn.h"
 #include "ui/TableView.h"
 
 namespace previewtest {
@@ -29,16 +30,10 @@ class ResumeStandInTest : public PreviewFixture {
   protected:
     void SetUp() override {
         PreviewFixture::SetUp();
-        std::filesystem::create_directories(folder());
-        service::Config config = testsupport::standInConfig(folder());
-        config.clock = [this] { return serviceClock.load(); };
-        standIn = std::make_unique<service::Service>(config);
-        standIn->start();
-        InitData::setServiceUrl(standIn->baseUrl());
+        standIn = std::make_unique<testsupport::StandIn>(folder());
     }
     void TearDown() override {
         PreviewFixture::TearDown();
-        if (standIn) standIn->stop();
         standIn.reset();
     }
     std::filesystem::path folder() const { return data.path() / "stand-in"; }
@@ -65,8 +60,7 @@ class ResumeStandInTest : public PreviewFixture {
         ASSERT_TRUE(answerAlert("确定"));
     }
 
-    std::atomic<int64_t> serviceClock{1760000000};
-    std::unique_ptr<service::Service> standIn;
+    std::unique_ptr<testsupport::StandIn> standIn;
 };
 
 TEST_F(ResumeStandInTest, PersonPreviewsASeededResumeWithItsVideo) {
@@ -82,7 +76,7 @@ TEST_F(ResumeStandInTest, PersonPreviewsASeededResumeWithItsVideo) {
     screen->setTitle(seeded[1]);
     settle();
     EXPECT_EQ(alertMessage(), "");
-    EXPECT_EQ(barTitle(), seeded[1]);
+    EXPECT_EQ(testsupport::barTitle(stack()), seeded[1]);
     ASSERT_TRUE(showsResume(*screen));
     EXPECT_TRUE(shows(seeded[2], screen->view().get()));
     ASSERT_NE(playerOf(*screen), nullptr);

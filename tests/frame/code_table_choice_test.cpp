@@ -15,6 +15,7 @@
 #include "frame/EduViewController.h"
 #include "frame/NavigationBarView.h"
 #include "support/ScreenFixture.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
@@ -49,7 +50,6 @@ class CodeTableChoiceTest : public testsupport::ScreenFixture {
         show(stack_);
         return std::dynamic_pointer_cast<CodeForm>(stack_->controllers().front());
     }
-    std::string barTitle() const { return stack_->navBar()->titleLabel().text(); }
     static Service table(const std::vector<std::pair<int, std::string>>& entries) {
         base::Json rows = base::Json::array();
         for (const auto& [id, name] : entries)
@@ -82,7 +82,7 @@ TEST_F(CodeTableChoiceTest, ThePickerListsTheTableAndTheFormHearsTheEntryChosen)
         EXPECT_EQ(asked[0].field("parentid"), "0");
 
         ASSERT_NE(dynamic_cast<EduViewController*>(stack_->topViewController()), nullptr);
-        EXPECT_EQ(barTitle(), c.shownTitle);
+        EXPECT_EQ(testsupport::barTitle(*stack_), c.shownTitle);
         EXPECT_TRUE(shows("硕士", stack_->topViewController()->view().get()));
         ASSERT_TRUE(tap(text("博士", stack_->topViewController()->view().get())));
         ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));

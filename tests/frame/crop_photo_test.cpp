@@ -14,6 +14,7 @@
 #include "kits/ImageCropView.h"
 #include "kits/ImagePicker.h"
 #include "support/ScreenFixture.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
@@ -65,7 +66,7 @@ TEST_F(CropPhotoTest, NoCameraLeavesTheScreenEmptyAndOkReportsNothingPicked) {
     auto screen = open();
     EXPECT_EQ(screen->view()->backgroundColor(), gfx::Color::black());
     EXPECT_TRUE(shows("修改简历头像"));
-    EXPECT_EQ(stack_->navBar()->titleLabel().text(), "修剪照片");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "修剪照片");
     ASSERT_TRUE(tap("拍照"));
     advance(0.5);
     EXPECT_EQ(presented(), nullptr);

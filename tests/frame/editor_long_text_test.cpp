@@ -12,6 +12,7 @@
 #include "frame/SuperViewController.h"
 #include "support/Drawn.h"
 #include "support/ScreenFixture.h"
+#include "support/StackReading.h"
 #include "support/ViewFinder.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -47,7 +48,6 @@ class LongTextEditorTest : public ScreenFixture {
         auto buttons = stack_->getRightBtn();
         return buttons.empty() ? nullptr : buttons.front().get();
     }
-    std::string barTitle() { return stack_->navBar()->titleLabel().text(); }
     // The editor's text view, its count under the text ("N/200") and whether a placeholder shows.
     ui::TextView* textOf(IntruduceViewController& editor) { return one<ui::TextView>(editor.view().get()); }
     static std::string counterOf(IntruduceViewController& editor) {
@@ -56,8 +56,8 @@ class LongTextEditorTest : public ScreenFixture {
     }
     bool placeholderShows(IntruduceViewController& editor) {
         for (const char* text :
-             {IntruduceViewController::kCompanyPlaceholder, IntruduceViewController::kSelfPlaceholder,
-              IntruduceViewController::kJobPlaceholder}) {
+             {"输入对公司的简要介绍。", "请简要叙述对自己的评价。避免使用一些空洞老套的话。",
+              "请简要叙述职位的功能及要求！"}) {
             if (shows(text, editor.view().get())) return true;
         }
         return false;
@@ -116,17 +116,17 @@ TEST_F(LongTextEditorTest, PlaceholderFollowsTheTitleAndComesBackWhenEmptied) {
         const char* bar;
     };
     const std::vector<Case> cases = {
-        {nullptr, IntruduceViewController::kCompanyPlaceholder, "公司简介"},
-        {"自我描述", IntruduceViewController::kSelfPlaceholder, "自我描述"},
-        {"职位描述", IntruduceViewController::kJobPlaceholder, "职位描述"},
+        {nullptr, "输入对公司的简要介绍。", "公司简介"},
+        {"自我描述", "请简要叙述对自己的评价。避免使用一些空洞老套的话。", "自我描述"},
+        {"职位描述", "请简要叙述职位的功能及要求！", "职位描述"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bar);
         auto editor = ui::make<IntruduceViewController>();
         pushEditor(editor);
-        EXPECT_EQ(barTitle(), "公司简介");
+        EXPECT_EQ(testsupport::barTitle(*stack_), "公司简介");
         if (c.title) editor->setBarTitle(c.title);
-        EXPECT_EQ(barTitle(), c.bar);
+        EXPECT_EQ(testsupport::barTitle(*stack_), c.bar);
         EXPECT_EQ(editor->title(), "");
         EXPECT_TRUE(shows(c.placeholder));
         // The whole hint reads, on two lines where it takes two.
@@ -156,10 +156,10 @@ TEST_F(LongTextEditorTest, PresetContentRemovesThePlaceholderForGood) {
     EXPECT_EQ(textOf(*editor)->text(), preset);
     EXPECT_EQ(counterOf(*editor), "120/200");
     EXPECT_FALSE(placeholderShows(*editor));
-    EXPECT_FALSE(shows(IntruduceViewController::kCompanyPlaceholder));
+    EXPECT_FALSE(shows("输入对公司的简要介绍。"));
     textOf(*editor)->setText("");
     editor->textViewDidChange(*textOf(*editor));
-    EXPECT_FALSE(shows(IntruduceViewController::kCompanyPlaceholder));
+    EXPECT_FALSE(shows("输入对公司的简要介绍。"));
     EXPECT_EQ(counterOf(*editor), "0/200");
 }
 
@@ -168,7 +168,7 @@ TEST_F(LongTextEditorTest, TitleAndContentGivenBeforeThePushAreKept) {
     editor->setBarTitle("自我描述");
     editor->setContent("我很踏实");
     pushEditor(editor);
-    EXPECT_EQ(barTitle(), "自我描述");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "自我描述");
     EXPECT_EQ(textOf(*editor)->text(), "我很踏实");
     EXPECT_EQ(counterOf(*editor), "4/200");
     EXPECT_FALSE(placeholderShows(*editor));
@@ -178,7 +178,7 @@ TEST_F(LongTextEditorTest, TitleAndContentGivenBeforeThePushAreKept) {
     stack_->returnButtonClicked();
     advance(0.5);
     pushEditor(titled);
-    EXPECT_TRUE(shows(IntruduceViewController::kSelfPlaceholder));
+    EXPECT_TRUE(shows("请简要叙述对自己的评价。避免使用一些空洞老套的话。"));
 }
 
 TEST_F(LongTextEditorTest, WithoutDelegateSaveKeepsTheScreen) {

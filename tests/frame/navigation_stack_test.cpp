@@ -12,6 +12,7 @@
 #include "frame/SuperViewController.h"
 #include "support/Drawn.h"
 #include "support/ScreenFixture.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Label.h"
@@ -148,11 +149,11 @@ TEST_F(NavigationStackTest, RootIsToldOnceAsTheStackIsMade) {
     auto stack = ui::make<CustomNavigationController>(ui::make<Root>());
     EXPECT_EQ(events(), std::vector<std::string>({"root +"}));
     EXPECT_EQ(stack->controllers().size(), 1u);
-    EXPECT_TRUE(stack->returnBut()->isHidden());
+    EXPECT_FALSE(testsupport::backButtonShows(*stack));
     auto* root = dynamic_cast<SuperViewController*>(stack->topViewController());
     EXPECT_EQ(root->myNavigationController().get(), static_cast<SuperViewControllerDelegate*>(stack.get()));
     EXPECT_EQ(root->view()->backgroundColor(), ui::Color::rgb(238, 239, 240));
-    EXPECT_EQ(stack->navBar()->titleLabel().text(), "root");
+    EXPECT_EQ(testsupport::barTitle(*stack), "root");
 }
 
 struct Operation {
@@ -294,7 +295,7 @@ TEST_F(NavigationStackTest, OperationsSendTheirHooksAndLeaveTheStack) {
         std::vector<std::string> after;
         for (const auto& screen : stack->controllers()) after.push_back(nameOf(screen.get()));
         EXPECT_EQ(after, c.after);
-        EXPECT_EQ(!stack->returnBut()->isHidden(), c.backButtonShows);
+        EXPECT_EQ(testsupport::backButtonShows(*stack), c.backButtonShows);
         EXPECT_EQ(tabs_->isTabBarHidden(), c.tabBarHidden);
         // The views lie in stack order with the top's last, and nothing else is in the content area.
         const auto& views = stack->showContentView()->subviews();
@@ -331,13 +332,13 @@ TEST_F(NavigationStackTest, BackButtonTapGoesBackAndTheBarNamesTheScreenThatIsBa
     stack->setBarTitle("职位详情");
     EXPECT_EQ(drawn::barTitle(), "职位详情");
     events().clear();
-    ASSERT_TRUE(tap(stack->returnBut().get()));
+    ASSERT_TRUE(tapBack(*stack));
     EXPECT_EQ(events(), std::vector<std::string>({"A +"}));
     // A screen with a title of its own shows it again, though its viewCanBeSee sets none.
     EXPECT_EQ(drawn::barTitle(), "A");
-    ASSERT_TRUE(tap(stack->returnBut().get()));
+    ASSERT_TRUE(tapBack(*stack));
     EXPECT_EQ(events(), std::vector<std::string>({"A +", "A -", "A -", "root +"}));
-    EXPECT_TRUE(stack->returnBut()->isHidden());
+    EXPECT_FALSE(testsupport::backButtonShows(*stack));
 }
 
 TEST_F(NavigationStackTest, AScreenWithoutATitleGetsBackTheTitleItFirstShowed) {
@@ -358,7 +359,7 @@ TEST_F(NavigationStackTest, AScreenWithoutATitleGetsBackTheTitleItFirstShowed) {
          [this](CustomNavigationController& stack) {
              stack.pushAndDisplayViewController(ui::make<OtherUntitled>());
              stack.setBarTitle("登录");
-             ASSERT_TRUE(tap(stack.returnBut().get()));
+             ASSERT_TRUE(tapBack(stack));
          }},
         {"two screens popped at once",
          [](CustomNavigationController& stack) {

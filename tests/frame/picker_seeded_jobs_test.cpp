@@ -16,7 +16,7 @@
 #include "service/Service.h"
 #include "support/ScreenFixture.h"
 #include "support/ScreenReading.h"
-#include "support/StandInConfig.h"
+#include "support/StandIn.h"
 #include "ui/Button.h"
 #include "ui/Make.h"
 
@@ -43,21 +43,12 @@ struct Log : MutableMenuDelegate {
 
 class SeededJobsPickerTest : public ScreenFixture {
   protected:
-    SeededJobsPickerTest() {
-        std::string pattern = (fs::temp_directory_path() / "kelvaro-picker-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-        folder_ = pattern;
-        service::Config config = testsupport::standInConfig(folder_, 2);
-        config.clock = [this] { return clock_.load(); };
-        stand_in_ = std::make_unique<service::Service>(config);
-        stand_in_->start();
-        InitData::setServiceUrl(stand_in_->baseUrl());
-    }
+    SeededJobsPickerTest()
+        : stand_in_(std::make_unique<testsupport::StandIn>(
+              fs::path(), testsupport::StandInOptions{.clock = 1700000000, .threads = 2})) {}
     ~SeededJobsPickerTest() override {
         settle();
         stand_in_.reset();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     // Taps the row that shows the name, scrolled into view first.
@@ -73,9 +64,7 @@ class SeededJobsPickerTest : public ScreenFixture {
         FAIL() << "no row " << name;
     }
 
-    fs::path folder_;
-    std::atomic<int64_t> clock_{1700000000};
-    std::unique_ptr<service::Service> stand_in_;
+    std::unique_ptr<testsupport::StandIn> stand_in_;
 };
 
 TEST_F(SeededJobsPickerTest, ThreeLevelsReportTheSeededIdsAndNames) {

@@ -10,6 +10,7 @@
 #include "frame/EduViewController.h"
 #include "frame/SuperViewController.h"
 #include "support/ScreenFixture.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -145,7 +146,7 @@ TEST_F(SingleChoiceTest, ListIsCutToTheScreenAndScrolls) {
 TEST_F(SingleChoiceTest, BarTitleGoesToTheStackOnly) {
     auto picker = pushPicker({"a"}, {});
     picker->setBarTitle("学历");
-    EXPECT_EQ(stack_->navBar()->titleLabel().text(), "学历");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "学历");
     EXPECT_EQ(picker->title(), "");
 }
 

@@ -12,6 +12,7 @@
 #include "frame/SuperViewController.h"
 #include "support/ScreenFixture.h"
 #include "support/ScreenReading.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -240,7 +241,7 @@ TEST_F(SubsitePickerTest, OnlyTheNameChoosesTheList) {
     EXPECT_EQ(rowCount(*picker), 0);
     // On the stack, the name goes to the bar as well.
     picker->setName("公司规模");
-    EXPECT_EQ(stack_->navBar()->titleLabel().text(), "公司规模");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "公司规模");
 }
 
 TEST_F(SubsitePickerTest, ListLoadsEachTimeThePickerComesBackToTheTop) {

@@ -202,15 +202,27 @@ TEST_F(SampleListTest, StalePageAfterAReloadIsDropped) {
 TEST_F(SampleListTest, PageForAListThatIsGoneIsDropped) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
+    auto fetched = std::make_shared<std::atomic<bool>>(false);
     auto list = std::make_unique<frame::PagedList<int>>(10, frame::PageStart::PageIndex,
-                                                        [released](frame::PageQuery) {
+                                                        [released, fetched](frame::PageQuery) {
                                                             released.wait();
+                                                            *fetched = true;
                                                             return std::optional<std::vector<int>>({1, 2, 3});
                                                         });
+    auto told = std::make_shared<std::vector<size_t>>();
+    frame::PagedList<int>* shown = list.get();
+    list->setOnChange([told, shown] { told->push_back(shown->rows().size()); });
     list->reload();
+    const std::vector<size_t> toldBefore = *told;
     list.reset();
     release.set_value();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!*fetched && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     settle();  // ASan reports any use of the list that went
+    ASSERT_TRUE(*fetched) << "the page was never fetched";
+    // The page came after its list went: nothing was told of it, no rows were applied anywhere.
+    EXPECT_EQ(*told, toldBefore);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "kits/WeiboSDK.h"
 #include "service/Service.h"
 #include "support/AppHarness.h"
-#include "support/StandInConfig.h"
+#include "support/StandIn.h"
 #include "ui/Application.h"
 #include "ui/TextField.h"
 
@@ -240,15 +240,14 @@ std::string valueIn(const std::string& line, const std::string& name) {
 
 TEST_F(LoginKitsTest, TheSheetGetsATokenOnlyOnceTheAccountProvedItselfToItsProvider) {
     // The stand-in providers answer beside the service's script.
-    auto config = testsupport::standInConfig(app.dataFolder() / "stand-in");
-    config.seed = false;
-    service::Service standIn(config);
-    standIn.start();
+    testsupport::StandIn standIn(
+        app.dataFolder() / "stand-in",
+        {.store = testsupport::StandInOptions::Store::Empty, .clock = std::nullopt, .pointClient = false});
     kits::provider::setAddress(standIn.baseUrl());
     // Whether the service takes a token as the provider's for that account.
     const auto accepted = [&](const char* mact, const char* act, const std::string& id,
                               const std::string& token) {
-        httplib::Client client("127.0.0.1", standIn.port());
+        httplib::Client client("127.0.0.1", standIn->port());
         const auto reply = client.Post("/sphone/index.php",
                                        std::string("mact=") + mact + "&&phonekey=520831&&act=" + act +
                                            "&&agency_id=" + id + "&&access_token=" + token,

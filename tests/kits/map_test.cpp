@@ -19,7 +19,7 @@
 #include "service/Service.h"
 #include "support/AppHarness.h"
 #include "support/MainLoop.h"
-#include "support/StandInConfig.h"
+#include "support/StandIn.h"
 #include "support/TempFolder.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
@@ -439,10 +439,9 @@ TEST_F(MapWindowTest, TheMouseDragsZoomsAndTapsTheMapAndAnswersTheSheet) {
 
     // A QQ authorisation shows its sheet; a click on "授权" signs the account in at the stand-in QQ
     // provider, whose yes answers it.
-    auto config = testsupport::standInConfig(testsupport::makeTempFolder("kelvaro-map-provider"));
-    config.seed = false;
-    service::Service standIn(config);
-    standIn.start();
+    testsupport::StandIn standIn(
+        {},
+        {.store = testsupport::StandInOptions::Store::Empty, .clock = std::nullopt, .pointClient = false});
     kits::provider::setAddress(standIn.baseUrl());
     struct Session : kits::TencentSessionDelegate {
         bool loggedIn = false;
@@ -473,8 +472,6 @@ TEST_F(MapWindowTest, TheMouseDragsZoomsAndTapsTheMapAndAnswersTheSheet) {
     ui::Application::shared().reset();
     kits::provider::setAddress("");
     standIn.stop();
-    std::error_code ignored;
-    std::filesystem::remove_all(config.dataDir, ignored);
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ class RefreshViewTest : public ::testing::Test {
 TEST_F(RefreshViewTest, SlotsHoldOneHeaderAndOneFooter) {
     EXPECT_EQ(scroll_->header(), header_);
     EXPECT_EQ(header_->superview(), scroll_.get());
-    EXPECT_EQ(header_->frame(), ui::Rect(0, -kits::RefreshView::kHeight, 320, kits::RefreshView::kHeight));
+    EXPECT_EQ(header_->frame(), ui::Rect(0, -54, 320, 54));
     EXPECT_EQ(footer_->frame().y(), 1000) << "below the last row";
     EXPECT_FALSE(footer_->isHidden());
 
@@ -177,7 +177,7 @@ TEST_F(RefreshViewTest, HeaderPulls) {
         double inset;
         const char* releasedText;
     };
-    const double h = kits::RefreshView::kHeight;
+    const double h = 54;
     const Case cases[] = {
         {"a short pull", 30, -1, State::Pulling, "下拉刷新", State::Idle, 0, 0, "下拉刷新"},
         {"a long pull", 80, -1, State::ReadyToRefresh, "释放更新", State::Refreshing, 1, h, "加载中..."},
@@ -215,7 +215,7 @@ TEST_F(RefreshViewTest, HeaderRefreshesOnceUntilEndedAndKeepsTheScreensOwnInset)
     app_.settle();
     pull(true, 80);
     EXPECT_EQ(headerActions_, 1);
-    EXPECT_DOUBLE_EQ(scroll_->contentInset().top, 10 + kits::RefreshView::kHeight);
+    EXPECT_DOUBLE_EQ(scroll_->contentInset().top, 10 + 54);
     pull(true, 80);
     EXPECT_EQ(headerActions_, 1) << "a pull while refreshing starts nothing";
     header_->endRefreshing();
@@ -251,9 +251,9 @@ TEST_F(RefreshViewTest, FooterPulls) {
         EXPECT_EQ(footer_->text(), c.text);
         EXPECT_EQ(footerActions_, c.actions);
         const bool open = c.state == State::Refreshing || c.state == State::NoMoreData;
-        EXPECT_DOUBLE_EQ(scroll_->contentInset().bottom, open ? kits::RefreshView::kHeight : 0);
+        EXPECT_DOUBLE_EQ(scroll_->contentInset().bottom, open ? 54 : 0);
         if (open) {
-            EXPECT_DOUBLE_EQ(scroll_->contentOffset().y, 1000 + kits::RefreshView::kHeight - 400)
+            EXPECT_DOUBLE_EQ(scroll_->contentOffset().y, 1000 + 54 - 400)
                 << "the list rests with the footer in view";
         }
         footer_->endRefreshing();
@@ -306,8 +306,7 @@ TEST_F(RefreshViewTest, FooterOfAnEmptyListIsHiddenAndOfAShortListSitsAtTheBotto
     EXPECT_EQ(footer_->frame().y(), 400) << "at the bottom of the visible area";
     pull(false, 80);
     EXPECT_EQ(footerActions_, 1);
-    EXPECT_DOUBLE_EQ(scroll_->maxContentOffset().y, kits::RefreshView::kHeight)
-        << "the footer shows while loading";
+    EXPECT_DOUBLE_EQ(scroll_->maxContentOffset().y, 54) << "the footer shows while loading";
     footer_->endRefreshing();
     app_.advance(1);
     EXPECT_DOUBLE_EQ(scroll_->contentInset().bottom, 0);

@@ -45,10 +45,10 @@ TEST_F(MediaModuleTest, TheModuleIsFoundNextToTheProgramOrWhereTheBuildPutIt) {
     ::unsetenv("KELVARO_MEDIA_MODULE");
     const auto candidates = media::detail::engineModuleCandidates();
     ASSERT_GE(candidates.size(), 1u);
-    EXPECT_EQ(candidates.front().filename(), media::detail::kEngineModuleName);
+    EXPECT_EQ(candidates.front().filename(), "libkelvaro_media_ffmpeg.so");
     EXPECT_EQ(candidates.front().parent_path(), fs::read_symlink("/proc/self/exe").parent_path());
     EXPECT_TRUE(fs::exists(candidates.back())) << candidates.back();
-    EXPECT_EQ(candidates.back().filename(), media::detail::kEngineModuleName);
+    EXPECT_EQ(candidates.back().filename(), "libkelvaro_media_ffmpeg.so");
 
     ::setenv("KELVARO_MEDIA_MODULE", "/opt/elsewhere/media.so", 1);
     EXPECT_EQ(media::detail::engineModuleCandidates(), std::vector<fs::path>{"/opt/elsewhere/media.so"});

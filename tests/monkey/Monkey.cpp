@@ -30,7 +30,7 @@
 #include "frame/CustomAlertView.h"
 #include "frame/CustomNavigationController.h"
 #include "service/Service.h"
-#include "support/StandInConfig.h"
+#include "support/StandIn.h"
 #include "support/TempFolder.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
@@ -374,35 +374,9 @@ std::string describe(const ui::View& view) {
     return text;
 }
 
-// ---- the stand-in service's demo store, seeded once per process and copied for each episode
-
-constexpr int64_t kServiceTime = 1760000000;
-
-struct SeededStore {
-    fs::path folder = testsupport::makeTempFolder("kelvaro-monkey-seed");
-    SeededStore() {
-        service::Config config = testsupport::standInConfig(folder);
-        config.clock = [] { return kServiceTime; };
-        service::Service seeded(config);
-    }
-    ~SeededStore() {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-};
-
-const fs::path& seededStore() {
-    static SeededStore store;
-    return store.folder;
-}
-
-void copySeededStore(const fs::path& to) {
-    const fs::path& from = seededStore();
-    fs::create_directories(to / "files");
-    for (const char* name : {"kelvaro.db", "secret.key"}) fs::copy_file(from / name, to / name);
-    if (fs::exists(from / "files" / "seed"))
-        fs::create_directory_symlink(from / "files" / "seed", to / "files" / "seed");
-}
+// The stand-in service's clock: its demo store is seeded at it once per process and copied for each
+// episode.
+constexpr int64_t kServiceTime = testsupport::kStandInNow;
 
 // ---- one episode: the application launched afresh, walked for a number of steps
 
@@ -476,8 +450,7 @@ class Episode : public apptest::AppFixture {
     Rng rng_;
     std::string where_;
     Start start_ = Start::Guest;
-    fs::path serviceFolder_;
-    std::unique_ptr<service::Service> standIn_;
+    std::unique_ptr<testsupport::StandIn> standIn_;
     int stepIndex_ = 0;
     std::set<std::string>* screensSeen_ = nullptr;
     int networkOffSteps_ = 0;
@@ -497,14 +470,11 @@ void Episode::log(const std::string& line) {
 
 void Episode::begin() {
     SetUp();
-    serviceFolder_ = data.path() / "stand-in";
-    copySeededStore(serviceFolder_);
-    service::Config config = testsupport::standInConfig(serviceFolder_);
-    config.clock = [] { return kServiceTime; };
-    standIn_ = std::make_unique<service::Service>(config);
-    standIn_->start();
-    InitData::setServiceUrl(standIn_->baseUrl());
-    ServiceConfig::setWeiboUserShowUrl(standIn_->baseUrl() + config.weiboPath);
+    standIn_ = std::make_unique<testsupport::StandIn>(
+        data.path() / "stand-in",
+        testsupport::StandInOptions{.store = testsupport::StandInOptions::Store::SeededCopy,
+                                    .clock = kServiceTime,
+                                    .pointWeibo = true});
 
     const size_t kind = rng_.below(100);
     start_ = kind < 20   ? Start::FirstLaunch
@@ -534,10 +504,9 @@ void Episode::begin() {
 }
 
 void Episode::end() {
-    if (standIn_) standIn_->setFault(service::Service::Fault::None);
+    if (standIn_) standIn_->service().setFault(service::Service::Fault::None);
     network->set(true);
     TearDown();
-    if (standIn_) standIn_->stop();
     standIn_.reset();
 }
 
@@ -853,10 +822,10 @@ void Episode::serviceFault() {
         const std::vector<std::string> messages = {"", "服务维护中，请稍后再试", "操作失败", "&=%\"'"};
         const std::string message = rng_.pick(messages);
         log("service answers status 0 " + quoted(message) + " for " + std::to_string(faultSteps_) + " steps");
-        standIn_->setFault(service::Service::Fault::StatusZero, message);
+        standIn_->service().setFault(service::Service::Fault::StatusZero, message);
     } else {
         log("service answers nothing for " + std::to_string(faultSteps_) + " steps");
-        standIn_->setFault(service::Service::Fault::NoReply);
+        standIn_->service().setFault(service::Service::Fault::NoReply);
     }
 }
 
@@ -867,7 +836,7 @@ void Episode::tickConditions() {
     }
     if (faultSteps_ > 0 && --faultSteps_ == 0) {
         log("service answers again");
-        standIn_->setFault(service::Service::Fault::None);
+        standIn_->service().setFault(service::Service::Fault::None);
     }
 }
 
@@ -1064,7 +1033,8 @@ WalkOptions optionsFromEnvironment(WalkOptions defaults) {
 WalkResult walk(const WalkOptions& options) {
     installCrashReporters();
     g_printed = false;
-    seededStore();  // before the clock starts, so the first episode does not pay for it
+    testsupport::seededStore(
+        kServiceTime);  // before the clock starts, so the first episode does not pay for it
     WalkResult result;
     const int64_t episodes = (options.steps + options.episodeSteps - 1) / options.episodeSteps;
     const auto started = std::chrono::steady_clock::now();

@@ -16,6 +16,7 @@
 #include "resume/MicroResumeForm.h"
 #include "resume/ResumeScreens.h"
 #include "support/ScreenReading.h"
+#include "support/StackReading.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -88,7 +89,6 @@ class MicroResumeTest : public ResumeScreenTest {
         ui::Application::shared().reset();
     }
 
-    std::string barTitle() const { return stack_->navBar()->titleLabel().text(); }
     std::vector<std::shared_ptr<ui::Button>> rightButtons() const { return stack_->getRightBtn(); }
     void tapSave() { ASSERT_TRUE(tap(rightButtons().at(0).get())); }
     // Every alert in turn, each answered.
@@ -168,7 +168,7 @@ class MicroResumeTest : public ResumeScreenTest {
         ASSERT_TRUE(tap(rowTitled("意向地区")));
         auto* picker = dynamic_cast<MutableSubsiteViewController*>(top());
         ASSERT_NE(picker, nullptr);
-        EXPECT_EQ(barTitle(), "选择地区");
+        EXPECT_EQ(testsupport::barTitle(*stack_), "选择地区");
         picker->delegate()->subsiteSelectedThisIdString(ids, titles);
         stack_->dismissViewController();
         advance(0.5);
@@ -178,7 +178,7 @@ class MicroResumeTest : public ResumeScreenTest {
         ASSERT_TRUE(tap(rowTitled("自我描述")));
         auto* editor = dynamic_cast<IntruduceViewController*>(top());
         ASSERT_NE(editor, nullptr);
-        EXPECT_EQ(barTitle(), "自我描述");
+        EXPECT_EQ(testsupport::barTitle(*stack_), "自我描述");
         editorText(*editor)->setText("");
         if (!typed.empty()) {
             ASSERT_TRUE(tap(editorText(*editor)));

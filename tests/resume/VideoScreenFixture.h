@@ -41,7 +41,6 @@ class VideoScreenFixture : public testsupport::ScreenFixture {
     }
     bool hostIsTop() const { return dynamic_cast<OverviewHost*>(top()) != nullptr; }
     size_t depth() const { return stack_ ? stack_->controllers().size() : 0; }
-    std::string barTitle() const { return stack_->navBar()->titleLabel().text(); }
 
     // Runs the main queue and due timers (the clock stands still) until `done` holds; false when
     // `realSeconds` of real time pass first.

@@ -10,6 +10,7 @@
 #include "frame/EduViewController.h"
 #include "resume/InfoViewController.h"
 #include "resume/ResumeScreens.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/Keyboard.h"
@@ -83,7 +84,7 @@ TEST_F(BasicInformationTest, OwnerChoosesTheRequestsAndAnUnchangedSaveSendsWhatW
         ASSERT_EQ(loads.size(), 1u);
         EXPECT_EQ(loads[0].act, "get");
         EXPECT_EQ(loads[0].field("pid").value_or(""), c.pidSent);
-        EXPECT_EQ(stack_->navBar()->titleLabel().text(), "个人资料");
+        EXPECT_EQ(testsupport::barTitle(*stack_), "个人资料");
         start = mark();
         tapSave();
         const auto saves = sent(start, c.mact);

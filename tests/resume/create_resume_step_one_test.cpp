@@ -12,6 +12,7 @@
 #include "resume/CreateResumeViewController.h"
 #include "resume/ResumeScreens.h"
 #include "support/ScreenReading.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/Label.h"
@@ -174,7 +175,7 @@ TEST_F(StepOneTest, NextHandsTheRecordToStepTwoInItsPlace) {
         // Step one left the stack; its profile flag is set already.
         EXPECT_EQ(stack_->controllers().size(), 2u);
         EXPECT_TRUE(profile());
-        EXPECT_EQ(stack_->navBar()->titleLabel().text(), "创建简历");
+        EXPECT_EQ(testsupport::barTitle(*stack_), "创建简历");
         stack_->dismissViewController();
         advance(0.5);
         EXPECT_EQ(top(), root.get());

@@ -13,6 +13,7 @@
 #include "resume/ResumeCenterViewController.h"
 #include "resume/ResumeScreens.h"
 #include "support/Drawn.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 
@@ -113,7 +114,7 @@ TEST_F(StepTwoTest, SavingAlertsTheFirstRowStillShowingItsPlaceholder) {
         SCOPED_TRACE(chosen);
         step_ = openStep();
         // No title of its own (the root below left the bar without one).
-        if (chosen == 0) EXPECT_EQ(stack_->navBar()->titleLabel().text(), "");
+        if (chosen == 0) EXPECT_EQ(testsupport::barTitle(*stack_), "");
         chooseUpTo(chosen - 1);
         const size_t start = mark();
         ASSERT_TRUE(tap(text("保存并继续完善", step_->view().get())));

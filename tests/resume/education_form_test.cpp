@@ -10,6 +10,7 @@
 #include "frame/EduViewController.h"
 #include "resume/EducationViewController.h"
 #include "resume/ResumeScreens.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/Label.h"
@@ -74,7 +75,7 @@ TEST_F(EducationFormTest, FirstEmptyRowIsAlertedAndNothingSent) {
          std::vector<Case>{{0, "请选择开始时间"}, {1, "请输入学校"}, {3, "请选择学历"}, {4, "请输入专业"}}) {
         SCOPED_TRACE(c.alert);
         auto form = openForm();
-        EXPECT_EQ(stack_->navBar()->titleLabel().text(), "教育经历");
+        EXPECT_EQ(testsupport::barTitle(*stack_), "教育经历");
         fill(*form, c.filled);
         const size_t from = mark();
         tapSave();

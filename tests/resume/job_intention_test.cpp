@@ -12,6 +12,7 @@
 #include "resume/IntentionCenterViewController.h"
 #include "resume/ResumeScreens.h"
 #include "support/Drawn.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 
@@ -86,7 +87,7 @@ TEST_F(JobIntentionTest, UnchangedSaveSendsTheLoadedRecordUnderItsOwnId) {
     ASSERT_EQ(loads.size(), 1u);
     EXPECT_EQ(loads[0].act, "get");
     EXPECT_EQ(loads[0].field("pid"), "7");
-    EXPECT_EQ(stack_->navBar()->titleLabel().text(), "求职意向");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "求职意向");
     tapSave();
     const auto sentSaves = saves(start);
     ASSERT_EQ(sentSaves.size(), 1u);
@@ -117,7 +118,7 @@ TEST_F(JobIntentionTest, ChoicesGoIntoTheRecordAndAnEmptyChoiceIsAskedForAgain) 
     // A single choice carries its title and its code.
     ASSERT_TRUE(tap(intentionValue(*editor, 5)));
     ASSERT_NE(dynamic_cast<EduViewController*>(top()), nullptr);
-    EXPECT_EQ(stack_->navBar()->titleLabel().text(), "期望薪水");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "期望薪水");
     ASSERT_TRUE(tap(text("面议", top()->view().get())));
     ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
     advance(0.5);

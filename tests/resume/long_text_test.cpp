@@ -13,6 +13,7 @@
 #include "resume/ResumeScreens.h"
 #include "resume/SelfEvaluationViewController.h"
 #include "support/Drawn.h"
+#include "support/StackReading.h"
 #include "support/ViewFinder.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -58,7 +59,7 @@ class SelfEvaluationTest : public ResumeScreenTest {
 
 TEST_F(SelfEvaluationTest, HintShowsExactlyWhileEmptyAndReturnIsNotInserted) {
     auto editor = openEditor("");
-    EXPECT_EQ(stack_->navBar()->titleLabel().text(), "自我评价");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "自我评价");
     EXPECT_TRUE(hintShows(*editor));
     ASSERT_TRUE(tap(area(*editor)->textView().get()));
     type("好");
@@ -173,7 +174,6 @@ class EntryTextEditorTest : public ResumeScreenTest {
         settle();
         return editor;
     }
-    std::string barTitle() const { return stack_->navBar()->titleLabel().text(); }
     std::shared_ptr<Scans> scans = std::make_shared<Scans>();
 };
 
@@ -186,7 +186,7 @@ TEST_F(EntryTextEditorTest, TitleHintAndContentInTheCallersOrder) {
         bool hintAfterClearing;
     };
     const std::vector<Case> cases = {
-        {"work", false, nullptr, "职责介绍", AchievementViewController::kDefaultHint, true},
+        {"work", false, nullptr, "职责介绍", "输入你对自己工作职责的简短描述", true},
         {"training", true, nullptr, "培训描述", "请对你的培训内容做一个简短的描述", true},
         {"work, written", false, "带领团队", "职责介绍", "", false},
         {"training, written", true, "急救课程", "培训描述", "", false},
@@ -197,7 +197,7 @@ TEST_F(EntryTextEditorTest, TitleHintAndContentInTheCallersOrder) {
         if (c.training) editor->setTitle("培训描述", "请对你的培训内容做一个简短的描述");
         if (c.content) editor->setContent(c.content);
         settle();
-        EXPECT_EQ(barTitle(), c.bar);
+        EXPECT_EQ(testsupport::barTitle(*stack_), c.bar);
         EXPECT_EQ(area(*editor)->text(), c.content ? c.content : "");
         if (c.hint.empty()) {
             EXPECT_EQ(area(*editor)->hint(), nullptr);

@@ -10,6 +10,7 @@
 #include "resume/MicroResumeFixture.h"
 #include "resume/MicroResumeViewController.h"
 #include "support/ScreenStub.h"
+#include "support/StackReading.h"
 #include "support/ViewFinder.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -75,7 +76,7 @@ TEST_F(MicroResumeDetailTest, ThePageShowsTheNoticeAndTheContactBelowTheDescript
         const auto asked = shows(start);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(value(asked[0], "id"), "31");
-        EXPECT_EQ(barTitle(), "微简历");
+        EXPECT_EQ(testsupport::barTitle(*stack_), "微简历");
         ASSERT_EQ(rightButtons().size(), 1u);
         EXPECT_EQ(rightButtons()[0]->title(ui::StateNormal), "编辑");
         for (const auto& t : c.shown)
@@ -129,7 +130,7 @@ TEST_F(MicroResumeDetailTest, LoadedAgainOnlyWhenBackFromASavedForm) {
     auto* form = dynamic_cast<EditResumeViewController*>(top());
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->mid(), 31);
-    EXPECT_EQ(barTitle(), "编辑微简历");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "编辑微简历");
     fill("李明", "王强");
     pickBirth({1996, 4, 2});
     fill("请输入管理密码", "pw12");
@@ -152,7 +153,7 @@ TEST_F(MicroResumeDetailTest, LoadedAgainOnlyWhenBackFromASavedForm) {
     EXPECT_TRUE(testsupport::ScreenFixture::shows("更新于2026-06-01", page->view().get()));
     EXPECT_FALSE(testsupport::ScreenFixture::shows("更新于2026-05-20", page->view().get()));
     ASSERT_NE(callButton(*page), nullptr);
-    EXPECT_EQ(barTitle(), "微简历");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "微简历");
     ASSERT_EQ(rightButtons().size(), 1u);
     EXPECT_EQ(rightButtons()[0]->title(ui::StateNormal), "编辑");
     // Left for another screen: its button goes; back again, it comes back, no request.

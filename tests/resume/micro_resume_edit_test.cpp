@@ -12,6 +12,7 @@
 #include "resume/EditResumeViewController.h"
 #include "resume/MicroResumeFixture.h"
 #include "support/ScreenStub.h"
+#include "support/StackReading.h"
 #include "ui/DatePicker.h"
 
 namespace resumetest {
@@ -91,7 +92,7 @@ TEST_F(MicroResumeEditTest, TheLoadFillsTheRowsOrDrawsNothing) {
         const auto loads = ops(start, "get");
         ASSERT_EQ(loads.size(), 1u);
         EXPECT_EQ(value(loads[0], "id"), "31");
-        EXPECT_EQ(barTitle(), "编辑微简历");
+        EXPECT_EQ(testsupport::barTitle(*stack_), "编辑微简历");
         ASSERT_EQ(rightButtons().size(), 1u);
         EXPECT_EQ(rightButtons()[0]->title(ui::StateNormal), "保存");
         if (!c.rows) {

@@ -13,6 +13,7 @@
 #include "resume/PublicResumeViewController.h"
 #include "support/Drawn.h"
 #include "support/ScreenStub.h"
+#include "support/StackReading.h"
 #include "ui/Keyboard.h"
 
 namespace resumetest {
@@ -45,7 +46,7 @@ class MicroResumePublishTest : public MicroResumeTest {
 
 TEST_F(MicroResumePublishTest, TheRowsStandAsThePartDrawsThem) {
     auto form = openForm();
-    EXPECT_EQ(barTitle(), "发布微简历");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "发布微简历");
     ASSERT_EQ(rightButtons().size(), 1u);
     EXPECT_EQ(rightButtons()[0]->title(ui::StateNormal), "保存");
     ASSERT_NE(contentOf(*form), nullptr);
@@ -290,7 +291,7 @@ TEST_F(MicroResumePublishTest, TheDescriptionEditorOpensWithTheTextSoFar) {
     auto* first = dynamic_cast<IntruduceViewController*>(top());
     ASSERT_NE(first, nullptr);
     // Nothing written yet: the self description's placeholder shows.
-    EXPECT_TRUE(shows(IntruduceViewController::kSelfPlaceholder, first->view().get()));
+    EXPECT_TRUE(shows("请简要叙述对自己的评价。避免使用一些空洞老套的话。", first->view().get()));
     stack_->dismissViewController();
     advance(0.5);
     describe("会开叉车");
@@ -299,7 +300,7 @@ TEST_F(MicroResumePublishTest, TheDescriptionEditorOpensWithTheTextSoFar) {
     auto* editor = dynamic_cast<IntruduceViewController*>(top());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editorText(*editor)->text(), "会开叉车");
-    EXPECT_FALSE(shows(IntruduceViewController::kSelfPlaceholder, editor->view().get()));
+    EXPECT_FALSE(shows("请简要叙述对自己的评价。避免使用一些空洞老套的话。", editor->view().get()));
 }
 
 TEST_F(MicroResumePublishTest, ReturnClosesTheKeyboardAndItsObservationEndsWithTheForm) {

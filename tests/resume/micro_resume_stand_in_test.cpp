@@ -6,13 +6,13 @@
 #include <string>
 
 #include "browse/DistrictCenterViewController.h"
-#include "browse/StandInService.h"
 #include "net/ITF_Other.h"
 #include "resume/EditResumeViewController.h"
 #include "resume/MicroResumeFixture.h"
 #include "resume/MicroResumeViewController.h"
 #include "resume/PublicResumeViewController.h"
 #include "support/ScreenReading.h"
+#include "support/StandIn.h"
 #include "ui/TableView.h"
 
 namespace resumetest {
@@ -22,7 +22,7 @@ class MicroResumeStandInTest : public MicroResumeTest {
   protected:
     void SetUp() override {
         MicroResumeTest::SetUp();
-        standIn = std::make_unique<browsetest::StandInService>(data.path() / "stand-in");
+        standIn = std::make_unique<testsupport::StandIn>(data.path() / "stand-in");
     }
     void TearDown() override {
         MicroResumeTest::TearDown();
@@ -40,7 +40,7 @@ class MicroResumeStandInTest : public MicroResumeTest {
         ASSERT_TRUE(tap(testsupport::barButtonIn("确定")));
         advance(0.5);
     }
-    std::unique_ptr<browsetest::StandInService> standIn;
+    std::unique_ptr<testsupport::StandIn> standIn;
 };
 
 TEST_F(MicroResumeStandInTest, AResumeIsPublishedFoundOpenedAndExtendedWithItsPassword) {

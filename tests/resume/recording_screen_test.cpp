@@ -20,6 +20,7 @@
 #include "resume/ProgressBar.h"
 #include "resume/SBVideoRecorder.h"
 #include "resume/VideoPlayViewController.h"
+#include "support/StackReading.h"
 #include "support/ViewFinder.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -221,7 +222,7 @@ TEST_F(RecordingTest, ATakeDrivesTheLabelTheSegmentAndTheMarkerThenOpensTheRevie
     EXPECT_EQ(videoFiles(), std::vector<std::string>{copy.filename().string()}) << "the take went";
     EXPECT_TRUE(gone.expired()) << "the camera screen and its engine are released";
     EXPECT_FALSE(ui::Application::shared().isStatusBarHidden());
-    EXPECT_EQ(barTitle(), "上传视频");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "上传视频");
 
     // The take was never uploaded: leaving asks first.
     ASSERT_TRUE(tap(stack().navBar()->leftBut().get()));

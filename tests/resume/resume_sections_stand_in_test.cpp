@@ -25,7 +25,7 @@
 #include "resume/SelfEvaluationViewController.h"
 #include "resume/WordViewController.h"
 #include "service/Service.h"
-#include "support/StandInConfig.h"
+#include "support/StandIn.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/Label.h"
@@ -40,18 +40,12 @@ class SectionsStandInTest : public ResumeScreenTest {
   protected:
     void SetUp() override {
         ResumeScreenTest::SetUp();
-        std::filesystem::create_directories(data.path() / "stand-in");
-        service::Config config = testsupport::standInConfig(data.path() / "stand-in");
-        config.clock = [this] { return serviceClock.load(); };
-        standIn = std::make_unique<service::Service>(config);
-        standIn->start();
-        InitData::setServiceUrl(standIn->baseUrl());
+        standIn = std::make_unique<testsupport::StandIn>(data.path() / "stand-in");
         InitData::setUser(T_User{.ID = 1, .username = "demo_person", .userpwd = "demo123", .utype = 2});
         InitData::setPid(1);
     }
     void TearDown() override {
         ResumeScreenTest::TearDown();
-        if (standIn) standIn->stop();
         standIn.reset();
     }
     ui::View* row(ChangeResumeViewController& overview, int tag) {
@@ -114,8 +108,7 @@ class SectionsStandInTest : public ResumeScreenTest {
         return dynamic_cast<T*>(top());
     }
 
-    std::atomic<int64_t> serviceClock{1760000000};
-    std::unique_ptr<service::Service> standIn;
+    std::unique_ptr<testsupport::StandIn> standIn;
 };
 
 TEST_F(SectionsStandInTest, IntentionAndSelfEvaluationFilledShowOnTheOverview) {

@@ -19,7 +19,7 @@
 #include "resume/ResumeScreens.h"
 #include "service/Service.h"
 #include "support/ScreenReading.h"
-#include "support/StandInConfig.h"
+#include "support/StandIn.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/Label.h"
@@ -32,16 +32,10 @@ class ResumeStandInTest : public ResumeScreenTest {
   protected:
     void SetUp() override {
         ResumeScreenTest::SetUp();
-        std::filesystem::create_directories(data.path() / "stand-in");
-        service::Config config = testsupport::standInConfig(data.path() / "stand-in");
-        config.clock = [this] { return serviceClock.load(); };
-        standIn = std::make_unique<service::Service>(config);
-        standIn->start();
-        InitData::setServiceUrl(standIn->baseUrl());
+        standIn = std::make_unique<testsupport::StandIn>(data.path() / "stand-in");
     }
     void TearDown() override {
         ResumeScreenTest::TearDown();
-        if (standIn) standIn->stop();
         standIn.reset();
     }
     void typeInto(const std::string& placeholder, const std::string& text) {
@@ -61,8 +55,7 @@ class ResumeStandInTest : public ResumeScreenTest {
         advance(0.5);
     }
 
-    std::atomic<int64_t> serviceClock{1760000000};
-    std::unique_ptr<service::Service> standIn;
+    std::unique_ptr<testsupport::StandIn> standIn;
 };
 
 TEST_F(ResumeStandInTest, APersonCreatesAResumeFindsItsCardAndRefreshesIt) {
@@ -140,7 +133,7 @@ TEST_F(ResumeStandInTest, APersonCreatesAResumeFindsItsCardAndRefreshesIt) {
     const std::string before = resumeCards(*list)[1]->updateLabel()->text();
 
     // Two days later the refresh goes through, and the next load shows the service's new date.
-    serviceClock += 2 * 86400;
+    standIn->clock += 2 * 86400;
     ASSERT_TRUE(tap(tagged(ResumeCenterView::kActionTagBase + 2, resumeCards(*list)[1])));
     EXPECT_EQ(alertMessage(), "");
     advance(2.1);

@@ -12,6 +12,7 @@
 #include "host/DeviceProfile.h"
 #include "resume/AddLeisureSkillViewController.h"
 #include "resume/ResumeScreens.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
@@ -117,7 +118,7 @@ T_Skill stored(int id, const std::string& name, const std::string& desc) {
 
 TEST_F(SkillFormTest, LayoutHasItsOutletsAndTheHintAndNoBarButtons) {
     auto form = openForm(std::nullopt);
-    EXPECT_EQ(stack_->navBar()->titleLabel().text(), "闲余技能");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "闲余技能");
     EXPECT_TRUE(stack_->getRightBtn().empty());
     EXPECT_EQ(form->view()->frame(), ui::Rect(0, 0, InitData::AllWidth(), InitData::AllHeight()));
     const double W = InitData::AllWidth();

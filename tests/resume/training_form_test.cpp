@@ -10,6 +10,7 @@
 #include "resume/AchievementViewController.h"
 #include "resume/ResumeScreens.h"
 #include "resume/TrainViewController.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/Label.h"
@@ -28,7 +29,7 @@ class TrainingFormTest : public ResumeScreenTest {
     void writeContent(TrainViewController& form, const std::string& text) {
         ASSERT_TRUE(tap(labelBeside(form, "培训内容")));
         ASSERT_NE(dynamic_cast<AchievementViewController*>(top()), nullptr);
-        EXPECT_EQ(stack_->navBar()->titleLabel().text(), "培训描述");
+        EXPECT_EQ(testsupport::barTitle(*stack_), "培训描述");
         form.achievementScanf(text);
         stack_->dismissViewController();
         advance(0.5);
@@ -38,7 +39,7 @@ class TrainingFormTest : public ResumeScreenTest {
 
 TEST_F(TrainingFormTest, NewEntryNeedsItsContentAndIsAdded) {
     auto form = open(ui::make<TrainViewController>());
-    EXPECT_EQ(stack_->navBar()->titleLabel().text(), "添加培训经历");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "添加培训经历");
     ASSERT_TRUE(tap(labelBeside(*form, "开始时间")));
     ASSERT_NE(datePickerShown(), nullptr);
     chooseDate(*datePickerShown(), {2012, 5, 1});

@@ -17,6 +17,7 @@
 #include "resume/CaptureViewsController.h"
 #include "resume/VideoRecoderView.h"
 #include "resume/VideoRecoderViewController.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -308,7 +309,7 @@ class VideoResumeScreenTest : public VideoScreenFixture {};
 TEST_F(VideoResumeScreenTest, RecordPutsTheCameraInItsPlace) {
     auto screen = ui::make<VideoRecoderViewController>();
     openOnHost(screen);
-    EXPECT_EQ(barTitle(), "视频简历");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "视频简历");
     auto* panel = testsupport::findIn<VideoRecoderView>(screen->view().get());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->frame(), screen->view()->frame());

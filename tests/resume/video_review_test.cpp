@@ -15,6 +15,7 @@
 #include "resume/CaptureViewsController.h"
 #include "resume/VideoPlayViewController.h"
 #include "resume/VideoRecoderView.h"
+#include "support/StackReading.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Make.h"
@@ -53,7 +54,7 @@ class ReviewTest : public VideoScreenFixture {
 TEST_F(ReviewTest, BuiltOnTheStackWithItsOwnBackButton) {
     const fs::path file = writeTake();
     auto review = openReview(ui::make<VideoPlayViewController>(file.string(), 12.5, false));
-    EXPECT_EQ(barTitle(), "上传视频");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "上传视频");
     EXPECT_TRUE(stack().returnBut()->isHidden());
     ASSERT_NE(backButton(), nullptr);
     // The arrow every other screen shows, where they show it.

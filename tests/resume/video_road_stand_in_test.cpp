@@ -20,7 +20,7 @@
 #include "resume/VideoRecoderView.h"
 #include "resume/VideoRecoderViewController.h"
 #include "service/Service.h"
-#include "support/StandInConfig.h"
+#include "support/StandIn.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
@@ -33,20 +33,14 @@ namespace {
 class VideoRoadStandInTest : public VideoScreenFixture {
   protected:
     void SetUp() override {
-        fs::create_directories(folder());
-        service::Config config = testsupport::standInConfig(folder());
-        config.clock = [this] { return serviceClock.load(); };
-        sessionTtl = config.sessionTtl;
-        standIn = std::make_unique<service::Service>(config);
-        standIn->start();
-        InitData::setServiceUrl(standIn->baseUrl());
+        standIn = std::make_unique<testsupport::StandIn>(folder());
+        sessionTtl = standIn->config().sessionTtl;
         InitData::setUser(T_User{.username = "demo_person", .userpwd = "demo123", .utype = 2});
         InitData::setPid(1);
     }
     void TearDown() override {
         stack_.reset();
         settle();
-        if (standIn) standIn->stop();
         standIn.reset();
     }
     fs::path folder() const { return data.path() / "stand-in"; }
@@ -56,7 +50,7 @@ class VideoRoadStandInTest : public VideoScreenFixture {
     }
     // "act status" of each video upload the service logged, in order.
     std::vector<std::string> uploadsLogged() const {
-        standIn->log().flush();
+        standIn->service().log().flush();
         std::ifstream log(folder() / "service.log");
         std::vector<std::string> found;
         for (std::string line; std::getline(log, line);) {
@@ -89,9 +83,8 @@ class VideoRoadStandInTest : public VideoScreenFixture {
         return topAs<VideoPlayViewController>();
     }
 
-    std::atomic<int64_t> serviceClock{1760000000};
     int64_t sessionTtl = 0;
-    std::unique_ptr<service::Service> standIn;
+    std::unique_ptr<testsupport::StandIn> standIn;
 };
 
 TEST_F(VideoRoadStandInTest, RecordedUploadedShownStreamedAndReplaced) {
@@ -153,7 +146,7 @@ TEST_F(VideoRoadStandInTest, RecordedUploadedShownStreamedAndReplaced) {
 TEST_F(VideoRoadStandInTest, AnExpiredSessionIsRenewedSilentlyAndNoCurrentResumeIsRefused) {
     // An expired session: the upload is taken after a silent login.
     logIn();
-    serviceClock += sessionTtl + 1;
+    standIn->clock += sessionTtl + 1;
     const fs::path file = videos() / "20260102030405.mp4";
     ASSERT_TRUE(recordMovie(file, 1));
     openOnHost(ui::make<VideoPlayViewController>(file.string(), 1, false));

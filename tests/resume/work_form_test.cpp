@@ -9,6 +9,7 @@
 #include "resume/AchievementViewController.h"
 #include "resume/ResumeScreens.h"
 #include "resume/WordViewController.h"
+#include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/Label.h"
@@ -56,7 +57,7 @@ class WorkFormTest : public ResumeScreenTest {
 TEST_F(WorkFormTest, DutiesAreRequiredCountedAndSentWithThePositionName) {
     service.on("edit_resume_work", Service::status(1, base::Json::object()));
     auto form = openForm();
-    EXPECT_EQ(stack_->navBar()->titleLabel().text(), "添加工作经历");
+    EXPECT_EQ(testsupport::barTitle(*stack_), "添加工作经历");
     fillRows(*form);
     size_t from = mark();
     pressBarButton();

@@ -1,23 +1,20 @@
 #include "ServiceFixture.h"
 
 #include <httplib.h>
-#include <stdlib.h>
 
 #include <chrono>
 
 #include "base/Http.h"
 #include "gfx/Image.h"
 #include "net/Form.h"
+#include "support/StandIn.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace servicetest {
 
-TempFolder::TempFolder(const char* stem) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-    path_ = pattern;
-}
+TempFolder::TempFolder(const char* stem) : path_(testsupport::makeTempFolder(stem)) {}
 
 TempFolder::~TempFolder() {
     std::error_code ignored;
@@ -32,50 +29,25 @@ int64_t realNow() {
         .count();
 }
 
-struct Template {
-    TempFolder folder{"kelvaro-service-seed"};
-    int64_t time = realNow();
-    Template() {
-        std::atomic<int64_t> clock{time};
-        service::Service seeded(testConfig(folder.path(), clock));
-    }
-};
-
-Template& theTemplate() {
-    static Template instance;
-    return instance;
-}
-
 }  // namespace
 
 const fs::path& seededTemplate() {
-    return theTemplate().folder.path();
+    return testsupport::seededStore(seedTime());
 }
 
 int64_t seedTime() {
-    return theTemplate().time;
+    static const int64_t time = realNow();
+    return time;
 }
 
 service::Config testConfig(const fs::path& dataDir, std::atomic<int64_t>& clock) {
-    service::Config config;
-    config.port = 0;
-    config.dataDir = dataDir;
-    config.logToStderr = false;
-    config.pwhashOps = 1;     // crypto_pwhash_OPSLIMIT_MIN
-    config.pwhashMem = 8192;  // crypto_pwhash_MEMLIMIT_MIN
-    config.threads = 8;
+    service::Config config = testsupport::standInConfig(dataDir, 8);
     config.clock = [&clock] { return clock.load(); };
     return config;
 }
 
 ServiceFixture::ServiceFixture() : clock(seedTime()) {
-    const fs::path& source = seededTemplate();
-    for (const char* name : {"kelvaro.db", "secret.key"})
-        fs::copy_file(source / name, serviceData.path() / name);
-    fs::create_directories(serviceData.path() / "files");
-    if (fs::exists(source / "files" / "seed")) {
-        fs::create_directory_symlink(source / "files" / "seed", serviceData.path() / "files" / "seed");
-    }
+    testsupport::copySeededStore(serviceData.path(), seedTime());
     config = testConfig(serviceData.path(), clock);
     service = std::make_unique<service::Service>(config);
     service->start();

@@ -31,6 +31,7 @@
 #include "MemberFixture.h"
 #include "net/ITF_Other.h"
 #include "net/T_Interface.h"
+#include "support/StandIn.h"
 
 using servicetest::Fields;
 using servicetest::MemberFixture;
@@ -479,12 +480,10 @@ TEST_F(AbuseTest, EachDataFolderHasAProviderKeyOfItsOwnThatOnlyItsOwnerReads) {
     EXPECT_EQ(std::filesystem::status(keyFile).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     // A provider of another data folder issues tokens this service does not take.
-    servicetest::TempFolder otherData("kelvaro-other-provider");
-    service::Config otherConfig = servicetest::testConfig(otherData.path(), clock);
-    otherConfig.seed = false;
-    service::Service other(otherConfig);
-    other.start();
-    httplib::Client client("127.0.0.1", other.port());
+    testsupport::StandIn other(
+        {},
+        {.store = testsupport::StandInOptions::Store::Empty, .clock = clock.load(), .pointClient = false});
+    httplib::Client client("127.0.0.1", other->port());
     const auto made = client.Post("/provider/qq/register", "nickname=x&password=secret1",
                                   "application/x-www-form-urlencoded");
     ASSERT_TRUE(made);

@@ -240,11 +240,9 @@ TEST_F(SecurityTest, UploadedFilesGetNamesOfTheServicesOwn) {
 
 TEST_F(SecurityTest, BodiesOverTheLimitAreRefusedUnread) {
     // A smaller service so the test stays quick.
-    service.reset();
     config.maxVideoBytes = 256 * 1024;
     config.maxFormBytes = 64 * 1024;
-    service = std::make_unique<service::Service>(config);
-    service->start();
+    restartService();
     const int64_t feedback = count("SELECT COUNT(*) FROM job");
     // A body over what its kind of request may be (a form; an upload: the larger of a picture and a
     // video, and 1 MB of form) is refused by its declared length, in the script's own words.

@@ -145,10 +145,8 @@ TEST_F(UploadFiles, ADeletedResumeTakesItsPhotoAndVideoAlong) {
 }
 
 TEST_F(UploadFiles, AMembersFilesTogetherHaveALimit) {
-    service.reset();
     config.maxStoredBytes = 1024 * 1024;
-    service = std::make_unique<service::Service>(config);
-    service->start();
+    restartService();
     const std::string message = "上传文件总大小不能超过1M";
     const size_t big = 600 * 1024;
 

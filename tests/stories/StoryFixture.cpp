@@ -1,6 +1,5 @@
 #include "StoryFixture.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -13,9 +12,8 @@
 #include "core/InitData.h"
 #include "core/ServiceConfig.h"
 #include "frame/EduViewController.h"
-#include "support/StandInConfig.h"
+#include "support/StackReading.h"
 #include "support/StandInResets.h"
-#include "support/TempFolder.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -30,41 +28,6 @@
 namespace stories {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-service::Config standInConfig(const fs::path& folder, std::function<int64_t()> clock) {
-    service::Config config = testsupport::standInConfig(folder);
-    config.clock = std::move(clock);
-    return config;
-}
-
-// The demo data, seeded once per run at the stories' clock into a folder of its own; every story
-// starts its service on a copy, so that seeding (pictures and videos drawn) is paid once.
-class SeededStore {
-  public:
-    SeededStore() : folder_(testsupport::makeTempFolder("kelvaro-stories-seed")) {
-        service::Service seeding(standInConfig(folder_, [] { return kServiceNow; }));
-    }
-    ~SeededStore() {
-        std::error_code error;
-        fs::remove_all(folder_, error);
-    }
-    void copyTo(const fs::path& target) const {
-        fs::create_directories(target);
-        fs::copy(folder_, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
-
-  private:
-    fs::path folder_;
-};
-
-const SeededStore& seededStore() {
-    static const SeededStore store;
-    return store;
-}
-
-}  // namespace
 
 // The names are the classes' own, for failure messages.
 std::string StoryFixture::screenName() const {
@@ -100,24 +63,22 @@ void StoryFixture::SetUp() {
         auto* nav = dynamic_cast<ui::NavigationController*>(&c);
         return nav ? nav->topViewController() : &c;
     };
-    standInFolder_ = data.path() / "stand-in";
-    seededStore().copyTo(standInFolder_);
-    standIn_ = std::make_unique<service::Service>(
-        standInConfig(standInFolder_, [this] { return serviceClock.load(); }));
-    standIn_->start();
-    InitData::setServiceUrl(standIn_->baseUrl());
-    ServiceConfig::setWeiboUserShowUrl(standIn_->baseUrl() + standIn_->config().weiboPath);
+    // Every story's service starts on a copy of the demo data seeded once per run, so that seeding
+    // (pictures and videos drawn) is paid once.
+    standIn_ = std::make_unique<testsupport::StandIn>(
+        data.path() / "stand-in",
+        testsupport::StandInOptions{.store = testsupport::StandInOptions::Store::SeededCopy,
+                                    .clock = kServiceNow,
+                                    .pointWeibo = true});
 }
 
 void StoryFixture::TearDown() {
     quitApp();
     // Nothing was scripted: every request went to the stand-in service.
     EXPECT_EQ(service.count(), 0u) << "a request reached the scripted fake service";
-    if (standIn_) standIn_->stop();
     standIn_.reset();
     ui::ClassRegistry::clear();
     CustomNavigationController::resetReloginCount();
-    ServiceConfig::setWeiboUserShowUrl(std::string(ServiceConfig::kDefaultWeiboUserShowUrl));
     ui::debug::setCutTextReporter({});
 }
 
@@ -175,7 +136,7 @@ ui::ViewController* StoryFixture::screen() const {
 std::string StoryFixture::barTitle() const {
     ui::TabBarController* bar = tabs();
     CustomNavigationController* stack = bar ? stackOfTab(bar->selectedIndex()) : nullptr;
-    return stack && stack->navBar() ? stack->navBar()->titleLabel().text() : std::string();
+    return stack ? testsupport::barTitle(*stack) : std::string();
 }
 
 bool StoryFixture::screenShows(std::string_view text) const {
@@ -241,7 +202,7 @@ void StoryFixture::goBack() {
     ui::TabBarController* bar = tabs();
     CustomNavigationController* stack = bar ? stackOfTab(bar->selectedIndex()) : nullptr;
     ASSERT_NE(stack, nullptr);
-    ASSERT_TRUE(tap(stack->returnBut().get()));
+    ASSERT_TRUE(tapBack(*stack));
     advance(0.5);
     lookAtTheScreen();
 }
@@ -281,15 +242,11 @@ std::string StoryFixture::answerTheAlert(std::string_view button) {
 // ---- the service
 
 std::vector<std::string> StoryFixture::column(const std::string& sql) const {
-    SQLite::Database db(standInFolder_ / "kelvaro.db", SQLite::OPEN_READONLY);
-    SQLite::Statement query(db, sql);
-    std::vector<std::string> out;
-    while (query.executeStep()) out.push_back(query.getColumn(0).getString());
-    return out;
+    return standIn_->column(sql);
 }
 
 std::string StoryFixture::lastCode(const std::string& mobile) const {
-    return service::Service::lastCode(standInFolder_, mobile).value_or("");
+    return standIn_->lastCode(mobile);
 }
 
 }  // namespace stories

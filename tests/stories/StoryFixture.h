@@ -17,6 +17,7 @@
 #include "service/Service.h"
 #include "support/ScreenFixture.h"
 #include "support/ScreenReading.h"
+#include "support/StandIn.h"
 #include "ui/TabBarController.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -28,7 +29,7 @@ class ScrollView;
 namespace stories {
 
 // The stand-in service's clock in every story (the demo data is seeded at it).
-inline constexpr int64_t kServiceNow = 1760000000;
+inline constexpr int64_t kServiceNow = testsupport::kStandInNow;
 
 class StoryFixture : public testsupport::ScreenFixture {
   protected:
@@ -116,19 +117,17 @@ class StoryFixture : public testsupport::ScreenFixture {
     std::string answerTheAlert(std::string_view button = "确定");
 
     // ---- the service
-    service::Service& standIn() { return *standIn_; }
-    const std::filesystem::path& standInFolder() const { return standInFolder_; }
+    service::Service& standIn() { return standIn_->service(); }
+    const std::filesystem::path& standInFolder() const { return standIn_->folder(); }
     // One column of a query on the service's store.
     std::vector<std::string> column(const std::string& sql) const;
     // The last SMS code the service kept for that number.
     std::string lastCode(const std::string& mobile) const;
 
-    std::atomic<int64_t> serviceClock{kServiceNow};
     std::shared_ptr<AppDelegate> app;
 
   private:
-    std::filesystem::path standInFolder_;
-    std::unique_ptr<service::Service> standIn_;
+    std::unique_ptr<testsupport::StandIn> standIn_;
 };
 
 }  // namespace stories

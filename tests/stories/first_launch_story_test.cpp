@@ -89,7 +89,7 @@ class FirstLaunchStory : public jobslist::Reading<StoryFixture> {
         const auto ofSite =
             column("SELECT id FROM job WHERE deleted = 0 AND subsite_id = " + std::to_string(site));
         const std::set<std::string> ids(ofSite.begin(), ofSite.end());
-        ASSERT_EQ(jobslist::rowCount(*list), size_t(FindResumeViewController::kPageSize));
+        ASSERT_EQ(jobslist::rowCount(*list), 10u);
         for (const int job : openedJobs(*list)) EXPECT_TRUE(ids.count(std::to_string(job))) << job;
         const std::string first = openedJobName(*list, 0);
         EXPECT_FALSE(first.empty());

@@ -104,9 +104,9 @@ TEST_F(GuestSearchStory, SearchesFiltersOpensAJobItsCompanyAndItsMapAndAppliesAf
     chooseTab(Jobs);
     auto* list = screenAs<FindResumeViewController>();
     ASSERT_NE(list, nullptr) << screenName();
-    ASSERT_EQ(jobslist::rowCount(*list), size_t(FindResumeViewController::kPageSize));
+    ASSERT_EQ(jobslist::rowCount(*list), 10u);
     const std::vector<int> all = serviceJobs(site, "");
-    ASSERT_GT(all.size(), 2u * FindResumeViewController::kPageSize);
+    ASSERT_GT(all.size(), 20u);
     pullToTheEnd(*list);
     EXPECT_EQ(openedJobs(*list), all);
 
@@ -163,7 +163,7 @@ TEST_F(GuestSearchStory, SearchesFiltersOpensAJobItsCompanyAndItsMapAndAppliesAf
     const auto pins = one<kits::MapView>(map->view().get())->annotations();
     ASSERT_EQ(pins.size(), 1u);
     const auto& pin = pins.front();
-    EXPECT_EQ(pin->title(), MapBigViewController::kPlaceTitle);
+    EXPECT_EQ(pin->title(), "所在位置");
     EXPECT_FLOAT_EQ(float(pin->coordinate().latitude), float(job->job()->lat));
     EXPECT_FLOAT_EQ(float(pin->coordinate().longitude), float(job->job()->lon));
     goBack();

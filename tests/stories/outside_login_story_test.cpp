@@ -173,7 +173,7 @@ TEST_F(OutsideLoginStory, TheTaobaoDemoAccountSignsInAndRegisters) {
     ASSERT_TRUE(tap(button));
     advance(0.5);
     ASSERT_NE(sheet("淘宝授权登录"), nullptr);
-    ASSERT_TRUE(tap(testsupport::findTextContainingIn(kits::TaeSDK::kDemoUserId)));
+    ASSERT_TRUE(tap(testsupport::findTextContainingIn("2200000001")));
     ASSERT_TRUE(tap("授权"));
     advance(0.5);
     EXPECT_EQ(alertMessage(), "");
@@ -186,7 +186,7 @@ TEST_F(OutsideLoginStory, TheTaobaoDemoAccountSignsInAndRegisters) {
     EXPECT_EQ(alertMessage(), "");
     ASSERT_NE(screenAs<UserCenterViewController>(), nullptr) << screenName();
     ASSERT_TRUE(InitData::getUser());
-    EXPECT_EQ(InitData::getUser()->openID, kits::TaeSDK::kDemoUserId);
+    EXPECT_EQ(InitData::getUser()->openID, "2200000001");
     EXPECT_EQ(column("SELECT nickname FROM binding WHERE kind = 2 AND openid = '2200000001'"),
               std::vector<std::string>{kits::TaeSDK::kDemoNick});
 }

@@ -6,6 +6,7 @@
 #include "base/Http.h"
 #include "base/MainThreadWait.h"
 #include "core/InitData.h"
+#include "support/StackReading.h"
 #include "support/StandInResets.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
@@ -183,6 +184,15 @@ ui::ImageView* ScreenFixture::imageView(std::string_view imageName, const ui::Vi
 }
 
 // ---- acting
+
+bool ScreenFixture::tapBack(const CustomNavigationController& stack) {
+    ui::Button* back = backButton(stack);
+    if (!back) {
+        ADD_FAILURE() << "the bar shows no back button\n" << dump();
+        return false;
+    }
+    return tap(back);
+}
 
 bool ScreenFixture::tap(const ui::View* view) {
     if (!view) {

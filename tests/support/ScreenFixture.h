@@ -19,6 +19,8 @@
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
+class CustomNavigationController;
+
 namespace ui {
 class AlertView;
 class Button;
@@ -112,6 +114,8 @@ class ScreenFixture : public ::testing::Test {
     // dimming, the keyboard, a view on top): a person could not tap it either.
     bool tap(const ui::View* view);
     bool tap(std::string_view shownText) { return tap(text(shownText)); }
+    // Taps the stack's back button (see StackReading.h); fails when it does not show.
+    bool tapBack(const CustomNavigationController& stack);
     void type(const std::string& text);
     void pressReturn();
     // Drags the content of a scroll view down (a pull to refresh) or up (a pull for more) by

@@ -166,7 +166,7 @@ TEST_F(KeyboardTest, NotificationsCarryTheFramesInScreenPointsAndTheDuration) {
         for (size_t i = 0; i < 2; ++i) {
             EXPECT_EQ(log.begins[i], c.begin);
             EXPECT_EQ(log.ends[i], c.end);
-            EXPECT_EQ(log.durations[i], Keyboard::kAnimationDuration);
+            EXPECT_EQ(log.durations[i], 0.25);
         }
         EXPECT_EQ(Keyboard::frame(), c.end);
     }
@@ -198,7 +198,7 @@ TEST_F(KeyboardTest, TheKeyboardIsDrawnAboveTheScreenAndTakesTheTouchesOnIt) {
     app.settle();
 
     ASSERT_TRUE(testsupport::focus(app, *f));
-    app.advance(Keyboard::kAnimationDuration);
+    app.advance(0.25);
     ASSERT_NE(Keyboard::view(), nullptr);
     EXPECT_EQ(Keyboard::view()->superview(), &app.window()->overlay());
     EXPECT_EQ(Keyboard::view()->frame(), kShown);
@@ -211,7 +211,7 @@ TEST_F(KeyboardTest, TheKeyboardIsDrawnAboveTheScreenAndTakesTheTouchesOnIt) {
     app.writePng("keyboard_over_screen");
 
     f->resignFirstResponder();
-    app.advance(Keyboard::kAnimationDuration);
+    app.advance(0.25);
     EXPECT_EQ(Keyboard::view(), nullptr);
     EXPECT_TRUE(app.window()->overlay().subviews().empty());
     EXPECT_TRUE(app.host().pixel(ui::Point(2, 480)).near(ui::Color::rgb(247, 54, 61), 0.02));

@@ -174,7 +174,7 @@ TEST(KeyboardNotice, TheSimulatedKeyboardPostsWhatTheAccessorReads) {
     app.tap(field.get());
     ASSERT_TRUE(seen.has_value());
     EXPECT_EQ(seen->endFrame, Keyboard::shownFrame());
-    EXPECT_EQ(seen->duration, Keyboard::kAnimationDuration);
+    EXPECT_EQ(seen->duration, 0.25);
 }
 
 // ---- closure answers

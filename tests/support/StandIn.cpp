@@ -1,0 +1,114 @@
+#include "support/StandIn.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "core/InitData.h"
+#include "core/ServiceConfig.h"
+#include "support/TempFolder.h"
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The demo stores seeded in this program, by the time they were seeded at; removed at its end.
+class SeededStores {
+  public:
+    ~SeededStores() {
+        std::error_code ignored;
+        for (const auto& [seconds, folder] : folders_) fs::remove_all(folder, ignored);
+    }
+    const fs::path& at(int64_t seconds) {
+        std::lock_guard lock(mutex_);
+        auto found = folders_.find(seconds);
+        if (found != folders_.end()) return found->second;
+        fs::path folder = makeTempFolder("kelvaro-seed");
+        service::Config config = standInConfig(folder);
+        config.clock = [seconds] { return seconds; };
+        { service::Service seeding(config); }
+        return folders_.emplace(seconds, std::move(folder)).first->second;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::map<int64_t, fs::path> folders_;
+};
+
+SeededStores& seededStores() {
+    static SeededStores stores;
+    return stores;
+}
+
+}  // namespace
+
+const fs::path& seededStore(int64_t seconds) {
+    return seededStores().at(seconds);
+}
+
+void copySeededStore(const fs::path& folder, int64_t seconds) {
+    const fs::path& from = seededStore(seconds);
+    fs::create_directories(folder / "files");
+    for (const char* name : {"kelvaro.db", "secret.key"}) fs::copy_file(from / name, folder / name);
+    if (fs::exists(from / "files" / "seed"))
+        fs::create_directory_symlink(from / "files" / "seed", folder / "files" / "seed");
+}
+
+StandIn::StandIn(fs::path folder, StandInOptions options) : folder_(std::move(folder)) {
+    if (folder_.empty()) {
+        folder_ = makeTempFolder("kelvaro-stand-in");
+        ownsFolder_ = true;
+    }
+    const int64_t start = options.clock.value_or(kStandInNow);
+    clock = start;
+    if (options.store == StandInOptions::Store::SeededCopy) {
+        copySeededStore(folder_, start);
+    } else {
+        fs::create_directories(folder_);
+    }
+    service::Config config = standInConfig(folder_, options.threads);
+    config.seed = options.store != StandInOptions::Store::Empty;
+    if (options.clock) config.clock = [this] { return clock.load(); };
+    if (options.configure) options.configure(config);
+    service_ = std::make_unique<service::Service>(std::move(config));
+    service_->start();
+    if (options.pointClient) InitData::setServiceUrl(service_->baseUrl());
+    if (options.pointWeibo) {
+        ServiceConfig::setWeiboUserShowUrl(service_->baseUrl() + service_->config().weiboPath);
+        pointedWeibo_ = true;
+    }
+}
+
+StandIn::~StandIn() {
+    stop();
+    service_.reset();
+    if (pointedWeibo_)
+        ServiceConfig::setWeiboUserShowUrl(std::string(ServiceConfig::kDefaultWeiboUserShowUrl));
+    if (ownsFolder_) {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+}
+
+void StandIn::stop() {
+    if (service_) service_->stop();
+}
+
+std::vector<std::string> StandIn::column(const std::string& sql) const {
+    SQLite::Database db(folder_ / "kelvaro.db", SQLite::OPEN_READONLY);
+    SQLite::Statement query(db, sql);
+    std::vector<std::string> out;
+    while (query.executeStep()) out.push_back(query.getColumn(0).getString());
+    return out;
+}
+
+std::string StandIn::lastCode(const std::string& address) const {
+    return service::Service::lastCode(folder_, address).value_or("");
+}
+
+}  // namespace testsupport
