@@ -150,15 +150,25 @@ Handles takeHandles() {
 
 // What the progress callback of one exchange reads.
 struct Progress {
+    CURL* handle;
     const Cancel* cancel;  // null: not cancellable
     curl_off_t requestBytes;
 };
 
+// Whether the request, its head and its whole body, has gone out.
+bool sentWhole(const Progress& progress) {
+    long head = 0;
+    curl_off_t sent = 0;
+    curl_easy_getinfo(progress.handle, CURLINFO_REQUEST_SIZE, &head);
+    curl_easy_getinfo(progress.handle, CURLINFO_SIZE_UPLOAD_T, &sent);
+    return head > 0 && sent >= progress.requestBytes;
+}
+
 // Cuts a cancelled exchange once its request has gone out whole, never half way through it.
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     const auto* progress = static_cast<const Progress*>(user);
-    if (!progress->cancel || sent < progress->requestBytes) return 0;
-    return progress->cancel->cancelled() ? 1 : 0;
+    if (!progress->cancel || !progress->cancel->cancelled()) return 0;
+    return sentWhole(*progress) ? 1 : 0;
 }
 
 }  // namespace
@@ -238,10 +248,8 @@ CURLcode perform(CURL* h, CURLM* multi, const Progress& progress) {
             break;
         }
         if (progress.cancel && progress.cancel->cancelled()) {
-            // Woken by the cancel: the progress callback decides now whether the exchange is cut.
-            curl_off_t sent = 0;
-            curl_easy_getinfo(h, CURLINFO_SIZE_UPLOAD_T, &sent);
-            if (sent >= progress.requestBytes) {
+            // Woken by the cancel: cut now unless the request is still going out.
+            if (sentWhole(progress)) {
                 result = CURLE_ABORTED_BY_CALLBACK;
                 break;
             }
@@ -261,8 +269,9 @@ CURLcode perform(CURL* h, CURLM* multi, const Progress& progress) {
 std::optional<Response> send(const Request& request) {
     noteBlockingCall(request.method + " " + request.url +
                      (request.body.empty() ? std::string() : " " + request.body.substr(0, 200)));
+    // Even when already cancelled, the request goes out: the service gets every request whole, and
+    // only the wait for its reply is given up.
     const std::shared_ptr<Cancel> cancel = tCancel;
-    if (cancel && cancel->cancelled()) return std::nullopt;
     Handles handles = takeHandles();
     if (!handles) return std::nullopt;
     CURL* h = handles->easy;
@@ -307,7 +316,7 @@ std::optional<Response> send(const Request& request) {
     }
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
 
-    const Progress progress{cancel.get(),
+    const Progress progress{h, cancel.get(),
                             request.method == "GET" ? 0 : static_cast<curl_off_t>(request.body.size())};
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);

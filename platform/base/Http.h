@@ -46,8 +46,7 @@ class Cancel {
     Cancel(const Cancel&) = delete;
     Cancel& operator=(const Cancel&) = delete;
 
-    // Cuts the exchanges sent under it at once (each once its request has gone out whole), and every
-    // later one before it starts.
+    // Cuts the exchanges sent under it, now and later, each as soon as its request has gone out whole.
     void cancel();
     bool cancelled() const;
 
@@ -60,10 +59,10 @@ class Cancel {
     bool watchesOwner_ = false;
 };
 
-// While it lives, the exchanges send() makes on this thread belong to `cancel`: when that is
-// cancelled, an exchange still waiting for its reply is cut and gives none, and a new one is not
-// started. A request is never cut while it is being sent: the service gets it whole or not at all.
-// Scopes nest; the innermost counts.
+// While it lives, the exchanges send() makes on this thread belong to `cancel`: once that is
+// cancelled, each is cut as soon as its request has gone out whole and gives none. Every request
+// still reaches the service, whole; only the wait for the reply is given up. Scopes nest; the
+// innermost counts.
 class CancelScope {
   public:
     explicit CancelScope(std::shared_ptr<Cancel> cancel);

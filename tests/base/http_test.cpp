@@ -292,15 +292,18 @@ TEST_F(HttpTest, AnExchangeGivenUpIsCutAtOncePastItsRequestAndOnlyThatOne) {
     EXPECT_EQ(base::parseJson(kept->body), Json({{"status", 1}, {"data", "soon"}, {"errormsg", ""}}));
     EXPECT_FALSE(base::http::cancelledHere());
 
-    // Once given up, the scope's later exchanges are not even started.
+    // Once given up, the scope's later exchanges still deliver their requests, then are cut.
     service.clear();
     std::thread later([&] {
         const base::http::CancelScope scope(cancel);
-        cut = post("mact=soon");
+        cut = post("mact=late");
     });
     later.join();
     EXPECT_FALSE(cut.has_value());
-    EXPECT_EQ(service.count(), 0u);
+    for (int waited = 0; service.count() < 1 && waited < 500; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(service.count(), 1u) << "the request reaches the service";
 }
 
 }  // namespace
