@@ -42,6 +42,8 @@ void LoadsState::overlayEnded() {
 
 void LoadsState::cancel() {
     ++round;
+    exchanges->cancel();
+    exchanges = std::make_shared<base::http::Cancel>();
     if (overlaid == 0) return;
     overlaid = 0;
     if (base::isMainThread() && !covered.expired()) {

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/Http.h"
 #include "base/Queue.h"
 #include "core/InitData.h"
 #include "ui/Make.h"
@@ -14,7 +15,8 @@
 // screen (or not), the blocking request runs on the global queue and returns its result, then on the
 // main queue the overlay comes down and the result is applied, only while the screen still lives.
 // The screen is held weakly meanwhile: a screen popped during its request is simply gone and its
-// result dropped. Rows and fields change in `apply`, on the main queue, and nowhere else.
+// result dropped; the exchange it waits for is cut then (once its request has gone out whole), so the
+// worker is free at once. Rows and fields change in `apply`, on the main queue, and nowhere else.
 //
 //   void JobListScreen::viewCanBeSee() {
 //       frame::load(this, [query = query_] { return ITF_Other().searchJobs(query); },
@@ -42,9 +44,11 @@ struct LoadsState {
     uint64_t round = 0;
     int overlaid = 0;                 // loads of this round under way that put the overlay up
     std::weak_ptr<ui::View> covered;  // the view they put it on
+    // What cuts the exchanges of this round's loads; a new one each round.
+    std::shared_ptr<base::http::Cancel> exchanges = std::make_shared<base::http::Cancel>();
     void overlayUp(const std::shared_ptr<ui::View>& view);
     void overlayEnded();  // one of them ended: the last one takes it down
-    void cancel();        // a new round: the overlay comes down now
+    void cancel();        // a new round: its exchanges are cut, the overlay comes down now
 };
 }  // namespace detail
 
@@ -59,16 +63,22 @@ void load(Screen* screen, Overlay overlay, Request request, Apply apply) {
         detail::overlayShow(*screen->view());
     }
     const bool shown = overlay == Overlay::Shown;
+    auto cancel = std::make_shared<base::http::Cancel>(std::weak_ptr<const void>(weak));
     base::globalQueue().async([weak = std::move(weak), covered = std::move(covered), shown,
-                               request = std::move(request), apply = std::move(apply)]() mutable {
+                               cancel = std::move(cancel), request = std::move(request),
+                               apply = std::move(apply)]() mutable {
+        const auto run = [&] {
+            const base::http::CancelScope scope(cancel);
+            return request();
+        };
         if constexpr (std::is_void_v<Result>) {
-            request();
+            run();
             base::mainQueue().async([weak, covered, shown, apply = std::move(apply)]() mutable {
                 detail::overlayDone(shown, covered);
                 if (auto self = weak.lock()) apply(*self);
             });
         } else {
-            auto result = std::make_shared<std::optional<Result>>(request());
+            auto result = std::make_shared<std::optional<Result>>(run());
             base::mainQueue().async([weak, covered, shown, result, apply = std::move(apply)]() mutable {
                 detail::overlayDone(shown, covered);
                 if (auto self = weak.lock()) apply(*self, std::move(**result));
@@ -87,7 +97,8 @@ void load(Screen* screen, Request request, Apply apply) {
 // or list that loads), as a weak pointer factory is. Each load runs as `load` does: the request on the
 // global queue, its result applied on the main queue while the owner lives. Besides, `cancelAll()`
 // drops the results of every load under way, `restart` does that and starts one (the latest load is
-// the one applied), and the member going with its owner drops them all.
+// the one applied), and the member going with its owner drops them all. A dropped load's exchange is
+// cut at once (once its request has gone out whole): its worker is free for the next load.
 //
 // The overlay: loads started with it cover the owner's view (a screen's view, or the view itself)
 // until the last of them ends or is cancelled; it then comes off that view only when it still covers
@@ -158,8 +169,8 @@ class Loads {
         using Result = std::invoke_result_t<Request&>;
         if (covered) state_->overlayUp(covered);
         base::globalQueue().async([state = std::weak_ptr<detail::LoadsState>(state_), round = state_->round,
-                                   overlaid = bool(covered), request = std::move(request),
-                                   apply = std::move(apply)]() mutable {
+                                   cancel = state_->exchanges, overlaid = bool(covered),
+                                   request = std::move(request), apply = std::move(apply)]() mutable {
             // Applied only in its own round: a cancelled load's overlay came down when it was cancelled.
             auto current = [state, round, overlaid]() -> std::shared_ptr<detail::LoadsState> {
                 auto alive = state.lock();
@@ -167,13 +178,17 @@ class Loads {
                 if (overlaid) alive->overlayEnded();
                 return alive;
             };
+            const auto run = [&] {
+                const base::http::CancelScope scope(cancel);
+                return request();
+            };
             if constexpr (std::is_void_v<Result>) {
-                request();
+                run();
                 base::mainQueue().async([current, apply = std::move(apply)]() mutable {
                     if (current()) apply();
                 });
             } else {
-                auto result = std::make_shared<std::optional<Result>>(request());
+                auto result = std::make_shared<std::optional<Result>>(run());
                 base::mainQueue().async([current, result, apply = std::move(apply)]() mutable {
                     if (current()) apply(std::move(**result));
                 });

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -13,6 +14,9 @@
 #include "base/Json.h"
 #include "net/ReplyDecoding.h"
 #include "records/Record.h"
+#include "records/T_AddJob.h"
+#include "records/T_Company.h"
+#include "records/T_ResumeTotal.h"
 #include "records/T_Subsite.h"
 #include "records/T_User.h"
 #include "records/T_Verify.h"
@@ -55,6 +59,22 @@ std::string seen(const Reply& reply) {
            base::dumpJson(reply.json());
 }
 
+// The readers written once for both forms (Reply::readData): the same records either way.
+struct ReadBoth {
+    T_Company company;
+    T_AddJob job;
+    T_ResumeTotal total;
+    std::optional<std::string> text;
+    bool operator==(const ReadBoth&) const = default;
+};
+
+ReadBoth readBoth(const Reply& reply) {
+    return reply.readData([](const auto& data) {
+        return ReadBoth{T_Company::from(data), T_AddJob::from(data), T_ResumeTotal::from(data),
+                        record::textOf(data)};
+    });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
@@ -75,7 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     }
     check(std::get<base::Json>(byTree).is_object());
     const Reply reply = std::get<Reply>(std::move(decoded));
-    check(seen(reply) == seen(Reply(replydecoding::normalise(std::get<base::Json>(std::move(byTree))))));
+    const Reply treeReply(replydecoding::normalise(std::get<base::Json>(std::move(byTree))));
+    check(seen(reply) == seen(treeReply));
+    check(readBoth(reply) == readBoth(treeReply));
     check(reply.received());
     check(reply.json().contains("data"));
     reply.status();

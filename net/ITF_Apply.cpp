@@ -8,8 +8,10 @@ namespace {
 
 // The id an action's reply gives back in its "data" object; 0 when it gives none.
 int entryId(const Reply& reply, std::string_view key) {
-    const base::Json* value = base::member(reply.data(), key);
-    return value == nullptr ? 0 : record::intOf(*value).value_or(0);
+    return reply.readData([key](const auto& data) {
+        const auto value = record::memberOf(data, key);
+        return value ? record::intOf(*value).value_or(0) : 0;
+    });
 }
 
 }  // namespace

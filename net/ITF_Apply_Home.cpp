@@ -40,7 +40,8 @@ std::optional<T_Ads> ITF_Apply::getAds(int subsiteId) {
     auto reply = post(Form("ad").add("act", "welcome").add("subsite_id", subsiteId));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
     T_Ads ad;
-    ad.img_path = record::textOf(reply.data()).value_or(std::string());
+    ad.img_path =
+        reply.readData([](const auto& data) { return record::textOf(data); }).value_or(std::string());
     return ad;
 }
 

@@ -95,4 +95,9 @@ class ITF_Company : public Request {
     // One level of a code table: the children of `parentid` (0: the top level). None when the status
     // is 0 or there are no rows (silent).
     std::optional<std::vector<T_category>> classify(const std::string& categorytype, int parentid);
+
+  private:
+    // getCompany() and getJob() of a reply's data, read in place.
+    static std::optional<T_Company> companyOf(const Reply& reply);
+    static std::optional<T_AddJob> jobOf(const Reply& reply);
 };

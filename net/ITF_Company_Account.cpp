@@ -5,6 +5,7 @@
 #include "net/ITF_Company.h"
 #include "net/Outcome.h"
 #include "net/Reply.h"
+#include "records/Record.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void addProfileFields(Form& form, const T_Company& company) {
 // A login reply's member; `userpwd` is left to the caller.
 std::optional<T_User> memberOf(const Reply& reply) {
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure) || !reply.dataIsObject()) return std::nullopt;
-    return T_User::from(reply.data());
+    return reply.record(T_User::fields());
 }
 
 }  // namespace
@@ -38,6 +39,13 @@ std::optional<T_User> memberOf(const Reply& reply) {
 std::optional<T_Company> ITF_Company::getCompany(const base::Json& company) {
     if (!company.is_object()) return std::nullopt;
     return T_Company::from(company);
+}
+
+std::optional<T_Company> ITF_Company::companyOf(const Reply& reply) {
+    return reply.readData([](const auto& company) -> std::optional<T_Company> {
+        if (!record::isObject(company)) return std::nullopt;
+        return T_Company::from(company);
+    });
 }
 
 std::optional<T_Company> ITF_Company::companyProfileByUser(const T_User& user,
@@ -51,13 +59,13 @@ std::optional<T_Company> ITF_Company::companyProfileByUser(const T_User& user,
     if (outcome) *outcome = Outcome::of(reply, Test::StatusNotZero);
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
     if (company) return T_Company{};
-    return getCompany(reply.data());
+    return companyOf(reply);
 }
 
 std::optional<T_CompanyCenter> ITF_Company::getCompanyCenterInfoByUser(const T_User& user) {
     auto reply = post(Form("company_index").addUser(user));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure) || !reply.dataIsObject()) return std::nullopt;
-    return T_CompanyCenter::from(reply.data());
+    return reply.record(T_CompanyCenter::fields());
 }
 
 std::optional<T_Verify> ITF_Company::companyVerifyByUsername(const std::string& username,

@@ -37,6 +37,8 @@ void addJobFields(Form& form, const T_AddJob& job, SiteAfter site) {
         .add("email", job.email);
 }
 
+const auto kIsNull = [](const auto& value) { return record::isNull(value); };
+
 // The list replies are silent.
 template <class R>
 std::optional<std::vector<R>> rowsOf(const Reply& reply, Bindings<R> bindings) {
@@ -51,14 +53,23 @@ std::optional<T_AddJob> ITF_Company::getJob(const base::Json& job) {
     return T_AddJob::from(job);
 }
 
+std::optional<T_AddJob> ITF_Company::jobOf(const Reply& reply) {
+    return reply.readData([](const auto& job) -> std::optional<T_AddJob> {
+        if (!record::isObject(job)) return std::nullopt;
+        return T_AddJob::from(job);
+    });
+}
+
 int ITF_Company::companyAddJobsByUser(const T_User& user, const std::optional<T_AddJob>& job) {
     Form form("add_jobs");
     form.addUser(user).add("act", job ? "save" : "add");
     if (job) addJobFields(form, *job, SiteAfter::DistrictText);
     auto reply = post(form);
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return 0;
-    const base::Json* value = base::member(reply.data(), job ? "pid" : "add_mode");
-    return value ? record::intOf(*value).value_or(0) : 0;
+    return reply.readData([key = job ? "pid" : "add_mode"](const auto& data) {
+        const auto value = record::memberOf(data, key);
+        return value ? record::intOf(*value).value_or(0) : 0;
+    });
 }
 
 std::optional<std::vector<T_AddJob>> ITF_Company::jobListByUser(const T_User& user, int start, int row) {
@@ -88,19 +99,19 @@ std::optional<T_AddJob> ITF_Company::editJobsByUser(const T_User& user, int jid,
     }
     auto reply = post(form);
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Object)) return std::nullopt;
-    return getJob(reply.data());
+    return jobOf(reply);
 }
 
 std::optional<T_AddJob> ITF_Company::jobsShowByID(int id) {
     auto reply = post(Form("jobs_show").add("id", id));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Object)) return std::nullopt;
-    return getJob(reply.data());
+    return jobOf(reply);
 }
 
 std::optional<T_Company> ITF_Company::companyShowByID(int id, int jid) {
     auto reply = post(Form("company_show").add("id", id).add("jid", jid));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Object)) return std::nullopt;
-    return getCompany(reply.data());
+    return companyOf(reply);
 }
 
 std::optional<std::vector<T_AddJob>> ITF_Company::companyJobListByID(int id, int jid, int start, int row) {
@@ -121,7 +132,8 @@ std::optional<std::vector<T_AddJob>> ITF_Company::companyJobListByID(int id, int
     auto jobs = rowsOf<T_AddJob>(reply, kRows);
     if (jobs) {
         // The number of the company's jobs comes beside the rows; every row carries it.
-        const int32_t total = record::intOf(reply.member("total")).value_or(0);
+        const int32_t total =
+            reply.readMember("total", [](const auto& value) { return record::intOf(value).value_or(0); });
         for (T_AddJob& job : *jobs) job.demo = total;
     }
     return jobs;
@@ -129,8 +141,8 @@ std::optional<std::vector<T_AddJob>> ITF_Company::companyJobListByID(int id, int
 
 std::optional<std::string> ITF_Company::refreshJobByUser(const T_User& user, int jid) {
     auto reply = post(Form("refresh_job").addUser(user).add("id", jid));
-    if (!reply.passes(Test::StatusNotZero, Alert::Silent) || reply.data().is_null()) return std::nullopt;
-    return record::textOf(reply.member("errormsg"));
+    if (!reply.passes(Test::StatusNotZero, Alert::Silent) || reply.readData(kIsNull)) return std::nullopt;
+    return reply.readMember("errormsg", [](const auto& value) { return record::textOf(value); });
 }
 
 bool ITF_Company::deleteJobsBy(const T_User& user, int jid) {

@@ -64,9 +64,18 @@ bool hasList(const Reply& reply) {
     return reply.passes(Test::StatusNotZero, Alert::Silent) && reply.dataIsArray();
 }
 
+// The shared rows' times keep their dates only.
+std::vector<T_ApplyJob> withDates(std::vector<T_ApplyJob> rows) {
+    for (T_ApplyJob& row : rows) {
+        row.apply_addtime = base::text::utf16Prefix(row.apply_addtime, kDateLength);
+        row.down_addtime = base::text::utf16Prefix(row.down_addtime, kDateLength);
+    }
+    return rows;
+}
+
 std::optional<std::vector<T_ApplyJob>> sharedRowsOf(const Reply& reply) {
     if (!hasList(reply)) return std::nullopt;
-    return ITF_Company::getApplyJobs(reply.data());
+    return withDates(reply.rows(sharedRowFields()));
 }
 
 Form userPage(std::string_view mact, const T_User& user, int start, int row) {
@@ -78,12 +87,7 @@ Form userPage(std::string_view mact, const T_User& user, int start, int row) {
 }  // namespace
 
 std::vector<T_ApplyJob> ITF_Company::getApplyJobs(const base::Json& data) {
-    std::vector<T_ApplyJob> rows = record::listFrom(data, sharedRowFields());
-    for (T_ApplyJob& row : rows) {
-        row.apply_addtime = base::text::utf16Prefix(row.apply_addtime, kDateLength);
-        row.down_addtime = base::text::utf16Prefix(row.down_addtime, kDateLength);
-    }
-    return rows;
+    return withDates(record::listFrom(data, sharedRowFields()));
 }
 
 std::optional<std::vector<T_ApplyJob>> ITF_Company::jobsApplyByUser(const T_User& user, int jid, int start,

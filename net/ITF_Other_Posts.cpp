@@ -7,9 +7,10 @@
 namespace {
 
 // The area text of a micro post: "district_cn", joined by "/" with "sdistrict_cn" when that is given.
-std::string joinedArea(const std::string& area, const base::Json& object) {
-    const base::Json* subArea = base::member(object, "sdistrict_cn");
-    if (subArea == nullptr) return area;
+template <class Value>
+std::string joinedArea(const std::string& area, const Value& object) {
+    const auto subArea = record::memberOf(object, "sdistrict_cn");
+    if (!subArea) return area;
     auto text = record::textOf(*subArea);
     return text ? area + "/" + *text : area;
 }
@@ -103,13 +104,31 @@ Form microPage(const char* mact, int start, int row, const std::string& key, int
     return form;
 }
 
+// The micro posts of the two forms, read from the tree or in place alike.
+template <class Value>
+T_AddJob microJobFrom(const Value& data) {
+    T_AddJob job = record::from(data, microJobMembers());
+    job.district_cn = joinedArea(job.district_cn, data);
+    return job;
+}
+
+template <class Value>
+T_Resume microResumeFrom(const Value& data) {
+    T_Resume resume = record::from(data, microResumeMembers());
+    resume.district_cn = joinedArea(resume.district_cn, data);
+    return resume;
+}
+
 // The micro post a load or a page reply holds: none when refused (alerted) or, silently, when "data"
 // holds no post.
-template <class Post>
-std::optional<Post> loadedPost(const Reply& reply, Post (*read)(const base::Json&)) {
+template <class Read>
+auto loadedPost(const Reply& reply, Read read) -> std::optional<decltype(read(base::Json()))> {
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure) || !reply.dataIsObject()) return std::nullopt;
-    return read(reply.data());
+    return reply.readData(read);
 }
+
+const auto kMicroJob = [](const auto& data) { return microJobFrom(data); };
+const auto kMicroResume = [](const auto& data) { return microResumeFrom(data); };
 
 }  // namespace
 
@@ -124,7 +143,7 @@ std::optional<std::vector<T_Jobfair>> ITF_Other::jobfairByStart(int start, int r
 std::optional<T_Jobfair> ITF_Other::jobfairShowByID(int ID) {
     auto reply = post(Form("jobfair_show").add("id", ID));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Object)) return std::nullopt;
-    return T_Jobfair::from(reply.data());
+    return reply.record(T_Jobfair::fields());
 }
 
 std::optional<std::vector<T_News>> ITF_Other::newsByStart(int start, int row, int type_id, int subsite) {
@@ -140,7 +159,7 @@ std::optional<std::vector<T_News>> ITF_Other::newsByStart(int start, int row, in
 std::optional<T_News> ITF_Other::newsShowByID(int ID) {
     auto reply = post(Form("news_show").add("id", ID));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Object)) return std::nullopt;
-    return T_News::from(reply.data());
+    return reply.record(T_News::fields());
 }
 
 std::optional<std::vector<T_Simple>> ITF_Other::simpleZhaoPinByStart(int start, int row,
@@ -176,13 +195,13 @@ std::optional<T_AddJob> ITF_Other::simpleZhaopinOperationByID(int ID, const std:
             .add("subsite_id", job.subsite_id);
     }
     auto reply = post(form);
-    if (act == MicroAct::Get) return loadedPost(reply, &getaddJob);
+    if (act == MicroAct::Get) return loadedPost(reply, kMicroJob);
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
     return T_AddJob{};
 }
 
 std::optional<T_AddJob> ITF_Other::simpleZhaopinShowByID(int ID) {
-    return loadedPost(post(Form("simple_show").add("id", ID)), &getaddJob);
+    return loadedPost(post(Form("simple_show").add("id", ID)), kMicroJob);
 }
 
 std::optional<T_Resume> ITF_Other::simpleResumeOperationByID(int ID, const std::optional<T_Resume>& resume) {
@@ -207,13 +226,13 @@ std::optional<T_Resume> ITF_Other::simpleResumeOperationByID(int ID, const std::
             .add("subsite_id", person.subsite_id);
     }
     auto reply = post(form);
-    if (act == MicroAct::Get) return loadedPost(reply, &getResume);
+    if (act == MicroAct::Get) return loadedPost(reply, kMicroResume);
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
     return T_Resume{};
 }
 
 std::optional<T_Resume> ITF_Other::simpleResumeShowByID(int ID) {
-    return loadedPost(post(Form("simple_resume_show").add("id", ID)), &getResume);
+    return loadedPost(post(Form("simple_resume_show").add("id", ID)), kMicroResume);
 }
 
 std::vector<T_Jobfair> ITF_Other::getJobfair(const base::Json& data) {
@@ -229,13 +248,9 @@ std::vector<T_Simple> ITF_Other::getSimple(const base::Json& data) {
 }
 
 T_AddJob ITF_Other::getaddJob(const base::Json& data) {
-    T_AddJob job = record::from(data, microJobMembers());
-    job.district_cn = joinedArea(job.district_cn, data);
-    return job;
+    return microJobFrom(data);
 }
 
 T_Resume ITF_Other::getResume(const base::Json& data) {
-    T_Resume resume = record::from(data, microResumeMembers());
-    resume.district_cn = joinedArea(resume.district_cn, data);
-    return resume;
+    return microResumeFrom(data);
 }

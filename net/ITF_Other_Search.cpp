@@ -75,6 +75,30 @@ Bindings<T_AddJob> shakeRows() {
     return members;
 }
 
+const base::Json& treeOf(const base::Json& value) {
+    return value;
+}
+base::Json treeOf(const base::JsonValue& value) {
+    return value.tree();
+}
+
+// The rows of a company list. "addtime" is whole seconds since 1970, read as a 64-bit integer: the day
+// is exact to the second.
+template <class Value>
+std::vector<T_CompanyList> companiesFrom(const Value& data) {
+    std::vector<T_CompanyList> rows = record::listFrom(data, T_CompanyList::fields());
+    size_t i = 0;
+    record::forEachElement(data, [&](const Value& element) {
+        T_CompanyList& row = rows[i++];
+        const auto addtime = record::memberOf(element, "addtime");
+        if (!addtime) return;
+        const auto& seconds = treeOf(*addtime);
+        if (InitData::dateFromNum(seconds))
+            row.addtime = InitData::stringForCompanyListFromInterNetDate(seconds);
+    });
+    return rows;
+}
+
 }  // namespace
 
 std::optional<std::vector<T_ApplyJob>> ITF_Other::searchResumeByStart(
@@ -123,7 +147,7 @@ std::optional<std::vector<T_CompanyList>> ITF_Other::searchCompanyListByCitycate
         companyListAlert(reply.errormsg());
         return std::nullopt;
     }
-    return getCompanyNature(reply.data());
+    return reply.readData([](const auto& data) { return companiesFrom(data); });
 }
 
 std::optional<std::vector<T_ApplyJob>> ITF_Other::searchJobByStart(
@@ -154,14 +178,15 @@ std::optional<std::vector<T_AddJob>> ITF_Other::shakeByMap_x(double map_x, doubl
 std::optional<std::vector<std::string>> ITF_Other::getHotWord() {
     auto reply = post(Form("hotword"));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
-    std::vector<std::string> words;
-    if (!reply.dataIsArray()) return words;
-    for (const base::Json& element : reply.data()) {
-        const base::Json* word = base::member(element, "w_word");
-        if (word == nullptr) continue;
-        if (auto text = record::textOf(*word)) words.push_back(std::move(*text));
-    }
-    return words;
+    return reply.readData([](const auto& data) {
+        std::vector<std::string> words;
+        record::forEachElement(data, [&](const auto& element) {
+            const auto word = record::memberOf(element, "w_word");
+            if (!word) return;
+            if (auto text = record::textOf(*word)) words.push_back(std::move(*text));
+        });
+        return words;
+    });
 }
 
 std::vector<T_ApplyJob> ITF_Other::getJobs(const base::Json& data) {
@@ -177,15 +202,7 @@ std::vector<T_Skill> ITF_Other::getSkill(const base::Json& data) {
 }
 
 std::vector<T_CompanyList> ITF_Other::getCompanyNature(const base::Json& data) {
-    std::vector<T_CompanyList> rows = record::listFrom(data, T_CompanyList::fields());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        // Whole seconds since 1970, read as a 64-bit integer: the day is exact to the second.
-        const base::Json* addtime = base::member(data[i], "addtime");
-        if (addtime != nullptr && InitData::dateFromNum(*addtime)) {
-            rows[i].addtime = InitData::stringForCompanyListFromInterNetDate(*addtime);
-        }
-    }
-    return rows;
+    return companiesFrom(data);
 }
 
 void ITF_Other::resetCompanyListThrottle() {

@@ -83,7 +83,8 @@ Reply PostController::connectUrlData(const std::string& url, const std::optional
 Reply PostController::exchange(const base::http::Request& request) {
     auto response = base::http::send(request);
     if (!response) {
-        InitData::failureAlert(InitData::Failure::NoReply);
+        // An exchange its screen gave up was cut on purpose: nothing to tell anyone.
+        if (!base::http::cancelledHere()) InitData::failureAlert(InitData::Failure::NoReply);
         return Reply();
     }
     if (response->tooLarge) {  // no reply of the service is anywhere near the limit

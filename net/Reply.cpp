@@ -27,6 +27,14 @@ std::optional<base::JsonValue> Reply::documentMember(std::string_view name) cons
     return document_->root().member(name);
 }
 
+const base::JsonValue& Reply::emptyObject() {
+    // Never destroyed: request threads may still read it while the process exits.
+    static const auto* const document =
+        new std::shared_ptr<const base::JsonDocument>(base::JsonDocument::parse("{}"));
+    static const base::JsonValue* const empty = new base::JsonValue((*document)->root());
+    return *empty;
+}
+
 bool Reply::dataIsObject() const {
     if (!document_) return data().is_object();
     const auto data = documentMember("data");

@@ -32,9 +32,10 @@ enum class Holds {
 // One normalised reply {status, data, errormsg, ...}, or none when the transport got no usable reply
 // (no network, no reply, unreadable reply: the transport has already shown its throttled alert).
 //
-// A reply is either a tree or a parsed document read in place. Records bound with rows() and record()
-// are read straight from the document; json(), data() and member() build the tree from it once, on
-// first use.
+// A reply is either a tree or a parsed document read in place (the tree only for the few texts the
+// fast parser refuses). Records bound with rows() and record(), and whatever a reader gets from
+// readData() and readMember(), are read straight from the document; json(), data() and member() build
+// the tree from it once, on first use: they are for the callers that hand the raw JSON on.
 class Reply {
   public:
     Reply() = default;  // no reply
@@ -82,6 +83,29 @@ class Reply {
         return record::from(data(), bindings);
     }
 
+    // Calls `read` with `data` as this reply holds it and returns what it returns: a base::JsonValue
+    // read in place from the document, or the base::Json of the tree. `read` takes either (a generic
+    // lambda; record/Record.h reads both forms alike). A reply without `data` hands an empty object.
+    //
+    //     return reply.readData([](const auto& data) { return T_Company::from(data); });
+    template <class Read>
+    auto readData(Read&& read) const {
+        if (document_) {
+            const auto data = documentMember("data");
+            return read(data ? *data : emptyObject());
+        }
+        return read(data());
+    }
+    // The same with a top-level member (null when missing).
+    template <class Read>
+    auto readMember(std::string_view name, Read&& read) const {
+        if (document_) {
+            const auto value = documentMember(name);
+            return read(value ? *value : base::JsonValue());
+        }
+        return read(member(std::string(name).c_str()));
+    }
+
     // True when a reply came and passes the test. When a reply came and fails, Alert::OnFailure queues
     // `errormsg` in the standard alert on the main queue. No reply fails silently.
     bool passes(Test test, Alert alert) const;
@@ -100,6 +124,7 @@ class Reply {
     // The tree: json_ itself, or built from the document once.
     const base::Json& tree() const;
     std::optional<base::JsonValue> documentMember(std::string_view name) const;
+    static const base::JsonValue& emptyObject();
 
     struct LazyTree {
         std::once_flag once;

@@ -67,10 +67,8 @@ std::shared_ptr<const base::JsonDocument> parsedObject(std::string_view text) {
 std::variant<Reply, Failure> decodeReply(std::string_view bytes) {
     // Nearly every reply parses as it came: valid UTF-8, no raw control character inside a string.
     if (auto document = parsedObject(bytes)) return Reply(std::move(document));
-    if (bytes.find_first_of("\r\n\t") != std::string_view::npos && base::text::isValidUtf8(bytes)) {
-        if (auto document = parsedObject(escapeRawControls(bytes))) return Reply(std::move(document));
-    }
-    // Refused: decode() tells which failure it is, or takes what only the tree reads.
+    // Refused: the one further parse is the tree's. decode() tells which failure it is, and takes the
+    // texts with raw line breaks inside strings (escaped first) and what only the tree reads.
     auto decoded = decode(bytes);
     if (auto* failure = std::get_if<Failure>(&decoded)) return *failure;
     return Reply(normalise(std::get<base::Json>(std::move(decoded))));

@@ -23,8 +23,9 @@ std::variant<base::Json, Failure> decode(std::string_view bytes);
 
 // The normalised reply the transport hands over, or why there is none: the same reply, the same
 // failures as decode() and normalise(), read in place from a parsed document without a tree. The
-// parser checks the UTF-8 and the nesting as it goes; the few texts that it refuses and the tree may
-// take (a byte-order mark, an integer past 64 bits) go through decode().
+// parser checks the UTF-8 and the nesting as it goes; the few texts that it refuses (raw line breaks
+// inside strings, a byte-order mark, an integer past 64 bits) go through decode(): no text is parsed
+// more than twice.
 std::variant<Reply, Failure> decodeReply(std::string_view bytes);
 
 // The reply as request methods read it: a reply without `data` gets an empty object as `data`;

@@ -14,7 +14,7 @@ struct T_User;
 //         auto reply = post(Form("login").add("act", "username_login").add("agency_id", openId)
 //                                        .addDeviceId());
 //         if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
-//         return T_User::from(reply.data());
+//         return reply.record(T_User::fields());
 //     }
 class Request {
   public:

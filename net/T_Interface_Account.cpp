@@ -11,10 +11,10 @@ std::optional<T_User> T_Interface::loginByUsername(const std::optional<std::stri
     if (loginBy(username, password, veritycode) == LoginBy::CodeRequest) {
         // The code request only tells whether the service sent the code.
         if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
-        return T_User::from(reply.data());
+        return reply.record(T_User::fields());
     }
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Object)) return std::nullopt;
-    T_User user = T_User::from(reply.data());
+    T_User user = reply.record(T_User::fields());
     user.userpwd = password.value_or("");
     return user;
 }
@@ -25,7 +25,7 @@ std::optional<T_User> T_Interface::loginByOPenID(const std::string& openId, cons
     if (!accessKey.empty()) form.add("userpwd", accessKey);
     auto reply = post(form.addDeviceId());
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Object)) return std::nullopt;
-    return T_User::from(reply.data());
+    return reply.record(T_User::fields());
 }
 
 bool T_Interface::loginOutByUsername(const std::string& username, const std::string& password) {
@@ -56,5 +56,5 @@ std::optional<T_Verify> T_Interface::personalVerifyByUsername(const std::string&
 std::optional<T_UserCenter> T_Interface::getUserCenterInfByUser(const T_User& user) {
     auto reply = post(Form("personal_index").addUser(user));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure) || !reply.dataIsObject()) return std::nullopt;
-    return T_UserCenter::from(reply.data());
+    return reply.record(T_UserCenter::fields());
 }

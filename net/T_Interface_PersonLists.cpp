@@ -76,5 +76,5 @@ std::optional<T_Pms> T_Interface::pmsDetailByUsername(const std::string& usernam
     auto reply = post(
         Form("pms").add("username", username).add("userpwd", userpwd).add("act", "detail").add("pmid", pmid));
     if (!reply.received()) return std::nullopt;
-    return T_Pms::from(reply.data());
+    return reply.record(T_Pms::fields());
 }

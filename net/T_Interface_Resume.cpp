@@ -51,8 +51,10 @@ int T_Interface::createUsername(const std::string& username, const std::string& 
         .add("district_cn", resume.district_cn);
     auto reply = post(form);
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return 0;
-    const base::Json* pid = base::member(reply.data(), "pid");
-    return pid == nullptr ? 0 : record::intOf(*pid).value_or(0);
+    return reply.readData([](const auto& data) {
+        const auto pid = record::memberOf(data, "pid");
+        return pid ? record::intOf(*pid).value_or(0) : 0;
+    });
 }
 
 std::optional<T_Resume> T_Interface::getResumeByUsername(const std::string& username,
@@ -60,7 +62,7 @@ std::optional<T_Resume> T_Interface::getResumeByUsername(const std::string& user
     auto reply =
         post(Form("create_resume").add("username", username).add("userpwd", userpwd).add("act", "get"));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure) || !reply.dataIsObject()) return std::nullopt;
-    return getResume(reply.data());
+    return reply.record(T_Resume::fields());
 }
 
 std::optional<T_Resume> T_Interface::personalUserInfo(const std::string& username, const std::string& userpwd,
@@ -88,7 +90,7 @@ std::optional<T_Resume> T_Interface::resumeUserInfo(const std::string& username,
     }
     auto reply = post(form.add("act", "get"));
     if (!reply.passes(Test::StatusNotZero, Alert::Silent) || !reply.dataIsObject()) return std::nullopt;
-    return getResume(reply.data());
+    return reply.record(T_Resume::fields());
 }
 
 T_Resume T_Interface::getResume(const base::Json& object) {

@@ -27,7 +27,7 @@ bool uploaded(const Reply& reply) {
 std::optional<T_ResumeTotal> T_Interface::resumeShowByPid(int pid) {
     auto reply = post(Form("show_resume").add("pid", pid));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure) || !reply.dataIsObject()) return std::nullopt;
-    return T_ResumeTotal::from(reply.data());
+    return reply.readData([](const auto& data) { return T_ResumeTotal::from(data); });
 }
 
 bool T_Interface::personalPhotoByUsername(const std::string& username, const std::string& userpwd, int pid,

@@ -70,17 +70,16 @@ bool addSectionEntry(Form& form, const std::optional<Entry>& entry, const char* 
 // Done when the status is not 0 and "data" is there (with the entries when the request listed
 // them, which needs "data" to be an array); refused with the service's message otherwise. Silent.
 template <class Entry>
-T_Interface::SectionEntries<Entry> sectionResult(const Reply& reply, bool lists,
-                                                 std::vector<Entry> (*parse)(const base::Json&)) {
+T_Interface::SectionEntries<Entry> sectionResult(const Reply& reply, bool lists) {
     T_Interface::SectionEntries<Entry> result{Outcome::of(reply, Test::StatusNotZero), {}};
     if (!result.outcome) return result;
-    if (reply.data().is_null()) {
+    if (reply.readData([](const auto& data) { return record::isNull(data); })) {
         result.outcome = Outcome::refused(reply.errormsg());
     } else if (lists && !reply.dataIsArray()) {
         // Anything but an array is no list: a refusal, never a listing without entries.
         result.outcome = Outcome::refused(reply.message());
     } else if (lists) {
-        result.entries = parse(reply.data());
+        result.entries = reply.readData([](const auto& data) { return Entry::listFrom(data); });
     }
     return result;
 }
@@ -92,7 +91,7 @@ std::optional<T_ResumeComplete> T_Interface::personalResumeEditResumeByUsername(
                                                                                 int pid) {
     auto reply = post(memberForm("edit_resume", username, userpwd, pid));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure) || !reply.dataIsObject()) return std::nullopt;
-    return T_ResumeComplete::from(reply.data());
+    return reply.record(T_ResumeComplete::fields());
 }
 
 std::optional<T_Resume> T_Interface::PersonalSpecialtyByUsername(
@@ -126,8 +125,10 @@ std::optional<std::string> T_Interface::resumeTitleByUsername(const std::string&
     }
     auto reply = post(form.add("act", "get"));
     if (!readPasses(reply)) return std::nullopt;
-    const base::Json* read = base::member(reply.data(), "title");
-    return read == nullptr ? std::nullopt : record::textOf(*read);
+    return reply.readData([](const auto& data) -> std::optional<std::string> {
+        const auto read = record::memberOf(data, "title");
+        return read ? record::textOf(*read) : std::nullopt;
+    });
 }
 
 std::optional<T_Resume> T_Interface::resumeIntentionByUsername(const std::string& username,
@@ -155,7 +156,7 @@ std::optional<T_Resume> T_Interface::resumeIntentionByUsername(const std::string
     }
     auto reply = post(form.add("act", "get"));
     if (!readPasses(reply)) return std::nullopt;
-    return getIntention(reply.data(), std::nullopt);
+    return reply.record(T_Resume::intentionFields());
 }
 
 T_Interface::SectionEntries<T_Education> T_Interface::resumeEducationByUsername(
@@ -163,7 +164,7 @@ T_Interface::SectionEntries<T_Education> T_Interface::resumeEducationByUsername(
     const std::optional<T_Education>& entry) {
     Form form = memberForm("edit_resume_education", username, userpwd, pid);
     const bool lists = addSectionEntry(form, entry, "eid");
-    return sectionResult(post(form), lists, &getEducationArray);
+    return sectionResult<T_Education>(post(form), lists);
 }
 
 T_Interface::SectionEntries<T_Work> T_Interface::resumeWorkByUsername(const std::string& username,
@@ -171,7 +172,7 @@ T_Interface::SectionEntries<T_Work> T_Interface::resumeWorkByUsername(const std:
                                                                       const std::optional<T_Work>& entry) {
     Form form = memberForm("edit_resume_work", username, userpwd, pid);
     const bool lists = addSectionEntry(form, entry, "wid");
-    return sectionResult(post(form), lists, &getWorkArray);
+    return sectionResult<T_Work>(post(form), lists);
 }
 
 T_Interface::SectionEntries<T_Training> T_Interface::resumeTrainByUsername(
@@ -179,7 +180,7 @@ T_Interface::SectionEntries<T_Training> T_Interface::resumeTrainByUsername(
     const std::optional<T_Training>& entry) {
     Form form = memberForm("edit_resume_training", username, userpwd, pid);
     const bool lists = addSectionEntry(form, entry, "tid");
-    return sectionResult(post(form), lists, &getTrainArray);
+    return sectionResult<T_Training>(post(form), lists);
 }
 
 T_Interface::SectionEntries<T_Skill> T_Interface::resumeUserLeisureSkillByUsername(
@@ -196,7 +197,7 @@ T_Interface::SectionEntries<T_Skill> T_Interface::resumeUserLeisureSkillByUserna
     if (hasId) form.add("eid", skill->ID);
     if (named) form.add("skill_name", *skill->skill_name).add("skill_desc", skill->skill_desc);
     const bool lists = !named && !hasId;
-    return sectionResult(post(form), lists, &getLeisureSkillArray);
+    return sectionResult<T_Skill>(post(form), lists);
 }
 
 std::vector<T_Education> T_Interface::getEducationArray(const base::Json& array) {

@@ -10,7 +10,8 @@
 
 namespace base {
 using Json = nlohmann::json;
-}
+class JsonValue;
+}  // namespace base
 
 // A record's binding: a reply member (or archive key) and the field it fills. Each record lists its
 // bindings once; records/Record.h applies them. An optional text tells a member that never came from

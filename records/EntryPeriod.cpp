@@ -6,26 +6,35 @@ namespace record {
 
 namespace {
 
-void fillDate(std::string& text, const base::Json& object, std::string_view yearKey,
-              std::string_view monthKey) {
-    const base::Json* year = base::member(object, yearKey);
-    if (year == nullptr) return;
+template <class Value>
+void fillDate(std::string& text, const Value& object, std::string_view yearKey, std::string_view monthKey) {
+    const auto year = memberOf(object, yearKey);
+    if (!year) return;
     const std::optional<std::string> yearText = textOf(*year);
     if (!yearText) return;
     text = *yearText;
-    const base::Json* month = base::member(object, monthKey);
-    if (month == nullptr) return;
+    const auto month = memberOf(object, monthKey);
+    if (!month) return;
     if (const std::optional<std::string> monthText = textOf(*month)) text += "-" + *monthText;
+}
+
+template <class Value>
+void fillPeriodOf(std::string& starttime, std::string& endtime, const Value& object) {
+    if (!isObject(object)) return;
+    fillDate(starttime, object, "startyear", "startmonth");
+    fillDate(endtime, object, "endyear", "endmonth");
+    const auto todate = memberOf(object, "todate");
+    if (todate && intOf(*todate) == 1) endtime = "至今";
 }
 
 }  // namespace
 
 void fillPeriod(std::string& starttime, std::string& endtime, const base::Json& object) {
-    if (!object.is_object()) return;
-    fillDate(starttime, object, "startyear", "startmonth");
-    fillDate(endtime, object, "endyear", "endmonth");
-    const base::Json* todate = base::member(object, "todate");
-    if (todate != nullptr && intOf(*todate) == 1) endtime = "至今";
+    fillPeriodOf(starttime, endtime, object);
+}
+
+void fillPeriod(std::string& starttime, std::string& endtime, const base::JsonValue& object) {
+    fillPeriodOf(starttime, endtime, object);
 }
 
 }  // namespace record

@@ -49,6 +49,48 @@ std::optional<double> realOf(const base::JsonValue& value);
 std::optional<bool> flagOf(const base::JsonValue& value);
 std::optional<std::vector<std::string>> textsOf(const base::JsonValue& value);
 
+// Both forms of a value, for a reader written once for the tree and for the parsed document alike (see
+// Reply::readData): the member of that name when it is present and not null (none when absent or
+// null, or when `object` is no object), the kind of a value, the elements of an array.
+inline const base::Json* memberOf(const base::Json& object, std::string_view name) {
+    return base::member(object, name);
+}
+inline std::optional<base::JsonValue> memberOf(const base::JsonValue& object, std::string_view name) {
+    if (!object.isObject()) return std::nullopt;  // also a value of no document (a missing member)
+    auto value = object.member(name);
+    if (value && value->isNull()) return std::nullopt;
+    return value;
+}
+inline bool isObject(const base::Json& value) {
+    return value.is_object();
+}
+inline bool isObject(const base::JsonValue& value) {
+    return value.isObject();
+}
+inline bool isArray(const base::Json& value) {
+    return value.is_array();
+}
+inline bool isArray(const base::JsonValue& value) {
+    return value.isArray();
+}
+inline bool isNull(const base::Json& value) {
+    return value.is_null();
+}
+inline bool isNull(const base::JsonValue& value) {
+    return value.isNull();
+}
+// Nothing when `array` is no array.
+template <class Visit>
+void forEachElement(const base::Json& array, Visit&& visit) {
+    if (!array.is_array()) return;
+    for (const base::Json& element : array) visit(element);
+}
+template <class Visit>
+void forEachElement(const base::JsonValue& array, Visit&& visit) {
+    if (!array.isArray()) return;
+    array.forEachElement([&](const base::JsonValue& element) { visit(element); });
+}
+
 namespace detail {
 void assign(std::string& field, const base::Json& value);
 void assign(int32_t& field, const base::Json& value);
@@ -248,6 +290,12 @@ void fillFromNested(R& record, const base::Json& object, std::string_view nested
                     std::type_identity_t<std::span<const Binding<R>>> bindings) {
     const base::Json* inner = base::member(object, nested);
     fill(record, inner != nullptr && inner->is_object() ? *inner : object, bindings);
+}
+template <class R>
+void fillFromNested(R& record, const base::JsonValue& object, std::string_view nested,
+                    std::type_identity_t<std::span<const Binding<R>>> bindings) {
+    const auto inner = memberOf(object, nested);
+    fill(record, inner && inner->isObject() ? *inner : object, bindings);
 }
 
 // A new record filled from `object`.

@@ -45,8 +45,21 @@ Bindings<T_AddJob> T_AddJob::contactFields() {
     return members;
 }
 
-T_AddJob T_AddJob::from(const base::Json& job) {
-    T_AddJob record = record::from(job, fields());
-    record::fillFromNested(record, job, "contact", contactFields());
+namespace {
+
+template <class Value>
+T_AddJob jobFrom(const Value& job) {
+    T_AddJob record = record::from(job, T_AddJob::fields());
+    record::fillFromNested(record, job, "contact", T_AddJob::contactFields());
     return record;
+}
+
+}  // namespace
+
+T_AddJob T_AddJob::from(const base::Json& job) {
+    return jobFrom(job);
+}
+
+T_AddJob T_AddJob::from(const base::JsonValue& job) {
+    return jobFrom(job);
 }

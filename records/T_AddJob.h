@@ -55,6 +55,7 @@ struct T_AddJob {
     static Bindings<T_AddJob> contactFields();
     // A job object read by both tables.
     static T_AddJob from(const base::Json& job);
+    static T_AddJob from(const base::JsonValue& job);  // the same, read in place
 
     bool operator==(const T_AddJob&) const = default;
 };

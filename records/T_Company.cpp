@@ -32,8 +32,21 @@ Bindings<T_Company> T_Company::contactFields() {
     return members;
 }
 
-T_Company T_Company::from(const base::Json& company) {
-    T_Company record = record::from(company, fields());
-    record::fillFromNested(record, company, "contact", contactFields());
+namespace {
+
+template <class Value>
+T_Company companyFrom(const Value& company) {
+    T_Company record = record::from(company, T_Company::fields());
+    record::fillFromNested(record, company, "contact", T_Company::contactFields());
     return record;
+}
+
+}  // namespace
+
+T_Company T_Company::from(const base::Json& company) {
+    return companyFrom(company);
+}
+
+T_Company T_Company::from(const base::JsonValue& company) {
+    return companyFrom(company);
 }

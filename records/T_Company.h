@@ -37,6 +37,7 @@ struct T_Company {
     static Bindings<T_Company> contactFields();
     // A company object read by both tables.
     static T_Company from(const base::Json& company);
+    static T_Company from(const base::JsonValue& company);  // the same, read in place
 
     bool operator==(const T_Company&) const = default;
 };

@@ -22,3 +22,7 @@ T_Education T_Education::from(const base::Json& object) {
 std::vector<T_Education> T_Education::listFrom(const base::Json& array) {
     return record::entriesFrom<T_Education>(array);
 }
+
+std::vector<T_Education> T_Education::listFrom(const base::JsonValue& array) {
+    return record::entriesFrom<T_Education>(array);
+}

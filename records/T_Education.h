@@ -23,6 +23,7 @@ struct T_Education {
     static Bindings<T_Education> fields();
     static T_Education from(const base::Json& object);
     static std::vector<T_Education> listFrom(const base::Json& array);
+    static std::vector<T_Education> listFrom(const base::JsonValue& array);  // the same, read in place
 
     bool operator==(const T_Education&) const = default;
 };

@@ -29,6 +29,7 @@ struct T_ResumeTotal {
     // "skill" as entry lists ("skill" null: none; missing: an empty list); "contact" only when it is
     // an object.
     static T_ResumeTotal from(const base::Json& data);
+    static T_ResumeTotal from(const base::JsonValue& data);  // the same, read in place
 
     bool operator==(const T_ResumeTotal&) const = default;
 };

@@ -18,3 +18,7 @@ T_Skill T_Skill::from(const base::Json& object) {
 std::vector<T_Skill> T_Skill::listFrom(const base::Json& array) {
     return record::listFrom(array, fields());
 }
+
+std::vector<T_Skill> T_Skill::listFrom(const base::JsonValue& array) {
+    return record::listFrom(array, fields());
+}

@@ -24,6 +24,7 @@ struct T_Skill {
     static Bindings<T_Skill> fields();
     static T_Skill from(const base::Json& object);
     static std::vector<T_Skill> listFrom(const base::Json& array);
+    static std::vector<T_Skill> listFrom(const base::JsonValue& array);  // the same, read in place
 
     bool operator==(const T_Skill&) const = default;
 };

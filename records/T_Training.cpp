@@ -18,3 +18,7 @@ T_Training T_Training::from(const base::Json& object) {
 std::vector<T_Training> T_Training::listFrom(const base::Json& array) {
     return record::entriesFrom<T_Training>(array);
 }
+
+std::vector<T_Training> T_Training::listFrom(const base::JsonValue& array) {
+    return record::entriesFrom<T_Training>(array);
+}

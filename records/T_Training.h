@@ -22,6 +22,7 @@ struct T_Training {
     static Bindings<T_Training> fields();
     static T_Training from(const base::Json& object);
     static std::vector<T_Training> listFrom(const base::Json& array);
+    static std::vector<T_Training> listFrom(const base::JsonValue& array);  // the same, read in place
 
     bool operator==(const T_Training&) const = default;
 };

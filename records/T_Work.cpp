@@ -18,3 +18,7 @@ T_Work T_Work::from(const base::Json& object) {
 std::vector<T_Work> T_Work::listFrom(const base::Json& array) {
     return record::entriesFrom<T_Work>(array);
 }
+
+std::vector<T_Work> T_Work::listFrom(const base::JsonValue& array) {
+    return record::entriesFrom<T_Work>(array);
+}

@@ -22,6 +22,7 @@ struct T_Work {
     static Bindings<T_Work> fields();
     static T_Work from(const base::Json& object);
     static std::vector<T_Work> listFrom(const base::Json& array);
+    static std::vector<T_Work> listFrom(const base::JsonValue& array);  // the same, read in place
 
     bool operator==(const T_Work&) const = default;
 };

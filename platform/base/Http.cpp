@@ -17,16 +17,22 @@ namespace {
 
 // The process-wide state of libcurl: initialised once, never torn down (request threads may still be
 // running when static destructors run). One share holds the cookie store, the resolved names and the
-// TLS sessions, guarded by its own locks. Easy handles are kept in a pool once their exchange is over:
-// each keeps its connections alive, so the next request to the same host skips the TCP (and TLS)
-// handshake. A handle is only ever used by one thread at a time.
+// TLS sessions, guarded by its own locks. Handles are kept in a pool once their exchange is over: an
+// easy handle with the multi handle that drives it, which keeps its connections alive, so the next
+// request to the same host skips the TCP (and TLS) handshake. A handle is only ever used by one thread
+// at a time.
+struct Pair {
+    CURL* easy = nullptr;
+    CURLM* multi = nullptr;
+};
+
 struct Curl {
     static constexpr size_t kMaxIdleHandles = 16;
 
     CURLSH* share = nullptr;
     std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
     std::mutex poolMutex;
-    std::vector<CURL*> idle;  // under poolMutex
+    std::vector<Pair> idle;  // under poolMutex
 
     Curl() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -52,25 +58,30 @@ Curl& curl() {
     return *instance;
 }
 
-// Gives the handle back to the pool (its connections stay open), or closes it when the pool is full.
-struct EasyReturner {
-    void operator()(CURL* handle) const {
+// Gives the handles back to the pool (their connections stay open), or closes them when it is full.
+struct Returner {
+    void operator()(Pair* pair) const {
         Curl& c = curl();
         {
             std::lock_guard lock(c.poolMutex);
             if (c.idle.size() < Curl::kMaxIdleHandles) {
-                c.idle.push_back(handle);
+                c.idle.push_back(*pair);
+                delete pair;
                 return;
             }
         }
-        curl_easy_cleanup(handle);
+        curl_multi_cleanup(pair->multi);
+        curl_easy_cleanup(pair->easy);
+        delete pair;
     }
 };
 struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
-using Easy = std::unique_ptr<CURL, EasyReturner>;
+using Handles = std::unique_ptr<Pair, Returner>;
 using List = std::unique_ptr<curl_slist, ListDeleter>;
+
+thread_local std::shared_ptr<Cancel> tCancel;  // the calling thread's innermost CancelScope
 
 struct Body {
     std::string* text;
@@ -103,33 +114,154 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-// A handle from the pool (its connections kept), else a new one set up for the share. Handles are not
-// reset between requests (a reset would drop the cookie engine's settings): send() sets every option
-// a request depends on, each time.
-Easy takeHandle() {
+// Handles from the pool (their connections kept), else new ones set up for the share. Easy handles
+// are not reset between requests (a reset would drop the cookie engine's settings): send() sets every
+// option a request depends on, each time.
+Handles takeHandles() {
     Curl& c = curl();
     {
         std::lock_guard lock(c.poolMutex);
         if (!c.idle.empty()) {
-            CURL* handle = c.idle.back();
+            const Pair pair = c.idle.back();
             c.idle.pop_back();
-            return Easy(handle);
+            return Handles(new Pair(pair));
         }
     }
-    CURL* handle = curl_easy_init();
-    if (!handle) return Easy();
-    curl_easy_setopt(handle, CURLOPT_SHARE, c.share);
-    curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");  // cookie engine on, nothing read from disk
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");  // loopback never via a proxy
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &onBody);
-    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &onHeader);
-    return Easy(handle);
+    CURL* easy = curl_easy_init();
+    if (!easy) return Handles();
+    CURLM* multi = curl_multi_init();
+    if (!multi) {
+        curl_easy_cleanup(easy);
+        return Handles();
+    }
+    curl_easy_setopt(easy, CURLOPT_SHARE, c.share);
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // cookie engine on, nothing read from disk
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");  // loopback never via a proxy
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
+    return Handles(new Pair{easy, multi});
+}
+
+// What the progress callback of one exchange reads.
+struct Progress {
+    CURL* handle;
+    const Cancel* cancel;  // null: not cancellable
+    curl_off_t requestBytes;
+};
+
+// Whether the request, its head and its whole body, has gone out.
+bool sentWhole(const Progress& progress) {
+    long head = 0;
+    curl_off_t sent = 0;
+    curl_easy_getinfo(progress.handle, CURLINFO_REQUEST_SIZE, &head);
+    curl_easy_getinfo(progress.handle, CURLINFO_SIZE_UPLOAD_T, &sent);
+    return head > 0 && sent >= progress.requestBytes;
+}
+
+// Cuts a cancelled exchange once its request has gone out whole, never half way through it.
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* progress = static_cast<const Progress*>(user);
+    if (!progress->cancel || !progress->cancel->cancelled()) return 0;
+    return sentWhole(*progress) ? 1 : 0;
+}
+
+}  // namespace
+
+// One exchange under way under a Cancel: cancel() wakes it from its wait.
+class Waiting {
+  public:
+    Waiting(Cancel* cancel, CURLM* multi) : cancel_(cancel), multi_(multi) {
+        if (!cancel_) return;
+        std::lock_guard lock(cancel_->mutex_);
+        cancel_->waiting_.push_back(multi_);
+    }
+    ~Waiting() {
+        if (!cancel_) return;
+        std::lock_guard lock(cancel_->mutex_);
+        std::erase(cancel_->waiting_, static_cast<void*>(multi_));
+    }
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+    // How long one wait for the sockets may last: a Cancel that watches its owner looks again soon.
+    int waitMs() const { return cancel_ && cancel_->watchesOwner_ ? 250 : 1000; }
+
+  private:
+    Cancel* cancel_;
+    CURLM* multi_;
+};
+
+void Cancel::cancel() {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    for (void* multi : waiting_) curl_multi_wakeup(static_cast<CURLM*>(multi));
+}
+
+bool Cancel::cancelled() const {
+    if (watchesOwner_ && owner_.expired()) return true;
+    std::lock_guard lock(mutex_);
+    return cancelled_;
+}
+
+CancelScope::CancelScope(std::shared_ptr<Cancel> cancel) : cancel_(std::move(cancel)), outer_(tCancel) {
+    tCancel = cancel_;
+}
+
+CancelScope::~CancelScope() {
+    tCancel = std::move(outer_);
+}
+
+bool cancelledHere() {
+    return tCancel && tCancel->cancelled();
+}
+
+namespace {
+
+// Runs the exchange set up on `h` to its end on `multi`, as curl_easy_perform would, or until it is
+// cut: by its progress callback, or because it was cancelled while no byte moved.
+CURLcode perform(CURL* h, CURLM* multi, const Progress& progress) {
+    if (curl_multi_add_handle(multi, h) != CURLM_OK) return CURLE_FAILED_INIT;
+    Waiting waiting(const_cast<Cancel*>(progress.cancel), multi);
+    CURLcode result = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        bool done = false;
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == h) {
+                result = message->data.result;
+                done = true;
+            }
+        }
+        if (done) break;
+        if (running == 0) {
+            result = CURLE_GOT_NOTHING;
+            break;
+        }
+        if (progress.cancel && progress.cancel->cancelled()) {
+            // Woken by the cancel: cut now unless the request is still going out.
+            if (sentWhole(progress)) {
+                result = CURLE_ABORTED_BY_CALLBACK;
+                break;
+            }
+        }
+        if (curl_multi_poll(multi, nullptr, 0, waiting.waitMs(), nullptr) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    // Taken off mid-exchange, the connection is closed; after a whole exchange it stays for the next.
+    curl_multi_remove_handle(multi, h);
+    return result;
 }
 
 }  // namespace
@@ -137,9 +269,12 @@ Easy takeHandle() {
 std::optional<Response> send(const Request& request) {
     noteBlockingCall(request.method + " " + request.url +
                      (request.body.empty() ? std::string() : " " + request.body.substr(0, 200)));
-    Easy handle = takeHandle();
-    if (!handle) return std::nullopt;
-    CURL* h = handle.get();
+    // Even when already cancelled, the request goes out: the service gets every request whole, and
+    // only the wait for its reply is given up.
+    const std::shared_ptr<Cancel> cancel = tCancel;
+    Handles handles = takeHandles();
+    if (!handles) return std::nullopt;
+    CURL* h = handles->easy;
 
     Response response;
     curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
@@ -181,7 +316,12 @@ std::optional<Response> send(const Request& request) {
     }
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
 
-    const CURLcode result = curl_easy_perform(h);
+    const Progress progress{h, cancel.get(),
+                            request.method == "GET" ? 0 : static_cast<curl_off_t>(request.body.size())};
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &progress);
+    const CURLcode result = perform(h, handles->multi, progress);
     // The request's header list goes before the handle returns to the pool.
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
     if (body.tooLarge) {
@@ -197,8 +337,8 @@ std::optional<Response> send(const Request& request) {
 }
 
 void clearCookies() {
-    Easy handle = takeHandle();
-    if (handle) curl_easy_setopt(handle.get(), CURLOPT_COOKIELIST, "ALL");
+    Handles handles = takeHandles();
+    if (handles) curl_easy_setopt(handles->easy, CURLOPT_COOKIELIST, "ALL");
 }
 
 }  // namespace base::http

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "base/Json.h"
@@ -258,6 +260,50 @@ TEST_F(HttpTest, SequencedRepliesAndConcurrentRequests) {
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(good, 40);
     EXPECT_EQ(service.count(), 40u);
+}
+
+TEST_F(HttpTest, AnExchangeGivenUpIsCutAtOncePastItsRequestAndOnlyThatOne) {
+    service.on("late", Reply::slow(30, Reply::status(1)));
+    service.on("soon", Reply::slow(0.5, Reply::status(1, "soon")));
+    const auto cancel = std::make_shared<base::http::Cancel>();
+    std::optional<base::http::Response> cut, kept;
+    bool cutSaysCancelled = false;
+    std::thread given([&] {
+        const base::http::CancelScope scope(cancel);
+        cut = post("mact=late");
+        cutSaysCancelled = base::http::cancelledHere();
+    });
+    std::thread other([&] {
+        const base::http::CancelScope scope(std::make_shared<base::http::Cancel>());
+        kept = post("mact=soon");
+    });
+    for (int waited = 0; service.count() < 2 && waited < 1000; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(service.count(), 2u);
+    const auto cancelled = std::chrono::steady_clock::now();
+    cancel->cancel();
+    given.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(1)) << "not cut at once";
+    EXPECT_FALSE(cut.has_value());
+    EXPECT_TRUE(cutSaysCancelled);
+    other.join();
+    ASSERT_TRUE(kept.has_value()) << "an exchange under another scope must run to its end";
+    EXPECT_EQ(base::parseJson(kept->body), Json({{"status", 1}, {"data", "soon"}, {"errormsg", ""}}));
+    EXPECT_FALSE(base::http::cancelledHere());
+
+    // Once given up, the scope's later exchanges still deliver their requests, then are cut.
+    service.clear();
+    std::thread later([&] {
+        const base::http::CancelScope scope(cancel);
+        cut = post("mact=late");
+    });
+    later.join();
+    EXPECT_FALSE(cut.has_value());
+    for (int waited = 0; service.count() < 1 && waited < 500; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(service.count(), 1u) << "the request reaches the service";
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // and dropped with no trace when the screen went during the request.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <string>
+#include <thread>
 
 #include "base/Queue.h"
 #include "core/InitData.h"
@@ -23,11 +25,15 @@ namespace {
 
 class TitleRequest : public Request {
   public:
+    explicit TitleRequest(const char* mact = "sample_title") : mact_(mact) {}
     std::optional<std::string> title() const {
-        const Reply reply = post(Form("sample_title"));
+        const Reply reply = post(Form(mact_));
         if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
         return reply.data().value("title", std::string());
     }
+
+  private:
+    const char* mact_;
 };
 
 // Loads its title when made; counts the results it applied.
@@ -205,6 +211,33 @@ TEST_F(ScreenLoadTest, ScreenPoppedWithCancellableLoadsUnderWayIsReleasedAndUnco
     EXPECT_FALSE(shows("招聘会"));
     EXPECT_TRUE(tap("返回首页"));  // nothing left covering the screen below
     EXPECT_EQ(root->taps, 1);
+}
+
+TEST_F(ScreenLoadTest, CancelledLoadsFreeTheirWorkersAtOnceWhileOtherLoadsRunOn) {
+    service.on("sample_title", Service::slow(30, Service::status(1, {{"title", "迟到的标题"}})));
+    service.on("sample_next", Service::slow(0.3, Service::status(1, {{"title", "下一页"}})));
+    auto gone = show(ui::make<LatestTitleScreen>());
+    const auto late = [] { return TitleRequest().title().value_or("没有回复"); };
+    for (int i = 0; i < 8; ++i) gone->askBeside(frame::Overlay::Shown, late);
+    for (int waited = 0; service.count() < 8 && waited < 1000; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(service.count(), 8u) << "every load waits for its 30-second reply";
+
+    auto next = ui::make<LatestTitleScreen>();
+    stack()->pushViewController(next, false);
+    loop.runUntilIdle();
+    next->askBeside(frame::Overlay::None,
+                    [] { return TitleRequest("sample_next").title().value_or("没有回复"); });
+    gone->cancel();  // cuts the loads of that screen only
+    EXPECT_FALSE(base::waitForGlobalQueue(0.1)) << "the next screen's load runs on";
+    EXPECT_TRUE(base::waitForGlobalQueue(1)) << "the cancelled loads still hold their workers";
+    settle();
+    EXPECT_TRUE(shows("下一页"));
+    EXPECT_EQ(alertMessage(), "") << "a cut exchange is no failure to report";
+    pop();
+    EXPECT_FALSE(shows("迟到的标题"));
+    EXPECT_FALSE(shows("没有回复"));
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 #include "net/Reply.h"
 #include "net/ReplyDecoding.h"
 #include "records/Record.h"
+#include "records/T_AddJob.h"
+#include "records/T_Company.h"
+#include "records/T_ResumeTotal.h"
 #include "records/T_Subsite.h"
 #include "records/T_User.h"
 #include "records/T_category.h"
@@ -104,8 +107,50 @@ std::variant<Reply, replydecoding::Failure> byTree(std::string_view bytes) {
     return Reply(replydecoding::normalise(std::get<base::Json>(std::move(decoded))));
 }
 
+// What the readers written once for both forms (Reply::readData, Reply::readMember) make of a reply.
+struct ReadBoth {
+    T_Company company;
+    T_AddJob job;
+    T_ResumeTotal total;
+    std::optional<std::string> text;
+    bool null = false;
+    int32_t id = 0;
+    std::vector<std::string> words;
+    std::optional<int32_t> totalMember;
+    std::optional<std::string> errormsgMember;
+    bool operator==(const ReadBoth&) const = default;
+};
+
+ReadBoth readBoth(const Reply& reply) {
+    ReadBoth read = reply.readData([](const auto& data) {
+        ReadBoth r;
+        r.company = T_Company::from(data);
+        r.job = T_AddJob::from(data);
+        r.total = T_ResumeTotal::from(data);
+        r.text = record::textOf(data);
+        r.null = record::isNull(data);
+        if (const auto id = record::memberOf(data, "id")) r.id = record::intOf(*id).value_or(-1);
+        record::forEachElement(data, [&](const auto& element) {
+            if (const auto word = record::memberOf(element, "w_word")) {
+                r.words.push_back(record::textOf(*word).value_or("(none)"));
+            }
+        });
+        return r;
+    });
+    read.totalMember = reply.readMember("total", [](const auto& value) { return record::intOf(value); });
+    read.errormsgMember =
+        reply.readMember("errormsg", [](const auto& value) { return record::textOf(value); });
+    return read;
+}
+
 void expectSameReply(const std::string& bytes) {
-    EXPECT_EQ(seen(byTree(bytes)), seen(replydecoding::decodeReply(bytes))) << "reply: " << bytes;
+    const auto tree = byTree(bytes);
+    const auto document = replydecoding::decodeReply(bytes);
+    EXPECT_EQ(seen(tree), seen(document)) << "reply: " << bytes;
+    if (std::holds_alternative<Reply>(tree) && std::holds_alternative<Reply>(document)) {
+        EXPECT_TRUE(readBoth(std::get<Reply>(tree)) == readBoth(std::get<Reply>(document)))
+            << "the readers of both forms differ for the reply " << bytes;
+    }
 }
 
 std::string nested(int depth) {
@@ -276,6 +321,37 @@ TEST(ReplyDecodingTest, TheDocumentGivesWhatTheTreeGaveWhereTheTwoParsersDisagre
         nested(512),
         nested(513),
         nested(1100),
+    };
+    for (const std::string& bytes : cases) expectSameReply(bytes);
+}
+
+TEST(ReplyDecodingTest, TheReadersOfBothFormsGiveTheSameRecordsForNestedReplies) {
+    const std::string cases[] = {
+        // a company or job with its contact nested, beside, missing or of the wrong kind
+        R"({"status":1,"data":{"id":"7","companyname":"甲","contact":{"contact":"王","telephone":139,"map_x":"116.3"}}})",
+        R"({"status":1,"data":{"id":7,"contact":"王","telephone":"010","email":null,"map_y":39.9}})",
+        R"({"status":1,"data":{"id":7,"contact":["王"],"telephone":"010"}})",
+        R"({"status":1,"data":{"jobs_name":"工程师","contact":{"contact":null,"email":"a@b"},"contact":{"telephone":"1"}}})",
+        // a whole resume: info, sections with their periods, skills, contact; null and missing members
+        R"({"status":1,"data":{"language":"英语","info":{"fullname":"李","realname":"张","wage_cn":"面议"},)"
+        R"("education":[{"school":"某大学","startyear":2010,"startmonth":"9","endyear":"2014","todate":0},)"
+        R"({"startyear":null,"startmonth":3,"todate":"1"},7,null],"work":{"x":1},)"
+        R"("training":[{"course":"安全","endyear":2020,"endmonth":12,"todate":1}],)"
+        R"("skill":[{"skill_name":"驾驶"},"x"],"contact":{"telephone":"139","email":"a@b"}}})",
+        R"({"status":1,"data":{"info":null,"skill":null,"contact":null,"education":null}})",
+        R"({"status":1,"data":{"credent":5,"contact":"withheld","info":"x"}})",
+        R"({"status":1})",
+        // scalars and lists read on their own
+        R"({"status":1,"data":"http://img/ad.png","total":"12"})",
+        R"({"status":1,"data":2.5,"total":1e3,"errormsg":3})",
+        R"({"status":1,"data":null,"errormsg":null})",
+        R"({"status":1,"data":[{"w_word":"司机"},{"w_word":12},{"w_word":null},{"other":1},"x",{"w_word":true}]})",
+        R"({"status":1,"data":{"id":"12abc","id":"34"}})",
+        // the same through the tree road: raw line breaks, a byte-order mark, an integer past 64 bits
+        "{\"status\":1,\"data\":{\"companyname\":\"a\nb\",\"contact\":{\"contact\":\"c\td\"}}}",
+        "\xEF\xBB\xBF{\"status\":1,\"data\":{\"info\":{\"fullname\":\"李\"},\"education\":[{\"startyear\":"
+        "2010}]}}",
+        R"({"status":1,"data":{"id":123456789012345678901234567890,"training":[{"startyear":1e400}]}})",
     };
     for (const std::string& bytes : cases) expectSameReply(bytes);
 }
