@@ -47,7 +47,7 @@ void AuthenticationViewController::viewCanBeSee() {
             s.verify_ = std::move(verify);
             s.drawView();
             if (s.verify_ && s.verify_->mobile_audit == 1) {
-                if (auto stack = s.myNavigationController()) stack->setBarTitle("更改手机认证");
+                if (auto nav = s.myNavigationController()) nav->setBarTitle("更改手机认证");
             }
         });
 }

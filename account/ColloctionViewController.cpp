@@ -190,20 +190,20 @@ void ColloctionViewController::fill(CollectionTableViewCell& cell, int type, con
                 cell.setTime(r->down_addtime);
                 break;
         }
-    } else if (const auto* r = std::get_if<T_CareMe>(&record)) {
-        cell.setTitle(r->companyname);
-        cell.setMessage(r->trade_cn + " | " + r->district_cn);
-        cell.setTime(r->addtime);
-        cell.setValue(r->is_down);
-    } else if (const auto* r = std::get_if<T_Interview>(&record)) {
-        cell.setTitle(r->jobs_name);
-        cell.setMessage(r->company_name);
-        cell.setTime(r->interview_addtime);
-    } else if (const auto* r = std::get_if<T_Collection>(&record)) {
-        cell.setTitle(r->jobs_name);
-        cell.setMessage(r->company_name);
-        cell.setTime(r->addtime);
-        cell.setValue(r->wage_cn);
+    } else if (const auto* careMe = std::get_if<T_CareMe>(&record)) {
+        cell.setTitle(careMe->companyname);
+        cell.setMessage(careMe->trade_cn + " | " + careMe->district_cn);
+        cell.setTime(careMe->addtime);
+        cell.setValue(careMe->is_down);
+    } else if (const auto* interview = std::get_if<T_Interview>(&record)) {
+        cell.setTitle(interview->jobs_name);
+        cell.setMessage(interview->company_name);
+        cell.setTime(interview->interview_addtime);
+    } else if (const auto* collection = std::get_if<T_Collection>(&record)) {
+        cell.setTitle(collection->jobs_name);
+        cell.setMessage(collection->company_name);
+        cell.setTime(collection->addtime);
+        cell.setValue(collection->wage_cn);
     }
 }
 

@@ -405,7 +405,7 @@ void CompanyCenterViewController::getCutImage(const gfx::Image& image) {
         [member, png = image.pngData()] {
             return ITF_Company().companyPhotoByUsername(member.username, member.userpwd, png);
         },
-        [image](CompanyCenterViewController& s, Outcome outcome) {
+        [image](CompanyCenterViewController& s, const Outcome& outcome) {
             // The new logo shows only once the service has it.
             if (outcome.kind == Outcome::Done) s.logoBut_->setBackgroundImage(image);
             // Without a reply the transport has told the user already.

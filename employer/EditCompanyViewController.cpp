@@ -278,14 +278,14 @@ void EditCompanyViewController::selectedThis(int row) {
             this, [table = std::string(table)] { return ITF_Company().classify(table, 0); },
             [](EditCompanyViewController& s, std::optional<std::vector<T_category>> entries) {
                 s.subMenuArray_ = entries.value_or(std::vector<T_category>{});
-                auto stack = s.myNavigationController();
-                if (!stack) return;
+                auto nav = s.myNavigationController();
+                if (!nav) return;
                 std::vector<std::string> names;
                 for (const T_category& entry : s.subMenuArray_) names.push_back(entry.c_name);
                 auto choice = ui::make<EduViewController>();
                 choice->setViewWithNSArray(names);
                 choice->setDelegate(ui::weak(&s));
-                stack->pushAndDisplayViewController(choice);
+                nav->pushAndDisplayViewController(choice);
             });
     } else if (row == District) {
         auto picker = ui::make<MutableMenuViewController>();

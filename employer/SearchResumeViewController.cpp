@@ -120,10 +120,10 @@ void SearchResumeViewController::viewCanBeSee() {
                                       {gfx::Font::system(14), gfx::Color::white()});
             map->addTarget(ui::ControlEvent::TouchUpInside, [weak = ui::weak(this)](ui::Control&) {
                 auto self = weak.lock();
-                auto stack = self ? self->myNavigationController() : nullptr;
-                if (!stack) return;
+                auto nav = self ? self->myNavigationController() : nullptr;
+                if (!nav) return;
                 if (auto screen = ui::ClassRegistry::make("MapSearchViewController"))
-                    stack->pushAndDisplayViewController(screen);
+                    nav->pushAndDisplayViewController(screen);
             });
             stack->setRightBtn({map});
         } else {

@@ -42,7 +42,7 @@ struct MicroForm::Choosers : public subsiteDelegate,
                              public EduDelegate,
                              public IntruduceDelegate,
                              public ui::TextFieldDelegate {
-    explicit Choosers(MicroForm& form) : form(form) {}
+    explicit Choosers(MicroForm& owner) : form(owner) {}
     MicroForm& form;
     Chooser list = Chooser::Validity;  // the list chooser open now
     std::vector<T_category> entries;

@@ -347,7 +347,7 @@ void CaptureViewsController::showFocusRectAtPoint(ui::Point point) {
             f->addAnimation("focus", ui::LayerAnimation::opacity({0.5, 1.0, 0.5, 1.0, 0.5, 1.0}, 0.5));
             self->focusFade_ = base::DelayedCall(0.7, [frame] {
                 ui::View::animate(0.3, [frame] {
-                    if (auto f = frame.lock()) f->setAlpha(0);
+                    if (auto focus = frame.lock()) focus->setAlpha(0);
                 });
             });
         });

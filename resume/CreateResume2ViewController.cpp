@@ -124,7 +124,7 @@ void CreateResume2ViewController::selectSubMenu(int row) {
             auto edu = ui::make<EduViewController>();
             edu->setDelegate(ui::weak(&s));
             edu->setViewWithNSArray(names);
-            if (auto stack = s.myNavigationController()) stack->pushAndDisplayViewController(edu);
+            if (auto nav = s.myNavigationController()) nav->pushAndDisplayViewController(edu);
         });
 }
 

@@ -61,7 +61,7 @@ double EditResumeViewController::birthPickerStart() const {
     const std::string shown = form_ ? form_->text(2) : std::string();
     if (shown == "请选择出生日期") return base::now();
     if (InitData::dateFromUserDateString(shown)) return CoveredDatePicker::startFor(shown);
-    const std::string year = shown;
+    const std::string& year = shown;
     const auto named = InitData::dateFromUserDateString(year + "-01-01");
     return named ? static_cast<double>(*named) : base::now();
 }

@@ -162,9 +162,9 @@ void IntentionCenterViewController::selectThis(int row) {
             auto edu = ui::make<EduViewController>();
             edu->setViewWithNSArray(names);
             edu->setDelegate(ui::weak(&s));
-            auto stack = s.myNavigationController();
-            if (!stack) return;
-            stack->pushAndDisplayViewController(edu);
+            auto nav = s.myNavigationController();
+            if (!nav) return;
+            nav->pushAndDisplayViewController(edu);
             edu->setBarTitle(kRows[row].title);
         });
 }

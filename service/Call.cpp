@@ -46,16 +46,16 @@ double leadingReal(std::string_view text) {
     return std::isfinite(value) ? value : 0;
 }
 
-Call::Call(Service& service, SQLite::Database& db, const Fields& fields, const std::vector<FilePart>& files,
-           const Caller& caller)
-    : service(service),
-      db(db),
-      config(service.config()),
-      now(service.config().now()),
-      fields(fields),
-      files(files),
+Call::Call(Service& owner, SQLite::Database& database, const Fields& given,
+           const std::vector<FilePart>& parts, const Caller& caller)
+    : service(owner),
+      db(database),
+      config(owner.config()),
+      now(owner.config().now()),
+      fields(given),
+      files(parts),
       sessionId(caller.sessionId),
-      sessionKey(sessionId.empty() ? std::string() : service.passwords().keyedDigest(sessionId)),
+      sessionKey(sessionId.empty() ? std::string() : owner.passwords().keyedDigest(sessionId)),
       resetId(caller.resetId),
       client(caller.address) {}
 

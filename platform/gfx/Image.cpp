@@ -450,7 +450,7 @@ Image loadNamed(const std::filesystem::path& root, std::string_view name,
         if (fixed > 1)
             tries.push_back({stem + e, fixed});
         else
-            tries = {{stem + "@2x" + e, 2.0}, {stem + e, plainScale}};
+            tries = {{(stem + "@2x").append(e), 2.0}, {stem + e, plainScale}};
         for (const auto& [candidate, scale] : tries) {
             std::error_code ec;
             std::filesystem::path path = dir / candidate;

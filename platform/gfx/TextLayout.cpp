@@ -278,10 +278,10 @@ size_t TextLayout::indexAt(Point pt) const {
     if (!e.layout) return 0;
     int index = 0, trailing = 0;
     pango_layout_xy_to_index(e.layout, units(pt.x), units(pt.y), &index, &trailing);
-    const char* text = pango_layout_get_text(e.layout);
-    const char* at = text + index;
+    const char* laidOut = pango_layout_get_text(e.layout);
+    const char* at = laidOut + index;
     for (int i = 0; i < trailing && *at; ++i) at = g_utf8_next_char(at);
-    return static_cast<size_t>(at - text);
+    return static_cast<size_t>(at - laidOut);
 }
 
 void TextLayout::clearCache() {

@@ -71,7 +71,7 @@ void LocationFeed::play(std::vector<LocationEvent> events) {
     playFrom(std::make_shared<const std::vector<LocationEvent>>(std::move(events)), 0);
 }
 
-void LocationFeed::playFrom(std::shared_ptr<const std::vector<LocationEvent>> events, size_t index) {
+void LocationFeed::playFrom(const std::shared_ptr<const std::vector<LocationEvent>>& events, size_t index) {
     if (index >= events->size()) return;
     base::mainQueue().async([weak = std::weak_ptr<LocationFeed*>(self_), run = run_, events, index] {
         const auto self = weak.lock();

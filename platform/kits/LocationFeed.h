@@ -49,7 +49,7 @@ class LocationFeed {
 
   private:
     void play(std::vector<LocationEvent> events);
-    void playFrom(std::shared_ptr<const std::vector<LocationEvent>> events, size_t index);
+    void playFrom(const std::shared_ptr<const std::vector<LocationEvent>>& events, size_t index);
     void handle(const LocationEvent& event);
 
     std::shared_ptr<LocationFeed*> self_;

@@ -358,8 +358,8 @@ struct Player::Decoder {
         if (!media) return false;
         detail::SoundOut out;
         if (sound && device) {
-            out = [device = device](const int16_t* samples, int frames) {
-                SDL_QueueAudio(device, samples, Uint32(frames) * 4);
+            out = [device = device](const int16_t* samples, int sampleFrames) {
+                SDL_QueueAudio(device, samples, Uint32(sampleFrames) * 4);
             };
         }
         reader = media->openMovie(file, std::move(out));

@@ -27,8 +27,8 @@ class HomeFixture : public testsupport::ScreenFixture {
         CustomNavigationController::resetReloginCount();
         registerScreens();
         stackTop() = [](ui::ViewController& c) -> ui::ViewController* {
-            if (auto* stack = dynamic_cast<CustomNavigationController*>(&c))
-                return stack->topViewController();
+            if (auto* custom = dynamic_cast<CustomNavigationController*>(&c))
+                return custom->topViewController();
             auto* nav = dynamic_cast<ui::NavigationController*>(&c);
             return nav ? nav->topViewController() : &c;
         };

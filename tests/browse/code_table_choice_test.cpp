@@ -30,11 +30,11 @@ Service level(const std::vector<Node>& nodes) {
 
 class Catcher : public MutableChoiceDelegate {
   public:
-    void mutableChoiceByContent(const std::optional<std::string>& content,
-                                const std::optional<std::string>& ids) override {
+    void mutableChoiceByContent(const std::optional<std::string>& chosen,
+                                const std::optional<std::string>& chosenIds) override {
         ++calls;
-        this->content = content;
-        this->ids = ids;
+        content = chosen;
+        ids = chosenIds;
     }
     int calls = 0;
     std::optional<std::string> content, ids;

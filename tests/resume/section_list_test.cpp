@@ -232,11 +232,11 @@ TEST_F(SectionListTest, AddAndRowTapOpenTheFormWithItsEntry) {
         } else if (auto* train = dynamic_cast<TrainViewController*>(top())) {
             EXPECT_EQ(fieldBeside("培训机构", train->view().get())->text(), "条目2");
         } else {
-            auto* skill = dynamic_cast<AddLeisureSkillViewController*>(top());
-            ASSERT_NE(skill, nullptr);
-            EXPECT_EQ(skill->editedSkill().ID, 12);
-            EXPECT_EQ(testsupport::findIn<ui::TextField>(skill->view().get())->text(), "条目2");
-            EXPECT_EQ(testsupport::findIn<ui::TextView>(skill->view().get())->text(), "描述2");
+            auto* leisure = dynamic_cast<AddLeisureSkillViewController*>(top());
+            ASSERT_NE(leisure, nullptr);
+            EXPECT_EQ(leisure->editedSkill().ID, 12);
+            EXPECT_EQ(testsupport::findIn<ui::TextField>(leisure->view().get())->text(), "条目2");
+            EXPECT_EQ(testsupport::findIn<ui::TextView>(leisure->view().get())->text(), "描述2");
         }
         while (top() != root.get()) {
             stack_->dismissViewController();

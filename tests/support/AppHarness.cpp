@@ -223,7 +223,7 @@ std::filesystem::path AppHarness::writePng(const std::string& name) {
     const std::filesystem::path folder = dir && *dir ? std::filesystem::path(dir) : dataFolder_;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    const auto file = folder / (name + ".png");
+    auto file = folder / (name + ".png");
     if (!host_->writePng(file)) ADD_FAILURE() << "could not write " << file;
     return file;
 }

@@ -56,7 +56,7 @@ struct Ink {
     bool filled = false;
     Color detail = palette::white;
 
-    Ink solid(Color cut = palette::white) const { return {color, width, true, cut}; }
+    Ink solid(const Color& cut = palette::white) const { return {color, width, true, cut}; }
 };
 
 // A square box of `side` points centred on a point.
