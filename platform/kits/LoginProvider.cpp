@@ -93,4 +93,31 @@ void createAccount(const std::string& provider, const std::string& nickname, con
     exchange(provider, "register", {{"nickname", nickname}, {"password", password}}, std::move(done));
 }
 
+void showAccountSheet(const std::string& provider, const std::string& title, const std::string& kind,
+                      const std::string& newNickname, const std::string& demoNickname,
+                      const std::string& demoId, std::function<void(const Answer&)> granted,
+                      std::function<void()> cancelled) {
+    const std::vector<handback::SheetAccount> accounts = {
+        {newNickname + "（新账号）", kDemoPassword, "将以所填密码注册一个新的" + kind + "账号"},
+        {demoNickname + "（" + demoId + "）", kDemoPassword, "演示账号的密码已填好"}};
+    handback::showSignInSheet(
+        title, accounts,
+        [provider, newNickname, demoId, granted = std::move(granted)](int chosen, const std::string& password,
+                                                                      handback::SheetVerdict verdict) {
+            auto answered = [granted, verdict](const Answer& reply) {
+                if (!reply.granted) {
+                    verdict(reply.refusal);
+                    return;
+                }
+                if (verdict(std::nullopt)) granted(reply);
+            };
+            if (chosen == 0) {
+                createAccount(provider, newNickname, password, answered);
+            } else {
+                signIn(provider, demoId, password, answered);
+            }
+        },
+        std::move(cancelled));
+}
+
 }  // namespace kits::provider

@@ -32,4 +32,13 @@ void signIn(const std::string& provider, const std::string& account, const std::
 void createAccount(const std::string& provider, const std::string& nickname, const std::string& password,
                    std::function<void(const Answer&)> done);
 
+// The provider's sign-in sheet "<title>": a new account named `newNickname`, made with the password
+// typed ("将以所填密码注册一个新的<kind>账号" under the field), or the demo account `demoId`, shown as
+// "<demoNickname>（<demoId>）" with its password filled in. A refusal stays on the sheet for another
+// try; `granted` runs once the provider said yes and the sheet went; `cancelled` as the sheet's.
+void showAccountSheet(const std::string& provider, const std::string& title, const std::string& kind,
+                      const std::string& newNickname, const std::string& demoNickname,
+                      const std::string& demoId, std::function<void(const Answer&)> granted,
+                      std::function<void()> cancelled);
+
 }  // namespace kits::provider

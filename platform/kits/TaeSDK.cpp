@@ -63,26 +63,10 @@ void TaeLoginService::showLogin(ui::ViewController* from, Success success, Failu
     }
     base::mainQueue().async([] {
         // A new account, made by Taobao, or the demo account, signed in with its password.
-        const std::vector<handback::SheetAccount> accounts = {
-            {std::string(TaeSDK::kNewNick) + "（新账号）", provider::kDemoPassword,
-             "将以所填密码注册一个新的淘宝账号"},
-            {std::string(TaeSDK::kDemoNick) + "（" + TaeSDK::kDemoUserId + "）", provider::kDemoPassword,
-             "演示账号的密码已填好"}};
-        handback::showSignInSheet(
-            "淘宝授权登录", accounts,
-            [](int chosen, const std::string& password, handback::SheetVerdict verdict) {
-                auto granted = [verdict](const provider::Answer& reply) {
-                    if (!reply.granted) {
-                        verdict(reply.refusal);
-                        return;
-                    }
-                    if (verdict(std::nullopt)) answer({true, reply.id, reply.nickname, reply.accessToken});
-                };
-                if (chosen == 0) {
-                    provider::createAccount("taobao", TaeSDK::kNewNick, password, granted);
-                } else {
-                    provider::signIn("taobao", TaeSDK::kDemoUserId, password, granted);
-                }
+        provider::showAccountSheet(
+            "taobao", "淘宝授权登录", "淘宝", TaeSDK::kNewNick, TaeSDK::kDemoNick, TaeSDK::kDemoUserId,
+            [](const provider::Answer& reply) {
+                answer({true, reply.id, reply.nickname, reply.accessToken});
             },
             [] {
                 answer({false, "", "", ""});

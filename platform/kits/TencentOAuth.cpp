@@ -91,28 +91,11 @@ bool TencentOAuth::authorize(const std::vector<std::string>& permissions, bool i
     }
     base::mainQueue().async([appId = appId_, request = request_, weak] {
         // A new account, made by QQ, or the demo account, signed in with its password.
-        const std::vector<handback::SheetAccount> accounts = {
-            {std::string(kDemoNickname) + "（新账号）", provider::kDemoPassword,
-             "将以所填密码注册一个新的QQ账号"},
-            {std::string(kBoundNickname) + "（" + kBoundOpenId + "）", provider::kDemoPassword,
-             "演示账号的密码已填好"}};
-        handback::showSignInSheet(
-            "QQ授权登录", accounts,
-            [appId, request, weak](int chosen, const std::string& password, handback::SheetVerdict verdict) {
-                auto granted = [appId, request, weak, verdict](const provider::Answer& reply) {
-                    if (!reply.granted) {
-                        verdict(reply.refusal);
-                        return;
-                    }
-                    if (!verdict(std::nullopt)) return;
-                    answer(appId, request,
-                           {QQOutcome::Kind::LoggedIn, reply.accessToken, reply.id, reply.nickname}, weak);
-                };
-                if (chosen == 0) {
-                    provider::createAccount("qq", kDemoNickname, password, granted);
-                } else {
-                    provider::signIn("qq", kBoundOpenId, password, granted);
-                }
+        provider::showAccountSheet(
+            "qq", "QQ授权登录", "QQ", kDemoNickname, kBoundNickname, kBoundOpenId,
+            [appId, request, weak](const provider::Answer& reply) {
+                answer(appId, request,
+                       {QQOutcome::Kind::LoggedIn, reply.accessToken, reply.id, reply.nickname}, weak);
             },
             [appId, request, weak] {
                 answer(appId, request, {QQOutcome::Kind::Cancelled, "", "", {}}, weak);

@@ -83,27 +83,10 @@ bool WeiboSDK::sendRequest(const WeiboAuthorizeRequest& request) {
     }
     base::mainQueue().async([] {
         // A new account, made by Weibo, or the demo account, signed in with its password.
-        const std::vector<handback::SheetAccount> accounts = {
-            {std::string(kDemoScreenName) + "（新账号）", provider::kDemoPassword,
-             "将以所填密码注册一个新的微博账号"},
-            {std::string(kBoundScreenName) + "（" + kBoundUserID + "）", provider::kDemoPassword,
-             "演示账号的密码已填好"}};
-        handback::showSignInSheet(
-            "微博授权登录", accounts,
-            [](int chosen, const std::string& password, handback::SheetVerdict verdict) {
-                auto granted = [verdict](const provider::Answer& reply) {
-                    if (!reply.granted) {
-                        verdict(reply.refusal);
-                        return;
-                    }
-                    if (verdict(std::nullopt))
-                        answer({WeiboOutcome::Kind::Authorized, reply.accessToken, reply.id});
-                };
-                if (chosen == 0) {
-                    provider::createAccount("weibo", kDemoScreenName, password, granted);
-                } else {
-                    provider::signIn("weibo", kBoundUserID, password, granted);
-                }
+        provider::showAccountSheet(
+            "weibo", "微博授权登录", "微博", kDemoScreenName, kBoundScreenName, kBoundUserID,
+            [](const provider::Answer& reply) {
+                answer({WeiboOutcome::Kind::Authorized, reply.accessToken, reply.id});
             },
             [] {
                 answer({WeiboOutcome::Kind::Cancelled, "", ""});
