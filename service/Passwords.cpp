@@ -1,0 +1,199 @@
+#include "service/Passwords.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "service/Call.h"
+
+namespace service {
+
+std::string hex(const unsigned char* bytes, size_t size) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < size; ++i) {
+        out += kHex[bytes[i] >> 4];
+        out += kHex[bytes[i] & 15];
+    }
+    return out;
+}
+
+namespace {
+
+// The password work prepared for the request this thread serves.
+struct Prepared {
+    bool active = false;                        // a request is being served
+    std::map<std::string, bool> verdicts;       // hash + '\n' + password -> match
+    std::map<std::string, std::string> hashes;  // password -> its new hash
+};
+thread_local Prepared prepared;
+
+std::string verdictKey(const std::string& hash, std::string_view password) {
+    return hash + '\n' + std::string(password);
+}
+
+}  // namespace
+
+Passwords::Passwords(std::string secret, unsigned long long ops, size_t mem, int concurrent, int waiting)
+    : secret_(std::move(secret)),
+      ops_(ops),
+      mem_(mem),
+      slotsFree_(std::max(1, concurrent)),
+      waitingLimit_(std::max(0, waiting)) {
+    randombytes_buf(cacheKey_.data(), cacheKey_.size());
+    unsigned char unguessable[32];
+    randombytes_buf(unguessable, sizeof unguessable);
+    standIn_ = hashNow(hex(unguessable, sizeof unguessable));
+    slowWork_ = 0;
+}
+
+Passwords::Request::Request() {
+    prepared = Prepared{};
+    prepared.active = true;
+}
+
+Passwords::Request::~Request() {
+    prepared = Prepared{};
+}
+
+Passwords::Slot::Slot(const Passwords& owner, bool bounded) : owner_(owner) {
+    std::unique_lock lock(owner_.slotMutex_);
+    if (owner_.slotsFree_ == 0 && bounded && owner_.waiting_ >= owner_.waitingLimit_) return;
+    ++owner_.waiting_;
+    owner_.slotFreed_.wait(lock, [&] { return owner_.slotsFree_ > 0; });
+    --owner_.waiting_;
+    --owner_.slotsFree_;
+    taken_ = true;
+}
+
+Passwords::Slot::~Slot() {
+    if (!taken_) return;
+    {
+        std::lock_guard lock(owner_.slotMutex_);
+        ++owner_.slotsFree_;
+    }
+    owner_.slotFreed_.notify_one();
+}
+
+std::string Passwords::hashNow(std::string_view password) const {
+    ++slowWork_;
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, password.data(), password.size(), ops_, mem_) != 0) {
+        throw std::runtime_error("password hashing ran out of memory");
+    }
+    return out;
+}
+
+bool Passwords::checkNow(const std::string& hash, std::string_view password) const {
+    ++slowWork_;
+    return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
+std::string Passwords::hash(std::string_view password) const {
+    if (const auto it = prepared.hashes.find(std::string(password)); it != prepared.hashes.end())
+        return it->second;
+    if (prepared.active) throw Needed{Needed::Kind::Hash, "", "", std::string(password)};
+    Slot slot(*this, false);
+    return hashNow(password);
+}
+
+Passwords::Digest Passwords::digest(int64_t uid, const std::string& hash, std::string_view password) const {
+    Digest out{};
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, cacheKey_.data(), cacheKey_.size(), out.size());
+    const std::string head = std::to_string(uid) + '\n' + hash + '\n';
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(head.data()), head.size());
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(password.data()),
+                              password.size());
+    crypto_generichash_final(&state, out.data(), out.size());
+    return out;
+}
+
+bool Passwords::remembered(int64_t uid, const std::string& hash, std::string_view password) {
+    const Digest given = digest(uid, hash, password);
+    std::lock_guard lock(mutex_);
+    auto it = verified_.find(uid);
+    return it != verified_.end() && sodium_memcmp(it->second.data(), given.data(), given.size()) == 0;
+}
+
+bool Passwords::slowCheck(const std::string& subject, const std::string& hash,
+                          std::string_view password) const {
+    if (const auto it = prepared.verdicts.find(verdictKey(hash, password)); it != prepared.verdicts.end())
+        return it->second;
+    if (prepared.active) throw Needed{Needed::Kind::Verdict, subject, hash, std::string(password)};
+    Slot slot(*this, false);
+    return checkNow(hash, password);
+}
+
+bool Passwords::check(const std::string& subject, const std::string& hash, std::string_view password) const {
+    return slowCheck(subject, hash, password);
+}
+
+bool Passwords::verifyUnknown(std::string_view name, std::string_view password) {
+    slowCheck("member:?" + std::string(name), standIn_, password);
+    return false;
+}
+
+bool Passwords::verify(int64_t uid, const std::string& hash, std::string_view password) {
+    if (remembered(uid, hash, password)) return true;
+    if (!slowCheck("member:" + std::to_string(uid), hash, password)) return false;
+    const Digest given = digest(uid, hash, password);
+    std::lock_guard lock(mutex_);
+    verified_[uid] = given;
+    return true;
+}
+
+bool Passwords::prepare(const Needed& needed) {
+    if (needed.kind == Needed::Kind::Hash) {
+        if (prepared.hashes.count(needed.password)) return true;
+        Slot slot(*this, true);
+        if (!slot.taken()) return false;
+        prepared.hashes[needed.password] = hashNow(needed.password);
+        return true;
+    }
+    const std::string key = verdictKey(needed.hash, needed.password);
+    if (prepared.verdicts.count(key)) return true;
+    Slot slot(*this, true);
+    if (!slot.taken()) return false;
+    prepared.verdicts[key] = checkNow(needed.hash, needed.password);
+    return true;
+}
+
+void Passwords::prepareVerdict(const Needed& needed, bool verdict) {
+    prepared.verdicts[verdictKey(needed.hash, needed.password)] = verdict;
+}
+
+std::optional<bool> Passwords::preparedVerdict(const Needed& needed) const {
+    const auto it = prepared.verdicts.find(verdictKey(needed.hash, needed.password));
+    if (it == prepared.verdicts.end()) return std::nullopt;
+    return it->second;
+}
+
+std::string Passwords::accessKey(const Member& member) const {
+    unsigned char mac[crypto_auth_hmacsha256_BYTES];
+    std::string message = std::to_string(member.uid) + ':' + member.password;
+    if (member.keyGen != 0) message += ':' + std::to_string(member.keyGen);
+    crypto_auth_hmacsha256_state state;
+    crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(secret_.data()),
+                                secret_.size());
+    crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(message.data()),
+                                  message.size());
+    crypto_auth_hmacsha256_final(&state, mac);
+    return "k1." + hex(mac, sizeof mac);
+}
+
+std::string Passwords::keyedDigest(std::string_view text) const {
+    unsigned char out[32];
+    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                       reinterpret_cast<const unsigned char*>(secret_.data()),
+                       std::min<size_t>(secret_.size(), crypto_generichash_KEYBYTES_MAX));
+    return hex(out, sizeof out);
+}
+
+bool Passwords::isAccessKey(const Member& member, std::string_view given) const {
+    const std::string key = accessKey(member);
+    return given.size() == key.size() && sodium_memcmp(given.data(), key.data(), key.size()) == 0;
+}
+
+}  // namespace service
