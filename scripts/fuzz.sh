@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a build for a number of seconds each, several at once.
 set -euo pipefail
-export KELVARO_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+KELVARO_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+export KELVARO_ROOT
 build=$1; seconds=${2:-30}
 jobs=$(nproc)  # each target runs on one core
 shopt -s nullglob

@@ -59,7 +59,7 @@ export root flags_dir
 
 status=0
 report=$(printf '%s\0' "${headers[@]}" |
-  xargs -0 -r -P "${KELVARO_JOBS:-$(nproc)}" -I{} bash -c 'check_one "$1"' _ {}) || status=$?
+  xargs -0 -r -P "${KELVARO_JOBS:-$(nproc)}" -I{} bash -c 'check_one "$@"' _ {}) || status=$?
 if [[ $status -ne 0 ]]; then
   echo "headers that do not compile on their own:"
   echo "$report"

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test configuration (AddressSanitizer and UBSan, warnings as
-# errors), runs the fuzz targets for a short while and every test, then checks the formatting.
+# Installs what is missing, checks the scripts (shellcheck), builds the test configuration
+# (AddressSanitizer and UBSan, warnings as errors), runs the fuzz targets for a short while and every
+# test, then checks the formatting.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
+# The scripts themselves first: shellcheck's every finding fails the run.
+shellcheck "$root"/scripts/*.sh
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVARO_TESTING=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null

@@ -1,0 +1,405 @@
+#!/usr/bin/env python3
+"""The layer check's own cases: each a change to a copy of the tree (hard links but for the files it
+changes) and the verdict scripts/layers.py must give on it. A case that changes a CMake file is
+configured on its own; the others share the configure of the unchanged copy.
+
+  scripts/layers_cases.py [source root] [-k part of a case's name]
+
+Also checks that docs/ARCHITECTURE.md shows the layer table as the check holds it.
+"""
+
+import concurrent.futures
+import multiprocessing
+import os
+import shutil
+import sys
+import tempfile
+import time
+from dataclasses import dataclass
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import layers  # noqa: E402
+
+
+@dataclass
+class Case:
+    name: str
+    verdict: str  # "refused" or "allowed"
+    edits: tuple  # (path, function of the old text -> new text, or the path a symbolic link names)
+    says: str = ""  # for a refusal: a piece of one of its lines
+
+
+def add(path, text):
+    return (path, lambda old: text)
+
+
+def append(path, text):
+    return (path, lambda old: old + text)
+
+
+def replace(path, old_text, new_text):
+    def edit(old):
+        assert old_text in old, f"{path} no longer holds {old_text!r}"
+        return old.replace(old_text, new_text)
+    return (path, edit)
+
+
+def symlink(path, pointing_to):
+    return (path, pointing_to)
+
+
+def inc(header):
+    return f'\n#include "{header}"\n'
+
+
+REFUSED, ALLOWED = "refused", "allowed"
+
+CASES = (
+    # Includes that go up or sideways, however they are spelled.
+    Case("base includes ui spelled from the top (platform/ui/View.h)", REFUSED,
+         (append("platform/base/Clock.cpp", inc("platform/ui/View.h")),), "layer ui): base may use only"),
+    Case("records includes media spelled from the top (platform/media/Player.h)", REFUSED,
+         (append("records/Record.cpp", inc("platform/media/Player.h")),), "layer media): records may"),
+    Case("base includes ui as ui/View.h", REFUSED,
+         (append("platform/base/Clock.cpp", inc("ui/View.h")),), "layer ui): base may"),
+    Case("a screen folder includes another (browse -> account)", REFUSED,
+         (append("browse/JobListViewController.cpp", inc("account/LoginViewController.h")),),
+         "layer account): browse may"),
+    Case("a screen folder includes another with <...> (account -> employer)", REFUSED,
+         (append("account/LoginViewController.cpp", "\n#include <employer/JobRows.h>\n"),),
+         "layer employer): account may"),
+    Case("frame includes a screen folder (frame -> resume)", REFUSED,
+         (append("frame/FormRows.cpp", inc("resume/SexPair.h")),), "layer resume): frame may"),
+    Case("net includes frame (up)", REFUSED,
+         (append("net/Reply.cpp", inc("frame/ScreenLoad.h")),), "layer frame): net may"),
+    Case("net includes ui", REFUSED,
+         (append("net/Reply.cpp", inc("ui/View.h")),), "layer ui): net may"),
+    Case("core includes net (up)", REFUSED,
+         (append("core/InitData.cpp", inc("net/Reply.h")),), "layer net): core may"),
+    Case("records includes core (up)", REFUSED,
+         (append("records/Record.cpp", inc("core/InitData.h")),), "layer core): records may"),
+    Case("media includes host (beside it on its floor)", REFUSED,
+         (append("platform/media/Player.cpp", inc("host/WindowHost.h")),), "layer host): media may"),
+    Case("kits includes media", REFUSED,
+         (append("platform/kits/MapView.cpp", inc("media/Player.h")),), "layer media): kits may"),
+    Case("the service includes ui", REFUSED,
+         (append("service/Service.cpp", inc("ui/View.h")),), "layer ui): service may"),
+    Case("the service includes the client's records", REFUSED,
+         (append("service/Service.cpp", inc("records/Record.h")),), "layer records): service may"),
+    Case("app includes the service", REFUSED,
+         (append("app/AppDelegate.cpp", inc("service/Service.h")),), "layer service): app may"),
+    Case("a screen includes the application (browse -> app)", REFUSED,
+         (append("browse/JobListViewController.cpp", inc("app/ScreenRegistry.h")),), "layer app): browse"),
+    Case("an include climbing out of its folder (../)", REFUSED,
+         (append("account/LoginViewController.cpp", inc("../browse/JobListViewController.h")),),
+         "climbing out of its folder"),
+    Case("an include by a macro", REFUSED,
+         (append("account/LoginViewController.cpp",
+                 '\n#define SIDE "browse/DragEndFooter.h"\n#include SIDE\n'),),
+         "an include the check cannot read"),
+    Case("#include_next reaching sideways", REFUSED,
+         (append("resume/SexPair.cpp", '\n#include_next "employer/JobRows.h"\n'),),
+         "layer employer): resume"),
+    # Test support is the tests' own.
+    Case("product code includes tests/support/ spelled from the top", REFUSED,
+         (append("frame/FormRows.cpp", inc("tests/support/StandIn.h")),), "layer tests): frame may"),
+    Case("a product header includes support/ (found through the tests' include folder)", REFUSED,
+         (append("frame/FormRows.h", inc("support/ScreenFixture.h")),), "layer tests): frame may"),
+    # Every kind of source and header is read.
+    Case("a .hpp header of account includes browse", REFUSED,
+         (add("account/Shared.hpp", '#pragma once\n#include "browse/DragEndFooter.h"\n'),),
+         "account/Shared.hpp:2"),
+    Case("a .hh header of resume includes employer", REFUSED,
+         (add("resume/Shared.hh", '#pragma once\n#include "employer/JobRows.h"\n'),),
+         "resume/Shared.hh:2"),
+    Case("a .cc source of employer includes account", REFUSED,
+         (add("employer/Extra.cc", '#include "account/AccountRows.h"\n'),), "employer/Extra.cc:1"),
+    Case("a .c source of records includes ui", REFUSED,
+         (add("records/extra.c", '#include "ui/Types.h"\n'),), "records/extra.c:1"),
+    Case("an .inc file of net includes frame", REFUSED,
+         (add("net/Table.inc", '#include "frame/ScreenLoad.h"\n'),), "net/Table.inc:1"),
+    Case(".ipp and .cxx files of core include net", REFUSED,
+         (add("core/Detail.ipp", '#include "net/Reply.h"\n'),
+          add("core/More.cxx", '#include "net/Form.h"\n')),
+         "core/Detail.ipp:1"),
+    Case("a file of any name reached by an include goes sideways", REFUSED,
+         (add("browse/Rows.def", '#include "account/AccountRows.h"\n'),
+          append("browse/JobListViewController.cpp", inc("browse/Rows.def"))), "browse/Rows.def:1"),
+    Case("an include by an absolute path", REFUSED,
+         (append("account/LoginViewController.cpp", inc("@TREE@/browse/DragEndFooter.h")),),
+         "by an absolute path"),
+    Case("a header template (.h.in) of account includes browse", REFUSED,
+         (add("account/Version.h.in", '#pragma once\n#include "browse/DragEndFooter.h"\n'),),
+         "account/Version.h.in:2"),
+    Case("a symbolic link in account to a header of browse", REFUSED,
+         (symlink("account/DragEndFooter.h", "../browse/DragEndFooter.h"),), "out of its layer (account)"),
+    Case("a symbolic link in frame to the folder of browse", REFUSED,
+         (symlink("frame/browse", "../browse"),
+          append("account/LoginViewController.cpp", inc("frame/browse/DragEndFooter.h"))),
+         "frame/browse: a link to browse, out of its layer (frame)"),
+    # Every folder is a layer's.
+    Case("a new top-level folder shared by two screen folders", REFUSED,
+         (add("widgets/Chip.h", "#pragma once\nstruct Chip {};\n"),
+          append("browse/JobListViewController.cpp", inc("widgets/Chip.h")),
+          append("account/LoginViewController.cpp", inc("widgets/Chip.h"))),
+         "widgets/: a folder of no layer"),
+    Case("a new top-level folder without code", REFUSED,
+         (add("notes/plan.md", "# plan\n"),), "notes/: a folder of no layer"),
+    Case("a new folder in platform/", REFUSED,
+         (add("platform/widgets/Chip.h", "#pragma once\n"),), "platform/widgets/: a folder of no layer"),
+    Case("a header in the top folder", REFUSED,
+         (add("Shared.h", "#pragma once\n"),), "Shared.h: C or C++ code in the top folder"),
+    Case("a header in docs/ included by a screen", REFUSED,
+         (add("docs/Shared.h", "#pragma once\n"), append("resume/SexPair.cpp", inc("docs/Shared.h"))),
+         "layer docs): resume may"),
+    # Links, as CMake resolves them.
+    Case("a screen folder links another by name (account -> browse)", REFUSED,
+         (append("account/CMakeLists.txt", "target_link_libraries(account PRIVATE browse)\n"),),
+         "target account: links browse (layer browse)"),
+    Case("a link through $<TARGET_NAME:...>", REFUSED,
+         (append("account/CMakeLists.txt",
+                 "target_link_libraries(account PRIVATE $<TARGET_NAME:resume>)\n"),),
+         "target account: links resume"),
+    Case("a link through a list variable set at the top", REFUSED,
+         (replace("CMakeLists.txt", "add_subdirectory(platform)\n",
+                  "set(KELVARO_SCREENS browse account resume)\nadd_subdirectory(platform)\n"),
+          append("employer/CMakeLists.txt",
+                 "target_link_libraries(employer PUBLIC ${KELVARO_SCREENS})\n")),
+         "target employer: links account"),
+    Case("a link made from another folder's CMake file", REFUSED,
+         (append("app/CMakeLists.txt", "target_link_libraries(browse PRIVATE account)\n"),),
+         "target browse: links account"),
+    Case("a link through an alias", REFUSED,
+         (append("browse/CMakeLists.txt", "add_library(kelvaro::browse ALIAS browse)\n"),
+          append("resume/CMakeLists.txt", "target_link_libraries(resume PRIVATE kelvaro::browse)\n")),
+         "target resume: links browse"),
+    Case("a link through an interface library", REFUSED,
+         (append("frame/CMakeLists.txt",
+                 "add_library(frame_all INTERFACE)\ntarget_link_libraries(frame_all INTERFACE app)\n"
+                 "target_link_libraries(frame PUBLIC frame_all)\n"),), "target frame: links app"),
+    Case("a link by the library file's path", REFUSED,
+         (append("account/CMakeLists.txt",
+                 "target_link_libraries(account PRIVATE ${CMAKE_BINARY_DIR}/browse/libbrowse.a)\n"),),
+         "by its path"),
+    Case("a link by the linker's name and a library folder (-L, -l)", REFUSED,
+         (append("account/CMakeLists.txt",
+                 "target_link_libraries(account PRIVATE -L${CMAKE_BINARY_DIR}/browse -lbrowse)\n"),),
+         "target account: links browse"),
+    Case("records links core (up)", REFUSED,
+         (append("records/CMakeLists.txt", "target_link_libraries(records PUBLIC core)\n"),),
+         "target records: links core"),
+    Case("the service links ui", REFUSED,
+         (append("service/CMakeLists.txt", "target_link_libraries(service PUBLIC ui)\n"),),
+         "target service: links ui"),
+    Case("net links gfx", REFUSED,
+         (append("net/CMakeLists.txt", "target_link_libraries(net PUBLIC gfx)\n"),), "target net: links gfx"),
+    Case("a target compiles another folder's source", REFUSED,
+         (append("account/CMakeLists.txt",
+                 "target_sources(account PRIVATE ${CMAKE_SOURCE_DIR}/browse/DragEndFooter.cpp)\n"),),
+         "target account: compiles files of several layers"),
+    Case("an include folder opened onto another screen folder", REFUSED,
+         (append("browse/CMakeLists.txt",
+                 "target_include_directories(browse PRIVATE ${CMAKE_SOURCE_DIR}/account)\n"),
+          append("browse/JobListViewController.cpp", inc("AccountRows.h"))), "layer account): browse may"),
+    Case("an include folder opened with -I in the compile options", REFUSED,
+         (append("resume/CMakeLists.txt",
+                 "target_compile_options(resume PRIVATE -I${CMAKE_SOURCE_DIR}/employer)\n"),
+          append("resume/SexPair.cpp", inc("JobRows.h"))), "layer employer): resume may"),
+    Case("a header put in every source by the compile options (-include)", REFUSED,
+         (append("account/CMakeLists.txt", "target_compile_options(account PRIVATE -include "
+                 "${CMAKE_SOURCE_DIR}/browse/DragEndFooter.h)\n"),),
+         "target account: puts browse/DragEndFooter.h in every source"),
+    Case("a precompiled header of another screen folder", REFUSED,
+         (append("resume/CMakeLists.txt",
+                 "add_library(resume_more STATIC ${CMAKE_CURRENT_SOURCE_DIR}/SexPair.cpp)\n"
+                 "target_precompile_headers(resume_more PRIVATE "
+                 "${CMAKE_SOURCE_DIR}/employer/JobRows.h)\n"),),
+         "target resume_more: puts employer/JobRows.h in every source"),
+    Case("another screen folder's objects compiled in ($<TARGET_OBJECTS:...>)", REFUSED,
+         (append("browse/CMakeLists.txt",
+                 "add_library(browse_parts OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/DragEndFooter.cpp)\n"),
+          append("account/CMakeLists.txt",
+                 "target_sources(account PRIVATE $<TARGET_OBJECTS:browse_parts>)\n")),
+         "target account: compiles in what browse_parts builds"),
+
+    # What the rules allow.
+    Case("the tree as it stands", ALLOWED, ()),
+    Case("a screen includes frame/, net/ and the platform", ALLOWED,
+         (append("account/LoginViewController.cpp",
+                 inc("frame/ScreenEntries.h") + inc("net/Reply.h") + inc("kits/MapView.h")
+                 + inc("media/Player.h")),)),
+    Case("down includes spelled from the top (platform/ui/View.h from host)", ALLOWED,
+         (append("platform/host/HeadlessHost.cpp",
+                 inc("platform/ui/View.h") + inc("platform/base/Clock.h")),)),
+    Case("a system header named like a layer (<net/if.h> in base)", ALLOWED,
+         (append("platform/base/Http.cpp", "\n#include <net/if.h>\n"),)),
+    Case("an include in a comment", ALLOWED,
+         (append("browse/JobListViewController.cpp", '\n// #include "account/LoginViewController.h"\n'),)),
+    Case("a header beside its source, by its bare name", ALLOWED,
+         (append("employer/ManageViewController.cpp", inc("JobRows.h")),)),
+    Case("a new sub-folder of frame used by two screen folders", ALLOWED,
+         (add("frame/widgets/Chip.hpp", '#pragma once\n#include "ui/View.h"\n'),
+          append("browse/JobListViewController.cpp", inc("frame/widgets/Chip.hpp")),
+          append("account/LoginViewController.cpp", inc("frame/widgets/Chip.hpp")))),
+    Case("tests reach every layer", ALLOWED,
+         (add("tests/browse/reach_test.cpp",
+              "".join(f'#include "{h}"\n' for h in (
+                  "account/LoginViewController.h", "employer/JobRows.h", "resume/SexPair.h",
+                  "app/ScreenRegistry.h", "service/Service.h", "host/WindowHost.h",
+                  "support/StandIn.h"))),)),
+    Case("a new test folder", ALLOWED,
+         (add("tests/newlayer/new_test.cpp",
+              '#include "support/ScreenFixture.h"\n#include "browse/DragEndFooter.h"\n'),)),
+    Case("benchmarks and tools use test support", ALLOWED,
+         (append("bench/list_scroll.cpp", inc("support/ScreenFixture.h")),
+          append("tools/screenshots/screenshots.cpp", inc("tests/support/StandIn.h")))),
+    Case("a screen folder links frame through a generator expression", ALLOWED,
+         (append("browse/CMakeLists.txt", "target_link_libraries(browse PRIVATE $<TARGET_NAME:frame>)\n"),)),
+    Case("a link through a list variable of layers below", ALLOWED,
+         (append("resume/CMakeLists.txt",
+                 "set(below frame net core)\ntarget_link_libraries(resume PRIVATE ${below})\n"),)),
+    Case("app links every screen folder through an interface library", ALLOWED,
+         (append("app/CMakeLists.txt",
+                 "add_library(app_screens INTERFACE)\n"
+                 "target_link_libraries(app_screens INTERFACE browse account resume employer)\n"
+                 "target_link_libraries(app PUBLIC app_screens)\n"),)),
+)
+
+
+def _copy_tree(root, files, into):
+    for path in files:
+        source, target = os.path.join(root, path), os.path.join(into, path)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        if os.path.islink(source):
+            os.symlink(os.readlink(source), target)
+            continue
+        try:
+            os.link(source, target)
+        except OSError:
+            shutil.copy2(source, target)
+
+
+def _apply(tree, edits):
+    """Makes the case's changes; "@TREE@" in a text stands for the copy's own path."""
+    for path, edit in edits:
+        full = os.path.join(tree, path)
+        old = ""
+        if os.path.lexists(full):
+            if not os.path.islink(full):
+                with open(full, encoding="utf-8") as f:
+                    old = f.read()
+            os.unlink(full)  # a hard link to the real tree: write a file of its own
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        if isinstance(edit, str):
+            os.symlink(edit, full)
+            continue
+        with open(full, "w", encoding="utf-8") as f:
+            f.write(edit(old).replace("@TREE@", tree))
+
+
+def _seed(pristine, here):
+    """Starts the build folder of a case from the unchanged copy's cache (its paths moved over), so
+    that its configure skips finding the compilers and the packages again."""
+    source = os.path.join(here, "build")
+    os.makedirs(source, exist_ok=True)
+    with open(os.path.join(pristine, "build", "CMakeCache.txt"), encoding="utf-8") as f:
+        cache = f.read()
+    cache = cache.replace(os.path.join(pristine, "build"), source)
+    cache = cache.replace(os.path.join(pristine, "tree"), os.path.join(here, "tree"))
+    with open(os.path.join(source, "CMakeCache.txt"), "w", encoding="utf-8") as f:
+        f.write(cache)
+    files = os.path.join(pristine, "build", "CMakeFiles")
+    for version in os.listdir(files):
+        if os.path.isfile(os.path.join(files, version, "CMakeSystem.cmake")):
+            os.makedirs(os.path.join(source, "CMakeFiles", version), exist_ok=True)
+            for name in os.listdir(os.path.join(files, version)):
+                if name.endswith(".cmake"):
+                    shutil.copy2(os.path.join(files, version, name),
+                                 os.path.join(source, "CMakeFiles", version))
+
+
+def _touches_cmake(case):
+    return any(os.path.basename(p) == "CMakeLists.txt" or p.endswith(".cmake") for p, _ in case.edits)
+
+
+def _run(index, root, files, scratch, shared_model):
+    case = CASES[index]
+    tree = os.path.join(scratch, f"case{index}", "tree")
+    _copy_tree(root, files, tree)
+    _apply(tree, case.edits)
+    try:
+        if _touches_cmake(case):
+            _seed(os.path.join(scratch, "pristine"), os.path.join(scratch, f"case{index}"))
+            model = layers.configure(tree, os.path.join(scratch, f"case{index}"))
+        else:
+            model = shared_model
+        # The files git would list in the copy: the tree's and those the case adds.
+        failures, _ = layers.examine(tree, model, set(files) | {path for path, _ in case.edits})
+    except layers.CheckError as error:
+        return False, [f"the check could not run: {error}"]
+    finally:
+        shutil.rmtree(os.path.join(scratch, f"case{index}"), ignore_errors=True)
+    if case.verdict == ALLOWED:
+        return not failures, failures
+    return bool(failures) and any(case.says in f for f in failures), failures
+
+
+def main(argv):
+    args = list(argv)
+    only = None
+    if "-k" in args:
+        at = args.index("-k")
+        only = args[at + 1]
+        del args[at:at + 2]
+    root = os.path.realpath(args[0] if args else os.path.join(os.path.dirname(__file__), ".."))
+    started = time.monotonic()
+    problems = 0
+
+    with open(os.path.join(root, "docs", "ARCHITECTURE.md"), encoding="utf-8") as f:
+        if layers.table() not in f.read():
+            print("FAIL docs/ARCHITECTURE.md does not show the layer table as the check holds it; "
+                  "put the output of scripts/layers.py --table there")
+            problems += 1
+
+    cases = [i for i, c in enumerate(CASES) if only is None or only in c.name]
+    files = layers.tree_files(root)
+    with tempfile.TemporaryDirectory(prefix="kelvaro-layer-cases-") as scratch:
+        pristine = os.path.join(scratch, "pristine")
+        _copy_tree(root, files, os.path.join(pristine, "tree"))
+        try:
+            shared = layers.configure(os.path.join(pristine, "tree"), pristine)
+            # Reads every file once here; the cases' processes start with what it read.
+            failures, _ = layers.examine(os.path.join(pristine, "tree"), shared, files)
+        except layers.CheckError as error:
+            failures = [str(error)]
+        if failures:
+            print("FAIL the unchanged tree does not pass, so no case can tell:")
+            for failure in failures:
+                print("        " + failure)
+            return 1
+        workers = min(4, os.cpu_count() or 1)
+        context = multiprocessing.get_context("fork")
+        with concurrent.futures.ProcessPoolExecutor(max_workers=workers, mp_context=context) as pool:
+            # The cases that configure go first: they take the longest.
+            order = sorted(cases, key=lambda i: not _touches_cmake(CASES[i]))
+            runs = {i: pool.submit(_run, i, root, files, scratch, shared) for i in order}
+            for i in cases:
+                run = runs[i]
+                case = CASES[i]
+                passed, failures = run.result()
+                if passed:
+                    print(f"ok    {case.verdict:8} {case.name}")
+                    continue
+                problems += 1
+                got = "refused" if failures else "allowed"
+                print(f"FAIL  {case.name}: expected {case.verdict}"
+                      + (f" saying {case.says!r}" if case.verdict == REFUSED else "") + f", got {got}")
+                for failure in failures:
+                    print("        " + failure)
+    print(f"{len(cases)} cases, {problems} failing, {time.monotonic() - started:.1f} s")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
