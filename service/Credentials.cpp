@@ -1,5 +1,8 @@
 #include "service/Credentials.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 
 #include "service/Service.h"
@@ -22,6 +25,21 @@ std::string waitMessage(const std::string& subject, int64_t seconds) {
 const char* const kBusy = "服务器繁忙，请稍后再试";
 
 }  // namespace
+
+std::string clientNetwork(const std::string& address) {
+    in6_addr v6{};
+    if (address.find(':') == std::string::npos || ::inet_pton(AF_INET6, address.c_str(), &v6) != 1)
+        return address;
+    if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+        char text[INET_ADDRSTRLEN];
+        ::inet_ntop(AF_INET, v6.s6_addr + 12, text, sizeof text);
+        return text;
+    }
+    std::fill(v6.s6_addr + 8, v6.s6_addr + 16, 0);
+    char text[INET6_ADDRSTRLEN];
+    ::inet_ntop(AF_INET6, &v6, text, sizeof text);
+    return std::string(text) + "/64";
+}
 
 Credentials::Credentials(const Config& config) : config_(config) {}
 
@@ -56,9 +74,10 @@ void Credentials::sweep(int64_t now) {
 }
 
 std::optional<std::string> Credentials::settle(Passwords& passwords, const PasswordWork& needed,
-                                               const std::string& client) {
+                                               const std::string& peer) {
+    const std::string client = clientNetwork(peer);
     if (needed.kind == PasswordWork::Kind::Hash) {
-        if (!passwords.prepare(needed)) return kBusy;
+        if (!passwords.prepare(needed, client)) return kBusy;
         return std::nullopt;
     }
     const int64_t now = config_.now();
@@ -98,7 +117,7 @@ std::optional<std::string> Credentials::settle(Passwords& passwords, const Passw
         passwords.prepareVerdict(needed, false);
         return std::nullopt;
     }
-    if (!passwords.prepare(needed)) {
+    if (!passwords.prepare(needed, client)) {
         takeBackTry(false);
         return kBusy;
     }

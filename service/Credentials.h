@@ -33,16 +33,20 @@ struct PasswordWork {
 // the limit together; a right password takes its try back and clears its subject for that address. So
 // a stranger's wrong passwords hold up the stranger, not the owner on an address of their own, and a
 // remembered right password (Passwords::remembered) is never held up at all.
+// The client an IP address belongs to, as the limits count it: an IPv4 address as it is, an IPv6 one
+// by its /64 network ("2001:db8:1:2::/64"), where one host has every address to choose from.
+std::string clientNetwork(const std::string& address);
+
 class Credentials {
   public:
     explicit Credentials(const Config& config);
 
-    // Does what `needed` asks for, for a request from `client` (an IP address, "" when unknown): the
+    // Does what `needed` asks for, for a request from `peer` (an IP address, "" when unknown): the
     // hash of a new password, or the verdict on a password offered. None, or the request's refusal:
     // too soon after wrong passwords ("登录失败次数过多，请3秒后再试", of a micro post
     // "管理密码错误次数过多，请3秒后再试"), or too many hashes waiting ("服务器繁忙，请稍后再试").
     std::optional<std::string> settle(Passwords& passwords, const PasswordWork& needed,
-                                      const std::string& client);
+                                      const std::string& peer);
 
   private:
     struct Failures {

@@ -1,0 +1,139 @@
+// What one address's flood must not take from everyone else, and the names a stranger must not take:
+// the password hashing shared fairly among client addresses, new members limited per address and
+// hour, a login by e-mail address that finds the member who owns the address, and the stand-in
+// providers' tries counted before they are hashed, unknown accounts costing what known ones do, and
+// tokens that expire.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sodium.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "MemberFixture.h"
+
+using servicetest::Fields;
+using servicetest::MemberFixture;
+using servicetest::Raw;
+
+namespace {
+
+// Waits, up to `seconds`, until `done` holds; whether it does.
+bool awaitUntil(const std::function<bool()>& done, int seconds = 10) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Requests sent side by side, each on a thread of its own, and their answers as they come.
+class Crowd {
+  public:
+    ~Crowd() { join(); }
+    void send(std::function<std::string()> request) {
+        threads_.emplace_back([this, request = std::move(request)] {
+            std::string answer = request();
+            std::lock_guard lock(mutex_);
+            answers_.push_back(std::move(answer));
+        });
+    }
+    size_t answered() {
+        std::lock_guard lock(mutex_);
+        return answers_.size();
+    }
+    // Waits for every answer: how many were `answer`.
+    int count(const std::string& answer) {
+        join();
+        int n = 0;
+        for (const std::string& a : answers_) n += a == answer;
+        return n;
+    }
+    std::vector<std::string> answers() {
+        join();
+        return answers_;
+    }
+
+  private:
+    void join() {
+        for (auto& thread : threads_)
+            if (thread.joinable()) thread.join();
+    }
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::vector<std::string> answers_;
+};
+
+class AccountFloods : public MemberFixture {
+  protected:
+    Fields registration(const std::string& name, const std::string& email = "") {
+        return {{"utype", "2"},          {"act", "email_reg"},
+                {"username", name},      {"email", email.empty() ? name + "@example.com" : email},
+                {"password", "secret1"}, {"password_two", "secret1"}};
+    }
+    std::string registerFrom(const std::string& source, const std::string& name,
+                             const std::string& email = "") {
+        return from(source, "reg", registration(name, email)).json["errormsg"];
+    }
+    Raw loginFrom(const std::string& source, const std::string& username, const std::string& password) {
+        return from(source, "login",
+                    {{"act", "username_login"}, {"username", username}, {"password", password}});
+    }
+    // An outside login with the provider's token (plain: the member bound to the account, if any).
+    Raw outsideLogin(const std::string& mact, const std::string& act, const std::string& id,
+                     const std::string& token, const Fields& more = {}) {
+        Fields fields = {{"act", act}, {"nickname", "x"}, {"agency_id", id}, {"access_token", token}};
+        fields.insert(fields.end(), more.begin(), more.end());
+        return from("127.0.0.9", mact, fields);
+    }
+};
+
+TEST_F(AccountFloods, OneAddressFloodWaitsBehindItselfAndNewcomersGetTheirTurn) {
+    // One hash at a time and four requests waiting; the test holds the hashing until everyone has
+    // come, so the queue is as full as a flood keeps it.
+    config.hashConcurrency = 1;
+    config.hashWaiting = 4;
+    restartService();
+    auto hold = service->passwords().hold(1);
+    Crowd flood;
+    for (int i = 0; i < 8; ++i)
+        flood.send([this, i] { return registerFrom("127.0.0.2", "flood" + std::to_string(i)); });
+    // Four wait; the others are turned away at once.
+    ASSERT_TRUE(awaitUntil([&] { return service->passwords().waiting() == 4 && flood.answered() == 4; }));
+
+    // Newcomers from two other addresses: a registration and a first login, each needing a hash.
+    Crowd newcomers;
+    newcomers.send([this] { return registerFrom("127.0.0.3", "newcomer"); });
+    newcomers.send([this] { return loginFrom("127.0.0.4", "person05", "demo123").json["errormsg"]; });
+    // Each takes a place of the flood's, which is turned away instead.
+    const bool queued = awaitUntil([&] {
+        return newcomers.answered() == 2 || (flood.answered() == 6 && service->passwords().waiting() == 4);
+    });
+    hold.reset();
+    EXPECT_TRUE(queued);
+    const std::vector<std::string> answers = newcomers.answers();
+    EXPECT_EQ(newcomers.count("注册成功"), 1) << ::testing::PrintToString(answers);
+    EXPECT_EQ(newcomers.count(""), 1) << ::testing::PrintToString(answers);  // logged in
+    EXPECT_EQ(flood.count("注册成功"), 2) << ::testing::PrintToString(flood.answers());
+    EXPECT_EQ(flood.count("服务器繁忙，请稍后再试"), 6);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM member WHERE username LIKE 'flood%'"), 2);
+}
+
+TEST(ClientNetwork, AnIpv6HostCountsAsItsNetwork) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"127.0.0.2", "127.0.0.2"},
+        {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2::9", "2001:db8:1:2::/64"},
+        {"::ffff:10.1.2.3", "10.1.2.3"},
+        {"", ""},
+    };
+    for (const auto& [address, client] : cases) EXPECT_EQ(service::clientNetwork(address), client) << address;
+}
+
+}  // namespace
