@@ -125,4 +125,27 @@ std::optional<std::string> Credentials::settle(Passwords& passwords, const Passw
     return std::nullopt;
 }
 
+bool Credentials::mayAddMember(const std::string& peer) {
+    if (peer.empty()) return true;
+    const int64_t now = config_.now();
+    std::lock_guard lock(mutex_);
+    const auto found = newMembers_.find(clientNetwork(peer));
+    if (found == newMembers_.end()) return true;
+    std::erase_if(found->second, [&](int64_t made) { return now - made >= 3600; });
+    return static_cast<int>(found->second.size()) < config_.membersPerClientHour;
+}
+
+void Credentials::memberAdded(const std::string& peer) {
+    if (peer.empty()) return;
+    const int64_t now = config_.now();
+    std::lock_guard lock(mutex_);
+    if (newMembers_.size() >= newMembersSweepAt_) {
+        std::erase_if(newMembers_, [&](const auto& entry) {
+            return entry.second.empty() || now - entry.second.back() >= 3600;
+        });
+        newMembersSweepAt_ = std::max<size_t>(4096, 2 * newMembers_.size());
+    }
+    newMembers_[clientNetwork(peer)].push_back(now);
+}
+
 }  // namespace service

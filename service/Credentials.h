@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "service/Config.h"
 
@@ -48,6 +49,12 @@ class Credentials {
     std::optional<std::string> settle(Passwords& passwords, const PasswordWork& needed,
                                       const std::string& peer);
 
+    // New members: whether one more may be made for a request from `peer` (Config::membersPerClientHour
+    // in the last hour, by the service's clock), and that one was. Both are called under the store lock
+    // by the request that makes the member, so no other request's member comes in between.
+    bool mayAddMember(const std::string& peer);
+    void memberAdded(const std::string& peer);
+
   private:
     struct Failures {
         int count = 0;
@@ -66,6 +73,8 @@ class Credentials {
     std::map<std::pair<std::string, std::string>, Failures> subjects_;  // (subject, client)
     std::map<std::string, Failures> clients_;
     size_t sweepAt_ = 4096;
+    std::map<std::string, std::vector<int64_t>> newMembers_;  // client -> times of its members this hour
+    size_t newMembersSweepAt_ = 4096;
 };
 
 }  // namespace service

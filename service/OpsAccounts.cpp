@@ -70,6 +70,12 @@ bool nameTaken(Call& call, const std::string& name) {
     return query.getColumn(0).getInt64() > 0;
 }
 
+// One client address makes a few members an hour by e-mail or through an outside account (the phone
+// road is bounded by its codes). Checked before the password is hashed.
+void refuseManyMembers(Call& call) {
+    if (!call.service.credentials().mayAddMember(call.client)) refuse("注册次数过多，请一小时后再试");
+}
+
 base::Json shortMember(int64_t uid, const std::string& username, int utype) {
     return {{"uid", uid}, {"username", username}, {"utype", utype}};
 }
@@ -167,7 +173,9 @@ void reg(Call& call) {
         const std::string password = call.str("password");
         if (!isPassword(password)) refuse("密码长度应为6-18位");
         if (call.str("password_two") != password) refuse("两次输入的密码不一致");
+        refuseManyMembers(call);
         const int64_t uid = createMember(call, *username, password, static_cast<int>(utype), *email, "", 0);
+        call.service.credentials().memberAdded(call.client);
         call.openSession(uid);
         call.data = shortMember(uid, *username, static_cast<int>(utype));
         call.message = "注册成功";
@@ -269,8 +277,10 @@ void outsideLogin(Call& call, int kind, const char* kindName) {
         if (mobileTaken(call, *mobile)) refuse("该手机号已注册");
         const std::string password = call.str("password");
         if (!isPassword(password)) refuse("密码长度应为6-18位");
+        refuseManyMembers(call);
         const int64_t uid =
             createMember(call, *mobile, password, static_cast<int>(utype), *email, *mobile, 0);
+        call.service.credentials().memberAdded(call.client);
         bind(uid);
         call.openSession(uid);
         call.data = outsideMember(call, uid);

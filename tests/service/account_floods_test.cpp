@@ -125,6 +125,32 @@ TEST_F(AccountFloods, OneAddressFloodWaitsBehindItselfAndNewcomersGetTheirTurn) 
     EXPECT_EQ(count("SELECT COUNT(*) FROM member WHERE username LIKE 'flood%'"), 2);
 }
 
+TEST_F(AccountFloods, OneAddressMakesABoundedNumberOfMembersAnHour) {
+    const int allowed = config.membersPerClientHour;
+    for (int i = 0; i < allowed; ++i)
+        EXPECT_EQ(registerFrom("127.0.0.2", "many" + std::to_string(i)), "注册成功") << i;
+    // Beyond them, refused before any password is hashed; by e-mail and through an outside account.
+    const OutsideAccount outside = newOutsideAccount("qq");
+    const int64_t hashed = service->passwords().slowWork();
+    EXPECT_EQ(registerFrom("127.0.0.2", "one_more"), "注册次数过多，请一小时后再试");
+    const Raw outsideNew = from("127.0.0.2", "qq_login",
+                                {{"nickname", "x"},
+                                 {"agency_id", outside.id},
+                                 {"access_token", outside.token},
+                                 {"act", "new"},
+                                 {"password", "secret1"},
+                                 {"utype", "2"},
+                                 {"mobile", "13912345678"},
+                                 {"email", "outside@example.com"}});
+    EXPECT_EQ(outsideNew.json["errormsg"], "注册次数过多，请一小时后再试") << outsideNew.body;
+    EXPECT_EQ(service->passwords().slowWork(), hashed);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM member WHERE username IN ('one_more', '13912345678')"), 0);
+    // Other addresses register meanwhile, and the address itself an hour later.
+    EXPECT_EQ(registerFrom("127.0.0.3", "elsewhere"), "注册成功");
+    advance(3600);
+    EXPECT_EQ(registerFrom("127.0.0.2", "one_more"), "注册成功");
+}
+
 TEST(ClientNetwork, AnIpv6HostCountsAsItsNetwork) {
     const std::pair<std::string, std::string> cases[] = {
         {"127.0.0.2", "127.0.0.2"},
