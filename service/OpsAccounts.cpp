@@ -165,6 +165,8 @@ void reg(Call& call) {
         bool digits = username->size() == 11;
         for (char c : *username) digits = digits && c >= '0' && c <= '9';
         if (digits) refuse("用户名不能是手机号码");
+        // A login by e-mail address finds the address's owner: no name may pass for one.
+        if (isEmail(*username)) refuse("用户名不能是邮箱地址");
         if (nameTaken(call, *username)) refuse("用户名已存在");
         const auto email = call.text("email");
         if (!email) refuse("请输入常用邮箱");

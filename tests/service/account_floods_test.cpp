@@ -151,6 +151,39 @@ TEST_F(AccountFloods, OneAddressMakesABoundedNumberOfMembersAnHour) {
     EXPECT_EQ(registerFrom("127.0.0.2", "one_more"), "注册成功");
 }
 
+TEST_F(AccountFloods, AnEmailAddressLogsInItsOwnerWhateverOthersAreCalled) {
+    // No user name has the form of an e-mail address: the stranger cannot take demo_person's.
+    int stranger = 0;
+    for (const std::string name : {"zhangwei@example.com", "ZhangWei@Example.COM", "someone@else.org"})
+        EXPECT_EQ(registerFrom("127.0.0.2", name, "s" + std::to_string(++stranger) + "@stranger.example"),
+                  "用户名不能是邮箱地址")
+            << name;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM member WHERE username LIKE '%@%'"), 0);
+
+    // A store of an older service may hold such a name; the address still finds its owner.
+    {
+        const std::string hash = service->passwords().hash("stranger1");
+        std::lock_guard lock(service->store().mutex());
+        SQLite::Statement squat(service->store().db(),
+                                "INSERT INTO member (username, password, utype, regtime) VALUES "
+                                "('zhangwei@example.com', ?, 2, 0)");
+        squat.bind(1, hash);
+        squat.exec();
+    }
+    const Raw owner = loginFrom("127.0.0.3", "zhangwei@example.com", "demo123");
+    ASSERT_EQ(owner.json["status"], 1) << owner.body;
+    EXPECT_EQ(owner.json["data"]["username"], "demo_person");
+    EXPECT_EQ(loginFrom("127.0.0.4", "zhangwei@example.com", "stranger1").json["errormsg"],
+              "用户名或密码错误");
+    // Binding an outside account by e-mail address binds the owner too.
+    const Raw bound = outsideLogin("taobao_login", "old", "2200000001", outsideToken("taobao", "2200000001"),
+                                   {{"username", "zhangwei@example.com"}, {"password", "demo123"}});
+    ASSERT_EQ(bound.json["status"], 1) << bound.body;
+    EXPECT_EQ(bound.json["data"]["username"], "demo_person");
+    // A member's own user name and mobile number log in as before.
+    EXPECT_EQ(loginFrom("127.0.0.3", "demo_person", "demo123").json["status"], 1);
+}
+
 TEST(ClientNetwork, AnIpv6HostCountsAsItsNetwork) {
     const std::pair<std::string, std::string> cases[] = {
         {"127.0.0.2", "127.0.0.2"},
