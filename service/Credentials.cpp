@@ -17,12 +17,10 @@ namespace {
 constexpr size_t kLongestPassword = 18;
 
 std::string waitMessage(const std::string& subject, int64_t seconds) {
-    const bool member = subject.rfind("member:", 0) == 0;
-    return std::string(member ? "登录失败次数过多，请" : "管理密码错误次数过多，请") +
+    const bool login = subject.rfind("member:", 0) == 0 || subject.rfind("provider:", 0) == 0;
+    return std::string(login ? "登录失败次数过多，请" : "管理密码错误次数过多，请") +
            std::to_string(seconds) + "秒后再试";
 }
-
-const char* const kBusy = "服务器繁忙，请稍后再试";
 
 }  // namespace
 

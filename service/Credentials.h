@@ -42,10 +42,13 @@ class Credentials {
   public:
     explicit Credentials(const Config& config);
 
+    // The refusal of a request that finds no turn to hash.
+    static constexpr const char* kBusy = "服务器繁忙，请稍后再试";
+
     // Does what `needed` asks for, for a request from `peer` (an IP address, "" when unknown): the
     // hash of a new password, or the verdict on a password offered. None, or the request's refusal:
-    // too soon after wrong passwords ("登录失败次数过多，请3秒后再试", of a micro post
-    // "管理密码错误次数过多，请3秒后再试"), or too many hashes waiting ("服务器繁忙，请稍后再试").
+    // too soon after wrong passwords ("登录失败次数过多，请3秒后再试" for a member or an outside
+    // account, "管理密码错误次数过多，请3秒后再试" for a micro post), or too many hashes waiting (kBusy).
     std::optional<std::string> settle(Passwords& passwords, const PasswordWork& needed,
                                       const std::string& peer);
 

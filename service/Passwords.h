@@ -61,6 +61,9 @@ class Passwords {
     // The same check without a member (a micro post's management password, `subject` naming the post);
     // nothing remembered.
     bool check(const std::string& subject, const std::string& hash, std::string_view password) const;
+    // The hash a password given for a name no one has is checked against (made at start, of a password
+    // no one knows), for checks of that kind outside the members (see Provider).
+    const std::string& standInHash() const { return standIn_; }
     // True when `password` is what was last verified for the member (no hashing).
     bool remembered(int64_t uid, const std::string& hash, std::string_view password);
 

@@ -184,6 +184,89 @@ TEST_F(AccountFloods, AnEmailAddressLogsInItsOwnerWhateverOthersAreCalled) {
     EXPECT_EQ(loginFrom("127.0.0.3", "demo_person", "demo123").json["status"], 1);
 }
 
+TEST_F(AccountFloods, ProviderTriesAreCountedBeforeTheyAreHashed) {
+    // Twelve wrong passwords of one account at once, from one address, while the hashing is held:
+    // five are counted and wait for their hash, the others are refused unhashed.
+    auto hold = service->passwords().hold(config.hashConcurrency);
+    const int64_t before = service->passwords().slowWork();
+    Crowd guesses;
+    for (int i = 0; i < 12; ++i)
+        guesses.send([this, i] {
+            const Raw answer =
+                providerFrom("127.0.0.2", "qq", "authorize",
+                             {{"account", "QQDEMO0001"}, {"password", "guess" + std::to_string(i)}});
+            return std::to_string(answer.http);
+        });
+    const bool counted =
+        awaitUntil([&] { return guesses.answered() == 7 && service->passwords().waiting() == 5; });
+    hold.reset();
+    EXPECT_TRUE(counted);
+    EXPECT_EQ(guesses.count("401"), 5) << ::testing::PrintToString(guesses.answers());
+    EXPECT_EQ(guesses.count("429"), 7);
+    EXPECT_EQ(service->passwords().slowWork() - before, 5);
+    // The stranger's address waits, even with the right password; the owner on theirs signs in.
+    const Fields right = {{"account", "QQDEMO0001"}, {"password", "demo123"}};
+    EXPECT_EQ(providerFrom("127.0.0.2", "qq", "authorize", right).http, 429);
+    EXPECT_EQ(providerFrom("127.0.0.3", "qq", "authorize", right).http, 200);
+}
+
+TEST_F(AccountFloods, AnUnknownProviderAccountIsAnsweredAsAKnownOneIs) {
+    struct Try {
+        const char* provider;
+        const char* account;
+        const char* source;
+    };
+    for (const Try t : {Try{"qq", "QQDEMO0001", "127.0.0.2"}, Try{"qq", "QQNOSUCH01", "127.0.0.3"},
+                        Try{"weibo", "5000000001", "127.0.0.4"}}) {
+        SCOPED_TRACE(t.account);
+        for (int i = 0; i < 5; ++i) {
+            const int64_t before = service->passwords().slowWork();
+            const Raw wrong =
+                providerFrom(t.source, t.provider, "authorize",
+                             {{"account", t.account}, {"password", "guess" + std::to_string(i)}});
+            EXPECT_EQ(wrong.http, 401);
+            EXPECT_EQ(wrong.json["error"], "账号或密码错误");
+            EXPECT_EQ(service->passwords().slowWork() - before, 1);  // one hash, known or not
+        }
+        const Raw held =
+            providerFrom(t.source, t.provider, "authorize", {{"account", t.account}, {"password", "x1"}});
+        EXPECT_EQ(held.http, 429);
+        EXPECT_EQ(held.json["error"], "登录失败次数过多，请1秒后再试");
+    }
+}
+
+TEST_F(AccountFloods, ProviderTokensLogInUntilTheyExpire) {
+    const int64_t lifetime = config.providerTokenSeconds;
+    const std::string first = outsideToken("weibo", "2709531023");
+    advance(100);
+    const std::string second = outsideToken("weibo", "2709531023");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    auto logsIn = [&](const std::string& token) {
+        return outsideLogin("sina_login", "sina", "2709531023", token).json["status"] == 1;
+    };
+    auto looksUp = [&](const std::string& token) {
+        httplib::Client client("127.0.0.1", service->port());
+        const auto reply = client.Get("/2/users/show.json?access_token=" + token + "&uid=2709531023");
+        return reply && reply->status == 200;
+    };
+    // A token issued earlier still counts up to its end, a newer one and a restart notwithstanding.
+    advance(lifetime - 101);
+    EXPECT_TRUE(logsIn(first));
+    EXPECT_TRUE(looksUp(first));
+    restartService();
+    EXPECT_TRUE(logsIn(first));
+    advance(1);
+    const Raw expired = outsideLogin("sina_login", "sina", "2709531023", first);
+    EXPECT_EQ(expired.json["errormsg"], "第三方授权无效，请重新授权") << expired.body;
+    EXPECT_FALSE(looksUp(first));
+    EXPECT_TRUE(logsIn(second));
+    advance(100);
+    EXPECT_FALSE(logsIn(second));
+    // A new authorisation gives a token that counts again.
+    EXPECT_TRUE(logsIn(outsideToken("weibo", "2709531023")));
+}
+
 TEST(ClientNetwork, AnIpv6HostCountsAsItsNetwork) {
     const std::pair<std::string, std::string> cases[] = {
         {"127.0.0.2", "127.0.0.2"},
