@@ -1044,14 +1044,15 @@ def providerLimits():
     report("R4.4", "60 wrong QQ passwords at once from one address, then the owner from another",
            hashed <= 5 and owner == 200,
            f"{hashed} checked, {statuses.count(429)} told to wait, {statuses.count(503)} busy; the owner: HTTP {owner}")
-    # An unknown account against a known one, wrong passwords, each from an address of its own.
+    # An unknown account against a known one (not the one above), wrong passwords, each from an address
+    # of its own.
     def median(account):
         source = freshAddress()
-        return statistics.median(providerFrom("qq", "authorize", {"account": account, "password": f"wrong{i}"},
+        return statistics.median(providerFrom("weibo", "authorize", {"account": account, "password": f"wrong{i}"},
                                               source)[2] for i in range(4))
 
-    known = median("QQDEMO0001")
-    unknown = median("QQ" + secrets.token_hex(4).upper())
+    known = median("1850123456")
+    unknown = median("5" + "".join(random.choice("0123456789") for _ in range(9)))
     report("R4.4", "provider answer time of a known and of an unknown account", unknown >= 0.5 * known,
            f"known {known * 1000:.0f} ms, unknown {unknown * 1000:.0f} ms")
     # The token's end.
