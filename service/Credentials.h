@@ -17,14 +17,19 @@ class Passwords;
 struct PasswordWork {
     enum class Kind { Verdict, Hash };
     Kind kind = Kind::Hash;
-    // Whose password a verdict is about ("member:<uid>", "simple_job:<id>"); "" for a new hash.
+    // Whose password a verdict is about ("member:<uid>", "simple_job:<id>", an outside account's
+    // "provider:<provider>:<id>"); "" for a new hash.
     std::string subject;
     std::string hash;  // the stored hash a verdict is checked against
     std::string password;
 };
 
-// The password work a request was found to need under the store lock, done outside it, and the limits
-// on wrong passwords.
+// The client an IP address belongs to, as the limits count it: an IPv4 address as it is, an IPv6 one
+// by its /64 network ("2001:db8:1:2::/64"), where one host has every address to choose from.
+std::string clientNetwork(const std::string& address);
+
+// The password work a request was found to need under the store lock, done outside it, the limits on
+// wrong passwords and those on new members.
 //
 // Every wrong password counts against its subject (a member, a micro post) from the client address
 // that sent it, and against that address over all subjects: after Config::loginFailures wrong ones of
@@ -34,10 +39,6 @@ struct PasswordWork {
 // the limit together; a right password takes its try back and clears its subject for that address. So
 // a stranger's wrong passwords hold up the stranger, not the owner on an address of their own, and a
 // remembered right password (Passwords::remembered) is never held up at all.
-// The client an IP address belongs to, as the limits count it: an IPv4 address as it is, an IPv6 one
-// by its /64 network ("2001:db8:1:2::/64"), where one host has every address to choose from.
-std::string clientNetwork(const std::string& address);
-
 class Credentials {
   public:
     explicit Credentials(const Config& config);
