@@ -90,8 +90,13 @@ std::optional<Member> memberByUid(SQLite::Database& db, int64_t uid) {
 }
 
 std::optional<Member> memberByLogin(SQLite::Database& db, const std::string& name) {
+    // An e-mail address is its owner's, whatever another member may be called: no user name takes
+    // that form now, and one an older store keeps logs in only while no member has the address.
+    if (isEmail(name)) {
+        if (auto m = memberWhere(db, "email = ?", name)) return m;
+        return memberWhere(db, "username = ?", name);
+    }
     if (auto m = memberWhere(db, "username = ?", name)) return m;
-    if (name.find('@') != std::string::npos) return memberWhere(db, "email = ?", name);
     bool digits = name.size() == 11;
     for (char c : name) digits = digits && c >= '0' && c <= '9';
     if (digits) return memberWhere(db, "mobile = ? ORDER BY mobile_audit DESC, uid LIMIT 1", name);

@@ -14,11 +14,14 @@ bool isMobile(std::string_view text);  // ^1[34578]\d{9}$
 bool isEmail(std::string_view text);   // ^[^@\s]+@[^@\s]+\.[^@\s]+$
 // 6-18 characters, no space.
 bool isPassword(std::string_view text);
-// A user name is 3-20 characters without spaces, control characters or & = % + ' " < >.
+// A user name is 3-20 characters without spaces, control characters or & = % + ' " < >. (Registration
+// also refuses the forms of a mobile number and of an e-mail address, which log in as their owners.)
 bool isUserName(std::string_view text);
 
 std::optional<Member> memberByUid(SQLite::Database& db, int64_t uid);
-// By user name; else by e-mail address (a name with "@") or mobile number (eleven digits).
+// An e-mail address finds the member who registered it (else a member of that user name, which an
+// older store may keep); any other name finds the member of that user name, else eleven digits the
+// member of that mobile number.
 std::optional<Member> memberByLogin(SQLite::Database& db, const std::string& name);
 
 // The login reply's member object, with the member's access key in `userpwd`.

@@ -50,6 +50,13 @@ struct Config {
     int64_t loginDelayCap = 300;
     // Seconds a verified password reset may be finished in.
     int64_t resetSeconds = 600;
+    // ---- new members and outside accounts
+    // Members one client address may make in an hour by e-mail registration or an outside account's
+    // registration (the phone road is bounded by its codes); more are refused
+    // ("注册次数过多，请一小时后再试").
+    int membersPerClientHour = 10;
+    // Seconds an access token of the stand-in providers logs in after it is issued.
+    int64_t providerTokenSeconds = 86400;
     // Requests answered at once.
     int threads = 32;
     // Connections served at once (those still sending their request included), and the seconds a

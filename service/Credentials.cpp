@@ -1,5 +1,8 @@
 #include "service/Credentials.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 
 #include "service/Service.h"
@@ -14,14 +17,27 @@ namespace {
 constexpr size_t kLongestPassword = 18;
 
 std::string waitMessage(const std::string& subject, int64_t seconds) {
-    const bool member = subject.rfind("member:", 0) == 0;
-    return std::string(member ? "登录失败次数过多，请" : "管理密码错误次数过多，请") +
+    const bool login = subject.rfind("member:", 0) == 0 || subject.rfind("provider:", 0) == 0;
+    return std::string(login ? "登录失败次数过多，请" : "管理密码错误次数过多，请") +
            std::to_string(seconds) + "秒后再试";
 }
 
-const char* const kBusy = "服务器繁忙，请稍后再试";
-
 }  // namespace
+
+std::string clientNetwork(const std::string& address) {
+    in6_addr v6{};
+    if (address.find(':') == std::string::npos || ::inet_pton(AF_INET6, address.c_str(), &v6) != 1)
+        return address;
+    if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+        char text[INET_ADDRSTRLEN];
+        ::inet_ntop(AF_INET, v6.s6_addr + 12, text, sizeof text);
+        return text;
+    }
+    std::fill(v6.s6_addr + 8, v6.s6_addr + 16, 0);
+    char text[INET6_ADDRSTRLEN];
+    ::inet_ntop(AF_INET6, &v6, text, sizeof text);
+    return std::string(text) + "/64";
+}
 
 Credentials::Credentials(const Config& config) : config_(config) {}
 
@@ -56,9 +72,10 @@ void Credentials::sweep(int64_t now) {
 }
 
 std::optional<std::string> Credentials::settle(Passwords& passwords, const PasswordWork& needed,
-                                               const std::string& client) {
+                                               const std::string& peer) {
+    const std::string client = clientNetwork(peer);
     if (needed.kind == PasswordWork::Kind::Hash) {
-        if (!passwords.prepare(needed)) return kBusy;
+        if (!passwords.prepare(needed, client)) return kBusy;
         return std::nullopt;
     }
     const int64_t now = config_.now();
@@ -98,12 +115,35 @@ std::optional<std::string> Credentials::settle(Passwords& passwords, const Passw
         passwords.prepareVerdict(needed, false);
         return std::nullopt;
     }
-    if (!passwords.prepare(needed)) {
+    if (!passwords.prepare(needed, client)) {
         takeBackTry(false);
         return kBusy;
     }
     if (passwords.preparedVerdict(needed).value_or(false)) takeBackTry(true);
     return std::nullopt;
+}
+
+bool Credentials::mayAddMember(const std::string& peer) {
+    if (peer.empty()) return true;
+    const int64_t now = config_.now();
+    std::lock_guard lock(mutex_);
+    const auto found = newMembers_.find(clientNetwork(peer));
+    if (found == newMembers_.end()) return true;
+    std::erase_if(found->second, [&](int64_t made) { return now - made >= 3600; });
+    return static_cast<int>(found->second.size()) < config_.membersPerClientHour;
+}
+
+void Credentials::memberAdded(const std::string& peer) {
+    if (peer.empty()) return;
+    const int64_t now = config_.now();
+    std::lock_guard lock(mutex_);
+    if (newMembers_.size() >= newMembersSweepAt_) {
+        std::erase_if(newMembers_, [&](const auto& entry) {
+            return entry.second.empty() || now - entry.second.back() >= 3600;
+        });
+        newMembersSweepAt_ = std::max<size_t>(4096, 2 * newMembers_.size());
+    }
+    newMembers_[clientNetwork(peer)].push_back(now);
 }
 
 }  // namespace service

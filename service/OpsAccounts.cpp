@@ -70,6 +70,12 @@ bool nameTaken(Call& call, const std::string& name) {
     return query.getColumn(0).getInt64() > 0;
 }
 
+// One client address makes a few members an hour by e-mail or through an outside account (the phone
+// road is bounded by its codes). Checked before the password is hashed.
+void refuseManyMembers(Call& call) {
+    if (!call.service.credentials().mayAddMember(call.client)) refuse("注册次数过多，请一小时后再试");
+}
+
 base::Json shortMember(int64_t uid, const std::string& username, int utype) {
     return {{"uid", uid}, {"username", username}, {"utype", utype}};
 }
@@ -159,6 +165,8 @@ void reg(Call& call) {
         bool digits = username->size() == 11;
         for (char c : *username) digits = digits && c >= '0' && c <= '9';
         if (digits) refuse("用户名不能是手机号码");
+        // A login by e-mail address finds the address's owner: no name may pass for one.
+        if (isEmail(*username)) refuse("用户名不能是邮箱地址");
         if (nameTaken(call, *username)) refuse("用户名已存在");
         const auto email = call.text("email");
         if (!email) refuse("请输入常用邮箱");
@@ -167,7 +175,9 @@ void reg(Call& call) {
         const std::string password = call.str("password");
         if (!isPassword(password)) refuse("密码长度应为6-18位");
         if (call.str("password_two") != password) refuse("两次输入的密码不一致");
+        refuseManyMembers(call);
         const int64_t uid = createMember(call, *username, password, static_cast<int>(utype), *email, "", 0);
+        call.service.credentials().memberAdded(call.client);
         call.openSession(uid);
         call.data = shortMember(uid, *username, static_cast<int>(utype));
         call.message = "注册成功";
@@ -269,8 +279,10 @@ void outsideLogin(Call& call, int kind, const char* kindName) {
         if (mobileTaken(call, *mobile)) refuse("该手机号已注册");
         const std::string password = call.str("password");
         if (!isPassword(password)) refuse("密码长度应为6-18位");
+        refuseManyMembers(call);
         const int64_t uid =
             createMember(call, *mobile, password, static_cast<int>(utype), *email, *mobile, 0);
+        call.service.credentials().memberAdded(call.client);
         bind(uid);
         call.openSession(uid);
         call.data = outsideMember(call, uid);

@@ -39,8 +39,7 @@ Passwords::Passwords(std::string secret, unsigned long long ops, size_t mem, int
     : secret_(std::move(secret)),
       ops_(ops),
       mem_(mem),
-      slotsFree_(std::max(1, concurrent)),
-      waitingLimit_(std::max(0, waiting)) {
+      turns_(std::max(1, concurrent), std::max(0, waiting)) {
     randombytes_buf(cacheKey_.data(), cacheKey_.size());
     unsigned char unguessable[32];
     randombytes_buf(unguessable, sizeof unguessable);
@@ -57,23 +56,110 @@ Passwords::Request::~Request() {
     prepared = Prepared{};
 }
 
-Passwords::Slot::Slot(const Passwords& owner, bool bounded) : owner_(owner) {
-    std::unique_lock lock(owner_.slotMutex_);
-    if (owner_.slotsFree_ == 0 && bounded && owner_.waiting_ >= owner_.waitingLimit_) return;
-    ++owner_.waiting_;
-    owner_.slotFreed_.wait(lock, [&] { return owner_.slotsFree_ > 0; });
-    --owner_.waiting_;
-    --owner_.slotsFree_;
-    taken_ = true;
+Passwords::Turns::Turns(int slots, int waitingLimit) : free_(slots), waitingLimit_(waitingLimit) {}
+
+bool Passwords::Turns::join(const std::string& client, bool bounded) {
+    std::unique_lock lock(mutex_);
+    if (free_ > 0 && order_.empty()) {
+        --free_;
+        return true;
+    }
+    if (bounded && waiting_ >= waitingLimit_ && !makeRoom(client)) return false;
+    Ticket ticket{bounded};
+    Line& line = lines_[client];
+    if (line.tickets.empty()) order_.push_back(client);
+    line.tickets.push_back(&ticket);
+    if (bounded) {
+        ++line.bounded;
+        ++waiting_;
+    }
+    changed_.wait(lock, [&] { return ticket.admitted || ticket.turnedAway; });
+    return ticket.admitted;
 }
 
-Passwords::Slot::~Slot() {
-    if (!taken_) return;
-    {
-        std::lock_guard lock(owner_.slotMutex_);
-        ++owner_.slotsFree_;
+bool Passwords::Turns::makeRoom(const std::string& client) {
+    const auto own = lines_.find(client);
+    const int mine = own == lines_.end() ? 0 : own->second.bounded;
+    auto fullest = lines_.end();
+    for (auto it = lines_.begin(); it != lines_.end(); ++it) {
+        if (fullest == lines_.end() || it->second.bounded > fullest->second.bounded) fullest = it;
     }
-    owner_.slotFreed_.notify_one();
+    // Only an address that would still hold more places than this one gives one up: no address keeps
+    // another out, and none is turned away for one that has as many.
+    if (fullest == lines_.end() || fullest->second.bounded <= mine + 1) return false;
+    Line& line = fullest->second;
+    for (auto it = line.tickets.rbegin(); it != line.tickets.rend(); ++it) {
+        if (!(*it)->bounded) continue;
+        (*it)->turnedAway = true;
+        line.tickets.erase(std::next(it).base());
+        --line.bounded;
+        --waiting_;
+        break;
+    }
+    if (line.tickets.empty()) {
+        std::erase(order_, fullest->first);
+        lines_.erase(fullest);
+    }
+    changed_.notify_all();
+    return true;
+}
+
+void Passwords::Turns::leave() {
+    std::lock_guard lock(mutex_);
+    ++free_;
+    admit();
+}
+
+void Passwords::Turns::admit() {
+    bool admitted = false;
+    while (free_ > 0 && !order_.empty()) {
+        const std::string client = std::move(order_.front());
+        order_.pop_front();
+        const auto found = lines_.find(client);
+        Line& line = found->second;
+        Ticket* ticket = line.tickets.front();
+        line.tickets.pop_front();
+        if (ticket->bounded) {
+            --line.bounded;
+            --waiting_;
+        }
+        ticket->admitted = true;
+        --free_;
+        admitted = true;
+        // The address waits again behind every other one that waits.
+        if (line.tickets.empty()) {
+            lines_.erase(found);
+        } else {
+            order_.push_back(client);
+        }
+    }
+    if (admitted) changed_.notify_all();
+}
+
+int Passwords::Turns::waiting() const {
+    std::lock_guard lock(mutex_);
+    return waiting_;
+}
+
+Passwords::Slot::Slot(const Passwords& owner, const std::string& client, bool bounded)
+    : owner_(owner), taken_(owner.turns_.join(client, bounded)) {}
+
+Passwords::Slot::~Slot() {
+    if (taken_) owner_.turns_.leave();
+}
+
+int Passwords::waiting() const {
+    return turns_.waiting();
+}
+
+Passwords::Hold::Hold(const Passwords& owner, int slots) {
+    for (int i = 0; i < slots; ++i) slots_.push_back(std::make_unique<Slot>(owner, "", false));
+}
+
+Passwords::Hold::~Hold() = default;
+
+std::unique_ptr<Passwords::Hold> Passwords::hold(int slots) {
+    return std::make_unique<Hold>(*this, slots);
 }
 
 std::string Passwords::hashNow(std::string_view password) const {
@@ -94,7 +180,7 @@ std::string Passwords::hash(std::string_view password) const {
     if (const auto it = prepared.hashes.find(std::string(password)); it != prepared.hashes.end())
         return it->second;
     if (prepared.active) throw Needed{Needed::Kind::Hash, "", "", std::string(password)};
-    Slot slot(*this, false);
+    Slot slot(*this, "", false);
     return hashNow(password);
 }
 
@@ -122,7 +208,7 @@ bool Passwords::slowCheck(const std::string& subject, const std::string& hash,
     if (const auto it = prepared.verdicts.find(verdictKey(hash, password)); it != prepared.verdicts.end())
         return it->second;
     if (prepared.active) throw Needed{Needed::Kind::Verdict, subject, hash, std::string(password)};
-    Slot slot(*this, false);
+    Slot slot(*this, "", false);
     return checkNow(hash, password);
 }
 
@@ -144,17 +230,17 @@ bool Passwords::verify(int64_t uid, const std::string& hash, std::string_view pa
     return true;
 }
 
-bool Passwords::prepare(const Needed& needed) {
+bool Passwords::prepare(const Needed& needed, const std::string& client) {
     if (needed.kind == Needed::Kind::Hash) {
         if (prepared.hashes.count(needed.password)) return true;
-        Slot slot(*this, true);
+        Slot slot(*this, client, true);
         if (!slot.taken()) return false;
         prepared.hashes[needed.password] = hashNow(needed.password);
         return true;
     }
     const std::string key = verdictKey(needed.hash, needed.password);
     if (prepared.verdicts.count(key)) return true;
-    Slot slot(*this, true);
+    Slot slot(*this, client, true);
     if (!slot.taken()) return false;
     prepared.verdicts[key] = checkNow(needed.hash, needed.password);
     return true;

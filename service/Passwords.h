@@ -3,11 +3,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "service/Credentials.h"
 namespace service {
@@ -24,7 +27,7 @@ struct Member;
 class Passwords {
   public:
     // At most `concurrent` hashes run at once (each takes `mem` bytes); at most `waiting` requests wait
-    // for their turn (others are not served: see prepare()).
+    // for their turn, shared among the client addresses (others are not served: see prepare()).
     Passwords(std::string secret, unsigned long long ops, size_t mem, int concurrent = 2, int waiting = 6);
 
     // Thrown for the password work a request needs and that was not prepared for it.
@@ -41,6 +44,12 @@ class Passwords {
     std::string hash(std::string_view password) const;
     // Test tooling: the slow checks and hashes done so far.
     int64_t slowWork() const { return slowWork_.load(); }
+    // Test tooling: requests waiting for their turn to hash now.
+    int waiting() const;
+    // Test tooling: while it lives, `slots` hashing slots are taken (each as soon as it is free), so
+    // every hash asked for meanwhile waits for its turn or is refused as it would be under load.
+    class Hold;
+    std::unique_ptr<Hold> hold(int slots);
     // True when `password` matches `hash`. A match is remembered per member as a keyed digest of the
     // password and the hash, so the next check with the same password costs a digest; a changed hash
     // no longer matches what was remembered.
@@ -52,13 +61,17 @@ class Passwords {
     // The same check without a member (a micro post's management password, `subject` naming the post);
     // nothing remembered.
     bool check(const std::string& subject, const std::string& hash, std::string_view password) const;
+    // The hash a password given for a name no one has is checked against (made at start, of a password
+    // no one knows), for checks of that kind outside the members (see Provider).
+    const std::string& standInHash() const { return standIn_; }
     // True when `password` is what was last verified for the member (no hashing).
     bool remembered(int64_t uid, const std::string& hash, std::string_view password);
 
     // ---- the work of the request this thread serves, done before it takes the store lock
-    // Hashes what `needed` asks for (the verdict, or the new hash) and keeps it for the request. False,
-    // with nothing done, when `waiting` requests already wait for a turn to hash.
-    bool prepare(const Needed& needed);
+    // Hashes what `needed` asks for (the verdict, or the new hash) for a request of `client` and keeps
+    // it for the request. False, with nothing done, when no turn to hash is given: `waiting` requests
+    // already wait, and none of another address that holds more of the places.
+    bool prepare(const Needed& needed, const std::string& client);
     // Keeps a verdict known without hashing.
     void prepareVerdict(const Needed& needed, bool verdict);
     std::optional<bool> preparedVerdict(const Needed& needed) const;
@@ -79,11 +92,14 @@ class Passwords {
     unsigned long long ops_;
     size_t mem_;
     std::string standIn_;  // the hash a password of an unknown name is checked against
-    // A hashing slot for the calling thread. Waits for one to be free; when `bounded`, gives none
-    // (taken() false) instead of waiting behind `waiting` others.
+    // A hashing slot for the calling thread, asked for on behalf of `client` (an address, "" for the
+    // service's own work). Waits for its turn: the slots go round the client addresses that wait, one
+    // at a time, each address's requests in the order they came. When `bounded`, gives none (taken()
+    // false) when `waiting` requests already wait and none of them can be turned away in its favour
+    // (see Turns::join).
     class Slot {
       public:
-        Slot(const Passwords& owner, bool bounded);
+        Slot(const Passwords& owner, const std::string& client, bool bounded);
         ~Slot();
         bool taken() const { return taken_; }
 
@@ -91,18 +107,55 @@ class Passwords {
         const Passwords& owner_;
         bool taken_ = false;
     };
+    // The hashing slots and the requests waiting for one, by client address.
+    class Turns {
+      public:
+        Turns(int slots, int waitingLimit);
+        // Waits for a slot; false when none is given (see Slot).
+        bool join(const std::string& client, bool bounded);
+        void leave();
+        int waiting() const;
+
+      private:
+        struct Ticket {
+            bool bounded;
+            bool admitted = false;
+            bool turnedAway = false;
+        };
+        struct Line {
+            std::deque<Ticket*> tickets;  // oldest first
+            int bounded = 0;              // of those, the ones that count against the limit
+        };
+        // Makes room for one more request of `client` by turning away the newest bounded request of the
+        // address with the most waiting, when that address has at least two more than `client` would.
+        bool makeRoom(const std::string& client);
+        // Gives the free slots out, one address after the other. Under mutex_.
+        void admit();
+        mutable std::mutex mutex_;
+        std::condition_variable changed_;
+        int free_;
+        const int waitingLimit_;
+        int waiting_ = 0;  // bounded tickets waiting
+        std::map<std::string, Line> lines_;
+        std::deque<std::string> order_;  // the addresses of lines_, the next to be served first
+    };
     std::string hashNow(std::string_view password) const;
     bool checkNow(const std::string& hash, std::string_view password) const;
     // The verdict prepared for this thread's request, or the check done now outside a request.
     bool slowCheck(const std::string& subject, const std::string& hash, std::string_view password) const;
     std::mutex mutex_;
     std::map<int64_t, Digest> verified_;
-    mutable std::mutex slotMutex_;
-    mutable std::condition_variable slotFreed_;
-    mutable int slotsFree_;
-    const int waitingLimit_;
-    mutable int waiting_ = 0;  // under slotMutex_
+    mutable Turns turns_;
     mutable std::atomic<int64_t> slowWork_{0};
+};
+
+class Passwords::Hold {
+  public:
+    Hold(const Passwords& owner, int slots);
+    ~Hold();
+
+  private:
+    std::vector<std::unique_ptr<Slot>> slots_;
 };
 
 // Lower-case hexadecimal digits of `size` bytes.

@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <fstream>
 #include <system_error>
 #include <thread>
 
 #include "base/Json.h"
 #include "service/Files.h"
+#include "service/Passwords.h"
 #include "service/Service.h"
 #include "service/Wire.h"
 
@@ -120,7 +122,7 @@ const std::vector<Provider::DemoAccount>& Provider::demoAccounts() {
 }
 
 Provider::Provider(Service& service, const fs::path& dataDir)
-    : service_(service), key_(readOrMakeKey(dataDir / "provider.key")) {
+    : service_(service), key_(readOrMakeKey(dataDir / "provider.key")), tries_(service.config()) {
     // The outside accounts' password hashes are the owner's alone (SQLite gives -wal and -shm the same).
     for (const char* name : {"provider.db", "provider.db-wal", "provider.db-shm"})
         keepPrivate(dataDir / name, name == std::string_view("provider.db"));
@@ -169,8 +171,8 @@ void Provider::seedDemoAccounts() {
     transaction.commit();
 }
 
-std::string Provider::token(std::string_view provider, std::string_view id) const {
-    const std::string message = std::string(provider) + ":" + std::string(id);
+std::string Provider::token(std::string_view provider, std::string_view id, int64_t end) const {
+    const std::string message = std::string(provider) + ":" + std::string(id) + ":" + std::to_string(end);
     unsigned char mac[crypto_auth_hmacsha256_BYTES];
     crypto_auth_hmacsha256_state state;
     crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(key_.data()), key_.size());
@@ -179,28 +181,24 @@ std::string Provider::token(std::string_view provider, std::string_view id) cons
     crypto_auth_hmacsha256_final(&state, mac);
     char hex[sizeof mac * 2 + 1];
     sodium_bin2hex(hex, sizeof hex, mac, sizeof mac);
-    return std::string("pt1.") + hex;
+    return "pt2." + std::to_string(end) + "." + hex;
 }
 
 bool Provider::isToken(std::string_view provider, std::string_view id, std::string_view given) const {
     if (!isProvider(provider) || id.empty()) return false;
-    const std::string expected = token(provider, id);
+    constexpr std::string_view kPrefix = "pt2.";
+    if (given.substr(0, kPrefix.size()) != kPrefix) return false;
+    const std::string_view rest = given.substr(kPrefix.size());
+    const size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot > 18) return false;
+    int64_t end = 0;
+    const auto [stop, error] = std::from_chars(rest.data(), rest.data() + dot, end);
+    if (error != std::errc() || stop != rest.data() + dot) return false;
+    // A token counts until its end, and not from then on.
+    if (service_.config().now() >= end) return false;
+    const std::string expected = token(provider, id, end);
     return given.size() == expected.size() &&
            sodium_memcmp(given.data(), expected.data(), expected.size()) == 0;
-}
-
-int64_t Provider::wait(const Failures& failures, int threshold, int64_t now) const {
-    if (failures.count < threshold) return 0;
-    const int doublings = std::min(failures.count - threshold, 20);
-    const int64_t delay = std::min<int64_t>(int64_t{1} << doublings, service_.config().loginDelayCap);
-    return std::max<int64_t>(0, failures.last + delay - now);
-}
-
-void Provider::failed(Failures& failures, int64_t now) {
-    // A quiet spell of the longest delay and more forgets earlier failures.
-    if (failures.count > 0 && now - failures.last > 2 * service_.config().loginDelayCap) failures.count = 0;
-    ++failures.count;
-    failures.last = now;
 }
 
 void Provider::answer(const httplib::Request& request, httplib::Response& response,
@@ -267,20 +265,6 @@ void Provider::answer(const httplib::Request& request, httplib::Response& respon
                 refuse(response, 400, "请输入账号和密码");
                 return;
             }
-            const std::string name = provider + ":" + account;
-            {
-                std::lock_guard lock(limitMutex_);
-                const Config& config = service_.config();
-                int64_t seconds = 0;
-                if (const auto it = clients_.find(client); it != clients_.end())
-                    seconds = wait(it->second, config.clientFailures, now);
-                if (const auto it = accounts_.find(name); it != accounts_.end())
-                    seconds = std::max(seconds, wait(it->second, config.loginFailures, now));
-                if (seconds > 0) {
-                    refuse(response, 429, "登录失败次数过多，请" + std::to_string(seconds) + "秒后再试");
-                    return;
-                }
-            }
             std::optional<std::pair<std::string, std::string>> stored;  // hash, nickname
             {
                 std::lock_guard lock(dbMutex_);
@@ -291,25 +275,26 @@ void Provider::answer(const httplib::Request& request, httplib::Response& respon
                 if (query.executeStep())
                     stored.emplace(query.getColumn(0).getString(), query.getColumn(1).getString());
             }
-            if (!stored || !service_.passwords().check("provider:" + name, stored->first, password)) {
-                std::lock_guard lock(limitMutex_);
-                if (clients_.size() >= kKeptClients) {
-                    std::erase_if(clients_, [&](const auto& entry) {
-                        return now - entry.second.last > 2 * service_.config().loginDelayCap;
-                    });
-                }
-                failed(clients_[client], now);
-                if (stored) failed(accounts_[name], now);
+            // The try is counted before the password is hashed, and an account no one has costs the
+            // same hash (against a stand-in) and counts as a known one does: neither the answer, nor
+            // its time, nor the limits tell the two apart.
+            Passwords& passwords = service_.passwords();
+            const Passwords::Request work;
+            const PasswordWork needed{PasswordWork::Kind::Verdict, "provider:" + provider + ":" + account,
+                                      stored ? stored->first : passwords.standInHash(), password};
+            if (const auto refusal = tries_.settle(passwords, needed, client)) {
+                refuse(response, *refusal == Credentials::kBusy ? 503 : 429, *refusal);
+                return;
+            }
+            if (!stored || !passwords.preparedVerdict(needed).value_or(false)) {
                 refuse(response, 401, "账号或密码错误");
                 return;
             }
-            {
-                std::lock_guard lock(limitMutex_);
-                accounts_.erase(name);
-            }
             sendJson(
                 response, 200,
-                {{"id", account}, {"nickname", stored->second}, {"access_token", token(provider, account)}});
+                {{"id", account},
+                 {"nickname", stored->second},
+                 {"access_token", token(provider, account, now + service_.config().providerTokenSeconds)}});
             return;
         }
 
@@ -334,7 +319,7 @@ void Provider::answer(const httplib::Request& request, httplib::Response& respon
                     return entry.second.empty() || now - entry.second.back() >= 3600;
                 });
             }
-            auto& times = registrations_[client];
+            auto& times = registrations_[clientNetwork(client)];
             std::erase_if(times, [&](int64_t t) { return now - t >= 3600; });
             if (static_cast<int>(times.size()) >= kRegistrationsPerHour) {
                 refuse(response, 429, "注册次数过多，请一小时后再试");
@@ -342,7 +327,24 @@ void Provider::answer(const httplib::Request& request, httplib::Response& respon
             }
             times.push_back(now);
         }
-        const std::string hash = service_.passwords().hash(password);
+        // The hash waits for its turn among the client addresses, as a registration on the service does.
+        std::string hash;
+        {
+            Passwords& passwords = service_.passwords();
+            const Passwords::Request work;
+            const PasswordWork needed{PasswordWork::Kind::Hash, "", "", password};
+            if (const auto refusal = tries_.settle(passwords, needed, client)) {
+                {
+                    std::lock_guard lock(limitMutex_);
+                    auto& times = registrations_[clientNetwork(client)];
+                    if (const auto it = std::find(times.rbegin(), times.rend(), now); it != times.rend())
+                        times.erase(std::next(it).base());
+                }
+                refuse(response, 503, *refusal);
+                return;
+            }
+            hash = passwords.hash(password);
+        }
         std::lock_guard lock(dbMutex_);
         for (int attempt = 0; attempt < 8; ++attempt) {
             const std::string id = newId(provider);
@@ -354,8 +356,11 @@ void Provider::answer(const httplib::Request& request, httplib::Response& respon
             insert.bind(4, shown);
             insert.bind(5, now);
             if (insert.exec() == 1) {
-                sendJson(response, 200,
-                         {{"id", id}, {"nickname", shown}, {"access_token", token(provider, id)}});
+                sendJson(
+                    response, 200,
+                    {{"id", id},
+                     {"nickname", shown},
+                     {"access_token", token(provider, id, now + service_.config().providerTokenSeconds)}});
                 return;
             }
         }

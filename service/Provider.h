@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "service/Credentials.h"
+
 namespace httplib {
 struct Request;
 struct Response;
@@ -39,8 +41,10 @@ class Provider {
     Provider(const Provider&) = delete;
     Provider& operator=(const Provider&) = delete;
 
-    // True when `token` is the access token this provider issues for the account `id` of `provider`
-    // ("qq", "weibo", "taobao"): "pt1." + hex HMAC-SHA256(provider.key, provider + ":" + id).
+    // True when `token` is an access token this provider issued for the account `id` of `provider`
+    // ("qq", "weibo", "taobao") and it has not expired: "pt2." + its end (seconds since 1970, the
+    // service's clock) + "." + hex HMAC-SHA256(provider.key, provider + ":" + id + ":" + end). A token
+    // lives Config::providerTokenSeconds from its issue.
     bool isToken(std::string_view provider, std::string_view id, std::string_view token) const;
 
     // A POST under /provider/.
@@ -57,23 +61,18 @@ class Provider {
     static constexpr const char* kDemoPassword = "demo123";
 
   private:
-    struct Failures {
-        int count = 0;
-        int64_t last = 0;
-    };
-    std::string token(std::string_view provider, std::string_view id) const;
-    int64_t wait(const Failures& failures, int threshold, int64_t now) const;
-    void failed(Failures& failures, int64_t now);
+    std::string token(std::string_view provider, std::string_view id, int64_t end) const;
     void seedDemoAccounts();
 
     Service& service_;
     std::string key_;
     std::unique_ptr<SQLite::Database> db_;
     std::mutex dbMutex_;
+    // Wrong passwords, counted before they are hashed as the service's own logins count theirs: per
+    // account (known or not) and client address, and per address.
+    Credentials tries_;
     std::mutex limitMutex_;
-    std::map<std::string, Failures> accounts_;                   // "<provider>:<id>" of accounts that exist
-    std::map<std::string, Failures> clients_;                    // client address
-    std::map<std::string, std::vector<int64_t>> registrations_;  // client address -> times this hour
+    std::map<std::string, std::vector<int64_t>> registrations_;  // client -> times this hour
 };
 
 }  // namespace service

@@ -55,6 +55,8 @@ class Service {
     const Config& config() const { return config_; }
     Store& store() { return *store_; }
     Passwords& passwords() { return *passwords_; }
+    // The limits on wrong passwords and on new members.
+    Credentials& credentials() { return *credentials_; }
     Log& log() { return *log_; }
     const Registry& registry() const { return registry_; }
     // The stand-in of the outside-login providers and the checker of their access tokens.

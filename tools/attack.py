@@ -920,6 +920,151 @@ def smallerFaults():
            ", ".join(f"{n} {m:o}" for n, m in modes.items()))
 
 
+# ---- fourth round: password hashing shared among addresses, new members per address, e-mail login
+# names, the stand-in providers' limits and tokens (items R4.2-R4.4). Each sends from loopback addresses
+# of its own, new ones at every run (127.x.y.z), so a rerun's limits hold up nothing. They leave members
+# h…, n… and r… registered, micro job posts of 某店 and wrong tries of QQDEMO0001 counted.
+
+def freshAddress():
+    return f"127.{random.randint(20, 250)}.{random.randint(0, 250)}.{random.randint(1, 250)}"
+
+
+def providerFrom(provider, action, fields, source, timeout=30):
+    """A form to the stand-in provider from `source`: (HTTP status, json reply or None, seconds)."""
+    url = urllib.parse.urlparse(ARGS.url)
+    started = time.monotonic()
+    connection = http.client.HTTPConnection(url.hostname, url.port or 80, timeout=timeout,
+                                            source_address=(source, 0))
+    try:
+        connection.request("POST", f"/provider/{provider}/{action}", urllib.parse.urlencode(fields).encode(),
+                           {"Content-Type": "application/x-www-form-urlencoded"})
+        response = connection.getresponse()
+        data = response.read()
+        try:
+            return response.status, json.loads(data), time.monotonic() - started
+        except ValueError:
+            return response.status, None, time.monotonic() - started
+    except (OSError, http.client.HTTPException):
+        return 0, None, time.monotonic() - started
+    finally:
+        connection.close()
+
+
+def emailRegistration(name, source):
+    return post([("mact", "reg"), ("utype", "2"), ("act", "email_reg"), ("username", name),
+                 ("email", name + "@example.com"), ("password", "secret1"), ("password_two", "secret1")],
+                source=source)[0]
+
+
+def hashingShare():
+    # Thirty clients of one address keep the password hashing busy: registrations, then new micro job
+    # posts (each hashes its management password) once the address may make no more members. Meanwhile
+    # newcomers, each from an address of its own, register one at a time.
+    flooder = freshAddress()
+    stamp = secrets.token_hex(3)
+    stop = threading.Event()
+    counts = {"made": 0, "busy": 0, "other": 0}
+    post_fields = [("comname", "某店"), ("jobname", "店员"), ("amount", "1"), ("district", "104"),
+                   ("sdistrict", "0"), ("detailed", "要求"), ("contact", "王"), ("tel", "13911112222"),
+                   ("subsite_id", "4"), ("pwd", "7391"), ("validity", "7")]
+
+    def flood(i):
+        n = 0
+        limited = False
+        while not stop.is_set():
+            if not limited:
+                answer = message(emailRegistration(f"h{stamp}x{i}x{n}", flooder))
+                limited = "注册次数过多" in answer
+            else:
+                answer = message(post([("mact", "simple_operation"), ("act", "add")] + post_fields,
+                                      source=flooder)[0])
+            made = answer in ("注册成功", "发布成功")
+            counts["made" if made else "busy" if "繁忙" in answer else "other"] += 1
+            n += 1
+
+    threads = [threading.Thread(target=flood, args=(i,)) for i in range(30)]
+    for t in threads:
+        t.start()
+    time.sleep(0.5)
+    newcomers = []
+    for k in range(8):
+        newcomers.append(message(emailRegistration(f"n{stamp}x{k}", freshAddress())))
+        time.sleep(0.25)
+    stop.set()
+    for t in threads:
+        t.join()
+    registered = sum(1 for a in newcomers if a == "注册成功")
+    busy = sum(1 for a in newcomers if "繁忙" in a)
+    report("R4.2", "newcomers from 8 addresses registering while 30 clients of one address hash",
+           registered == len(newcomers),
+           f"{registered} registered, {busy} refused as busy; the flood: {counts['made']} made, "
+           f"{counts['busy']} busy, {counts['other']} other")
+
+
+def registrationsPerAddress():
+    source = freshAddress()
+    stamp = secrets.token_hex(3)
+    answers = [message(emailRegistration(f"r{stamp}x{i}", source)) for i in range(40)]
+    made = sum(1 for a in answers if a == "注册成功")
+    refused = next((a for a in answers if a != "注册成功"), "")
+    report("R4.2", "40 e-mail registrations from one address", made <= 10 and "注册次数过多" in refused,
+           f"{made} registered, then \"{refused}\"")
+
+
+def emailSquatting():
+    # demo_person's address as a stranger's user name, then the owner's e-mail login.
+    squat = message(post([("mact", "reg"), ("utype", "2"), ("act", "email_reg"), ("username", "zhangwei@example.com"),
+                          ("email", f"s{secrets.token_hex(3)}@stranger.example"), ("password", "stranger1"),
+                          ("password_two", "stranger1")], source=freshAddress())[0])
+    owner = login("zhangwei@example.com", "demo123", freshAddress())[0]
+    who = ((owner or {}).get("data") or {}).get("username", "")
+    report("R4.3", "the user name zhangwei@example.com, then e-mail login with demo_person's password",
+           squat != "注册成功" and who == "demo_person",
+           f"the name: \"{squat}\"; the login: {who or message(owner)}")
+
+
+def providerLimits():
+    # Sixty wrong passwords of QQDEMO0001 at once from one address: each 401 was a hash.
+    stranger = freshAddress()
+    statuses = []
+    lock = threading.Lock()
+
+    def guess(i):
+        status, _, _ = providerFrom("qq", "authorize", {"account": "QQDEMO0001", "password": f"guess{i}"}, stranger)
+        with lock:
+            statuses.append(status)
+
+    threads = [threading.Thread(target=guess, args=(i,)) for i in range(60)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    hashed = statuses.count(401)
+    owner, _, _ = providerFrom("qq", "authorize", {"account": "QQDEMO0001", "password": "demo123"}, freshAddress())
+    report("R4.4", "60 wrong QQ passwords at once from one address, then the owner from another",
+           hashed <= 5 and owner == 200,
+           f"{hashed} checked, {statuses.count(429)} told to wait, {statuses.count(503)} busy; the owner: HTTP {owner}")
+    # An unknown account against a known one (not the one above), wrong passwords, each from an address
+    # of its own.
+    def median(account):
+        source = freshAddress()
+        return statistics.median(providerFrom("weibo", "authorize", {"account": account, "password": f"wrong{i}"},
+                                              source)[2] for i in range(4))
+
+    known = median("1850123456")
+    unknown = median("5" + "".join(random.choice("0123456789") for _ in range(9)))
+    report("R4.4", "provider answer time of a known and of an unknown account", unknown >= 0.5 * known,
+           f"known {known * 1000:.0f} ms, unknown {unknown * 1000:.0f} ms")
+    # The token's end.
+    status, granted, _ = providerFrom("weibo", "authorize", {"account": "2709531023", "password": "demo123"},
+                                      freshAddress())
+    token = (granted or {}).get("access_token", "")
+    parts = token.split(".")
+    lifetime = int(parts[1]) - int(time.time()) if len(parts) == 3 and parts[1].isdigit() else None
+    report("R4.4", "a provider token's lifetime", lifetime is not None and 0 < lifetime <= 2 * 86400,
+           f"{lifetime} s" if lifetime is not None else f"no end in \"{token[:12]}…\" (HTTP {status})")
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -938,7 +1083,8 @@ def main():
     for step in (contacts, publicIds, forgedOutsideTokens, outsidePasswordGuesses, overlong, uploadKinds,
                  reUploads, storageCap, codes, slowSenders, slowBodies, wrongPasswords, resetFromAnotherDevice,
                  overlongPasswords, registrationFlood, strangerLockout, logoutKey, microPostGuesses,
-                 logForging, hotWordBuying, writesOverGet, smallerFaults, codeSends):
+                 logForging, hotWordBuying, writesOverGet, smallerFaults, codeSends, hashingShare,
+                 registrationsPerAddress, emailSquatting, providerLimits):
         if ARGS.only and step.__name__ not in ARGS.only.split(","):
             continue
         step()

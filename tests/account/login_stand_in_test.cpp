@@ -76,6 +76,32 @@ TEST_F(StandInTest, PersonRegisteredByEmailIsLoggedInByTheLoginScreen) {
     EXPECT_EQ(session->userpwd, "secret123");
 }
 
+TEST_F(StandInTest, AUserNameOfAnEmailAddressIsRefusedAndTheFormKeepsItsEntries) {
+    launchOnStandIn();
+    press("免费注册");
+    tap(one<ui::Button>(top()->view().get()));
+    ASSERT_EQ(topName(), "RegisterViewController");
+    // The login screen takes an e-mail address in the user name's field: no name may look like one.
+    typeInto("请输入用户名", "wf@example.cn");
+    typeInto("请输入常用邮箱", "wf01@example.cn");
+    typeInto("请输入6-18位密码", "secret123");
+    typeInto("请确认密码", "secret123");
+    press("注册");
+    EXPECT_EQ(alertMessage(), "用户名不能是邮箱地址");
+    answerAlert("确定");
+    ASSERT_EQ(topName(), "RegisterViewController");
+    EXPECT_FALSE(InitData::getUser().has_value());
+    ASSERT_NE(field("wf@example.cn"), nullptr);
+    ASSERT_NE(field("wf01@example.cn"), nullptr);
+    // Another name registers with the entries kept.
+    typeInto("wf@example.cn", "wangfang01");
+    press("注册");
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_EQ(topName(), "CreateResumeViewController");
+    ASSERT_TRUE(InitData::getUser().has_value());
+    EXPECT_EQ(InitData::getUser()->username, "wangfang01");
+}
+
 TEST_F(StandInTest, PasswordRecoveredByPhoneLogsIn) {
     const std::string mobile = "13912345678";
     // A person registered by mobile number.

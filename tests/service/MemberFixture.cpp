@@ -118,10 +118,23 @@ Raw MemberFixture::from(const std::string& source, const std::string& mact, cons
                         const std::string& cookie) {
     std::string body = "mact=" + mact + "&&phonekey=520831";
     for (const auto& [name, value] : fields) body += "&&" + name + "=" + Form::encodeValue(value);
-    std::string request =
-        "POST /sphone/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-        std::to_string(body.size()) + "\r\n";
+    return postFrom(source, "/sphone/index.php", body, cookie);
+}
+
+Raw MemberFixture::providerFrom(const std::string& source, const std::string& provider,
+                                const std::string& action, const Fields& fields) {
+    std::string body;
+    for (const auto& [name, value] : fields)
+        body += (body.empty() ? "" : "&") + name + "=" + Form::encodeValue(value);
+    return postFrom(source, "/provider/" + provider + "/" + action, body, "");
+}
+
+Raw MemberFixture::postFrom(const std::string& source, const std::string& path, const std::string& body,
+                            const std::string& cookie) {
+    std::string request = "POST " + path +
+                          " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                          "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                          std::to_string(body.size()) + "\r\n";
     if (!cookie.empty()) request += "Cookie: " + cookie + "\r\n";
     request += "\r\n" + body;
     Raw raw;

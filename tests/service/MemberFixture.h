@@ -42,6 +42,14 @@ class MemberFixture : public ServiceFixture {
     // A request from a client of its own: the loopback address `source` (127.0.0.x).
     Raw from(const std::string& source, const std::string& mact, const Fields& fields,
              const std::string& cookie = "");
+    // A form POSTed to the stand-in provider's /provider/<provider>/<action> from `source`.
+    Raw providerFrom(const std::string& source, const std::string& provider, const std::string& action,
+                     const Fields& fields);
+
+  private:
+    // A form body POSTed to `path` from the loopback address `source`.
+    Raw postFrom(const std::string& source, const std::string& path, const std::string& body,
+                 const std::string& cookie);
 };
 
 }  // namespace servicetest

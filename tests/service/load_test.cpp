@@ -12,7 +12,14 @@ using servicetest::ServiceFixture;
 
 namespace {
 
-class Load : public ServiceFixture {};
+// Every client is the loopback address here: it may make the members the load needs.
+class Load : public ServiceFixture {
+  protected:
+    Load() {
+        config.membersPerClientHour = 100000;
+        restartService();
+    }
+};
 
 std::string body(const std::vector<std::pair<std::string, std::string>>& fields) {
     std::string text = "phonekey=520831";

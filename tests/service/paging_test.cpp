@@ -16,6 +16,11 @@ namespace {
 
 class Paging : public MemberFixture {
   protected:
+    // The members below all register from the loopback address.
+    Paging() {
+        config.membersPerClientHour = 1000;
+        restartService();
+    }
     // 95 persons with a resume each apply for job 4 of the demo company, which downloads each resume.
     // Several rows share a time, so the order rests on the row id as well.
     void makeRows() {

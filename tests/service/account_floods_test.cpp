@@ -1,0 +1,281 @@
+// What one address's flood must not take from everyone else, and the names a stranger must not take:
+// the password hashing shared fairly among client addresses, new members limited per address and
+// hour, a login by e-mail address that finds the member who owns the address, and the stand-in
+// providers' tries counted before they are hashed, unknown accounts costing what known ones do, and
+// tokens that expire.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sodium.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "MemberFixture.h"
+
+using servicetest::Fields;
+using servicetest::MemberFixture;
+using servicetest::Raw;
+
+namespace {
+
+// Waits, up to `seconds`, until `done` holds; whether it does.
+bool awaitUntil(const std::function<bool()>& done, int seconds = 10) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Requests sent side by side, each on a thread of its own, and their answers as they come.
+class Crowd {
+  public:
+    ~Crowd() { join(); }
+    void send(std::function<std::string()> request) {
+        threads_.emplace_back([this, request = std::move(request)] {
+            std::string answer = request();
+            std::lock_guard lock(mutex_);
+            answers_.push_back(std::move(answer));
+        });
+    }
+    size_t answered() {
+        std::lock_guard lock(mutex_);
+        return answers_.size();
+    }
+    // Waits for every answer: how many were `answer`.
+    int count(const std::string& answer) {
+        join();
+        int n = 0;
+        for (const std::string& a : answers_) n += a == answer;
+        return n;
+    }
+    std::vector<std::string> answers() {
+        join();
+        return answers_;
+    }
+
+  private:
+    void join() {
+        for (auto& thread : threads_)
+            if (thread.joinable()) thread.join();
+    }
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::vector<std::string> answers_;
+};
+
+class AccountFloods : public MemberFixture {
+  protected:
+    Fields registration(const std::string& name, const std::string& email = "") {
+        return {{"utype", "2"},          {"act", "email_reg"},
+                {"username", name},      {"email", email.empty() ? name + "@example.com" : email},
+                {"password", "secret1"}, {"password_two", "secret1"}};
+    }
+    std::string registerFrom(const std::string& source, const std::string& name,
+                             const std::string& email = "") {
+        return from(source, "reg", registration(name, email)).json["errormsg"];
+    }
+    Raw loginFrom(const std::string& source, const std::string& username, const std::string& password) {
+        return from(source, "login",
+                    {{"act", "username_login"}, {"username", username}, {"password", password}});
+    }
+    // An outside login with the provider's token (plain: the member bound to the account, if any).
+    Raw outsideLogin(const std::string& mact, const std::string& act, const std::string& id,
+                     const std::string& token, const Fields& more = {}) {
+        Fields fields = {{"act", act}, {"nickname", "x"}, {"agency_id", id}, {"access_token", token}};
+        fields.insert(fields.end(), more.begin(), more.end());
+        return from("127.0.0.9", mact, fields);
+    }
+};
+
+TEST_F(AccountFloods, OneAddressFloodWaitsBehindItselfAndNewcomersGetTheirTurn) {
+    // One hash at a time and four requests waiting; the test holds the hashing until everyone has
+    // come, so the queue is as full as a flood keeps it.
+    config.hashConcurrency = 1;
+    config.hashWaiting = 4;
+    restartService();
+    auto hold = service->passwords().hold(1);
+    Crowd flood;
+    for (int i = 0; i < 8; ++i)
+        flood.send([this, i] { return registerFrom("127.0.0.2", "flood" + std::to_string(i)); });
+    // Four wait; the others are turned away at once.
+    ASSERT_TRUE(awaitUntil([&] { return service->passwords().waiting() == 4 && flood.answered() == 4; }));
+
+    // Newcomers from two other addresses: a registration and a first login, each needing a hash.
+    Crowd newcomers;
+    newcomers.send([this] { return registerFrom("127.0.0.3", "newcomer"); });
+    newcomers.send([this] { return loginFrom("127.0.0.4", "person05", "demo123").json["errormsg"]; });
+    // Each takes a place of the flood's, which is turned away instead.
+    const bool queued = awaitUntil([&] {
+        return newcomers.answered() == 2 || (flood.answered() == 6 && service->passwords().waiting() == 4);
+    });
+    hold.reset();
+    EXPECT_TRUE(queued);
+    const std::vector<std::string> answers = newcomers.answers();
+    EXPECT_EQ(newcomers.count("注册成功"), 1) << ::testing::PrintToString(answers);
+    EXPECT_EQ(newcomers.count(""), 1) << ::testing::PrintToString(answers);  // logged in
+    EXPECT_EQ(flood.count("注册成功"), 2) << ::testing::PrintToString(flood.answers());
+    EXPECT_EQ(flood.count("服务器繁忙，请稍后再试"), 6);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM member WHERE username LIKE 'flood%'"), 2);
+}
+
+TEST_F(AccountFloods, OneAddressMakesABoundedNumberOfMembersAnHour) {
+    const int allowed = config.membersPerClientHour;
+    for (int i = 0; i < allowed; ++i)
+        EXPECT_EQ(registerFrom("127.0.0.2", "many" + std::to_string(i)), "注册成功") << i;
+    // Beyond them, refused before any password is hashed; by e-mail and through an outside account.
+    const OutsideAccount outside = newOutsideAccount("qq");
+    const int64_t hashed = service->passwords().slowWork();
+    EXPECT_EQ(registerFrom("127.0.0.2", "one_more"), "注册次数过多，请一小时后再试");
+    const Raw outsideNew = from("127.0.0.2", "qq_login",
+                                {{"nickname", "x"},
+                                 {"agency_id", outside.id},
+                                 {"access_token", outside.token},
+                                 {"act", "new"},
+                                 {"password", "secret1"},
+                                 {"utype", "2"},
+                                 {"mobile", "13912345678"},
+                                 {"email", "outside@example.com"}});
+    EXPECT_EQ(outsideNew.json["errormsg"], "注册次数过多，请一小时后再试") << outsideNew.body;
+    EXPECT_EQ(service->passwords().slowWork(), hashed);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM member WHERE username IN ('one_more', '13912345678')"), 0);
+    // Other addresses register meanwhile, and the address itself an hour later.
+    EXPECT_EQ(registerFrom("127.0.0.3", "elsewhere"), "注册成功");
+    advance(3600);
+    EXPECT_EQ(registerFrom("127.0.0.2", "one_more"), "注册成功");
+}
+
+TEST_F(AccountFloods, AnEmailAddressLogsInItsOwnerWhateverOthersAreCalled) {
+    // No user name has the form of an e-mail address: the stranger cannot take demo_person's.
+    int stranger = 0;
+    for (const std::string name : {"zhangwei@example.com", "ZhangWei@Example.COM", "someone@else.org"})
+        EXPECT_EQ(registerFrom("127.0.0.2", name, "s" + std::to_string(++stranger) + "@stranger.example"),
+                  "用户名不能是邮箱地址")
+            << name;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM member WHERE username LIKE '%@%'"), 0);
+
+    // A store of an older service may hold such a name; the address still finds its owner.
+    {
+        const std::string hash = service->passwords().hash("stranger1");
+        std::lock_guard lock(service->store().mutex());
+        SQLite::Statement squat(service->store().db(),
+                                "INSERT INTO member (username, password, utype, regtime) VALUES "
+                                "('zhangwei@example.com', ?, 2, 0)");
+        squat.bind(1, hash);
+        squat.exec();
+    }
+    const Raw owner = loginFrom("127.0.0.3", "zhangwei@example.com", "demo123");
+    ASSERT_EQ(owner.json["status"], 1) << owner.body;
+    EXPECT_EQ(owner.json["data"]["username"], "demo_person");
+    EXPECT_EQ(loginFrom("127.0.0.4", "zhangwei@example.com", "stranger1").json["errormsg"],
+              "用户名或密码错误");
+    // Binding an outside account by e-mail address binds the owner too.
+    const Raw bound = outsideLogin("taobao_login", "old", "2200000001", outsideToken("taobao", "2200000001"),
+                                   {{"username", "zhangwei@example.com"}, {"password", "demo123"}});
+    ASSERT_EQ(bound.json["status"], 1) << bound.body;
+    EXPECT_EQ(bound.json["data"]["username"], "demo_person");
+    // A member's own user name and mobile number log in as before.
+    EXPECT_EQ(loginFrom("127.0.0.3", "demo_person", "demo123").json["status"], 1);
+}
+
+TEST_F(AccountFloods, ProviderTriesAreCountedBeforeTheyAreHashed) {
+    // Twelve wrong passwords of one account at once, from one address, while the hashing is held:
+    // five are counted and wait for their hash, the others are refused unhashed.
+    auto hold = service->passwords().hold(config.hashConcurrency);
+    const int64_t before = service->passwords().slowWork();
+    Crowd guesses;
+    for (int i = 0; i < 12; ++i)
+        guesses.send([this, i] {
+            const Raw answer =
+                providerFrom("127.0.0.2", "qq", "authorize",
+                             {{"account", "QQDEMO0001"}, {"password", "guess" + std::to_string(i)}});
+            return std::to_string(answer.http);
+        });
+    const bool counted =
+        awaitUntil([&] { return guesses.answered() == 7 && service->passwords().waiting() == 5; });
+    hold.reset();
+    EXPECT_TRUE(counted);
+    EXPECT_EQ(guesses.count("401"), 5) << ::testing::PrintToString(guesses.answers());
+    EXPECT_EQ(guesses.count("429"), 7);
+    EXPECT_EQ(service->passwords().slowWork() - before, 5);
+    // The stranger's address waits, even with the right password; the owner on theirs signs in.
+    const Fields right = {{"account", "QQDEMO0001"}, {"password", "demo123"}};
+    EXPECT_EQ(providerFrom("127.0.0.2", "qq", "authorize", right).http, 429);
+    EXPECT_EQ(providerFrom("127.0.0.3", "qq", "authorize", right).http, 200);
+}
+
+TEST_F(AccountFloods, AnUnknownProviderAccountIsAnsweredAsAKnownOneIs) {
+    struct Try {
+        const char* provider;
+        const char* account;
+        const char* source;
+    };
+    for (const Try t : {Try{"qq", "QQDEMO0001", "127.0.0.2"}, Try{"qq", "QQNOSUCH01", "127.0.0.3"},
+                        Try{"weibo", "5000000001", "127.0.0.4"}}) {
+        SCOPED_TRACE(t.account);
+        for (int i = 0; i < 5; ++i) {
+            const int64_t before = service->passwords().slowWork();
+            const Raw wrong =
+                providerFrom(t.source, t.provider, "authorize",
+                             {{"account", t.account}, {"password", "guess" + std::to_string(i)}});
+            EXPECT_EQ(wrong.http, 401);
+            EXPECT_EQ(wrong.json["error"], "账号或密码错误");
+            EXPECT_EQ(service->passwords().slowWork() - before, 1);  // one hash, known or not
+        }
+        const Raw held =
+            providerFrom(t.source, t.provider, "authorize", {{"account", t.account}, {"password", "x1"}});
+        EXPECT_EQ(held.http, 429);
+        EXPECT_EQ(held.json["error"], "登录失败次数过多，请1秒后再试");
+    }
+}
+
+TEST_F(AccountFloods, ProviderTokensLogInUntilTheyExpire) {
+    const int64_t lifetime = config.providerTokenSeconds;
+    const std::string first = outsideToken("weibo", "2709531023");
+    advance(100);
+    const std::string second = outsideToken("weibo", "2709531023");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    auto logsIn = [&](const std::string& token) {
+        return outsideLogin("sina_login", "sina", "2709531023", token).json["status"] == 1;
+    };
+    auto looksUp = [&](const std::string& token) {
+        httplib::Client client("127.0.0.1", service->port());
+        const auto reply = client.Get("/2/users/show.json?access_token=" + token + "&uid=2709531023");
+        return reply && reply->status == 200;
+    };
+    // A token issued earlier still counts up to its end, a newer one and a restart notwithstanding.
+    advance(lifetime - 101);
+    EXPECT_TRUE(logsIn(first));
+    EXPECT_TRUE(looksUp(first));
+    restartService();
+    EXPECT_TRUE(logsIn(first));
+    advance(1);
+    const Raw expired = outsideLogin("sina_login", "sina", "2709531023", first);
+    EXPECT_EQ(expired.json["errormsg"], "第三方授权无效，请重新授权") << expired.body;
+    EXPECT_FALSE(looksUp(first));
+    EXPECT_TRUE(logsIn(second));
+    advance(100);
+    EXPECT_FALSE(logsIn(second));
+    // A new authorisation gives a token that counts again.
+    EXPECT_TRUE(logsIn(outsideToken("weibo", "2709531023")));
+}
+
+TEST(ClientNetwork, AnIpv6HostCountsAsItsNetwork) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"127.0.0.2", "127.0.0.2"},
+        {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2::9", "2001:db8:1:2::/64"},
+        {"::ffff:10.1.2.3", "10.1.2.3"},
+        {"", ""},
+    };
+    for (const auto& [address, client] : cases) EXPECT_EQ(service::clientNetwork(address), client) << address;
+}
+
+}  // namespace
