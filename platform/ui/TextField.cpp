@@ -227,7 +227,10 @@ bool TextField::replaceTail(size_t from, const std::string& replacement) {
 
 void TextField::insertText(const std::string& text) {
     if (text.empty() || !isEnabled() || !base::text::isValidUtf8(text)) return;
-    replaceTail(text_.size(), text);
+    // A pad of digits takes what it types, from whichever keyboard; nothing taken changes nothing.
+    const std::string taken = textinput::takenBy(keyboardType_, text);
+    if (taken.empty()) return;
+    replaceTail(text_.size(), taken);
 }
 
 void TextField::deleteBackward() {

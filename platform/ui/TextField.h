@@ -49,7 +49,9 @@ enum class TextBorderStyle { None, RoundedRect };
 
 // A one-line text input. A tap makes it first responder (the delegate may refuse), which shows the
 // keyboard; typing appends at the end and Backspace removes the last character (never half of one);
-// each accepted change sends EditingChanged. It also sends EditingDidBegin, EditingDidEnd and, when
+// a field with a pad of digits takes only what its pad types (textinput::takenBy), whichever keyboard
+// types or pastes into it, and the delegate is asked about that part alone; each accepted change
+// sends EditingChanged. It also sends EditingDidBegin, EditingDidEnd and, when
 // Return is accepted by the delegate, EditingDidEndOnExit (and then resigns if something listens for
 // that event). Setting the text in code asks no delegate and sends no event.
 //

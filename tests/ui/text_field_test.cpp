@@ -9,6 +9,7 @@
 #include "gfx/Canvas.h"
 #include "support/AppHarness.h"
 #include "support/FormHarness.h"
+#include "support/KeyboardDriver.h"
 #include "ui/Keyboard.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
@@ -113,6 +114,58 @@ TEST_F(TextFieldTest, ALengthLimitCountsUtf16UnitsWhateverIsTyped) {
                                  : "");
         f->removeFromSuperview();
     }
+}
+
+// A field with a pad of digits takes what its pad types, whatever keyboard types into it: the
+// window's keys one by one, a pasted or committed text, the on-screen pad. What else comes is left
+// out; a text with nothing it takes changes nothing and tells nobody.
+TEST_F(TextFieldTest, APadFieldTakesOnlyWhatItsPadTypesFromAnyKeyboard) {
+    struct Case {
+        const char* what;
+        ui::KeyboardType type;
+        std::string typed;
+        bool keyByKey;  // else sent at once, as a paste or an input method's commit
+        std::string expected;
+        int changes;
+    };
+    const std::vector<Case> cases = {
+        {"number pad, key by key", ui::KeyboardType::NumberPad, "12a-5😀", true, "125", 3},
+        {"number pad, pasted", ui::KeyboardType::NumberPad, "12a-5😀", false, "125", 1},
+        {"number pad, a pasted phone number", ui::KeyboardType::NumberPad, "138 0013-8000", false,
+         "13800138000", 1},
+        {"number pad, full-width digits", ui::KeyboardType::NumberPad, "１２３", false, "123", 1},
+        {"number pad, nothing it takes", ui::KeyboardType::NumberPad, "abc 人数 +-", false, "", 0},
+        {"phone pad", ui::KeyboardType::PhonePad, "+86 (571) 8888-6666#", false, "+8657188886666#", 1},
+        {"decimal pad", ui::KeyboardType::DecimalPad, "1.5 万", false, "1.5", 1},
+        {"letters everywhere else", ui::KeyboardType::Default, "12a-5😀", false, "12a-5😀", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto delegate = std::make_shared<LimitDelegate>(100);
+        auto f = field("请输入人数");
+        f->setKeyboardType(c.type);
+        f->setDelegate(delegate);
+        int changes = 0;
+        f->addTarget(ControlEvent::EditingChanged, [&] { ++changes; });
+        ASSERT_TRUE(testsupport::focus(app, *f));
+        if (c.keyByKey)
+            testsupport::typeKeys(app, c.typed);
+        else
+            app.type(c.typed);
+        EXPECT_EQ(f->text(), c.expected);
+        EXPECT_EQ(changes, c.changes);
+        // The delegate is asked about what the field takes, not about what was left out.
+        std::string asked;
+        for (const std::string& r : delegate->replacements) asked += r;
+        EXPECT_EQ(asked, c.expected);
+        f->removeFromSuperview();
+    }
+    // The on-screen pad types its digits.
+    auto f = field("请输入人数");
+    f->setKeyboardType(ui::KeyboardType::NumberPad);
+    ASSERT_TRUE(testsupport::focus(app, *f));
+    ASSERT_TRUE(testsupport::tapKeys(app, {"1", "2", "0"}));
+    EXPECT_EQ(f->text(), "120");
 }
 
 TEST_F(TextFieldTest, TheDelegateSeesUtf16RangesAndTheReplacement) {
