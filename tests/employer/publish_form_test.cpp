@@ -15,6 +15,7 @@
 #include "frame/IntruduceViewController.h"
 #include "frame/MutableMenuViewController.h"
 #include "frame/MutableSubsiteViewController.h"
+#include "support/Drawn.h"
 #include "support/ScreenReading.h"
 #include "support/StackReading.h"
 #include "support/ViewFinder.h"
@@ -308,6 +309,25 @@ TEST_F(PublishFormTest, TheHeadCountTakesDigitsOnlyFromAnyKeyboard) {
     const auto sentJobs = saves(from);
     ASSERT_EQ(sentJobs.size(), 1u);
     EXPECT_EQ(sentJobs[0].field("amount"), "1250");
+}
+
+// A job title longer than its row's field scrolls whole while it is typed, the caret at its end in
+// sight, and once typed shows its start ending in "…", not a character cut at the field's edge.
+TEST_F(PublishFormTest, ALongTitleShowsItsStartEndingInAnEllipsisOnceTyped) {
+    auto form = openForm();
+    const std::string title = "高级软件开发工程师（支付与结算后端方向）";
+    ui::TextField& name = ShownJobRows(*form).field(JobRows::Name);
+    ASSERT_TRUE(tap(&name));
+    type(title);
+    auto line = testsupport::drawn::fieldLine(name);
+    EXPECT_EQ(line.text, title);
+    EXPECT_TRUE(line.cutAtLeft);
+    EXPECT_FALSE(line.cutAtRight);
+    EXPECT_LE(name.caretRect().maxX(), name.textRect().maxX());
+    pressReturn();
+    line = testsupport::drawn::fieldLine(name);
+    EXPECT_TRUE(testsupport::drawn::showsStartEndingInEllipsis(line, title)) << line.text;
+    EXPECT_EQ(name.text(), title);
 }
 
 TEST_F(PublishFormTest, CategoryAndDistrictPathsOfEveryLength) {

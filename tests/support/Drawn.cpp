@@ -10,6 +10,7 @@
 #include "ui/Button.h"
 #include "ui/Debug.h"
 #include "ui/Label.h"
+#include "ui/TextField.h"
 
 namespace testsupport::drawn {
 
@@ -92,6 +93,26 @@ bool textEndsBefore(const ui::Label& label, const ui::View& view) {
     if (layout.align == gfx::TextAlign::Center) x += (box.width() - width) / 2;
     if (layout.align == gfx::TextAlign::Right) x += box.width() - width;
     return x + width <= frameInWindow(view).x() + 0.5;
+}
+
+FieldLine fieldLine(const ui::TextField& field) {
+    // A measured width is rounded up to whole points: less than a point past an edge cuts nothing.
+    constexpr double kSlack = 1;
+    const ui::Rect area = field.textRect();
+    const ui::Rect line = field.shownLineFrame();
+    FieldLine out;
+    out.text = field.shownLayout().shownText();
+    out.cutAtLeft = line.minX() < area.minX() - kSlack;
+    out.cutAtRight = line.maxX() > area.maxX() + kSlack;
+    return out;
+}
+
+bool showsStartEndingInEllipsis(const FieldLine& line, const std::string& text) {
+    const std::string ellipsis = "…";
+    const std::string& shown = line.text;
+    if (line.cutAtLeft || line.cutAtRight || shown.size() <= ellipsis.size()) return false;
+    if (shown.compare(shown.size() - ellipsis.size(), ellipsis.size(), ellipsis) != 0) return false;
+    return text.rfind(shown.substr(0, shown.size() - ellipsis.size()), 0) == 0;
 }
 
 }  // namespace testsupport::drawn

@@ -10,7 +10,8 @@
 
 namespace ui {
 class Label;
-}
+class TextField;
+}  // namespace ui
 
 namespace testsupport::drawn {
 
@@ -44,5 +45,18 @@ ui::Rect frameInWindow(const ui::View& view);
 // Whether the label's laid out text ends before the view's frame begins (both in window coordinates):
 // the text does not run into it.
 bool textEndsBefore(const ui::Label& label, const ui::View& view);
+
+// What a one-line text field shows, as a person reads it: the line it draws (its text, or the
+// placeholder while it is empty, with "…" where the field leaves text out), and whether the edges of
+// its text area cut that line: at the left, the start scrolled out of sight; at the right, the end
+// cut off.
+struct FieldLine {
+    std::string text;
+    bool cutAtLeft = false;
+    bool cutAtRight = false;
+};
+FieldLine fieldLine(const ui::TextField& field);
+// Whether the line shows the start of the text ending in "…", within the field's edges.
+bool showsStartEndingInEllipsis(const FieldLine& line, const std::string& text);
 
 }  // namespace testsupport::drawn

@@ -8,6 +8,7 @@
 #include "base/Text.h"
 #include "gfx/Canvas.h"
 #include "support/AppHarness.h"
+#include "support/Drawn.h"
 #include "support/FormHarness.h"
 #include "support/KeyboardDriver.h"
 #include "ui/Keyboard.h"
@@ -323,6 +324,62 @@ TEST_F(TextFieldTest, ALongTextKeepsItsEndAndTheCaretInViewWhileEditing) {
     EXPECT_GT(f->caretRect().x(), area.midX());
     // The ink reaches the right end of the text area (the start has scrolled out).
     EXPECT_GT(darkPixels(pixels(Rect(20 + area.maxX() - 20, 100, 18, 40))), 10);
+}
+
+// A field not being edited whose text does not fit shows the start of its text ending in "…", never a
+// character cut at its edge; while it is edited the whole line scrolls so its end and the caret show;
+// once editing ends the start shows again. A text that fits shows whole, and so does a short
+// placeholder; a long placeholder ends in "…" too.
+TEST_F(TextFieldTest, ATextLongerThanTheFieldShowsItsStartEndingInAnEllipsisUntilEdited) {
+    struct Case {
+        const char* what;
+        gfx::TextAlign align;
+        bool rounded;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"left-aligned in a box", gfx::TextAlign::Left, true, "高级软件开发工程师（后端方向）"},
+        {"right-aligned, as a form row's field", gfx::TextAlign::Right, false,
+         "高级软件开发工程师（后端方向）"},
+        {"words", gfx::TextAlign::Left, false, "Senior backend engineer, payments"},
+    };
+    using testsupport::drawn::showsStartEndingInEllipsis;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto f = field("x", Rect(20, 100, 130, 40));
+        f->setTextAlignment(c.align);
+        if (c.rounded) f->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+        f->setText(c.text);
+        app.settle();
+        auto line = testsupport::drawn::fieldLine(*f);
+        EXPECT_TRUE(showsStartEndingInEllipsis(line, c.text)) << line.text;
+
+        ASSERT_TRUE(testsupport::focus(app, *f));
+        app.type("招");
+        line = testsupport::drawn::fieldLine(*f);
+        EXPECT_EQ(line.text, c.text + "招");
+        EXPECT_TRUE(line.cutAtLeft) << "the start scrolls out of sight";
+        EXPECT_FALSE(line.cutAtRight);
+        EXPECT_LE(f->caretRect().maxX(), f->textRect().maxX());
+        EXPECT_GE(f->caretRect().minX(), f->textRect().minX());
+
+        f->resignFirstResponder();
+        app.settle();
+        line = testsupport::drawn::fieldLine(*f);
+        EXPECT_TRUE(showsStartEndingInEllipsis(line, c.text + "招")) << line.text;
+
+        f->setText("后端");
+        app.settle();
+        line = testsupport::drawn::fieldLine(*f);
+        EXPECT_EQ(line.text, "后端");
+        EXPECT_FALSE(line.cutAtRight);
+        f->removeFromSuperview();
+    }
+    const std::string longHint = "请输入您的详细联系地址以便我们联系您";
+    auto hinted = field(longHint, Rect(20, 100, 130, 40));
+    const auto line = testsupport::drawn::fieldLine(*hinted);
+    EXPECT_TRUE(showsStartEndingInEllipsis(line, longHint)) << line.text;
+    EXPECT_EQ(testsupport::drawn::fieldLine(*field("请输入人数")).text, "请输入人数");
 }
 
 TEST_F(TextFieldTest, TheLeftViewFollowsItsModeAndPushesTheText) {
