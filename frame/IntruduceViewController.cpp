@@ -5,6 +5,7 @@
 #include "base/Text.h"
 #include "core/InitData.h"
 #include "ui/Button.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
 
@@ -44,6 +45,23 @@ void IntruduceViewController::draw() {
                          {gfx::Font::system(13), gfx::Color::rgb(205, 205, 205)});
     view()->addSubview(num_);
     showCount(content_ ? base::text::utf16Length(*content_) : 0);
+    // The keyboard moves the foot of the text that shows; the counter follows it.
+    auto& center = base::NotificationCenter::defaultCenter();
+    const auto follow = [this](const base::Notification& n) {
+        const auto change = ui::KeyboardChange::from(n);
+        placeCounter(change ? change->duration : 0);
+    };
+    keyboardShows_ = center.add(ui::kKeyboardWillShowNotification, nullptr, follow);
+    keyboardHides_ = center.add(ui::kKeyboardWillHideNotification, nullptr, follow);
+}
+
+void IntruduceViewController::placeCounter(double duration) {
+    if (!mainText_ || !num_) return;
+    const ui::Rect text = mainText_->frame();
+    const double foot = text.maxY() - mainText_->keyboardInset();
+    const ui::Rect frame(InitData::Width() - 60, foot - 40, 60, 30);
+    if (frame == num_->frame()) return;
+    ui::View::animate(duration, [&] { num_->setFrame(frame); });
 }
 
 void IntruduceViewController::viewCanBeSee() {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "base/NotificationCenter.h"
 #include "frame/SuperViewController.h"
 #include "ui/TextView.h"
 
@@ -20,6 +21,8 @@ class IntruduceDelegate {
 
 // A pushed screen that edits one long text with a placeholder and a counter "n/200" (the counter
 // shows the length against 200 and limits nothing). Return closes the keyboard and is not inserted.
+// While the keyboard covers the foot of the text, the counter sits at the foot of the part that
+// shows, above the keyboard, and goes back when the keyboard goes.
 // The editor is drawn when the screen first comes to the top; a title or content given before that
 // is kept and applied then.
 class IntruduceViewController : public SuperViewController, public ui::TextViewDelegate {
@@ -52,6 +55,8 @@ class IntruduceViewController : public SuperViewController, public ui::TextViewD
     // The placeholder's text for the title, on as many lines as it takes.
     void showPlaceholder();
     void showCount(size_t length);
+    // The counter at the foot of the text's visible part, moved over `duration` seconds.
+    void placeCounter(double duration);
     std::string placeholderText() const;
 
     // Null until the editor is drawn.
@@ -64,4 +69,5 @@ class IntruduceViewController : public SuperViewController, public ui::TextViewD
     std::optional<std::string> barTitle_;
     bool placeholderRemoved_ = false;
     std::weak_ptr<IntruduceDelegate> delegate_;
+    base::NotificationCenter::Token keyboardShows_, keyboardHides_;
 };

@@ -258,6 +258,31 @@ void TextLayout::draw(Painter& painter, const Rect& box, VerticalAlign valign) c
     painter.drawText(*this, box, valign);
 }
 
+std::string TextLayout::shownText() const {
+    auto& p = detail::pango();
+    std::lock_guard lock(p.mutex);
+    const Entry& e = cache().get(*this, width, height);
+    if (!e.layout) return {};
+    const char* laidOut = pango_layout_get_text(e.layout);
+    std::string out;
+    PangoLayoutIter* it = pango_layout_get_iter(e.layout);
+    for (int i = 0; i < e.shownLines; ++i) {
+        if (i > 0) out += '\n';
+        const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
+        // Runs in visual order; the ellipsis is a run of its own standing for the text it replaces.
+        for (const GSList* r = line->runs; r; r = r->next) {
+            const auto* run = static_cast<const PangoGlyphItem*>(r->data);
+            if (run->item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS)
+                out += "…";
+            else
+                out.append(laidOut + run->item->offset, size_t(run->item->length));
+        }
+        if (!pango_layout_iter_next_line(it)) break;
+    }
+    pango_layout_iter_free(it);
+    return out;
+}
+
 Rect TextLayout::caretRect(size_t byteIndex) const {
     if (text.empty()) return {0, 0, 0, font.lineHeight()};
     auto& p = detail::pango();

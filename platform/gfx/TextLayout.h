@@ -68,6 +68,10 @@ struct TextLayout {
     // the box.
     void draw(Painter& painter, const Rect& box, VerticalAlign valign = VerticalAlign::Center) const;
 
+    // The text as it is set: the lines shown, one per line of the result ("\n" between them), with
+    // "…" where a truncating mode leaves text out. Text cut by Clip is not marked.
+    std::string shownText() const;
+
     // For text input: the caret before the character at `byteIndex` (0..text.size()), in layout
     // coordinates, one line high; and the byte index of the caret place nearest to a point.
     Rect caretRect(size_t byteIndex) const;

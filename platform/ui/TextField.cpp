@@ -151,7 +151,14 @@ gfx::TextLayout TextField::layoutOf(const std::string& shown, const Color& color
     t.font = font_;
     t.color = color;
     t.maxLines = 1;
-    t.lineBreak = gfx::LineBreak::Clip;
+    if (isEditing() && !text_.empty()) {
+        // The whole line, scrolled by textOffset so the end and the caret show.
+        t.lineBreak = gfx::LineBreak::Clip;
+    } else {
+        // At rest (and the placeholder always): the start of what does not fit, ending in "…".
+        t.width = std::max(textRect().width(), 1.0);
+        t.lineBreak = gfx::LineBreak::TruncateTail;
+    }
     return t;
 }
 
@@ -227,7 +234,10 @@ bool TextField::replaceTail(size_t from, const std::string& replacement) {
 
 void TextField::insertText(const std::string& text) {
     if (text.empty() || !isEnabled() || !base::text::isValidUtf8(text)) return;
-    replaceTail(text_.size(), text);
+    // A pad of digits takes what it types, from whichever keyboard; nothing taken changes nothing.
+    const std::string taken = textinput::takenBy(keyboardType_, text);
+    if (taken.empty()) return;
+    replaceTail(text_.size(), taken);
 }
 
 void TextField::deleteBackward() {
@@ -278,6 +288,26 @@ void TextField::layoutSubviews() {
     leftView_->setFrame(Rect(0, (bounds().height() - size.height) / 2, size.width, size.height));
 }
 
+gfx::TextLayout TextField::shownLayout() const {
+    const bool empty = text_.empty();
+    Color color = empty ? placeholderColor_ : textColor_;
+    if (!isEnabled()) color = color.withAlpha(color.a() * 0.5);
+    return layoutOf(empty ? placeholder_ : displayedText(), color);
+}
+
+Rect TextField::shownLineFrame() const {
+    const Rect area = textRect();
+    const double width = shownLayout().measure().width;
+    const double lineHeight = font_.lineHeight();
+    double y = area.y() + (area.height() - lineHeight) / 2;
+    if (verticalAlignment_ == gfx::VerticalAlign::Top) y = area.y();
+    if (verticalAlignment_ == gfx::VerticalAlign::Bottom) y = area.maxY() - lineHeight;
+    // The placeholder never scrolls; the text keeps its end in view while editing.
+    double x = textOffset(width);
+    if (text_.empty() && x < 0) x = 0;
+    return Rect(area.x() + x, y, width, lineHeight);
+}
+
 void TextField::draw(gfx::Painter& painter, const Rect& rect) {
     (void)rect;
     const Rect box = bounds();
@@ -286,23 +316,11 @@ void TextField::draw(gfx::Painter& painter, const Rect& rect) {
         painter.drawBorder(box, kRoundedRadius, 1, kRim);
     }
     const Rect area = textRect();
-    const bool empty = text_.empty();
-    const std::string shown = empty ? placeholder_ : displayedText();
-    if (!shown.empty() && area.width() > 0) {
-        Color color = empty ? placeholderColor_ : textColor_;
-        if (!isEnabled()) color = color.withAlpha(color.a() * 0.5);
-        const gfx::TextLayout layout = layoutOf(shown, color);
-        const double width = layout.measure().width;
-        const double lineHeight = font_.lineHeight();
-        double y = area.y() + (area.height() - lineHeight) / 2;
-        if (verticalAlignment_ == gfx::VerticalAlign::Top) y = area.y();
-        if (verticalAlignment_ == gfx::VerticalAlign::Bottom) y = area.maxY() - lineHeight;
-        // The placeholder never scrolls; the text keeps its end in view while editing.
-        double x = textOffset(width);
-        if (empty && x < 0) x = 0;
+    const gfx::TextLayout layout = shownLayout();
+    if (!layout.text.empty() && area.width() > 0) {
         painter.save();
         painter.clip(area);
-        layout.draw(painter, Point(area.x() + x, y));
+        layout.draw(painter, shownLineFrame().origin);
         painter.restore();
     }
     if (isEditing()) painter.fillRect(caretRect(), kCaret);

@@ -49,14 +49,17 @@ enum class TextBorderStyle { None, RoundedRect };
 
 // A one-line text input. A tap makes it first responder (the delegate may refuse), which shows the
 // keyboard; typing appends at the end and Backspace removes the last character (never half of one);
-// each accepted change sends EditingChanged. It also sends EditingDidBegin, EditingDidEnd and, when
+// a field with a pad of digits takes only what its pad types (textinput::takenBy), whichever keyboard
+// types or pastes into it, and the delegate is asked about that part alone; each accepted change
+// sends EditingChanged. It also sends EditingDidBegin, EditingDidEnd and, when
 // Return is accepted by the delegate, EditingDidEndOnExit (and then resigns if something listens for
 // that event). Setting the text in code asks no delegate and sends no event.
 //
 // Drawn: the placeholder in grey while the text is empty, else the text (bullets with secure entry),
-// vertically centred by default, clipped to the text area; while editing, a steady caret after the
-// last character, and the end of a long text kept in view. Rounded border: white box with a grey
-// rim and 7-point side padding.
+// vertically centred by default, clipped to the text area. Not being edited, a text that does not fit
+// (and a placeholder that does not) shows its start ending in "…"; while editing, the whole line
+// scrolls to keep its end and the steady caret after the last character in view. Rounded border: white box
+// with a grey rim and 7-point side padding.
 class TextField : public Control {
   public:
     TextField();
@@ -109,6 +112,10 @@ class TextField : public Control {
     // Where the text is drawn (bounds less padding, left view and clear button), and the caret.
     Rect textRect() const;
     Rect caretRect() const;
+    // The line drawn: the text (bullets with secure entry) or, while it is empty, the placeholder; and
+    // where its layout lies in the field's coordinates (drawn clipped to textRect()).
+    gfx::TextLayout shownLayout() const;
+    Rect shownLineFrame() const;
 
     // ---- responder
     bool canBecomeFirstResponder() const override;

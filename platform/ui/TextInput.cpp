@@ -1,6 +1,7 @@
 #include "ui/TextInput.h"
 
 #include <cstdint>
+#include <string>
 
 namespace ui::textinput {
 
@@ -140,6 +141,36 @@ std::string oneLine(std::string_view s) {
     std::string out(s);
     for (char& c : out) {
         if (c == '\n' || c == '\r') c = ' ';
+    }
+    return out;
+}
+
+std::string takenBy(KeyboardType type, std::string_view text) {
+    std::string_view signs;
+    switch (type) {
+        case KeyboardType::NumberPad:
+            break;
+        case KeyboardType::PhonePad:
+            signs = "+*#";
+            break;
+        case KeyboardType::DecimalPad:
+            signs = ".";
+            break;
+        default:
+            return std::string(text);
+    }
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        size_t length = 1;
+        const char32_t c = decodeAt(text, i, length);
+        i += length;
+        if (c >= U'0' && c <= U'9') {
+            out += char(c);
+        } else if (c >= U'\uFF10' && c <= U'\uFF19') {  // full-width digits
+            out += char('0' + (c - U'\uFF10'));
+        } else if (c < 0x80 && signs.find(char(c)) != std::string_view::npos) {
+            out += char(c);
+        }
     }
     return out;
 }

@@ -17,8 +17,8 @@ struct TextRange {
     friend constexpr bool operator==(const TextRange&, const TextRange&) = default;
 };
 
-// The key layout the software keyboard shows for an input. It only changes the picture: what is
-// typed is whatever the host sends.
+// The key layout the software keyboard shows for an input. The pads of digits also limit what the
+// input takes (see textinput::takenBy); the other layouts only change the picture.
 enum class KeyboardType {
     Default,
     ASCIICapable,
@@ -52,6 +52,11 @@ std::string bullets(std::string_view s);
 std::string oneLine(std::string_view s);
 // The return key's caption.
 const char* returnKeyTitle(ReturnKeyType type);
+// What an input with this keyboard takes of a text typed, pasted or committed into it, whichever
+// keyboard sent it: a number pad its digits, a phone pad digits and "+*#", a decimal pad digits and
+// "."; the rest is left out (full-width digits count as the digits they are). Every other keyboard
+// takes the text as it is.
+std::string takenBy(KeyboardType type, std::string_view text);
 
 }  // namespace textinput
 

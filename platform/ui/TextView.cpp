@@ -7,6 +7,7 @@
 #include "ui/Debug.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Keyboard.h"
+#include "ui/Window.h"
 
 namespace ui {
 
@@ -100,15 +101,29 @@ double TextView::contentHeight() const {
     return height + insets_.top + insets_.bottom;
 }
 
+double TextView::keyboardInset() const {
+    if (!isEditing() || !Keyboard::isVisible()) return 0;
+    const Window* w = window();
+    if (!w) return 0;
+    const double keyboardTop = Keyboard::shownFrame().y() - w->frame().y();
+    const Rect shown = convertRect(bounds(), nullptr);
+    return std::clamp(shown.maxY() - keyboardTop, 0.0, bounds().height());
+}
+
+Rect TextView::visibleRect() const {
+    const Rect b = bounds();
+    return Rect(b.x(), b.y(), b.width(), b.height() - keyboardInset());
+}
+
 void TextView::setContentOffset(double y) {
-    const double maxOffset = std::max(contentHeight() - bounds().height(), 0.0);
+    const double maxOffset = std::max(contentHeight() - visibleRect().height(), 0.0);
     const double clamped = std::clamp(y, 0.0, maxOffset);
     const Rect b = bounds();
     if (clamped != b.y()) setBounds(Rect(b.x(), clamped, b.width(), b.height()));
 }
 
 void TextView::scrollToEnd() {
-    setContentOffset(contentHeight() - bounds().height());
+    setContentOffset(contentHeight() - visibleRect().height());
 }
 
 Rect TextView::caretRect() const {
@@ -136,7 +151,10 @@ void TextView::didBecomeFirstResponder() {
     scrollToEnd();
     setNeedsDisplay();
     if (auto d = delegate()) d->textViewDidBeginEditing(*this);
-    if (isFirstResponder()) Keyboard::inputDidBegin(*this, keyboardType_, returnKeyType_);
+    if (!isFirstResponder()) return;
+    Keyboard::inputDidBegin(*this, keyboardType_, returnKeyType_);
+    // The keyboard is up now: the end goes above it.
+    scrollToEnd();
 }
 
 void TextView::didResignFirstResponder() {
@@ -144,6 +162,8 @@ void TextView::didResignFirstResponder() {
     setNeedsDisplay();
     if (auto d = delegate()) d->textViewDidEndEditing(*this);
     Keyboard::inputDidEnd(*this);
+    // Whole again: an offset that only the keyboard made room for comes back within the content.
+    setContentOffset(contentOffset());
 }
 
 bool TextView::replaceTail(size_t from, const std::string& replacement) {
@@ -218,9 +238,9 @@ void TextView::sizeDidChange(Size oldSize) {
 }
 
 Rect TextView::textArea() const {
-    // Between the top and bottom padding, across the whole view; a view too low for a line between
-    // its padding shows what its height holds.
-    const Rect b = bounds();
+    // Between the top and bottom padding, across the whole view and above the keyboard; a part too low
+    // for a line between its padding shows what its height holds.
+    const Rect b = visibleRect();
     const double height = b.height() - insets_.top - insets_.bottom;
     if (height < font_.lineHeight()) return b;
     return Rect(b.x(), b.y() + insets_.top, b.width(), height);

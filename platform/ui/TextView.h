@@ -44,7 +44,10 @@ class TextViewDelegate {
 // first responder (the delegate may refuse), which shows the keyboard; typing appends at the end,
 // Return appends a line break, Backspace removes the last character. While editing a steady caret
 // follows the end, and the view scrolls (its bounds origin) to keep it in sight within the padding;
-// a vertical drag scrolls too. White and clipping by default.
+// a vertical drag scrolls too. While it is edited with the keyboard up, the part of the view that
+// the keyboard covers counts as gone: the visible part (and its bottom padding) ends above the
+// keyboard, so the caret and the line being typed stay in sight; once editing ends the view is
+// whole again. White and clipping by default.
 class TextView : public View {
   public:
     TextView();
@@ -60,7 +63,8 @@ class TextView : public View {
     const Color& textColor() const { return textColor_; }
     void setTextColor(const Color& color);
     // The padding around the text. A larger bottom keeps a strip of the view free of text, for a
-    // counter laid over it.
+    // counter laid over it (while the keyboard covers the view's bottom, the strip lies just above
+    // the keyboard: see visibleRect()).
     const EdgeInsets& textInsets() const { return insets_; }
     void setTextInsets(const EdgeInsets& insets);
     gfx::TextAlign textAlignment() const { return alignment_; }
@@ -84,6 +88,10 @@ class TextView : public View {
     void setContentOffset(double y);
     // Scrolls so the end of the text (where the caret is) shows.
     void scrollToEnd();
+    // How much of the view's bottom the keyboard covers while the view is being edited; 0 otherwise.
+    double keyboardInset() const;
+    // The part of the bounds that shows: all of it, less keyboardInset() at the bottom.
+    Rect visibleRect() const;
     // The caret, in the view's (content) coordinates.
     Rect caretRect() const;
     // The layout drawn (text, font, colour, wrapping width).

@@ -15,8 +15,10 @@
 #include "frame/IntruduceViewController.h"
 #include "frame/MutableMenuViewController.h"
 #include "frame/MutableSubsiteViewController.h"
+#include "support/Drawn.h"
 #include "support/ScreenReading.h"
 #include "support/StackReading.h"
+#include "support/ViewFinder.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
@@ -211,9 +213,11 @@ TEST_F(PublishFormTest, SaveAlertsTheFirstMissingRowWithItsPlaceholder) {
         {"everything", {}, {}, "", "3"},
         {"head count 0", {{JobRows::Amount, "0"}}, {}, "", "0"},
         {"head count empty", {{JobRows::Amount, ""}}, {}, "请输入人数", ""},
-        {"head count with a space", {{JobRows::Amount, " 1"}}, {}, "请输入人数", ""},
-        {"head count with a sign", {{JobRows::Amount, "-1"}}, {}, "请输入人数", ""},
-        {"head count with a letter", {{JobRows::Amount, "1a"}}, {}, "请输入人数", ""},
+        // The count's number pad takes digits only: what else is typed never reaches the row.
+        {"head count typed with a space", {{JobRows::Amount, " 1"}}, {}, "", "1"},
+        {"head count typed with a sign", {{JobRows::Amount, "-1"}}, {}, "", "1"},
+        {"head count typed with a letter", {{JobRows::Amount, "1a"}}, {}, "", "1"},
+        {"head count typed with letters only", {{JobRows::Amount, "ab"}}, {}, "请输入人数", ""},
         {"head count too large", {{JobRows::Amount, "99999999999"}}, {}, "请输入人数", ""},
         {"name empty", {{JobRows::Name, ""}}, {}, "请输入职位名称", ""},
         {"name is the placeholder", {{JobRows::Name, "请输入职位名称"}}, {}, "请输入职位名称", ""},
@@ -283,6 +287,47 @@ TEST_F(PublishFormTest, PublishedJobReachesTheServiceAsFilledAndTheFormCloses) {
     for (const auto& [name, value] : expected) EXPECT_EQ(sentJobs[0].field(name), value) << name;
     EXPECT_FALSE(alert());
     EXPECT_EQ(stack().controllers().size(), 1u);  // back on the screen that opened it
+}
+
+// The head count's number pad takes digits only, whatever keyboard types into it: letters, signs and
+// emoji typed on the window's keys or pasted never reach the field, so the count a person sees filled
+// is the count sent.
+TEST_F(PublishFormTest, TheHeadCountTakesDigitsOnlyFromAnyKeyboard) {
+    service.on("add_jobs", Service::status(1, base::Json({{"pid", 41}}), "职位发布成功"));
+    auto form = openForm();
+    fill(*form, {{JobRows::Amount, ""}});
+    ui::TextField& amount = ShownJobRows(*form).field(JobRows::Amount);
+    ASSERT_TRUE(tap(&amount));
+    for (const char* key : {"1", "2", "a", "-", "5", "😀"}) type(key);
+    EXPECT_EQ(testsupport::shownText(amount), "125");
+    type("人 0");  // pasted
+    EXPECT_EQ(testsupport::shownText(amount), "1250");
+    pressReturn();
+    const size_t from = mark();
+    ASSERT_TRUE(tapRightButton());
+    EXPECT_EQ(alertMessage(), "");
+    const auto sentJobs = saves(from);
+    ASSERT_EQ(sentJobs.size(), 1u);
+    EXPECT_EQ(sentJobs[0].field("amount"), "1250");
+}
+
+// A job title longer than its row's field scrolls whole while it is typed, the caret at its end in
+// sight, and once typed shows its start ending in "…", not a character cut at the field's edge.
+TEST_F(PublishFormTest, ALongTitleShowsItsStartEndingInAnEllipsisOnceTyped) {
+    auto form = openForm();
+    const std::string title = "高级软件开发工程师（支付与结算后端方向）";
+    ui::TextField& name = ShownJobRows(*form).field(JobRows::Name);
+    ASSERT_TRUE(tap(&name));
+    type(title);
+    auto line = testsupport::drawn::fieldLine(name);
+    EXPECT_EQ(line.text, title);
+    EXPECT_TRUE(line.cutAtLeft);
+    EXPECT_FALSE(line.cutAtRight);
+    EXPECT_LE(name.caretRect().maxX(), name.textRect().maxX());
+    pressReturn();
+    line = testsupport::drawn::fieldLine(name);
+    EXPECT_TRUE(testsupport::drawn::showsStartEndingInEllipsis(line, title)) << line.text;
+    EXPECT_EQ(name.text(), title);
 }
 
 TEST_F(PublishFormTest, CategoryAndDistrictPathsOfEveryLength) {

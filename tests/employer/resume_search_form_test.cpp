@@ -144,6 +144,23 @@ TEST_F(ResumeSearchFormTest, HistoryRowFillsTheFieldAndClearingEmptiesIt) {
     EXPECT_EQ(testsupport::findTagIn(Search::kHistoryTableTag, historyView(*form)), nullptr);
 }
 
+// A keyword longer than the search box scrolls whole while it is typed and then shows its start
+// ending in "…", not a character cut at the box's edge.
+TEST_F(ResumeSearchFormTest, ALongKeywordShowsItsStartEndingInAnEllipsisOnceTyped) {
+    auto form = openForm();
+    const std::string keyword = "Java 高级开发工程师 杭州西湖区 五年以上经验 本科";
+    ui::TextField& field = *searchTextField(*form);
+    ASSERT_TRUE(tap(&field));
+    type(keyword);
+    auto line = testsupport::drawn::fieldLine(field);
+    EXPECT_EQ(line.text, keyword);
+    EXPECT_TRUE(line.cutAtLeft);
+    EXPECT_FALSE(line.cutAtRight);
+    pressReturn();
+    line = testsupport::drawn::fieldLine(field);
+    EXPECT_TRUE(testsupport::drawn::showsStartEndingInEllipsis(line, keyword)) << line.text;
+}
+
 TEST_F(ResumeSearchFormTest, FiltersReachTheServiceThroughTheResumeList) {
     struct Case {
         const char* what;

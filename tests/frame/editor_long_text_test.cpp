@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Text.h"
 #include "frame/CustomNavigationController.h"
 #include "frame/IntruduceViewController.h"
 #include "frame/SuperViewController.h"
@@ -15,6 +16,7 @@
 #include "support/StackReading.h"
 #include "support/ViewFinder.h"
 #include "ui/Button.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
 #include "ui/TextView.h"
@@ -179,6 +181,51 @@ TEST_F(LongTextEditorTest, TitleAndContentGivenBeforeThePushAreKept) {
     advance(0.5);
     pushEditor(titled);
     EXPECT_TRUE(shows("请简要叙述对自己的评价。避免使用一些空洞老套的话。"));
+}
+
+// Typing a long text line after line: the line being typed and the caret stay in sight above the
+// keyboard, and so does the counter, clear of the text; when the keyboard goes the text view is whole
+// again (its lower part shows text) and the counter is back at its foot.
+TEST_F(LongTextEditorTest, TheLineBeingTypedAndTheCounterStayAboveTheKeyboard) {
+    auto editor = ui::make<IntruduceViewController>();
+    pushEditor(editor);
+    editor->setBarTitle("职位描述");
+    ui::TextView* text = textOf(*editor);
+    const ui::View* counter = testsupport::findTextContainingIn("/200", editor->view().get());
+    ASSERT_NE(counter, nullptr);
+    const ui::Rect resting = testsupport::drawn::frameInWindow(*counter);
+    ASSERT_TRUE(tap(text));
+    advance(0.5);
+    const double keyboardTop = ui::Keyboard::shownFrame().y();
+    std::string typed;
+    for (int line = 1; line <= 30; ++line) {
+        SCOPED_TRACE(line);
+        if (line > 1) {
+            device->pressShiftReturn();
+            typed += "\n";
+        }
+        const std::string words = "第" + std::to_string(line) + "行：负责服务端开发";
+        type(words);
+        typed += words;
+        EXPECT_TRUE(testsupport::drawn::typedLineShows(*text, *device));
+    }
+    EXPECT_EQ(text->text(), typed);
+    EXPECT_EQ(counterOf(*editor), std::to_string(base::text::utf16Length(typed)) + "/200");
+    const ui::Rect shownCounter = testsupport::drawn::frameInWindow(*counter);
+    EXPECT_LE(shownCounter.maxY(), keyboardTop);
+    EXPECT_EQ(testsupport::drawn::shownPart(*counter), shownCounter) << "the whole counter shows";
+    EXPECT_LE(text->convertRect(text->caretRect(), nullptr).maxY(), shownCounter.minY())
+        << "text under the counter";
+
+    pressReturn();
+    advance(0.5);
+    EXPECT_FALSE(ui::Keyboard::isVisible());
+    EXPECT_EQ(testsupport::drawn::frameInWindow(*counter), resting);
+    const ui::Rect frame = testsupport::drawn::frameInWindow(*text);
+    EXPECT_TRUE(testsupport::drawn::inkIn(
+        *device,
+        ui::Rect(frame.x() + 5, keyboardTop + 10, frame.width() - 10, resting.minY() - keyboardTop - 10)))
+        << "the lower part of the text view shows text again";
 }
 
 TEST_F(LongTextEditorTest, WithoutDelegateSaveKeepsTheScreen) {

@@ -16,6 +16,7 @@
 #include "support/StackReading.h"
 #include "support/ViewFinder.h"
 #include "ui/Button.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/TextView.h"
 
@@ -72,6 +73,30 @@ TEST_F(SelfEvaluationTest, HintShowsExactlyWhileEmptyAndReturnIsNotInserted) {
     settle();
     EXPECT_EQ(area(*editor)->text(), "");
     EXPECT_TRUE(hintShows(*editor));
+}
+
+// A self-evaluation typed line after line keeps the line being typed and the caret in sight above the
+// keyboard; when the keyboard goes the text area is whole again, its lower part showing text.
+TEST_F(SelfEvaluationTest, TheLineBeingTypedStaysAboveTheKeyboard) {
+    auto editor = openEditor("");
+    ui::TextView& text = *area(*editor)->textView();
+    ASSERT_TRUE(tap(&text));
+    advance(0.5);
+    const double keyboardTop = ui::Keyboard::shownFrame().y();
+    for (int line = 1; line <= 30; ++line) {
+        SCOPED_TRACE(line);
+        if (line > 1) device->pressShiftReturn();
+        type("第" + std::to_string(line) + "行：踏实肯干，善于沟通");
+        EXPECT_TRUE(testsupport::drawn::typedLineShows(text, *device));
+    }
+    pressReturn();
+    advance(0.5);
+    EXPECT_FALSE(ui::Keyboard::isVisible());
+    const ui::Rect frame = testsupport::drawn::frameInWindow(text);
+    EXPECT_TRUE(testsupport::drawn::inkIn(
+        *device,
+        ui::Rect(frame.x() + 5, keyboardTop + 10, frame.width() - 10, frame.maxY() - keyboardTop - 20)))
+        << "the lower part of the text area shows text again";
 }
 
 TEST_F(SelfEvaluationTest, StoredTextComesBackIntactAndAnEmptyTextIsSavedToo) {

@@ -8,9 +8,14 @@
 
 #include "ui/View.h"
 
+namespace host {
+class HeadlessHost;
+}
 namespace ui {
 class Label;
-}
+class TextField;
+class TextView;
+}  // namespace ui
 
 namespace testsupport::drawn {
 
@@ -44,5 +49,29 @@ ui::Rect frameInWindow(const ui::View& view);
 // Whether the label's laid out text ends before the view's frame begins (both in window coordinates):
 // the text does not run into it.
 bool textEndsBefore(const ui::Label& label, const ui::View& view);
+
+// What a one-line text field shows, as a person reads it: the line it draws (its text, or the
+// placeholder while it is empty, with "…" where the field leaves text out), and whether the edges of
+// its text area cut that line: at the left, the start scrolled out of sight; at the right, the end
+// cut off.
+struct FieldLine {
+    std::string text;
+    bool cutAtLeft = false;
+    bool cutAtRight = false;
+};
+FieldLine fieldLine(const ui::TextField& field);
+// Whether the line shows the start of the text ending in "…", within the field's edges.
+bool showsStartEndingInEllipsis(const FieldLine& line, const std::string& text);
+
+// The part of a view that shows on the screen, in window coordinates: its frame cut by the views
+// that clip it, by the window and, while the keyboard is up, by the keyboard's top. Empty when none
+// of it shows.
+ui::Rect shownPart(const ui::View& view);
+// Whether a person sees the line being typed in a text view: the caret lies within the shown part of
+// the view, inside its padding, and the line's text before the caret is drawn there (dark ink on the
+// screen as the device draws it).
+bool typedLineShows(const ui::TextView& view, host::HeadlessHost& device);
+// Whether any dark ink (text) is drawn on the screen in the area (window coordinates).
+bool inkIn(host::HeadlessHost& device, const ui::Rect& area);
 
 }  // namespace testsupport::drawn

@@ -8,7 +8,9 @@
 #include "base/Text.h"
 #include "gfx/Canvas.h"
 #include "support/AppHarness.h"
+#include "support/Drawn.h"
 #include "support/FormHarness.h"
+#include "support/KeyboardDriver.h"
 #include "ui/Keyboard.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
@@ -113,6 +115,58 @@ TEST_F(TextFieldTest, ALengthLimitCountsUtf16UnitsWhateverIsTyped) {
                                  : "");
         f->removeFromSuperview();
     }
+}
+
+// A field with a pad of digits takes what its pad types, whatever keyboard types into it: the
+// window's keys one by one, a pasted or committed text, the on-screen pad. What else comes is left
+// out; a text with nothing it takes changes nothing and tells nobody.
+TEST_F(TextFieldTest, APadFieldTakesOnlyWhatItsPadTypesFromAnyKeyboard) {
+    struct Case {
+        const char* what;
+        ui::KeyboardType type;
+        std::string typed;
+        bool keyByKey;  // else sent at once, as a paste or an input method's commit
+        std::string expected;
+        int changes;
+    };
+    const std::vector<Case> cases = {
+        {"number pad, key by key", ui::KeyboardType::NumberPad, "12a-5😀", true, "125", 3},
+        {"number pad, pasted", ui::KeyboardType::NumberPad, "12a-5😀", false, "125", 1},
+        {"number pad, a pasted phone number", ui::KeyboardType::NumberPad, "138 0013-8000", false,
+         "13800138000", 1},
+        {"number pad, full-width digits", ui::KeyboardType::NumberPad, "１２３", false, "123", 1},
+        {"number pad, nothing it takes", ui::KeyboardType::NumberPad, "abc 人数 +-", false, "", 0},
+        {"phone pad", ui::KeyboardType::PhonePad, "+86 (571) 8888-6666#", false, "+8657188886666#", 1},
+        {"decimal pad", ui::KeyboardType::DecimalPad, "1.5 万", false, "1.5", 1},
+        {"letters everywhere else", ui::KeyboardType::Default, "12a-5😀", false, "12a-5😀", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto delegate = std::make_shared<LimitDelegate>(100);
+        auto f = field("请输入人数");
+        f->setKeyboardType(c.type);
+        f->setDelegate(delegate);
+        int changes = 0;
+        f->addTarget(ControlEvent::EditingChanged, [&] { ++changes; });
+        ASSERT_TRUE(testsupport::focus(app, *f));
+        if (c.keyByKey)
+            testsupport::typeKeys(app, c.typed);
+        else
+            app.type(c.typed);
+        EXPECT_EQ(f->text(), c.expected);
+        EXPECT_EQ(changes, c.changes);
+        // The delegate is asked about what the field takes, not about what was left out.
+        std::string asked;
+        for (const std::string& r : delegate->replacements) asked += r;
+        EXPECT_EQ(asked, c.expected);
+        f->removeFromSuperview();
+    }
+    // The on-screen pad types its digits.
+    auto f = field("请输入人数");
+    f->setKeyboardType(ui::KeyboardType::NumberPad);
+    ASSERT_TRUE(testsupport::focus(app, *f));
+    ASSERT_TRUE(testsupport::tapKeys(app, {"1", "2", "0"}));
+    EXPECT_EQ(f->text(), "120");
 }
 
 TEST_F(TextFieldTest, TheDelegateSeesUtf16RangesAndTheReplacement) {
@@ -270,6 +324,62 @@ TEST_F(TextFieldTest, ALongTextKeepsItsEndAndTheCaretInViewWhileEditing) {
     EXPECT_GT(f->caretRect().x(), area.midX());
     // The ink reaches the right end of the text area (the start has scrolled out).
     EXPECT_GT(darkPixels(pixels(Rect(20 + area.maxX() - 20, 100, 18, 40))), 10);
+}
+
+// A field not being edited whose text does not fit shows the start of its text ending in "…", never a
+// character cut at its edge; while it is edited the whole line scrolls so its end and the caret show;
+// once editing ends the start shows again. A text that fits shows whole, and so does a short
+// placeholder; a long placeholder ends in "…" too.
+TEST_F(TextFieldTest, ATextLongerThanTheFieldShowsItsStartEndingInAnEllipsisUntilEdited) {
+    struct Case {
+        const char* what;
+        gfx::TextAlign align;
+        bool rounded;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"left-aligned in a box", gfx::TextAlign::Left, true, "高级软件开发工程师（后端方向）"},
+        {"right-aligned, as a form row's field", gfx::TextAlign::Right, false,
+         "高级软件开发工程师（后端方向）"},
+        {"words", gfx::TextAlign::Left, false, "Senior backend engineer, payments"},
+    };
+    using testsupport::drawn::showsStartEndingInEllipsis;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto f = field("x", Rect(20, 100, 130, 40));
+        f->setTextAlignment(c.align);
+        if (c.rounded) f->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+        f->setText(c.text);
+        app.settle();
+        auto line = testsupport::drawn::fieldLine(*f);
+        EXPECT_TRUE(showsStartEndingInEllipsis(line, c.text)) << line.text;
+
+        ASSERT_TRUE(testsupport::focus(app, *f));
+        app.type("招");
+        line = testsupport::drawn::fieldLine(*f);
+        EXPECT_EQ(line.text, c.text + "招");
+        EXPECT_TRUE(line.cutAtLeft) << "the start scrolls out of sight";
+        EXPECT_FALSE(line.cutAtRight);
+        EXPECT_LE(f->caretRect().maxX(), f->textRect().maxX());
+        EXPECT_GE(f->caretRect().minX(), f->textRect().minX());
+
+        f->resignFirstResponder();
+        app.settle();
+        line = testsupport::drawn::fieldLine(*f);
+        EXPECT_TRUE(showsStartEndingInEllipsis(line, c.text + "招")) << line.text;
+
+        f->setText("后端");
+        app.settle();
+        line = testsupport::drawn::fieldLine(*f);
+        EXPECT_EQ(line.text, "后端");
+        EXPECT_FALSE(line.cutAtRight);
+        f->removeFromSuperview();
+    }
+    const std::string longHint = "请输入您的详细联系地址以便我们联系您";
+    auto hinted = field(longHint, Rect(20, 100, 130, 40));
+    const auto line = testsupport::drawn::fieldLine(*hinted);
+    EXPECT_TRUE(showsStartEndingInEllipsis(line, longHint)) << line.text;
+    EXPECT_EQ(testsupport::drawn::fieldLine(*field("请输入人数")).text, "请输入人数");
 }
 
 TEST_F(TextFieldTest, TheLeftViewFollowsItsModeAndPushesTheText) {

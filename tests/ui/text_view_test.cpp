@@ -7,6 +7,7 @@
 #include "base/Text.h"
 #include "gfx/Canvas.h"
 #include "support/AppHarness.h"
+#include "support/Drawn.h"
 #include "support/FormHarness.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Keyboard.h"
@@ -155,6 +156,41 @@ TEST_F(TextViewTest, TheTextShowsOnlyWithinThePaddingOfTheViewAsItScrolls) {
     app.drag(ui::Point(160, 130), ui::Point(160, 160));
     ASSERT_GT(view->contentOffset(), 0);
     expectWithin("scrolled half way");
+}
+
+// A text view that runs under the keyboard: while it is edited, the part the keyboard covers counts
+// as gone, so the caret and the line being typed stay above the keyboard and a drag scrolls no
+// further than the end shown there; once editing ends it is whole again. A view above the keyboard
+// keeps all of itself.
+TEST_F(TextViewTest, WhileEditedItsVisiblePartEndsAboveTheKeyboard) {
+    auto view = textView(Rect(10, 100, 300, 440));
+    ASSERT_TRUE(testsupport::focus(app, *view));
+    const double covered = 540 - ui::Keyboard::shownFrame().y();
+    ASSERT_GT(covered, 0);
+    EXPECT_EQ(view->keyboardInset(), covered);
+    EXPECT_EQ(view->visibleRect().height(), 440 - covered);
+    std::string text;
+    for (int line = 1; line <= 30; ++line) text += (line > 1 ? "\n第" : "第") + std::to_string(line) + "行";
+    app.type(text);
+    EXPECT_TRUE(testsupport::drawn::typedLineShows(*view, app.host()));
+    EXPECT_EQ(view->contentOffset(), view->contentHeight() - (440 - covered));
+
+    // Dragged back and up again, it stops with the end just above the keyboard.
+    app.drag(ui::Point(160, 150), ui::Point(160, 300));
+    EXPECT_LT(view->contentOffset(), view->contentHeight() - (440 - covered));
+    for (int i = 0; i < 3; ++i) app.drag(ui::Point(160, 300), ui::Point(160, 120));
+    EXPECT_EQ(view->contentOffset(), view->contentHeight() - (440 - covered));
+    EXPECT_TRUE(testsupport::drawn::typedLineShows(*view, app.host()));
+
+    view->resignFirstResponder();
+    app.settle();
+    EXPECT_EQ(view->keyboardInset(), 0);
+    EXPECT_EQ(view->visibleRect(), view->bounds());
+    EXPECT_EQ(view->contentOffset(), view->contentHeight() - 440);
+
+    auto above = textView(Rect(10, 30, 300, 100));
+    ASSERT_TRUE(testsupport::focus(app, *above));
+    EXPECT_EQ(above->keyboardInset(), 0);
 }
 
 TEST_F(TextViewTest, ATapFocusesItEvenUnderTheScreensTapThatEndsEditing) {
