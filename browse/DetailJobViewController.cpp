@@ -28,6 +28,8 @@ const gfx::Color kValue = gfx::Color::rgb(70, 70, 70);
 const gfx::Color kAccent = gfx::Color::rgb(246, 85, 96);
 const gfx::Color kOrange = gfx::Color::rgb(237, 96, 6);
 const gfx::Color kGrey = gfx::Color::rgb(102, 102, 102);
+constexpr double kBadgeSize = 10;
+constexpr double kBadgeGap = 5;
 
 bool isCompany(const std::optional<T_User>& user) {
     return user && user->utype == 1;
@@ -111,16 +113,23 @@ void DetailJobViewController::drawBody() {
     content_->setShowsHorizontalScrollIndicator(false);
     view()->addSubview(content_);
 
-    // Title, with the certified badge after its text.
+    // Title, with the certified badge 5 pt after its text: a title too long for the line ends in "…"
+    // before the badge.
     const gfx::Font titleFont = gfx::Font::system(16);
-    content_->addSubview(ui::makeLabel(ui::Rect(15, 10, width - 30, 20), job.jobs_name,
+    const bool certified = job.companyAudit > 0;
+    const double titleRoom = width - 30 - (certified ? kBadgeGap + kBadgeSize : 0);
+    const double titleWidth =
+        certified ? std::min(titleRoom, std::ceil(ui::measureText(job.jobs_name, titleFont).width))
+                  : titleRoom;
+    content_->addSubview(ui::makeLabel(ui::Rect(15, 10, titleWidth, 20), job.jobs_name,
                                        {titleFont, gfx::Color::rgb(40, 40, 40)}));
-    if (job.companyAudit > 0) {
-        const double end = 15 + std::min(width - 45, ui::measureText(job.jobs_name, titleFont).width);
+    if (certified) {
         content_->addSubview(
-            ui::makeImageView(ui::Rect(end + 5, 15, 10, 10), gfx::Image::named("attestation.png")));
+            ui::makeImageView(ui::Rect(15 + titleWidth + kBadgeGap, 15, kBadgeSize, kBadgeSize),
+                              gfx::Image::named("attestation.png")));
     }
-    // Info line: published, views, applications.
+    // Info line: published (the day as the service sends it, nothing without one), views,
+    // applications.
     const ui::TextStyle info{gfx::Font::system(13), gfx::Color::rgb(153, 153, 153)};
     const double third = (width - 30) / 3;
     const struct {
@@ -203,7 +212,7 @@ void DetailJobViewController::drawBar() {
     bar->addSubview(ui::makeBox(ui::Rect(width - 60, 0, 1, kBarHeight), {.background = kBarRule}));
 
     applyBut_ = ui::makeButton(ui::Rect(0, 1, width - 120, kBarHeight - 1), "申请职位",
-                               {gfx::Font::system(16), kGrey});
+                               {gfx::Font::system(16), kGrey, gfx::TextAlign::Center});
     applyBut_->setTitleColor(kOrange, ui::StateSelected);
     applyBut_->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this),
                          &DetailJobViewController::applyButClicked);

@@ -5,6 +5,7 @@
 
 #include "core/InitData.h"
 #include "gfx/Image.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
@@ -33,6 +34,7 @@ VideoPlayerView::~VideoPlayerView() {
     rangesObservation_.reset();
     replacementObservation_.reset();
     endObservation_.reset();
+    backgroundObservation_.reset();
     if (player_) {
         if (hasTimeObserver_) player_->removeTimeObserver(timeObserver_);
         player_->replaceCurrentItem(nullptr);
@@ -103,6 +105,20 @@ void VideoPlayerView::buildPlayer() {
     rangesObservation_ = playerItem_->observeLoadedTimeRanges([weak](const std::vector<media::TimeRange>&) {
         if (auto self = weak.lock()) self->loadedTimeRangesChanged();
     });
+    backgroundObservation_ = base::NotificationCenter::defaultCenter().add(
+        ui::kApplicationDidEnterBackgroundNotification, nullptr, [weak](const base::Notification&) {
+            if (auto self = weak.lock()) self->stopWhereItIs();
+        });
+}
+
+void VideoPlayerView::stopWhereItIs() {
+    if (!player_) return;
+    player_->pause();
+    if (!isPlay_) return;  // not started (or ended): its button shows already
+    // A started video waits as a paused one does, its button in the middle; the user plays it again.
+    isPause_ = false;
+    playButton_->setAlpha(1);
+    playButton_->setCenter(playerLayer_->center());
 }
 
 void VideoPlayerView::itemStatusChanged(int status) {
@@ -201,10 +217,15 @@ void VideoPlayerView::topSliderValueChangedAction() {
     player_->seek(target, [weak](bool) {
         auto self = weak.lock();
         if (!self || !self->player_) return;
-        self->playButton_->setAlpha(0);
-        self->player_->play();
         // Playing after a seek is the Playing state, whatever came before: taps pause it.
         self->isPlay_ = true;
+        if (ui::Application::shared().state() == ui::ApplicationState::Background) {
+            // Landed while the application is away: it waits there, paused.
+            self->stopWhereItIs();
+            return;
+        }
+        self->playButton_->setAlpha(0);
+        self->player_->play();
         self->isPause_ = true;
     });
 }

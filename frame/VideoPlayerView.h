@@ -30,6 +30,10 @@ class Slider;
 // the last picture on show with the time it stopped at, and waits with the play button as a paused
 // video does; the play button (or a tap, or the slider) puts the video back into the player and goes
 // on from there.
+//
+// The application going to the background stops the video where it is (the player pauses itself):
+// a running video then waits as a paused one does, with its play button in the middle, also once the
+// application is back, until the user plays it again.
 class VideoPlayerView : public ui::View {
   public:
     VideoPlayerView(std::string url, const ui::Rect& frame, bool isCompany);
@@ -78,6 +82,8 @@ class VideoPlayerView : public ui::View {
     void itemTakenOut();
     // Puts the item back into a player that was emptied, paused where it stopped.
     void takeBackItem();
+    // The application went to the background: paused where it is, waiting for the user.
+    void stopWhereItIs();
     void observeEnd();
     void enlarge();
     void shrink();
@@ -103,6 +109,7 @@ class VideoPlayerView : public ui::View {
     media::Observation rangesObservation_;
     media::Observation replacementObservation_;
     base::NotificationCenter::Token endObservation_;
+    base::NotificationCenter::Token backgroundObservation_;
     uint64_t timeObserver_ = 0;
     bool hasTimeObserver_ = false;
 };

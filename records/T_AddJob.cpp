@@ -32,6 +32,7 @@ Bindings<T_AddJob> T_AddJob::fields() {
         {"deadline", &T_AddJob::olddeadline},
         {"deadline_days", &T_AddJob::days},
         {"countresume", &T_AddJob::countresume},
+        {"addtime", &T_AddJob::addtime},
     };
     return members;
 }

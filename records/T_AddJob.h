@@ -47,7 +47,8 @@ struct T_AddJob {
 
     // The members of a job object read from the object itself: "id", "uid", "jobs_name",
     // "company_id", "companyname", "click", the codes and their texts, "contents", "add_mode",
-    // "deadline" (olddeadline), "deadline_days" (days), "countresume" and "subsite_id".
+    // "deadline" (olddeadline), "deadline_days" (days), "countresume", "subsite_id" and "addtime"
+    // (the day it was published, as sent).
     static Bindings<T_AddJob> fields();
     // The contact members, read from the job object's "contact" member when that is an object and
     // from the job object otherwise: "contact", "telephone", "email", "map_x" (lon), "map_y" (lat),

@@ -4,6 +4,7 @@
 
 #include "core/InitData.h"
 #include "gfx/Image.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
@@ -39,6 +40,7 @@ VideoRecoderView::~VideoRecoderView() {
     statusObservation_.reset();
     rangesObservation_.reset();
     endObservation_.reset();
+    backgroundObservation_.reset();
     if (player_) {
         if (hasTimeObserver_) player_->removeTimeObserver(timeObserver_);
         player_->replaceCurrentItem(nullptr);
@@ -135,6 +137,13 @@ void VideoRecoderView::buildPlayer() {
     });
     // More of the movie loaded changes nothing.
     rangesObservation_ = playerItem_->observeLoadedTimeRanges([](const std::vector<media::TimeRange>&) {});
+    // The application going to the background stops the player where it is: a running video then
+    // shows as paused, and waits for a tap.
+    backgroundObservation_ = base::NotificationCenter::defaultCenter().add(
+        ui::kApplicationDidEnterBackgroundNotification, nullptr, [weak](const base::Notification&) {
+            auto self = weak.lock();
+            if (self && self->isPlay_ && self->isPause_) self->pauseToggle();
+        });
 }
 
 void VideoRecoderView::runHandler() {

@@ -19,7 +19,8 @@ class Slider;
 // wordmark. Given no video it warns how long videos are kept and offers "录制"; given a video (a
 // file or an http(s) address) it plays it, growing to 0.8 of the application frame while it plays
 // and shrinking back at its end, and offers "重新上传" (length exactly 0: the service's video) or
-// "上传" (a recorded take). The mode is chosen once, at creation.
+// "上传" (a recorded take). The mode is chosen once, at creation. The application going to the
+// background leaves a playing video paused where it is, until a tap plays it on.
 //
 // Made with ui::make<VideoRecoderView>(url, length); the host then gives it a frame, sets the
 // handlers and adds it. The progress slider and the time label are display only. Everything the
@@ -100,6 +101,7 @@ class VideoRecoderView : public ui::View {
     media::Observation statusObservation_;
     media::Observation rangesObservation_;
     base::NotificationCenter::Token endObservation_;
+    base::NotificationCenter::Token backgroundObservation_;
     uint64_t timeObserver_ = 0;
     bool hasTimeObserver_ = false;
 };

@@ -21,6 +21,7 @@
 #include "base/Timer.h"
 #include "gfx/Painter.h"
 #include "media/Engine.h"
+#include "ui/Application.h"
 
 namespace media {
 
@@ -462,6 +463,11 @@ struct Player::Decoder {
 std::shared_ptr<Player> Player::make(std::shared_ptr<PlayerItem> item) {
     auto player = std::shared_ptr<Player>(new Player());
     if (item) player->attach(std::move(item));
+    player->background_ = base::NotificationCenter::defaultCenter().add(
+        ui::kApplicationDidEnterBackgroundNotification, nullptr,
+        [weak = player->weak_from_this()](const base::Notification&) {
+            if (auto self = weak.lock()) self->pause();
+        });
     return player;
 }
 
@@ -563,6 +569,8 @@ void Player::anchor() {
 
 void Player::play() {
     if (atEnd_) return;  // stays paused at the end until a seek moves it back
+    // Nothing plays while the application is in the background.
+    if (ui::Application::shared().state() == ui::ApplicationState::Background) return;
     rate_ = 1;
     anchor();
     if (decoder_) decoder_->setPlaying(!atEnd_);

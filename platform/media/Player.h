@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/NotificationCenter.h"
 #include "gfx/Image.h"
 #include "media/Error.h"
 #include "ui/View.h"
@@ -138,7 +139,9 @@ class PlayerItem : public std::enable_shared_from_this<PlayerItem> {
 // notification come on the main thread. Decoding runs on a thread the player owns; frames are shown
 // at the times the process clock gives. Sound goes out through SDL audio only when an SDL window is
 // open (the window host); headless the player is silent. At the end of its item the player pauses
-// there and posts kPlayerItemDidPlayToEndTimeNotification.
+// there and posts kPlayerItemDidPlayToEndTimeNotification. As on the phone, the application going to
+// the background pauses every player where it is, and none plays until the application is back and
+// the player is told to play again.
 class Player : public std::enable_shared_from_this<Player> {
   public:
     static std::shared_ptr<Player> make(std::shared_ptr<PlayerItem> item = nullptr);
@@ -155,7 +158,8 @@ class Player : public std::enable_shared_from_this<Player> {
     Observation observeItemReplacement(std::function<void(const std::shared_ptr<PlayerItem>&)> observer);
 
     // 1 while playing, 0 while paused. A play asked before the item is ready starts once it is; at
-    // the end of the item, play does nothing until a seek moves back.
+    // the end of the item, and while the application is in the background, play does nothing (at the
+    // end, until a seek moves back).
     double rate() const { return rate_; }
     void play();
     void pause();
@@ -215,6 +219,7 @@ class Player : public std::enable_shared_from_this<Player> {
     std::vector<std::pair<uint64_t, std::function<void(const std::shared_ptr<PlayerItem>&)>>>
         replacementObservers_;
     std::vector<std::weak_ptr<ui::View>> displays_;
+    base::NotificationCenter::Token background_;
 };
 
 // Draws a player's current frame (or, while it has none, the still picture) on black, aspect fit or

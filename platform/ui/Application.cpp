@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/MainThreadWait.h"
+#include "base/NotificationCenter.h"
 #include "base/Timer.h"
 #include "base/Url.h"
 #include "ui/Label.h"
@@ -182,6 +183,7 @@ void Application::handleDeviceAction(DeviceAction action) {
             if (state_ == ApplicationState::Active && d) d->willResignActive(*this);
             state_ = ApplicationState::Background;
             if (d) d->didEnterBackground(*this);
+            base::NotificationCenter::defaultCenter().post(kApplicationDidEnterBackgroundNotification, this);
             break;
         case DeviceAction::EnterForeground:
             if (state_ != ApplicationState::Background) break;

@@ -57,6 +57,11 @@ class ApplicationDelegate {
     virtual void motionEnded(Application&, DeviceAction) {}
 };
 
+// Posted through base::NotificationCenter::defaultCenter() (object: the application) when the
+// application has gone to the background, after its delegate heard of it. Players stop on it.
+inline constexpr const char* kApplicationDidEnterBackgroundNotification =
+    "ApplicationDidEnterBackgroundNotification";
+
 // The running application, one per process: it holds the delegate (weakly), turns the device's
 // actions into the delegate's calls (a shake; background: will-resign-active then
 // did-enter-background; foreground: will-enter-foreground then did-become-active), keeps the icon

@@ -298,6 +298,46 @@ TEST_F(FilterMenuTest, AReloadUnderAnOpenMenuLeavesTheMenuOnTop) {
     EXPECT_TRUE(pictureShows(*list));
 }
 
+// Nine options: the list stops at 300 pt and the ninth row shows in part. Whatever the list behind
+// does, the menu covers it: the visible part of that row is white beside its own text, and the list
+// below the menu shows through the dimmed area at half strength (its white rows at half grey).
+TEST_F(FilterMenuTest, TheOpenMenuCoversTheListBehindWhereverTheListMoves) {
+    base::Json options = base::Json::array();
+    for (int i = 1; i <= 9; ++i) options.push_back({{"id", i}, {"categoryname", "选项" + std::to_string(i)}});
+    service.on("classify", Service::status(1, options));
+    auto list = open(ui::make<FindResumeViewController>());
+    advance(0.5);  // the list has slid in
+    ASSERT_TRUE(tap(filterbar::menuButton(*list, 0)));
+    RequirementView* menu = filterbar::openMenu(*list);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->list()->frame().height(), 300);
+    ui::View& ninth = *menu->list()->subviews().back();
+    auto* own = testsupport::findIn<ui::Label>(&ninth);
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(own->text(), "选项9");
+    const ui::Rect listArea = testsupport::drawn::frameInWindow(*menu->list());
+    const ui::Rect shown = testsupport::drawn::frameInWindow(ninth).intersection(listArea);
+    ASSERT_GT(shown.height(), 10);
+    const double besideText =
+        testsupport::drawn::frameInWindow(*own).x() + testsupport::drawn::textWidth(*own) + 2;
+    ui::TableView& behind = *jobslist::table(*list);
+    // The list moves under the menu a row's height, a few points at a time: its texts pass under the
+    // ninth row and under the menu's edge.
+    for (double offset = 0; offset <= 81; offset += 3) {
+        SCOPED_TRACE(offset);
+        behind.setContentOffset(ui::Point(0, offset));
+        settle();
+        const gfx::Canvas& screen = device->render();
+        int ink = 0;
+        for (double y = shown.minY() + 0.25; y < shown.maxY(); y += 0.5)
+            for (double x = besideText; x < shown.maxX(); x += 0.5)
+                if (screen.pixel(ui::Point(x, y)) != gfx::Color::white()) ++ink;
+        EXPECT_EQ(ink, 0) << "the list behind shows in the menu's ninth row";
+        const gfx::Color below = screen.pixel(ui::Point(shown.maxX() - 2, listArea.maxY() + 0.75));
+        EXPECT_NEAR(below.r(), 0.5, 0.01);
+    }
+}
+
 // A choice whose reload fails shows the empty list, not the rows of the filter before.
 TEST_F(FilterMenuTest, AFailedReloadAfterAChoiceShowsTheEmptyList) {
     auto list = open(ui::make<FindResumeViewController>());

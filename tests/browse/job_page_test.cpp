@@ -10,8 +10,11 @@
 #include "account/LoginViewController.h"
 #include "browse/MapBigViewController.h"
 #include "frame/CustomAlertView.h"
+#include "support/Drawn.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
 #include "ui/ScrollView.h"
 
 namespace {
@@ -32,6 +35,41 @@ class JobPageTest : public JobPageFixture {
         for (const auto& v : choice->box()->subviews())
             if (auto* b = dynamic_cast<ui::Button*>(v.get())) titles.push_back(b->currentTitle());
         return titles;
+    }
+    // The page of a job as "jobs_show" sends it, with these members added or replaced.
+    std::shared_ptr<DetailJobViewController> openJobWith(const base::Json& members) {
+        base::Json job = jobPage(9);
+        for (const auto& [key, value] : members.items()) job[key] = value;
+        service.on("jobs_show", Service::status(1, job));
+        return openJob(9);
+    }
+    void closePage() {
+        stack->dismissViewController();
+        settle();
+    }
+    // The label on the picture's line that begins after it, nearest to it.
+    static ui::Label* labelAfter(const ui::View& picture, const ui::View* root) {
+        const ui::Rect p = testsupport::drawn::frameInWindow(picture);
+        ui::Label* nearest = nullptr;
+        for (ui::Label* label : testsupport::findAllIn<ui::Label>(root)) {
+            const ui::Rect f = testsupport::drawn::frameInWindow(*label);
+            if (f.minX() < p.maxX() || f.maxY() <= p.minY() || f.minY() >= p.maxY()) continue;
+            if (!nearest || f.minX() < testsupport::drawn::frameInWindow(*nearest).minX()) nearest = label;
+        }
+        return nearest;
+    }
+    // Where the label's text is drawn along its line, in window coordinates.
+    static double textStart(const ui::Label& label) {
+        const ui::Rect box = testsupport::drawn::frameInWindow(label);
+        const double width = std::min(testsupport::drawn::textWidth(label), box.width());
+        const gfx::TextAlign align = label.layout(box.width()).align;
+        if (align == gfx::TextAlign::Center) return box.x() + (box.width() - width) / 2;
+        if (align == gfx::TextAlign::Right) return box.maxX() - width;
+        return box.x();
+    }
+    static double textEnd(const ui::Label& label) {
+        const ui::Rect box = testsupport::drawn::frameInWindow(label);
+        return textStart(label) + std::min(testsupport::drawn::textWidth(label), box.width());
     }
 };
 
@@ -272,6 +310,79 @@ TEST_F(JobPageTest, FieldsShowAsReceivedWithNothingMadeUp) {
         EXPECT_FALSE(shows(invented, page->view().get())) << invented;
     EXPECT_TRUE(shows("浏览0次", page->view().get()));
     EXPECT_TRUE(shows("联系人：", page->view().get()));
+}
+
+// The clock of the info line shows the day the job was published, as the service sends it; a job
+// without one shows nothing there rather than a made-up day.
+TEST_F(JobPageTest, InfoLineShowsTheDayTheJobWasPublishedBesideTheClock) {
+    struct Case {
+        const char* what;
+        base::Json members;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"a day", {{"addtime", "2026-12-08"}}, "2026-12-08"},
+        {"none", base::Json::object(), ""},
+        {"null", {{"addtime", nullptr}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto page = openJobWith(c.members);
+        ASSERT_TRUE(page->job());
+        EXPECT_EQ(page->job()->addtime, c.shown);
+        ui::ImageView* clock = testsupport::findImageIn("watch.png", page->view().get());
+        ASSERT_NE(clock, nullptr);
+        ui::Label* day = labelAfter(*clock, page->view().get());
+        ASSERT_NE(day, nullptr);
+        EXPECT_EQ(day->text(), c.shown);
+        if (!c.shown.empty()) {
+            EXPECT_TRUE(testsupport::drawn::wholeTextShows(*day));
+            // Beside the clock, before the views.
+            ui::ImageView* eye = testsupport::findImageIn("eye.png", page->view().get());
+            ASSERT_NE(eye, nullptr);
+            EXPECT_TRUE(testsupport::drawn::textEndsBefore(*day, *eye));
+        }
+        EXPECT_FALSE(shows("2015-04-08", page->view().get()));
+        closePage();
+    }
+}
+
+// The certified badge follows the title's text 5 pt after its end; a title too long for the line ends
+// in "…" before the badge, which stays on the screen.
+TEST_F(JobPageTest, CertifiedBadgeFollowsTheTitleAndALongTitleEndsBeforeIt) {
+    const std::vector<std::string> titles = {
+        "会计",
+        "高级前端开发工程师（负责大型电商平台移动端与桌面端的页面开发和维护）",
+    };
+    for (const std::string& title : titles) {
+        SCOPED_TRACE(title);
+        auto page = openJobWith({{"jobs_name", title}, {"company_audit", 1}});
+        auto* label = dynamic_cast<ui::Label*>(testsupport::findTextIn(title, page->view().get()));
+        ASSERT_NE(label, nullptr);
+        ui::ImageView* badge = testsupport::findImageIn("attestation.png", page->view().get());
+        ASSERT_NE(badge, nullptr);
+        const ui::Rect b = testsupport::drawn::frameInWindow(*badge);
+        EXPECT_TRUE(testsupport::drawn::textEndsBefore(*label, *badge));
+        EXPECT_NEAR(b.minX(), textEnd(*label) + 5, 0.5);
+        EXPECT_LE(b.maxX(), InitData::Width() - 15 + 0.5);
+        EXPECT_TRUE(testsupport::drawn::cutLabels(page->view().get()).empty())
+            << testsupport::drawn::describe(testsupport::drawn::cutLabels(page->view().get()));
+        closePage();
+    }
+}
+
+// "申请职位" is the title of a button: centred in the button's area.
+TEST_F(JobPageTest, ApplyTitleIsCentredInItsButton) {
+    logIn(Member::Person);
+    auto page = openJob(9);
+    ui::Button* apply = applyButton(*page);
+    ASSERT_NE(apply, nullptr);
+    apply->layoutIfNeeded();
+    const ui::Label& title = apply->titleLabel();
+    ASSERT_EQ(title.text(), "申请职位");
+    const ui::Rect area = testsupport::drawn::frameInWindow(*apply);
+    const double middle = (textStart(title) + textEnd(title)) / 2;
+    EXPECT_NEAR(middle, area.midX(), 1);
 }
 
 TEST_F(JobPageTest, FailedLoadLeavesABlankPageThatLoadsAgainWhenTapped) {

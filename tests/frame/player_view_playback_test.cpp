@@ -20,6 +20,7 @@
 #include "media/Capture.h"
 #include "media/Player.h"
 #include "support/ScreenFixture.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -326,6 +327,74 @@ TEST_F(PlayerViewTest, EmptiedByItsHostItWaitsWhereItStoppedAndPlaysAgain) {
         EXPECT_GT(view->player()->currentTime(), stoppedAt + 0.5);
         view->removeFromSuperview();
     }
+}
+
+// Sent to the background, the application stops the video where it is, sound and all; back in front
+// it stays stopped there, its play button showing, until the user plays it again.
+TEST_F(PlayerViewTest, BackgroundStopsTheVideoWhereItIsUntilPlayedAgain) {
+    launch(std::make_shared<ui::ApplicationDelegate>());
+    const std::vector<std::pair<const char*, std::function<void(VideoPlayerView&)>>> controls = {
+        {"play button", [this](VideoPlayerView& v) { ASSERT_TRUE(tap(v.playButton().get())); }},
+        {"tap on the picture", [this](VideoPlayerView& v) { tapPicture(v); }},
+    };
+    for (const auto& [what, control] : controls) {
+        SCOPED_TRACE(what);
+        blocks_.clear();
+        auto view = ready(true);
+        ASSERT_TRUE(tap(view->playButton().get()));
+        advance(2);
+        ASSERT_EQ(view->player()->rate(), 1);
+
+        device->enterBackground();
+        settle();
+        const double stoppedAt = view->player()->currentTime();
+        EXPECT_GT(stoppedAt, 1.5);
+        EXPECT_EQ(view->player()->rate(), 0);
+        EXPECT_EQ(state(*view), "play/paused shown");
+        // Neither more data nor the time it would take to reach its end moves it.
+        view->loadedTimeRangesChanged();
+        advance(kTakeSeconds + 1);
+        EXPECT_EQ(view->player()->rate(), 0);
+        EXPECT_NEAR(view->player()->currentTime(), stoppedAt, 0.01);
+        EXPECT_TRUE(blocks_.empty());
+
+        device->enterForeground();
+        settle();
+        advance(3);
+        EXPECT_EQ(state(*view), "play/paused shown");
+        EXPECT_EQ(view->player()->rate(), 0);
+        EXPECT_NEAR(view->player()->currentTime(), stoppedAt, 0.01);
+
+        control(*view);
+        EXPECT_EQ(state(*view), "play/running hidden");
+        EXPECT_EQ(view->player()->rate(), 1);
+        advance(1);
+        EXPECT_GT(view->player()->currentTime(), stoppedAt + 0.5);
+        view->removeFromSuperview();
+    }
+}
+
+// A seek that lands while the application is in the background leaves the video stopped at the
+// target, waiting for the user.
+TEST_F(PlayerViewTest, ASeekLandingInTheBackgroundLeavesTheVideoStopped) {
+    launch(std::make_shared<ui::ApplicationDelegate>());
+    auto view = ready();
+    view->progress();
+    ASSERT_NEAR(view->totalMovieDuration(), kTakeSeconds, 0.5);
+    moveSlider(*view->sliderProgress(), 0.5);
+    device->enterBackground();
+    ASSERT_TRUE(runUntil(
+        loop, [&] { return view->isPlay(); }, 30));
+    settle();
+    advance(2);
+    EXPECT_EQ(view->player()->rate(), 0);
+    EXPECT_NEAR(view->player()->currentTime(), 17, 0.25);
+    EXPECT_EQ(state(*view), "play/paused shown");
+    device->enterForeground();
+    settle();
+    tapPicture(*view);
+    EXPECT_EQ(state(*view), "play/running hidden");
+    EXPECT_EQ(view->player()->rate(), 1);
 }
 
 TEST_F(PlayerViewTest, ReleasedViewEmptiesItsPlayer) {

@@ -12,6 +12,8 @@
 #include "base/Queue.h"
 #include "gfx/Painter.h"
 #include "media/Player.h"
+#include "ui/Application.h"
+#include "ui/Screen.h"
 
 namespace {
 
@@ -328,6 +330,43 @@ TEST_F(PlayerTest, DroppingAPlayerWhilePlayingLeavesNothingBehind) {
     loop.advance(4);
     loop.settle();
     EXPECT_EQ(item->status(), PlayerItemStatus::ReadyToPlay);
+}
+
+// As on the phone, the application going to the background stops every player where it is (picture
+// and sound); back in front they stay stopped until told to play, and nothing plays meanwhile.
+TEST_F(PlayerTest, TheBackgroundStopsEveryPlayerWhereItIsUntilToldToPlayAgain) {
+    auto application = std::make_shared<ui::ApplicationDelegate>();
+    ui::Application::shared().launch(application);
+    auto first = media::Player::make(readyItem());
+    auto second = media::Player::make(readyItem());
+    auto waiting = media::Player::make(media::PlayerItem::make(media::Asset::withFile(take())));
+    first->play();
+    second->play();
+    waiting->play();  // asked before its item is ready
+    loop.advance(1);
+    ASSERT_EQ(first->rate(), 1);
+    ui::Screen::main().sendDeviceAction(ui::DeviceAction::EnterBackground);
+    const double firstAt = first->currentTime(), secondAt = second->currentTime();
+    EXPECT_GT(firstAt, 0.5);
+    first->play();  // nothing plays while the application is in the background
+    loop.settle();
+    loop.advance(2);
+    for (const auto& player : {first, second, waiting}) EXPECT_EQ(player->rate(), 0);
+    EXPECT_DOUBLE_EQ(first->currentTime(), firstAt);
+    EXPECT_DOUBLE_EQ(second->currentTime(), secondAt);
+    EXPECT_DOUBLE_EQ(waiting->currentTime(), 0);
+
+    ui::Screen::main().sendDeviceAction(ui::DeviceAction::EnterForeground);
+    loop.advance(1);
+    for (const auto& player : {first, second, waiting}) EXPECT_EQ(player->rate(), 0);
+    EXPECT_DOUBLE_EQ(first->currentTime(), firstAt);
+    first->play();
+    loop.advance(1);
+    EXPECT_EQ(first->rate(), 1);
+    EXPECT_GT(first->currentTime(), firstAt + 0.5);
+    EXPECT_DOUBLE_EQ(second->currentTime(), secondAt);
+    ui::Application::shared().reset();
+    ui::Screen::main().setDeviceActionHandler(nullptr);
 }
 
 // With a window open the sound goes to an SDL audio device (the dummy one here) while the picture

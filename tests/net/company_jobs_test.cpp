@@ -131,6 +131,7 @@ TEST_F(CompanyJobsTest, JobObjectTakesContactMembersFromANestedContactObject) {
     flat.lon = 117.25;
     flat.lat = 31.5;
     flat.companyAudit = 1;
+    flat.addtime = "2023-11-14";
     T_AddJob nested;
     nested.contact = "李";
     nested.telephone = "inner";
@@ -171,7 +172,7 @@ TEST_F(CompanyJobsTest, JobObjectTakesContactMembersFromANestedContactObject) {
           {"map_x", "117.25"},
           {"map_y", 31.5},
           {"company_audit", "1"},
-          {"addtime", "ignored"},
+          {"addtime", "2023-11-14"},
           {"refreshtime", "ignored"}},
          flat},
         {"a contact object hides the outer members",

@@ -18,6 +18,7 @@
 #include "resume/VideoRecoderView.h"
 #include "resume/VideoRecoderViewController.h"
 #include "support/StackReading.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -189,6 +190,30 @@ TEST_F(PanelTest, PlaysLargeShrinksAtItsEndAndPlaysAgainFromTheStart) {
     EXPECT_EQ(state(*panel), "play/running button hidden, logo hidden");
     EXPECT_NEAR(panel->player()->currentTime(), 1, 0.1) << "from the start again";
     EXPECT_TRUE(panel->observesEnd());
+}
+
+// Sent to the background, the application stops the panel's video where it is; back in front it waits
+// there, its play button showing, until a tap plays it on.
+TEST_F(PanelTest, BackgroundStopsTheVideoWhereItIsUntilATapPlaysItOn) {
+    launch(std::make_shared<ui::ApplicationDelegate>());
+    auto panel = ready();
+    ASSERT_TRUE(tap(panel->playButton().get()));
+    advance(1);
+    ASSERT_EQ(panel->player()->rate(), 1);
+    device->enterBackground();
+    settle();
+    const double stoppedAt = panel->player()->currentTime();
+    advance(kMovieSeconds);
+    device->enterForeground();
+    settle();
+    advance(1);
+    EXPECT_EQ(panel->player()->rate(), 0);
+    EXPECT_NEAR(panel->player()->currentTime(), stoppedAt, 0.01);
+    EXPECT_EQ(state(*panel), "play/paused button shown, logo hidden");
+    ASSERT_TRUE(tap(panel->videoArea().get()));
+    EXPECT_EQ(state(*panel), "play/running button hidden, logo hidden");
+    advance(0.6);
+    EXPECT_GT(panel->player()->currentTime(), stoppedAt + 0.5);
 }
 
 // The time label's text lies in the strip below the picture (never over what the video shows), white
