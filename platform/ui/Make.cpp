@@ -23,7 +23,7 @@ std::shared_ptr<Label> makeLabel(const Rect& frame, std::string text, const Text
     applyBox(*label, box);
     label->setFont(style.font);
     label->setTextColor(style.color);
-    label->setTextAlignment(style.alignment);
+    label->setTextAlignment(style.alignment.value_or(gfx::TextAlign::Left));
     label->setNumberOfLines(style.lines);
     if (style.lines != 1) label->setLineBreakMode(gfx::LineBreak::WordWrap);
     label->setText(std::move(text));
@@ -37,7 +37,7 @@ std::shared_ptr<Button> makeButton(const Rect& frame, std::string title, const T
     button->setTitle(title);
     button->setTitleColor(style.color);
     button->setTitleFont(style.font);
-    switch (style.alignment) {
+    switch (style.alignment.value_or(gfx::TextAlign::Center)) {
         case gfx::TextAlign::Left:
             button->setContentHorizontalAlignment(ContentAlignment::Left);
             break;
@@ -63,7 +63,7 @@ std::shared_ptr<TextField> makeTextField(const Rect& frame, std::string placehol
     applyBox(*field, box);
     field->setFont(style.font);
     field->setTextColor(style.color);
-    field->setTextAlignment(style.alignment);
+    field->setTextAlignment(style.alignment.value_or(gfx::TextAlign::Left));
     field->setPlaceholder(std::move(placeholder));
     return field;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,13 @@ class ImageView;
 class Label;
 class TextField;
 
-// How text is set: font, colour, alignment and lines (0: as many as fit).
+// How text is set: font, colour, alignment and lines (0: as many as fit). Without an alignment a
+// label's or a field's text starts at the left and a button's title is centred, as the platform's
+// buttons are.
 struct TextStyle {
     gfx::Font font = gfx::Font::system(15);
     Color color = Color::black();
-    gfx::TextAlign alignment = gfx::TextAlign::Left;
+    std::optional<gfx::TextAlign> alignment = std::nullopt;
     int lines = 1;
 };
 
@@ -46,8 +49,8 @@ void applyBox(View& view, const BoxStyle& box);
 
 std::shared_ptr<Label> makeLabel(const Rect& frame, std::string text, const TextStyle& style = {},
                                  const BoxStyle& box = {});
-// A custom button with the title in the style's font and colour (normal state); the alignment moves
-// the title within the button.
+// A custom button with the title in the style's font and colour (normal state); the title is centred
+// unless the style aligns it to a side.
 std::shared_ptr<Button> makeButton(const Rect& frame, std::string title, const TextStyle& style = {},
                                    const BoxStyle& box = {});
 // A custom button showing a picture, with no title.

@@ -78,6 +78,34 @@ TEST(MakingViews, StyleValuesReachTheViews) {
     EXPECT_EQ(field->font(), title.font);
 }
 
+// A button centres its title as the platform's buttons do, unless its style says where the title goes;
+// labels and fields start at the left unless told.
+TEST(MakingViews, ButtonsCentreTheirTitleUnlessTheStyleAligns) {
+    const struct {
+        std::optional<gfx::TextAlign> alignment;
+        ContentAlignment button;
+        gfx::TextAlign label;
+    } cases[] = {
+        {std::nullopt, ContentAlignment::Center, gfx::TextAlign::Left},
+        {gfx::TextAlign::Left, ContentAlignment::Left, gfx::TextAlign::Left},
+        {gfx::TextAlign::Center, ContentAlignment::Center, gfx::TextAlign::Center},
+        {gfx::TextAlign::Right, ContentAlignment::Right, gfx::TextAlign::Right},
+    };
+    for (const auto& c : cases) {
+        TextStyle style{Font::system(13), Color::gray(0.45)};
+        style.alignment = c.alignment;
+        EXPECT_EQ(makeButton(Rect(20, 215, 80, 30), "免费注册", style)->contentHorizontalAlignment(),
+                  c.button);
+        EXPECT_EQ(makeLabel(Rect(0, 0, 80, 30), "姓名", style)->textAlignment(), c.label);
+        EXPECT_EQ(makeTextField(Rect(0, 0, 80, 30), "姓名", style)->textAlignment(), c.label);
+    }
+    // Drawn: the title of an unaligned button sits in the middle of its frame.
+    auto button = makeButton(Rect(0, 0, 200, 40), "申请职位", {Font::system(15), Color::black()});
+    button->layoutIfNeeded();
+    const Rect title = button->titleLabel().frame();
+    EXPECT_NEAR(title.midX(), 100, 1);
+}
+
 class TitleCell : public TableViewCell {
   public:
     using TableViewCell::TableViewCell;
