@@ -324,11 +324,15 @@ void FairMutex::unlock() {
 namespace {
 
 // SQLite keeps memory statistics under one process-wide lock unless told not to before it starts;
-// reads on several connections would wait for each other there.
+// reads on several connections would wait for each other there (each string a statement makes takes
+// that lock). So it is told as the program starts, before any connection of the service (the outside
+// providers' store opens before this one) or of anything else.
 bool noMemoryStatistics() {
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);  // refused (and harmless) once SQLite has started
     return true;
 }
+
+[[maybe_unused]] const bool kConfiguredAtStart = noMemoryStatistics();
 
 }  // namespace
 
@@ -510,26 +514,53 @@ int64_t Store::countView(const char* table, int64_t id) {
     return pending + (writing == writingViews_.end() ? 0 : writing->second);
 }
 
+namespace {
+
+// The filter of the day's (client, word) pairs: 2^25 bits (4 MiB), each pair setting 7 of them.
+constexpr size_t kPairBits = size_t(1) << 25;
+constexpr int kPairProbes = 7;
+// Two tables of 2^20 counters of the words each client counted (2 MiB).
+constexpr size_t kClientCounters = size_t(1) << 20;
+
+}  // namespace
+
 void Store::countSearch(const std::string& word, std::string_view client, int64_t day) {
     if (client.empty()) {  // not over the network (the service's own callers): each search counts
         std::lock_guard lock(countsMutex_);
         ++searches_[word];
         return;
     }
-    // The pair is remembered by a keyed digest: short, and no one can choose pairs that collide.
+    // Pairs and clients are known by keyed digests: no one can choose ones that collide.
     std::string pair(client);
     pair += '\n';
     pair += word;
-    uint64_t digest = 0;
-    crypto_shorthash(reinterpret_cast<unsigned char*>(&digest),
-                     reinterpret_cast<const unsigned char*>(pair.data()), pair.size(), searchKey_.data());
+    uint64_t pairDigest[2] = {};
+    crypto_generichash(reinterpret_cast<unsigned char*>(pairDigest), sizeof pairDigest,
+                       reinterpret_cast<const unsigned char*>(pair.data()), pair.size(), searchKey_.data(),
+                       searchKey_.size());
+    uint64_t clientDigest = 0;
+    crypto_shorthash(reinterpret_cast<unsigned char*>(&clientDigest),
+                     reinterpret_cast<const unsigned char*>(client.data()), client.size(), searchKey_.data());
     std::lock_guard lock(countsMutex_);
-    if (day != searchDay_) {
+    if (day != searchDay_ || searchedPairs_.empty()) {
         searchDay_ = day;
-        searchedToday_.clear();
+        searchedPairs_.assign(kPairBits / 64, 0);
+        clientWords_.assign(2 * kClientCounters, 0);
     }
-    if (searchedToday_.size() >= kSearchersPerDay && !searchedToday_.count(digest)) return;
-    if (!searchedToday_.insert(digest).second) return;
+    uint8_t& first = clientWords_[clientDigest % kClientCounters];
+    uint8_t& second = clientWords_[kClientCounters + (clientDigest >> 32) % kClientCounters];
+    if (std::min(first, second) >= kWordsPerClient) return;
+    bool seen = true;
+    for (int probe = 0; probe < kPairProbes; ++probe) {
+        const uint64_t bit = (pairDigest[0] + static_cast<uint64_t>(probe) * (pairDigest[1] | 1)) % kPairBits;
+        uint64_t& slot = searchedPairs_[bit / 64];
+        const uint64_t mask = uint64_t(1) << (bit % 64);
+        seen = seen && (slot & mask) != 0;
+        slot |= mask;
+    }
+    if (seen) return;
+    if (first < 255) ++first;
+    if (second < 255) ++second;
     ++searches_[word];
 }
 
@@ -606,7 +637,8 @@ void Store::clear() {
         std::lock_guard lock(countsMutex_);
         views_.clear();
         searches_.clear();
-        searchedToday_.clear();
+        searchedPairs_.clear();
+        clientWords_.clear();
     }
     std::lock_guard lock(mutex_);
     SQLite::Transaction transaction(db());

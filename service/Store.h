@@ -13,7 +13,6 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -113,12 +112,11 @@ class Store {
     // this one included, which a reply adds to the stored count it shows.
     int64_t countView(const char* table, int64_t id);
     // One more search of `word` among the hot words, by `client` (its address or network) on `day`:
-    // each client counts a word once a day. At most kHotWordRows words are kept: beyond them the least
-    // searched go, the oldest first.
+    // each client counts a word once a day, and at most kWordsPerClient words a day. At most
+    // kHotWordRows words are kept: beyond them the least searched go, the oldest first.
     void countSearch(const std::string& word, std::string_view client, int64_t day);
     static constexpr int kHotWordRows = 1000;
-    // Distinct (client, word) pairs remembered for a day; further pairs that day are not counted.
-    static constexpr size_t kSearchersPerDay = 200000;
+    static constexpr int kWordsPerClient = 20;
     // Writes the gathered counts now.
     void flushCounts();
 
@@ -163,8 +161,13 @@ class Store {
     // Views taken by writeCounts() and not yet committed, under countsMutex_.
     std::map<std::pair<std::string, int64_t>, int64_t> writingViews_;
     std::map<std::string, int64_t> searches_;  // under countsMutex_
-    // Keyed digests of the (client, word) pairs counted on searchDay_, under countsMutex_.
-    std::unordered_set<uint64_t> searchedToday_;
+    // What searchDay_ has counted, in memory of a fixed size whatever the number of clients (under
+    // countsMutex_, made at the first search counted): the (client, word) pairs as bits set by their
+    // keyed digests (a filter that may take a new pair for one seen, rarely while it holds fewer than a
+    // few million pairs, never the other way), and the words each client counted, in two tables of
+    // counters chosen by the client's digest (a client's count is the lower of its two).
+    std::vector<uint64_t> searchedPairs_;
+    std::vector<uint8_t> clientWords_;
     int64_t searchDay_ = 0;
     std::array<unsigned char, 16> searchKey_{};
     bool closing_ = false;  // under countsMutex_
