@@ -213,6 +213,13 @@ CREATE TRIGGER company_refresh_job_delete AFTER DELETE ON job BEGIN
     FROM job j WHERE j.company_id = c.id AND j.deleted = 0), 0)) FROM company c WHERE c.id = OLD.company_id;
 END;
 )SQL",
+        // 7: what each client address and member added lately (uploaded bytes, feedback, published
+        // jobs), by ten-minute spells.
+        R"SQL(
+CREATE TABLE allowance (what TEXT NOT NULL, who TEXT NOT NULL, spell INTEGER NOT NULL, amount INTEGER NOT NULL,
+  PRIMARY KEY (what, who, spell)) WITHOUT ROWID;
+CREATE INDEX allowance_spell ON allowance(spell);
+)SQL",
     };
     return steps;
 }
@@ -224,7 +231,7 @@ const char* const kTables[] = {
     "resume_favorite", "attention",     "interview",    "pms",          "subsite",
     "district",        "category",      "ad",           "news",         "jobfair",
     "simple_job",      "simple_resume", "hotword",      "feedback",     "setting",
-    "company_refresh"};
+    "company_refresh", "allowance"};
 
 }  // namespace
 
