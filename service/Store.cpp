@@ -344,8 +344,7 @@ bool noMemoryStatistics() {
 }  // namespace
 
 Store::Store(const std::filesystem::path& file, int readers)
-    : started_(noMemoryStatistics()),
-      write_(std::make_unique<Connection>(
+    : write_(std::make_unique<Connection>(
           file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX)) {
     auto& db = write_->db;
     db.exec("PRAGMA journal_mode=WAL");
@@ -354,6 +353,10 @@ Store::Store(const std::filesystem::path& file, int readers)
     migrate();
     db.exec("PRAGMA wal_autocheckpoint=0");
     checkpointer_ = std::make_unique<Connection>(file, SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX);
+    // Reads that hold up emptying the log are waited for this long (writers wait as long).
+    checkpointer_->db.setBusyTimeout(500);
+    walFile_ = file.string() + "-wal";
+    limitWal();
     for (int i = 0; i < std::max(1, readers); ++i) {
         readers_.push_back(std::make_unique<Connection>(file, SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX));
         free_.push_back(readers_.back().get());
@@ -366,21 +369,59 @@ Store::Store(const std::filesystem::path& file, int readers)
         while (!closing_) {
             countsWake_.wait_for(lock, std::chrono::seconds(1));
             if (closing_) break;
-            const bool counts = !views_.empty() || !searches_.empty();
             lock.unlock();
-            try {
-                if (counts) flushCounts();
-            } catch (const std::exception&) {
-                // Kept for the next try (writeCounts() puts them back).
-            }
-            try {
-                // Whatever readers still use stays in the log until the next time.
-                checkpointer_->db.exec("PRAGMA wal_checkpoint(PASSIVE)");
-            } catch (const std::exception&) {
-            }
+            maintain();
             lock.lock();
         }
     });
+}
+
+void Store::maintain() {
+    std::lock_guard maintaining(maintainMutex_);
+    bool counts = false;
+    {
+        std::lock_guard lock(countsMutex_);
+        counts = !views_.empty() || !searches_.empty();
+    }
+    try {
+        if (counts) flushCounts();
+    } catch (const std::exception&) {
+        // Kept for the next try (writeCounts() puts them back).
+    }
+    try {
+        // Whatever readers still use stays in the log until the next time.
+        checkpointer_->db.exec("PRAGMA wal_checkpoint(PASSIVE)");
+    } catch (const std::exception&) {
+    }
+    // The log starts over only when no read uses it at a write's start, which a steady load never
+    // leaves: then, and when no request has come since the last round, it is copied whole and cut to
+    // nothing. Writers wait meanwhile, under the store lock; readers that began before it are waited
+    // for a short while (those that begin after it read the store file alone).
+    const uint64_t activity = activity_.load();
+    const bool quiet = activity == lastActivity_ && busy_.load() == 0;
+    lastActivity_ = activity;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(walFile_, error);
+    if (error || size == 0 || (!quiet && static_cast<int64_t>(size) <= walLimit_)) return;
+    try {
+        std::lock_guard writing(mutex_);
+        checkpointer_->db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch (const std::exception&) {
+    }
+}
+
+void Store::setWalLimit(int64_t bytes) {
+    std::lock_guard maintaining(maintainMutex_);
+    std::lock_guard writing(mutex_);
+    walLimit_ = bytes;
+    limitWal();
+}
+
+void Store::limitWal() {
+    // A log that starts over is cut back to the limit, not kept at its largest.
+    const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(walLimit_);
+    write_->db.exec(limit);
+    checkpointer_->db.exec(limit);
 }
 
 Store::~Store() {
@@ -415,8 +456,18 @@ void Store::migrate() {
     }
 }
 
+Store::Busy::Busy(Store& store) : store_(store) {
+    ++store_.activity_;
+    ++store_.busy_;
+}
+
+Store::Busy::~Busy() {
+    --store_.busy_;
+}
+
 void Store::write(const std::function<void(SQLite::Database&)>& body,
                   const std::function<void(SQLite::Database&)>& settle) {
+    const Busy busy(*this);
     std::lock_guard lock(mutex_);
     Current current(*write_);
     auto transaction = [this](const std::function<void(SQLite::Database&)>& what) {
@@ -439,6 +490,7 @@ void Store::write(const std::function<void(SQLite::Database&)>& body,
 }
 
 void Store::read(const std::function<void(SQLite::Database&)>& body) {
+    const Busy busy(*this);
     Connection* connection = nullptr;
     {
         std::unique_lock lock(poolMutex_);

@@ -2,6 +2,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -88,7 +89,9 @@ class FairMutex {
 //
 // View counters and search counts are gathered in memory and written in one batch at most every
 // second and when the store closes (flushCounts() writes them at once). The write-ahead log is copied
-// into the store file by a background thread every second, not by the request that fills it.
+// into the store file by a background thread every second, not by the request that fills it; that
+// thread also empties the log whenever it passes its limit or a second has gone by without a request,
+// so the log stays bounded however steady the load.
 class Store {
   public:
     explicit Store(const std::filesystem::path& file, int readers = 4);
@@ -119,6 +122,12 @@ class Store {
     static constexpr int kWordsPerClient = 20;
     // Writes the gathered counts now.
     void flushCounts();
+    // What the store does in the background about once a second: writes the gathered counts and copies
+    // the write-ahead log into the store file. Test tooling may run a round of it at once.
+    void maintain();
+    // The size of the write-ahead log beyond which it is emptied (the default: kWalLimit).
+    void setWalLimit(int64_t bytes);
+    static constexpr int64_t kWalLimit = 32ll * 1024 * 1024;
 
     // Test tooling: `watcher` hears the text of every statement the operations run. It is set between
     // requests: the call waits until no request holds a connection, and the requests after it see it.
@@ -142,7 +151,6 @@ class Store {
     // Runs `change` while no request holds the write connection or a read connection, under the locks
     // that the next requests take.
     void betweenRequests(const std::function<void()>& change);
-    bool started_;  // SQLite configured before the first connection
     std::function<void(const std::string&)> watcher_;
     std::function<void(const std::string&)> compileWatcher_;
     std::unique_ptr<Connection> write_;
@@ -171,6 +179,25 @@ class Store {
     int64_t searchDay_ = 0;
     std::array<unsigned char, 16> searchKey_{};
     bool closing_ = false;  // under countsMutex_
+    // Sets the log's size limit on the connections that write; the caller holds mutex_.
+    void limitWal();
+    // A request on the store, from its start to its end.
+    class Busy {
+      public:
+        explicit Busy(Store& store);
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+      private:
+        Store& store_;
+    };
+    std::atomic<uint64_t> activity_{0};  // requests begun
+    std::atomic<int> busy_{0};           // requests under way
+    std::mutex maintainMutex_;           // one round of maintain() at a time; taken before mutex_
+    uint64_t lastActivity_ = 0;          // activity_ at the last round, under maintainMutex_
+    int64_t walLimit_ = kWalLimit;       // under maintainMutex_
+    std::string walFile_;
     std::thread counter_;
 };
 

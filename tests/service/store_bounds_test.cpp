@@ -1,9 +1,13 @@
 // What keeps the store from growing without end under a few clients: what one member and one client
-// address may add in a span of time (uploaded bytes, feedback, published jobs).
+// address may add in a span of time (uploaded bytes, feedback, published jobs), and a write-ahead log
+// that stays bounded under reads and writes that never pause and is emptied when the service is quiet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MemberFixture.h"
@@ -159,6 +163,75 @@ TEST_F(StoreBounds, JobPublishingIsLimitedPerCompanyAndPerClientAddressAnHour) {
     // An hour later the company publishes again.
     advance(3600);
     EXPECT_EQ(publish("127.0.0.2", "demo_company", "理货员5").json["status"], 1);
+}
+
+TEST_F(StoreBounds, TheWriteAheadLogStaysBoundedUnderEndlessReadsAndWritesAndEmptiesWhenQuiet) {
+    service::Store& store = service->store();
+    constexpr int64_t kLimit = 2 * 1024 * 1024;
+    store.setWalLimit(kLimit);
+    const fs::path wal = serviceData.path() / "kelvaro.db-wal";
+    auto walBytes = [&] {
+        std::error_code error;
+        const auto size = fs::file_size(wal, error);
+        return error ? int64_t(0) : static_cast<int64_t>(size);
+    };
+
+    // Two readers in relay: each holds its read until the other has begun a new one, so that some read
+    // is always under way, as under a steady load of searches.
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> begun[2] = {0, 0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 2; ++r) {
+        readers.emplace_back([&, r] {
+            while (!stop) {
+                store.read([&](SQLite::Database& db) {
+                    db.execAndGet("SELECT COUNT(*) FROM feedback");
+                    const int64_t seen = begun[1 - r].load();
+                    ++begun[r];
+                    while (!stop && begun[1 - r].load() == seen) std::this_thread::yield();
+                });
+            }
+        });
+    }
+    // Writes without a pause on a thread of their own, rows of 8 KB added and taken away again (some
+    // 30 MB through the log), while the store's background round runs again and again: at most three
+    // writes between the ends of two rounds, as a second holds many writes but one round.
+    std::atomic<int> sinceRound{0};
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        for (int round = 0; round < 100; ++round) {
+            while (sinceRound.load() >= 3) std::this_thread::yield();
+            store.write([&](SQLite::Database& db) {
+                if (round % 2 == 0) {
+                    db.exec(
+                        "INSERT INTO feedback (infotype, feedback, addtime) SELECT 1, hex(randomblob(4096)), "
+                        "0 "
+                        "FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 32) "
+                        "SELECT i FROM n)");
+                } else {
+                    db.exec("DELETE FROM feedback WHERE addtime = 0");
+                }
+            });
+            ++sinceRound;
+        }
+        written = true;
+    });
+    int64_t largest = 0;
+    while (!written) {
+        largest = std::max(largest, walBytes());
+        store.maintain();
+        sinceRound = 0;
+    }
+    writer.join();
+    stop = true;
+    for (auto& reader : readers) reader.join();
+    // The limit, and what the writes between two rounds may add to it.
+    EXPECT_LE(largest, kLimit + 2 * 1024 * 1024);
+
+    // Once nothing has happened for a round, the log is emptied.
+    store.maintain();
+    store.maintain();
+    EXPECT_EQ(walBytes(), 0);
 }
 
 }  // namespace
