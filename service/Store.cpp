@@ -220,6 +220,126 @@ CREATE TABLE allowance (what TEXT NOT NULL, who TEXT NOT NULL, spell INTEGER NOT
   PRIMARY KEY (what, who, spell)) WITHOUT ROWID;
 CREATE INDEX allowance_spell ON allowance(spell);
 )SQL",
+        // 8: the searched texts of jobs, resumes, micro posts, companies and spare-time skills, each row's
+        // texts in lower case, joined by char(1) and ended by two (every character then begins a
+        // trigram), in a trigram index that finds a key where it occurs; a row whose texts hold a NUL
+        // (where the index stops reading) is marked by the trigram char(2, 2, 2) and always looked at.
+        // The rows are kept in the index under numbers that order them as their lists do: a job's and a
+        // micro post's by its refresh, then its id (refreshtime * 2^31 + id), a resume's by its video,
+        // its refresh and its id; only open jobs and shown resumes are there, and only rows whose
+        // numbers fit. Micro posts are listed in the order of an index of their own.
+        R"SQL(
+CREATE VIRTUAL TABLE job_text USING fts5(body, tokenize = 'trigram case_sensitive 1', content = '');
+CREATE VIRTUAL TABLE job_text_terms USING fts5vocab(job_text, 'row');
+INSERT INTO job_text (rowid, body) SELECT job.refreshtime * 2147483648 + job.id, CASE WHEN instr(job.jobs_name || job.companyname || job.category_cn || job.contents, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(job.jobs_name || char(1) || job.companyname || char(1) || job.category_cn || char(1) || job.contents) || char(1, 1) FROM job WHERE job.deleted = 0 AND job.refreshtime BETWEEN 0 AND 4294967295 AND job.id BETWEEN 1 AND 2147483647;
+CREATE TRIGGER job_text_insert AFTER INSERT ON job WHEN NEW.deleted = 0 AND NEW.refreshtime BETWEEN 0 AND 4294967295 AND NEW.id BETWEEN 1 AND 2147483647 BEGIN
+  INSERT INTO job_text (rowid, body) VALUES (NEW.refreshtime * 2147483648 + NEW.id, CASE WHEN instr(NEW.jobs_name || NEW.companyname || NEW.category_cn || NEW.contents, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.jobs_name || char(1) || NEW.companyname || char(1) || NEW.category_cn || char(1) || NEW.contents) || char(1, 1));
+END;
+CREATE TRIGGER job_text_update AFTER UPDATE OF jobs_name, companyname, category_cn, contents, refreshtime, deleted ON job BEGIN
+  INSERT INTO job_text (job_text, rowid, body) SELECT 'delete', OLD.refreshtime * 2147483648 + OLD.id, CASE WHEN instr(OLD.jobs_name || OLD.companyname || OLD.category_cn || OLD.contents, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.jobs_name || char(1) || OLD.companyname || char(1) || OLD.category_cn || char(1) || OLD.contents) || char(1, 1) WHERE OLD.deleted = 0 AND OLD.refreshtime BETWEEN 0 AND 4294967295 AND OLD.id BETWEEN 1 AND 2147483647;
+  INSERT INTO job_text (rowid, body) SELECT NEW.refreshtime * 2147483648 + NEW.id, CASE WHEN instr(NEW.jobs_name || NEW.companyname || NEW.category_cn || NEW.contents, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.jobs_name || char(1) || NEW.companyname || char(1) || NEW.category_cn || char(1) || NEW.contents) || char(1, 1) WHERE NEW.deleted = 0 AND NEW.refreshtime BETWEEN 0 AND 4294967295 AND NEW.id BETWEEN 1 AND 2147483647;
+END;
+CREATE TRIGGER job_text_delete AFTER DELETE ON job WHEN OLD.deleted = 0 AND OLD.refreshtime BETWEEN 0 AND 4294967295 AND OLD.id BETWEEN 1 AND 2147483647 BEGIN
+  INSERT INTO job_text (job_text, rowid, body) VALUES ('delete', OLD.refreshtime * 2147483648 + OLD.id, CASE WHEN instr(OLD.jobs_name || OLD.companyname || OLD.category_cn || OLD.contents, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.jobs_name || char(1) || OLD.companyname || char(1) || OLD.category_cn || char(1) || OLD.contents) || char(1, 1));
+END;
+CREATE VIRTUAL TABLE resume_text USING fts5(body, tokenize = 'trigram case_sensitive 1', content = '');
+CREATE VIRTUAL TABLE resume_text_terms USING fts5vocab(resume_text, 'row');
+INSERT INTO resume_text (rowid, body) SELECT (resume.video <> '') * 4611686018427387904 + resume.refreshtime * 1073741824 + resume.id, CASE WHEN instr(resume.fullname || resume.title || resume.intention_jobs || resume.specialty || resume.residence, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(resume.fullname || char(1) || resume.title || char(1) || resume.intention_jobs || char(1) || resume.specialty || char(1) || resume.residence) || char(1, 1) FROM resume WHERE resume.display = 1 AND resume.refreshtime BETWEEN 0 AND 4294967295 AND resume.id BETWEEN 1 AND 1073741823;
+CREATE TRIGGER resume_text_insert AFTER INSERT ON resume WHEN NEW.display = 1 AND NEW.refreshtime BETWEEN 0 AND 4294967295 AND NEW.id BETWEEN 1 AND 1073741823 BEGIN
+  INSERT INTO resume_text (rowid, body) VALUES ((NEW.video <> '') * 4611686018427387904 + NEW.refreshtime * 1073741824 + NEW.id, CASE WHEN instr(NEW.fullname || NEW.title || NEW.intention_jobs || NEW.specialty || NEW.residence, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.fullname || char(1) || NEW.title || char(1) || NEW.intention_jobs || char(1) || NEW.specialty || char(1) || NEW.residence) || char(1, 1));
+END;
+CREATE TRIGGER resume_text_update AFTER UPDATE OF fullname, title, intention_jobs, specialty, residence, video, refreshtime, display ON resume BEGIN
+  INSERT INTO resume_text (resume_text, rowid, body) SELECT 'delete', (OLD.video <> '') * 4611686018427387904 + OLD.refreshtime * 1073741824 + OLD.id, CASE WHEN instr(OLD.fullname || OLD.title || OLD.intention_jobs || OLD.specialty || OLD.residence, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.fullname || char(1) || OLD.title || char(1) || OLD.intention_jobs || char(1) || OLD.specialty || char(1) || OLD.residence) || char(1, 1) WHERE OLD.display = 1 AND OLD.refreshtime BETWEEN 0 AND 4294967295 AND OLD.id BETWEEN 1 AND 1073741823;
+  INSERT INTO resume_text (rowid, body) SELECT (NEW.video <> '') * 4611686018427387904 + NEW.refreshtime * 1073741824 + NEW.id, CASE WHEN instr(NEW.fullname || NEW.title || NEW.intention_jobs || NEW.specialty || NEW.residence, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.fullname || char(1) || NEW.title || char(1) || NEW.intention_jobs || char(1) || NEW.specialty || char(1) || NEW.residence) || char(1, 1) WHERE NEW.display = 1 AND NEW.refreshtime BETWEEN 0 AND 4294967295 AND NEW.id BETWEEN 1 AND 1073741823;
+END;
+CREATE TRIGGER resume_text_delete AFTER DELETE ON resume WHEN OLD.display = 1 AND OLD.refreshtime BETWEEN 0 AND 4294967295 AND OLD.id BETWEEN 1 AND 1073741823 BEGIN
+  INSERT INTO resume_text (resume_text, rowid, body) VALUES ('delete', (OLD.video <> '') * 4611686018427387904 + OLD.refreshtime * 1073741824 + OLD.id, CASE WHEN instr(OLD.fullname || OLD.title || OLD.intention_jobs || OLD.specialty || OLD.residence, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.fullname || char(1) || OLD.title || char(1) || OLD.intention_jobs || char(1) || OLD.specialty || char(1) || OLD.residence) || char(1, 1));
+END;
+CREATE VIRTUAL TABLE simple_job_text USING fts5(body, tokenize = 'trigram case_sensitive 1', content = '');
+CREATE VIRTUAL TABLE simple_job_text_terms USING fts5vocab(simple_job_text, 'row');
+INSERT INTO simple_job_text (rowid, body) SELECT simple_job.refreshtime * 2147483648 + simple_job.id, CASE WHEN instr(simple_job.jobname || simple_job.comname || simple_job.detailed, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(simple_job.jobname || char(1) || simple_job.comname || char(1) || simple_job.detailed) || char(1, 1) FROM simple_job WHERE simple_job.refreshtime BETWEEN 0 AND 4294967295 AND simple_job.id BETWEEN 1 AND 2147483647;
+CREATE TRIGGER simple_job_text_insert AFTER INSERT ON simple_job WHEN NEW.refreshtime BETWEEN 0 AND 4294967295 AND NEW.id BETWEEN 1 AND 2147483647 BEGIN
+  INSERT INTO simple_job_text (rowid, body) VALUES (NEW.refreshtime * 2147483648 + NEW.id, CASE WHEN instr(NEW.jobname || NEW.comname || NEW.detailed, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.jobname || char(1) || NEW.comname || char(1) || NEW.detailed) || char(1, 1));
+END;
+CREATE TRIGGER simple_job_text_update AFTER UPDATE OF jobname, comname, detailed, refreshtime ON simple_job BEGIN
+  INSERT INTO simple_job_text (simple_job_text, rowid, body) SELECT 'delete', OLD.refreshtime * 2147483648 + OLD.id, CASE WHEN instr(OLD.jobname || OLD.comname || OLD.detailed, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.jobname || char(1) || OLD.comname || char(1) || OLD.detailed) || char(1, 1) WHERE OLD.refreshtime BETWEEN 0 AND 4294967295 AND OLD.id BETWEEN 1 AND 2147483647;
+  INSERT INTO simple_job_text (rowid, body) SELECT NEW.refreshtime * 2147483648 + NEW.id, CASE WHEN instr(NEW.jobname || NEW.comname || NEW.detailed, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.jobname || char(1) || NEW.comname || char(1) || NEW.detailed) || char(1, 1) WHERE NEW.refreshtime BETWEEN 0 AND 4294967295 AND NEW.id BETWEEN 1 AND 2147483647;
+END;
+CREATE TRIGGER simple_job_text_delete AFTER DELETE ON simple_job WHEN OLD.refreshtime BETWEEN 0 AND 4294967295 AND OLD.id BETWEEN 1 AND 2147483647 BEGIN
+  INSERT INTO simple_job_text (simple_job_text, rowid, body) VALUES ('delete', OLD.refreshtime * 2147483648 + OLD.id, CASE WHEN instr(OLD.jobname || OLD.comname || OLD.detailed, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.jobname || char(1) || OLD.comname || char(1) || OLD.detailed) || char(1, 1));
+END;
+CREATE VIRTUAL TABLE simple_resume_text USING fts5(body, tokenize = 'trigram case_sensitive 1', content = '');
+CREATE VIRTUAL TABLE simple_resume_text_terms USING fts5vocab(simple_resume_text, 'row');
+INSERT INTO simple_resume_text (rowid, body) SELECT simple_resume.refreshtime * 2147483648 + simple_resume.id, CASE WHEN instr(simple_resume.uname || simple_resume.category || simple_resume.detailed, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(simple_resume.uname || char(1) || simple_resume.category || char(1) || simple_resume.detailed) || char(1, 1) FROM simple_resume WHERE simple_resume.refreshtime BETWEEN 0 AND 4294967295 AND simple_resume.id BETWEEN 1 AND 2147483647;
+CREATE TRIGGER simple_resume_text_insert AFTER INSERT ON simple_resume WHEN NEW.refreshtime BETWEEN 0 AND 4294967295 AND NEW.id BETWEEN 1 AND 2147483647 BEGIN
+  INSERT INTO simple_resume_text (rowid, body) VALUES (NEW.refreshtime * 2147483648 + NEW.id, CASE WHEN instr(NEW.uname || NEW.category || NEW.detailed, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.uname || char(1) || NEW.category || char(1) || NEW.detailed) || char(1, 1));
+END;
+CREATE TRIGGER simple_resume_text_update AFTER UPDATE OF uname, category, detailed, refreshtime ON simple_resume BEGIN
+  INSERT INTO simple_resume_text (simple_resume_text, rowid, body) SELECT 'delete', OLD.refreshtime * 2147483648 + OLD.id, CASE WHEN instr(OLD.uname || OLD.category || OLD.detailed, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.uname || char(1) || OLD.category || char(1) || OLD.detailed) || char(1, 1) WHERE OLD.refreshtime BETWEEN 0 AND 4294967295 AND OLD.id BETWEEN 1 AND 2147483647;
+  INSERT INTO simple_resume_text (rowid, body) SELECT NEW.refreshtime * 2147483648 + NEW.id, CASE WHEN instr(NEW.uname || NEW.category || NEW.detailed, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.uname || char(1) || NEW.category || char(1) || NEW.detailed) || char(1, 1) WHERE NEW.refreshtime BETWEEN 0 AND 4294967295 AND NEW.id BETWEEN 1 AND 2147483647;
+END;
+CREATE TRIGGER simple_resume_text_delete AFTER DELETE ON simple_resume WHEN OLD.refreshtime BETWEEN 0 AND 4294967295 AND OLD.id BETWEEN 1 AND 2147483647 BEGIN
+  INSERT INTO simple_resume_text (simple_resume_text, rowid, body) VALUES ('delete', OLD.refreshtime * 2147483648 + OLD.id, CASE WHEN instr(OLD.uname || OLD.category || OLD.detailed, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.uname || char(1) || OLD.category || char(1) || OLD.detailed) || char(1, 1));
+END;
+CREATE VIRTUAL TABLE company_text USING fts5(body, tokenize = 'trigram case_sensitive 1', content = '');
+CREATE VIRTUAL TABLE company_text_terms USING fts5vocab(company_text, 'row');
+INSERT INTO company_text (rowid, body) SELECT company.id, CASE WHEN instr(company.companyname || company.contents, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(company.companyname || char(1) || company.contents) || char(1, 1) FROM company WHERE 1;
+CREATE TRIGGER company_text_insert AFTER INSERT ON company WHEN 1 BEGIN
+  INSERT INTO company_text (rowid, body) VALUES (NEW.id, CASE WHEN instr(NEW.companyname || NEW.contents, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.companyname || char(1) || NEW.contents) || char(1, 1));
+END;
+CREATE TRIGGER company_text_update AFTER UPDATE OF companyname, contents ON company BEGIN
+  INSERT INTO company_text (company_text, rowid, body) SELECT 'delete', OLD.id, CASE WHEN instr(OLD.companyname || OLD.contents, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.companyname || char(1) || OLD.contents) || char(1, 1) WHERE 1;
+  INSERT INTO company_text (rowid, body) SELECT NEW.id, CASE WHEN instr(NEW.companyname || NEW.contents, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.companyname || char(1) || NEW.contents) || char(1, 1) WHERE 1;
+END;
+CREATE TRIGGER company_text_delete AFTER DELETE ON company WHEN 1 BEGIN
+  INSERT INTO company_text (company_text, rowid, body) VALUES ('delete', OLD.id, CASE WHEN instr(OLD.companyname || OLD.contents, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.companyname || char(1) || OLD.contents) || char(1, 1));
+END;
+CREATE VIRTUAL TABLE skill_text USING fts5(body, tokenize = 'trigram case_sensitive 1', content = '');
+CREATE VIRTUAL TABLE skill_text_terms USING fts5vocab(skill_text, 'row');
+INSERT INTO skill_text (rowid, body) SELECT resume_skill.id, CASE WHEN instr(resume_skill.skill_name || resume_skill.skill_desc, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(resume_skill.skill_name || char(1) || resume_skill.skill_desc) || char(1, 1) FROM resume_skill WHERE 1;
+CREATE TRIGGER skill_text_insert AFTER INSERT ON resume_skill WHEN 1 BEGIN
+  INSERT INTO skill_text (rowid, body) VALUES (NEW.id, CASE WHEN instr(NEW.skill_name || NEW.skill_desc, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.skill_name || char(1) || NEW.skill_desc) || char(1, 1));
+END;
+CREATE TRIGGER skill_text_update AFTER UPDATE OF skill_name, skill_desc ON resume_skill BEGIN
+  INSERT INTO skill_text (skill_text, rowid, body) SELECT 'delete', OLD.id, CASE WHEN instr(OLD.skill_name || OLD.skill_desc, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.skill_name || char(1) || OLD.skill_desc) || char(1, 1) WHERE 1;
+  INSERT INTO skill_text (rowid, body) SELECT NEW.id, CASE WHEN instr(NEW.skill_name || NEW.skill_desc, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.skill_name || char(1) || NEW.skill_desc) || char(1, 1) WHERE 1;
+END;
+CREATE TRIGGER skill_text_delete AFTER DELETE ON resume_skill WHEN 1 BEGIN
+  INSERT INTO skill_text (skill_text, rowid, body) VALUES ('delete', OLD.id, CASE WHEN instr(OLD.skill_name || OLD.skill_desc, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.skill_name || char(1) || OLD.skill_desc) || char(1, 1));
+END;
+CREATE INDEX simple_job_recent ON simple_job(refreshtime DESC, id DESC);
+CREATE INDEX simple_resume_recent ON simple_resume(refreshtime DESC, id DESC);
+)SQL",
     };
     return steps;
 }
@@ -310,6 +430,42 @@ Query::~Query() {
     } catch (const std::exception&) {
         // A statement that cannot be reset is dropped, not kept.
     }
+}
+
+std::optional<std::vector<std::string>> indexTerms(SQLite::Database& db, const std::string& index,
+                                                   const std::string& prefix, size_t most) {
+    Connection* connection = tCurrent && &tCurrent->db == &db ? tCurrent : nullptr;
+    Connection::Terms* kept = nullptr;
+    if (connection) {
+        // The index's structure record changes with every change of the index.
+        Query structure(db, "SELECT block FROM " + index + "_data WHERE id = 10");
+        const std::string version =
+            structure.executeStep() ? structure.getColumn(0).getString() : std::string();
+        kept = &connection->terms[index];
+        if (kept->structure != version) {
+            kept->structure = version;
+            kept->byPrefix.clear();
+        }
+        if (const auto found = kept->byPrefix.find(prefix); found != kept->byPrefix.end())
+            return found->second;
+    }
+    Query vocabulary(
+        db, "SELECT term FROM " + index + "_terms WHERE term >= ?1 AND term <= ?1 || char(1114111) LIMIT ?2");
+    vocabulary.bind(1, prefix);
+    vocabulary.bind(2, static_cast<int64_t>(most) + 1);
+    std::optional<std::vector<std::string>> terms(std::in_place);
+    while (vocabulary.executeStep()) {
+        if (terms->size() == most) {
+            terms.reset();
+            break;
+        }
+        terms->push_back(vocabulary.getColumn(0).getString());
+    }
+    if (kept) {
+        if (kept->byPrefix.size() >= 256) kept->byPrefix.clear();
+        kept->byPrefix[prefix] = terms;
+    }
+    return terms;
 }
 
 // ---- Store
@@ -530,6 +686,21 @@ void Store::betweenRequests(const std::function<void()>& change) {
 
 void Store::watchStatements(std::function<void(const std::string&)> watcher) {
     betweenRequests([&] { watcher_ = std::move(watcher); });
+}
+
+void Store::countReadSteps(std::atomic<int64_t>* steps) {
+    betweenRequests([&] {
+        for (const auto& reader : readers_) {
+            sqlite3_progress_handler(
+                reader->db.getHandle(), steps ? 1 : 0,
+                steps ? +[](void* counter) {
+                    ++*static_cast<std::atomic<int64_t>*>(counter);
+                    return 0;
+                }
+                      : nullptr,
+                steps);
+        }
+    });
 }
 
 namespace {

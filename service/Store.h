@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -32,6 +33,14 @@ class Connection {
 
     // A kept statement of `sql`, or a new one when none is free.
     std::unique_ptr<SQLite::Statement> take(const std::string& sql);
+
+    // Terms of the text indexes read on this connection (see indexTerms()), by index: the index's
+    // structure record they were read under, and the terms by prefix (none: too many).
+    struct Terms {
+        std::string structure;
+        std::map<std::string, std::optional<std::vector<std::string>>> byPrefix;
+    };
+    std::map<std::string, Terms> terms;
     // Gives a statement back, reset and unbound, to be kept.
     void give(std::unique_ptr<SQLite::Statement> statement);
 
@@ -67,6 +76,13 @@ class Query {
     Connection* connection_ = nullptr;  // where the statement goes back to (none: not kept)
     std::unique_ptr<SQLite::Statement> statement_;
 };
+
+// The terms of the trigram index `index` (a table of the store's schema) that begin with `prefix`,
+// at most `most` of them (none when there are more), as the current request's transaction sees them.
+// Its vocabulary is read by a statement that is compiled anew each time, so the request's connection
+// keeps what it read until the index changes.
+std::optional<std::vector<std::string>> indexTerms(SQLite::Database& db, const std::string& index,
+                                                   const std::string& prefix, size_t most);
 
 // A lock taken in the order it was asked for, so that no writer waits behind ever newer ones.
 class FairMutex {
@@ -132,6 +148,10 @@ class Store {
     // Test tooling: `watcher` hears the text of every statement the operations run. It is set between
     // requests: the call waits until no request holds a connection, and the requests after it see it.
     void watchStatements(std::function<void(const std::string&)> watcher);
+    // Test tooling: from now on `steps` (none: nothing) counts the virtual machine instructions run on
+    // the read connections, those of every statement a read runs and those the text indexes run
+    // inside: the work of reading and filtering rows. Set between requests, as watchStatements().
+    void countReadSteps(std::atomic<int64_t>* steps);
     // Test tooling: `watcher` hears what each statement compiled on a request connection from now on
     // touches ("read member.uid", "update session.last_used", ...), once per thing touched; statements
     // kept from before are compiled again once. Set between requests, as watchStatements().
