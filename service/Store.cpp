@@ -545,6 +545,11 @@ void Store::maintain() {
         // Kept for the next try (writeCounts() puts them back).
     }
     try {
+        mergeTextIndexes();
+    } catch (const std::exception&) {
+        // Merged in a later round.
+    }
+    try {
         // Whatever readers still use stays in the log until the next time.
         checkpointer_->db.exec("PRAGMA wal_checkpoint(PASSIVE)");
     } catch (const std::exception&) {
@@ -563,6 +568,47 @@ void Store::maintain() {
         std::lock_guard writing(mutex_);
         checkpointer_->db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     } catch (const std::exception&) {
+    }
+}
+
+namespace {
+
+// The trigram indexes of the schema.
+const char* const kTextIndexes[] = {"job_text",           "resume_text",  "simple_job_text",
+                                    "simple_resume_text", "company_text", "skill_text"};
+
+// The number of segments an index's structure record counts (after a 4-byte cookie: the levels,
+// then the segments, as SQLite's varints, seven bits a byte, the highest first); 2 when it does not
+// read so (then merging is asked, which does nothing to a single segment).
+uint64_t segmentsOf(const std::string& structure) {
+    size_t at = 4;
+    uint64_t values[2] = {0, 0};
+    for (uint64_t& value : values) {
+        for (int bytes = 0;; ++bytes) {
+            if (at >= structure.size() || bytes == 8) return 2;
+            const auto byte = static_cast<unsigned char>(structure[at++]);
+            value = (value << 7) | (byte & 0x7F);
+            if ((byte & 0x80) == 0) break;
+        }
+    }
+    return values[1];
+}
+
+}  // namespace
+
+void Store::mergeTextIndexes() {
+    // Each write of an index adds a segment of its own, which a search then reads too; the index
+    // merges them only now and then. So whenever an index holds more than one, a round merges up to
+    // 256 pages of them, until it holds one (on a connection of its own: no request's statements are
+    // compiled for it).
+    std::lock_guard writing(mutex_);
+    for (const char* index : kTextIndexes) {
+        SQLite::Statement structure(checkpointer_->db,
+                                    std::string("SELECT block FROM ") + index + "_data WHERE id = 10");
+        if (!structure.executeStep() || segmentsOf(structure.getColumn(0).getString()) <= 1) continue;
+        structure.reset();
+        checkpointer_->db.exec(std::string("INSERT INTO ") + index + "(" + index +
+                               ", rank) VALUES ('merge', -256)");
     }
 }
 

@@ -201,6 +201,8 @@ class Store {
     bool closing_ = false;  // under countsMutex_
     // Sets the log's size limit on the connections that write; the caller holds mutex_.
     void limitWal();
+    // Merges the segments of the text indexes, a little at a time.
+    void mergeTextIndexes();
     // A request on the store, from its start to its end.
     class Busy {
       public:
