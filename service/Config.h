@@ -40,6 +40,7 @@ struct Config {
     int feedbackPerAddressHour = 10;
     int jobsPerCompanyHour = 50;
     int jobsPerAddressHour = 100;
+    int postsPerAddressHour = 20;  // micro job posts and micro resumes together
     std::string weiboPath = "/2/users/show.json";
 
     // Argon2id cost; tests use the library's minimum.

@@ -2,6 +2,7 @@
 // management password chosen when it was published (stored only as a hash).
 #include <sodium.h>
 
+#include "service/Allowances.h"
 #include "service/Registry.h"
 #include "service/ResumeRows.h"
 #include "service/Rows.h"
@@ -249,6 +250,8 @@ void operation(Call& call, const Kind& kind) {
     }
     if (act == "add") {
         const Notice n = checkedNotice(call, kind, true, 0);
+        spend(call, "post client", clientNetwork(call.client), 1, call.config.postsPerAddressHour, 3600,
+              "发布次数过多，请一小时后再试");
         Query insert(call.db, std::string("INSERT INTO ") + kind.table +
                                   (kind.resume ? " (uname" : " (jobname") +
                                   ", pwd, is_edit_tel, validity, addtime, deadline) "

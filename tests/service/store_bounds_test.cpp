@@ -165,6 +165,43 @@ TEST_F(StoreBounds, JobPublishingIsLimitedPerCompanyAndPerClientAddressAnHour) {
     EXPECT_EQ(publish("127.0.0.2", "demo_company", "理货员5").json["status"], 1);
 }
 
+TEST_F(StoreBounds, MicroPostsAreLimitedPerClientAddressAnHour) {
+    config.postsPerAddressHour = 2;
+    restartService();
+    const std::string refusal = "发布次数过多，请一小时后再试";
+    auto post = [&](const std::string& source, const std::string& mact) {
+        const bool job = mact == "simple_operation";
+        Fields fields = {{"act", "add"},           {"district", "104"},    {"sdistrict", "0"},
+                         {"detailed", "装卸货物"}, {"tel", "13911112222"}, {"subsite_id", "4"},
+                         {"pwd", "1234"},          {"validity", "7"}};
+        if (job) {
+            fields.insert(fields.end(),
+                          {{"comname", "某物流"}, {"jobname", "搬运工"}, {"amount", "1"}, {"contact", "王"}});
+        } else {
+            fields.insert(fields.end(), {{"uname", "小王"},
+                                         {"sex", "1"},
+                                         {"sex_cn", "男"},
+                                         {"birthday", "1990-01-01"},
+                                         {"experience", "1"},
+                                         {"experience_cn", "1年以下"},
+                                         {"category", "搬运"}});
+        }
+        return from(source, mact, fields);
+    };
+    const int64_t before =
+        count("SELECT (SELECT COUNT(*) FROM simple_job) + (SELECT COUNT(*) FROM simple_resume)");
+    EXPECT_EQ(post("127.0.0.2", "simple_operation").json["status"], 1);
+    EXPECT_EQ(post("127.0.0.2", "simple_resume_operation").json["status"], 1);
+    // Micro job posts and micro resumes share the address's hour.
+    EXPECT_EQ(post("127.0.0.2", "simple_operation").json["errormsg"], refusal);
+    EXPECT_EQ(post("127.0.0.2", "simple_resume_operation").json["errormsg"], refusal);
+    EXPECT_EQ(post("127.0.0.3", "simple_operation").json["status"], 1);
+    EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM simple_job) + (SELECT COUNT(*) FROM simple_resume)"),
+              before + 3);
+    advance(3600);
+    EXPECT_EQ(post("127.0.0.2", "simple_resume_operation").json["status"], 1);
+}
+
 TEST_F(StoreBounds, TheWriteAheadLogStaysBoundedUnderEndlessReadsAndWritesAndEmptiesWhenQuiet) {
     service::Store& store = service->store();
     constexpr int64_t kLimit = 2 * 1024 * 1024;
