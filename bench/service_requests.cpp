@@ -7,10 +7,14 @@
 //
 // Prints for a job search, a keyword search, a job page and a login at 1 and 8 clients: the requests a
 // second of the service and of the floor, their ratio, and the 50th and 99th percentile latencies;
-// then the search latencies on a store N times the demo data (default 10) against the demo store, one
-// client asking the two stores in turn. `--only` measures the one case of that name (with `--clients`,
+// then the keyword search on the demo store against the demo store grown by 20,000 published jobs
+// (holding the key and not; `--only "grown keyword search"`), one client asking the two in turn and
+// each at 8 clients; then the search latencies on a store N times the demo data (default 10) against
+// the demo store, one client asking the two stores in turn. `--only` measures the one case of that
+// name (with `--clients`,
 // at that many clients only), and `--no-floor` drives the service alone, for a profile of it; the
 // client threads are named "bench-client".
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <httplib.h>
 #include <pthread.h>
 #include <stdlib.h>
@@ -225,6 +229,59 @@ std::vector<Case> cases() {
     return {search, keyed, page, login};
 }
 
+// The store an outsider grows by publishing: 20,000 more open jobs of one company in the branch site
+// the keyword case searches, newer than every other, written through the store as published jobs are;
+// `holding`: their names hold the searched key ("开发"), else none of their texts do.
+void addPublishedJobs(service::Service& grown, bool holding) {
+    const int64_t now = grown.config().now();
+    const std::string name = holding ? "'软件开发助理' || i" : "'仓储搬运工' || i";
+    std::lock_guard lock(grown.store().mutex());
+    SQLite::Transaction transaction(grown.store().db());
+    grown.store().db().exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+        "INSERT INTO job (uid, company_id, companyname, jobs_name, contents, category_cn, subsite_id, "
+        "district_cn, wage_cn, refreshtime, addtime, deadline) SELECT uid, id, companyname, " +
+        name +
+        ", '负责货物装卸、盘点与日常搬运，早晚两班倒，包午餐。', '普工', 4, '北京/海淀区', "
+        "'3000-4500元/月', " +
+        std::to_string(now) + " - i, " + std::to_string(now) + ", " + std::to_string(now + 30 * 86400) +
+        " FROM n CROSS JOIN (SELECT uid, id, companyname FROM company ORDER BY id LIMIT 1)");
+    transaction.commit();
+}
+
+// The keyword case on the demo store against the demo store grown by an outsider's jobs: one client
+// asking the two in turn, and each at 8 clients.
+void compareGrownKeywordSearch(int demoPort, const std::vector<std::string>& bodies, double seconds) {
+    std::printf("\nkeyword search, demo store against the demo store with 20,000 more jobs published\n");
+    for (const bool holding : {false, true}) {
+        Running grown(1);
+        addPublishedJobs(*grown.service, holding);
+        // The store's background rounds of the next minute, at once: they merge what the new jobs added
+        // to the text index, as they do while an outsider publishes.
+        for (int round = 0; round < 60; ++round) grown.service->store().maintain();
+        const int port = grown.service->port();
+        replyOf(port, bodies.front());
+        auto [demoSamples, grownSamples] = alternate(demoPort, port, bodies, 2 * seconds);
+        const Figures one = demoSamples.figures();
+        const Figures many = grownSamples.figures();
+        Samples demoEight, grownEight;
+        for (int turn = 0; turn < 5; ++turn) {
+            demoEight.add(drive(demoPort, bodies, 8, seconds / 5));
+            grownEight.add(drive(port, bodies, 8, seconds / 5));
+        }
+        const Figures demo8 = demoEight.figures();
+        const Figures grown8 = grownEight.figures();
+        std::printf("%-28s 1 client p50 %7.3fms against %7.3fms: %.2fx (p99 %7.3fms against %7.3fms)\n",
+                    holding ? "jobs holding the key" : "jobs not holding the key", one.p50, many.p50,
+                    one.p50 > 0 ? many.p50 / one.p50 : 0, one.p99, many.p99);
+        std::printf("%-28s 8 clients %8.0f/s against %8.0f/s: %.2fx (p99 %7.3fms against %7.3fms)%s\n", "",
+                    demo8.perSecond, grown8.perSecond,
+                    grown8.perSecond > 0 ? demo8.perSecond / grown8.perSecond : 0, demo8.p99, grown8.p99,
+                    demo8.failures + grown8.failures ? "  (failures)" : "");
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -268,6 +325,10 @@ int main(int argc, char** argv) {
                         s.p50, s.p99, f.p50, f.p99, s.failures + f.failures ? "  (failures)" : "");
             std::fflush(stdout);
         }
+    }
+    if (only.empty() || only == "grown keyword search") {
+        for (const auto& c : cases())
+            if (std::string(c.name) == "keyword search") compareGrownKeywordSearch(port, c.bodies, seconds);
     }
     if (scale > 1) {
         Running large(scale);

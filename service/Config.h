@@ -33,6 +33,14 @@ struct Config {
     // A member's uploaded files together (avatar, logo, its resumes' photos and videos).
     int64_t maxStoredBytes = 64 * 1024 * 1024;
     int64_t maxFormBytes = 1024 * 1024;  // a body that is no upload
+    // What one member and one client address (an IPv6 client: its /64 network) may add in a span of
+    // time: uploaded bytes in a day, feedback and published jobs in an hour (jobs per company too).
+    int64_t uploadBytesPerMemberDay = 256ll * 1024 * 1024;
+    int64_t uploadBytesPerAddressDay = 1024ll * 1024 * 1024;
+    int feedbackPerAddressHour = 10;
+    int jobsPerCompanyHour = 50;
+    int jobsPerAddressHour = 100;
+    int postsPerAddressHour = 20;  // micro job posts and micro resumes together
     std::string weiboPath = "/2/users/show.json";
 
     // Argon2id cost; tests use the library's minimum.

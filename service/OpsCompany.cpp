@@ -1,6 +1,7 @@
 // Companies: profile, centre summary, job publishing, editing, refreshing and deleting, the company's
 // own job list, and the public job and company pages.
 #include "service/Accounts.h"
+#include "service/Allowances.h"
 #include "service/Registry.h"
 #include "service/Rows.h"
 #include "service/Search.h"
@@ -11,6 +12,7 @@ namespace service {
 namespace {
 
 constexpr int kOpenJobLimit = 50;
+constexpr const char* kTooManyJobs = "发布职位次数过多，请一小时后再试";
 
 std::optional<int64_t> companyOf(Call& call, int64_t uid) {
     Query query(call.db, "SELECT id FROM company WHERE uid = ?");
@@ -301,12 +303,20 @@ void addJobs(Call& call) {
     const auto company = companyOf(call, member.uid);
     if (!company) refuse("请先完善企业资料");
     if (openJobs(call, *company) >= kOpenJobLimit) refuse("发布职位数量已达上限");
+    // A company that has published its share of the hour is told so before it fills in the form.
+    const std::string address = clientNetwork(call.client);
+    const bool spent =
+        used(call, "job company", std::to_string(*company), 3600) >= call.config.jobsPerCompanyHour ||
+        (!address.empty() && used(call, "job client", address, 3600) >= call.config.jobsPerAddressHour);
+    if (spent) refuse(kTooManyJobs);
     if (call.str("act") == "add") {
         call.data = {{"add_mode", 1}};
         return;
     }
     if (call.integer("add_mode") != 1) refuse("发布模式不正确");
     const JobFields f = checkedJob(call, 0);
+    use(call, "job company", std::to_string(*company), 1);
+    if (!address.empty()) use(call, "job client", address, 1);
     Query insert(call.db,
                  "INSERT INTO job (uid, company_id, jobs_name, addtime, refreshtime, deadline, "
                  "deadline_days, add_mode) VALUES (?, ?, '', ?, ?, ?, ?, 1)");

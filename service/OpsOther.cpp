@@ -1,4 +1,5 @@
 // Feedback, the service's own texts and the version check.
+#include "service/Allowances.h"
 #include "service/Registry.h"
 #include "service/ResumeRows.h"
 #include "service/Search.h"
@@ -17,6 +18,8 @@ void suggest(Call& call) {
     const auto tel = call.text("tel");
     if (!tel) refuse("联系方式不能为空");
     if (characters(*tel) > 50) refuse("联系方式不能超过50个字");
+    spend(call, "feedback", clientNetwork(call.client), 1, call.config.feedbackPerAddressHour, 3600,
+          "反馈次数过多，请一小时后再试");
     Query insert(call.db,
                  "INSERT INTO feedback (infotype, feedback, tel, uid, addtime) VALUES (?, ?, ?, ?, ?)");
     insert.bind(1, type);

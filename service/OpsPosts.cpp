@@ -2,6 +2,7 @@
 // management password chosen when it was published (stored only as a hash).
 #include <sodium.h>
 
+#include "service/Allowances.h"
 #include "service/Registry.h"
 #include "service/ResumeRows.h"
 #include "service/Rows.h"
@@ -148,9 +149,14 @@ base::Json noticeObject(Call& call, const Kind& kind, int64_t id) {
 void list(Call& call, const Kind& kind) {
     const Page page = pageOf(call, false);
     const auto key = searchKey(call);
+    // With a key, the posts that may hold it come from the text index, newest first as listed.
+    const TextIndex& index = kind.resume ? kSimpleResumeText : kSimpleJobText;
+    const auto match = key ? keyMatch(call, index, *key) : std::nullopt;
     Bound where;
+    if (match) where.add(std::string(" AND ") + index.name + " MATCH ?", {*match});
     where.add(" AND deadline > ?", {call.now});
     if (const int64_t site = call.id("subsite_id")) where.add(" AND subsite_id = ?", {site});
+    const std::string table = kind.table;
     if (kind.resume) {
         addKey(where, key, {"uname", "category", "detailed"});
     } else {
@@ -159,8 +165,12 @@ void list(Call& call, const Kind& kind) {
     const std::string columns =
         kind.resume ? "id, uname, birthday, sex_cn, category, experience_cn, refreshtime, sdistrict_cn"
                     : "id, jobname, comname, refreshtime, sdistrict_cn, district_cn, amount, click";
-    Query q(call.db, "SELECT " + columns + " FROM " + kind.table + " WHERE 1 = 1" + where.sql +
-                         " ORDER BY refreshtime DESC, id DESC LIMIT ? OFFSET ?");
+    const std::string from = match ? index.name + std::string(" CROSS JOIN ") + table + " ON " + table +
+                                         ".id = " + index.name + ".rowid % 2147483648"
+                                   : table;
+    const std::string order = match ? std::string(index.name) + ".rowid DESC" : "refreshtime DESC, id DESC";
+    Query q(call.db, "SELECT " + columns + " FROM " + from + " WHERE 1 = 1" + where.sql + " ORDER BY " +
+                         order + " LIMIT ? OFFSET ?");
     where.bindTo(q);
     const int next = static_cast<int>(where.values.size()) + 1;
     q.bind(next, page.rows);
@@ -240,6 +250,8 @@ void operation(Call& call, const Kind& kind) {
     }
     if (act == "add") {
         const Notice n = checkedNotice(call, kind, true, 0);
+        spend(call, "post client", clientNetwork(call.client), 1, call.config.postsPerAddressHour, 3600,
+              "发布次数过多，请一小时后再试");
         Query insert(call.db, std::string("INSERT INTO ") + kind.table +
                                   (kind.resume ? " (uname" : " (jobname") +
                                   ", pwd, is_edit_tel, validity, addtime, deadline) "

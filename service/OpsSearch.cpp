@@ -40,12 +40,25 @@ void addPlace(Call& call, Bound& where, const char* table) {
 void jobs(Call& call) {
     const auto key = searchKey(call);
     const Page page = pageOf(call, true);
+    // With a key, the jobs that may hold it come from the text index, newest first as the list shows
+    // them; without one (or one the index cannot tell), the list reads the open jobs in that order.
+    const auto match = key ? keyMatch(call, kJobText, *key) : std::nullopt;
     Bound where;
-    where.add(
+    const std::string columns =
         "SELECT j.id, j.jobs_name, j.companyname, j.wage_cn, j.refreshtime, j.district_cn, j.education_cn, "
-        "j.experience_cn, j.company_id FROM job j CROSS JOIN company c ON c.id = j.company_id "
-        "WHERE j.deleted = 0 AND j.deadline > ?",
-        {call.now});
+        "j.experience_cn, j.company_id FROM ";
+    if (match) {
+        where.add(
+            columns +
+                "job_text CROSS JOIN job j ON j.id = job_text.rowid % 2147483648 CROSS JOIN company c ON "
+                "c.id = j.company_id WHERE job_text MATCH ? AND j.deleted = 0 AND j.deadline > ?",
+            {*match, call.now});
+    } else {
+        where.add(
+            columns +
+                "job j CROSS JOIN company c ON c.id = j.company_id WHERE j.deleted = 0 AND j.deadline > ?",
+            {call.now});
+    }
     addPlace(call, where, "j");
     addJobCategory(where, call.str("jobcategory"));
     addTrade(where, call.str("trade"), "c.trade");
@@ -56,7 +69,9 @@ void jobs(Call& call) {
     addCode(call, where, "experience", "QS_experience", "j.experience", true);
     addCode(call, where, "education", "QS_education", "j.education", true);
     addKey(where, key, {"j.jobs_name", "j.companyname", "j.category_cn", "j.contents"});
-    where.add(" ORDER BY j.refreshtime DESC, j.id DESC LIMIT ? OFFSET ?", {page.rows, page.offset});
+    where.add(match ? " ORDER BY job_text.rowid DESC LIMIT ? OFFSET ?"
+                    : " ORDER BY j.refreshtime DESC, j.id DESC LIMIT ? OFFSET ?",
+              {page.rows, page.offset});
     Query rows(call.db, where.sql);
     where.bindTo(rows);
     call.data = base::Json::array();
@@ -117,11 +132,20 @@ bool intentionMatches(const std::string& intentions, const std::string& filter) 
 void resumes(Call& call) {
     const auto key = searchKey(call);
     const Page page = pageOf(call, true);
+    // With a key, the resumes that may hold it come from the text index, in the list's order.
+    const auto match = key ? keyMatch(call, kResumeText, *key) : std::nullopt;
     Bound where;
-    where.sql =
+    const std::string columns =
         "SELECT r.id, r.fullname, r.residence, r.education_cn, r.experience_cn, r.intention_jobs, "
-        "r.refreshtime, "
-        "r.sex_cn, r.birthdate, r.photo, r.video, r.intention_jobs_id FROM resume r WHERE r.display = 1";
+        "r.refreshtime, r.sex_cn, r.birthdate, r.photo, r.video, r.intention_jobs_id FROM ";
+    if (match) {
+        where.add(columns +
+                      "resume_text CROSS JOIN resume r ON r.id = resume_text.rowid % 1073741824 WHERE "
+                      "resume_text MATCH ? AND r.display = 1",
+                  {*match});
+    } else {
+        where.sql = columns + "resume r WHERE r.display = 1";
+    }
     addPlace(call, where, "r");
     addCode(call, where, "experience", "QS_experience", "r.experience", false);
     addCode(call, where, "education", "QS_education", "r.education", false);
@@ -132,7 +156,8 @@ void resumes(Call& call) {
             " AND EXISTS (SELECT 1 FROM resume_skill s WHERE s.pid = r.id AND instr(s.skill_name, ?) > 0)",
             {*skill});
     }
-    where.sql += " ORDER BY r.video <> '' DESC, r.refreshtime DESC, r.id DESC";
+    where.sql += match ? " ORDER BY resume_text.rowid DESC"
+                       : " ORDER BY r.video <> '' DESC, r.refreshtime DESC, r.id DESC";
     Query rows(call.db, where.sql);
     where.bindTo(rows);
     const std::string company = requestingCompany(call);
@@ -169,6 +194,9 @@ void skills(Call& call) {
         "r.intention_jobs, r.refreshtime, s.id FROM resume r CROSS JOIN resume_skill s ON s.pid = r.id "
         "WHERE r.display = 1";
     if (const int64_t site = call.id("subsite_id"); site > 0) where.add(" AND s.subsite_id = ?", {site});
+    // The skills that may hold the key come from the text index; the list keeps its own order.
+    if (const auto match = key ? keyMatch(call, kSkillText, *key) : std::nullopt)
+        where.add(" AND +s.id IN (SELECT rowid FROM skill_text WHERE skill_text MATCH ?)", {*match});
     addKey(where, key, {"s.skill_name", "s.skill_desc"});
     where.sql += " ORDER BY r.refreshtime DESC, r.id DESC, s.id DESC";
     Query rows(call.db, where.sql);
@@ -215,6 +243,9 @@ void companies(Call& call) {
             if (!path.empty() && path[0] != 0) where.add(std::string(" AND c.") + field + " = ?", {path[0]});
         }
     }
+    // The companies that may hold the key come from the text index; the list keeps its own order.
+    if (const auto match = key ? keyMatch(call, kCompanyText, *key) : std::nullopt)
+        where.add(" AND +c.id IN (SELECT rowid FROM company_text WHERE company_text MATCH ?)", {*match});
     addKey(where, key, {"c.companyname", "c.contents"});
     where.add(" ORDER BY a.refreshed DESC, a.company_id DESC LIMIT ? OFFSET ?", {page.rows, page.offset});
     Query rows(call.db, where.sql);

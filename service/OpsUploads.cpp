@@ -1,6 +1,7 @@
 // The uploads: avatar and resume photo, company logo, resume video. Files are stored under names the
 // service makes, of the kind their bytes are; the client's file name only has to call a video .mp4. A
 // new file takes the place of the one it replaces, which is removed once the rows name the new one.
+#include "service/Allowances.h"
 #include "service/Files.h"
 #include "service/Registry.h"
 #include "service/Rows.h"
@@ -34,6 +35,20 @@ void checkRoom(const Call& call, int64_t uid, const std::vector<std::string>& re
     if (storedBytes(call, uid, replaced) + static_cast<int64_t>(bytes) > call.config.maxStoredBytes) {
         refuse("上传文件总大小不能超过" + std::to_string(call.config.maxStoredBytes / (1024 * 1024)) + "M");
     }
+}
+
+// Refused when the upload would pass what the member or its client address may upload in a day;
+// otherwise counted against both.
+void spendUpload(Call& call, int64_t uid, size_t bytes) {
+    const std::string member = std::to_string(uid);
+    const std::string address = clientNetwork(call.client);
+    const auto size = static_cast<int64_t>(bytes);
+    if (used(call, "upload member", member, 86400) + size > call.config.uploadBytesPerMemberDay ||
+        (!address.empty() &&
+         used(call, "upload client", address, 86400) + size > call.config.uploadBytesPerAddressDay))
+        refuse("今日上传文件已达上限，请明天再试");
+    use(call, "upload member", member, size);
+    if (!address.empty()) use(call, "upload client", address, size);
 }
 
 bool ownResume(Call& call, int64_t uid, int64_t pid) {
@@ -71,6 +86,7 @@ void avatarPhoto(Call& call) {
     const std::vector<std::string> replaced =
         photo ? column(call, "SELECT photo FROM resume WHERE id = ?", pid) : std::vector{member.photo};
     checkRoom(call, member.uid, replaced, part->content.size());
+    spendUpload(call, member.uid, part->content.size());
     const std::string path = replaceUpload(call, photo ? "photo" : "avatar", owner, kind, part->content,
                                            replaced, [&](const std::string& stored) {
                                                setPath(call,
@@ -88,6 +104,7 @@ void logo(Call& call) {
     std::vector<std::string> replaced = column(call, "SELECT logo FROM company WHERE uid = ?", member.uid);
     replaced.push_back(member.logo);
     checkRoom(call, member.uid, replaced, part->content.size());
+    spendUpload(call, member.uid, part->content.size());
     const std::string path = replaceUpload(
         call, "logo", member.uid, kind, part->content, replaced, [&](const std::string& stored) {
             setPath(call, "UPDATE member SET logo = ? WHERE uid = ?", stored, member.uid);
@@ -110,6 +127,7 @@ void resumeVideo(Call& call) {
     if (!isMovie(part->content)) refuse("视频格式不正确");
     const std::vector<std::string> replaced = column(call, "SELECT video FROM resume WHERE id = ?", pid);
     checkRoom(call, member.uid, replaced, part->content.size());
+    spendUpload(call, member.uid, part->content.size());
     const std::string path =
         replaceUpload(call, "video", pid, "mp4", part->content, replaced, [&](const std::string& stored) {
             setPath(call, "UPDATE resume SET video = ? WHERE id = ?", stored, pid);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "service/Service.h"
+#include "service/Store.h"
 #include "service/Wire.h"
 
 namespace service {
@@ -109,6 +110,69 @@ std::optional<std::string> searchKey(const Call& call) {
     if (text.empty()) return std::nullopt;
     if (characters(text) > 30) refuse("关键词不能超过30个字");
     return std::string(text);
+}
+
+const TextIndex kJobText{
+    "job_text",
+    "SELECT NOT EXISTS (SELECT 1 FROM job WHERE deleted = 0 AND refreshtime < 0) AND NOT EXISTS (SELECT 1 "
+    "FROM job WHERE deleted = 0 AND refreshtime > 4294967295) AND IFNULL((SELECT MIN(id) FROM job), 1) >= 1 "
+    "AND IFNULL((SELECT MAX(id) FROM job), 0) <= 2147483647"};
+const TextIndex kResumeText{
+    "resume_text",
+    "SELECT NOT EXISTS (SELECT 1 FROM resume WHERE display = 1 AND refreshtime < 0) AND NOT EXISTS (SELECT "
+    "1 FROM resume WHERE display = 1 AND refreshtime > 4294967295) AND IFNULL((SELECT MIN(id) FROM resume), "
+    "1) >= 1 AND IFNULL((SELECT MAX(id) FROM resume), 0) <= 1073741823"};
+const TextIndex kSimpleJobText{
+    "simple_job_text",
+    "SELECT NOT EXISTS (SELECT 1 FROM simple_job WHERE refreshtime < 0) AND NOT EXISTS (SELECT 1 FROM "
+    "simple_job WHERE refreshtime > 4294967295) AND IFNULL((SELECT MIN(id) FROM simple_job), 1) >= 1 AND "
+    "IFNULL((SELECT MAX(id) FROM simple_job), 0) <= 2147483647"};
+const TextIndex kSimpleResumeText{
+    "simple_resume_text",
+    "SELECT NOT EXISTS (SELECT 1 FROM simple_resume WHERE refreshtime < 0) AND NOT EXISTS (SELECT 1 FROM "
+    "simple_resume WHERE refreshtime > 4294967295) AND IFNULL((SELECT MIN(id) FROM simple_resume), 1) >= 1 "
+    "AND IFNULL((SELECT MAX(id) FROM simple_resume), 0) <= 2147483647"};
+const TextIndex kCompanyText{"company_text", nullptr};
+const TextIndex kSkillText{"skill_text", nullptr};
+
+namespace {
+
+// A phrase of the index's query language: the text in double quotes, those in it doubled.
+std::string phrase(std::string_view text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// The most trigrams a key of one or two characters is looked for by.
+constexpr int kShortKeyTrigrams = 48;
+
+}  // namespace
+
+std::optional<std::string> keyMatch(Call& call, const TextIndex& index, const std::string& key) {
+    for (char c : key) {
+        if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
+    }
+    if (index.complete) {
+        Query complete(call.db, index.complete);
+        if (!complete.executeStep() || complete.getColumn(0).getInt() != 1) return std::nullopt;
+    }
+    // The index holds the texts as lower() gives them.
+    Query lowered(call.db, "SELECT lower(?)");
+    lowered.bind(1, key);
+    lowered.executeStep();
+    const std::string lower = lowered.getColumn(0).getString();
+    // Rows with a NUL in their texts are always looked at.
+    std::string match = phrase(std::string(3, '\x02'));
+    if (characters(lower) >= 3) return match + " OR " + phrase(lower);
+    // A shorter key begins one trigram or more wherever it occurs (every character of the texts does).
+    const auto terms = indexTerms(call.db, index.name, lower, kShortKeyTrigrams);
+    if (!terms) return std::nullopt;
+    for (const std::string& term : *terms) match += " OR " + phrase(term);
+    return match;
 }
 
 void addKey(Bound& where, const std::optional<std::string>& key, std::initializer_list<const char*> columns) {

@@ -28,6 +28,20 @@ void addKey(Bound& where, const std::optional<std::string>& key, std::initialize
 
 // The trimmed search key, none when empty; refused when longer than 30 characters.
 std::optional<std::string> searchKey(const Call& call);
+
+// The trigram index of a table's searched texts (see the store's schema): its name, and a statement
+// answering 1 when every row the list may show is in it under its number (none: every row always is).
+struct TextIndex {
+    const char* name;
+    const char* complete;
+};
+extern const TextIndex kJobText, kResumeText, kSimpleJobText, kSimpleResumeText, kCompanyText, kSkillText;
+// The MATCH expression of `index` that finds every row whose texts may hold the key as addKey()
+// matches it (and perhaps a few more, which addKey() then leaves out): so a search costs what it
+// finds. None when the index cannot tell: a key with a control character, a key of one or two
+// characters that begins more than a few dozen trigrams (a common one, which the list in its own
+// order soon finds), or rows missing from the index.
+std::optional<std::string> keyMatch(Call& call, const TextIndex& index, const std::string& key);
 // A key of 2-10 characters counts as one search of that word.
 void countSearch(Call& call, const std::optional<std::string>& key);
 

@@ -213,6 +213,133 @@ CREATE TRIGGER company_refresh_job_delete AFTER DELETE ON job BEGIN
     FROM job j WHERE j.company_id = c.id AND j.deleted = 0), 0)) FROM company c WHERE c.id = OLD.company_id;
 END;
 )SQL",
+        // 7: what each client address and member added lately (uploaded bytes, feedback, published
+        // jobs), by ten-minute spells.
+        R"SQL(
+CREATE TABLE allowance (what TEXT NOT NULL, who TEXT NOT NULL, spell INTEGER NOT NULL, amount INTEGER NOT NULL,
+  PRIMARY KEY (what, who, spell)) WITHOUT ROWID;
+CREATE INDEX allowance_spell ON allowance(spell);
+)SQL",
+        // 8: the searched texts of jobs, resumes, micro posts, companies and spare-time skills, each row's
+        // texts in lower case, joined by char(1) and ended by two (every character then begins a
+        // trigram), in a trigram index that finds a key where it occurs; a row whose texts hold a NUL
+        // (where the index stops reading) is marked by the trigram char(2, 2, 2) and always looked at.
+        // The rows are kept in the index under numbers that order them as their lists do: a job's and a
+        // micro post's by its refresh, then its id (refreshtime * 2^31 + id), a resume's by its video,
+        // its refresh and its id; only open jobs and shown resumes are there, and only rows whose
+        // numbers fit. Micro posts are listed in the order of an index of their own.
+        R"SQL(
+CREATE VIRTUAL TABLE job_text USING fts5(body, tokenize = 'trigram case_sensitive 1', content = '');
+CREATE VIRTUAL TABLE job_text_terms USING fts5vocab(job_text, 'row');
+INSERT INTO job_text (rowid, body) SELECT job.refreshtime * 2147483648 + job.id, CASE WHEN instr(job.jobs_name || job.companyname || job.category_cn || job.contents, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(job.jobs_name || char(1) || job.companyname || char(1) || job.category_cn || char(1) || job.contents) || char(1, 1) FROM job WHERE job.deleted = 0 AND job.refreshtime BETWEEN 0 AND 4294967295 AND job.id BETWEEN 1 AND 2147483647;
+CREATE TRIGGER job_text_insert AFTER INSERT ON job WHEN NEW.deleted = 0 AND NEW.refreshtime BETWEEN 0 AND 4294967295 AND NEW.id BETWEEN 1 AND 2147483647 BEGIN
+  INSERT INTO job_text (rowid, body) VALUES (NEW.refreshtime * 2147483648 + NEW.id, CASE WHEN instr(NEW.jobs_name || NEW.companyname || NEW.category_cn || NEW.contents, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.jobs_name || char(1) || NEW.companyname || char(1) || NEW.category_cn || char(1) || NEW.contents) || char(1, 1));
+END;
+CREATE TRIGGER job_text_update AFTER UPDATE OF jobs_name, companyname, category_cn, contents, refreshtime, deleted ON job BEGIN
+  INSERT INTO job_text (job_text, rowid, body) SELECT 'delete', OLD.refreshtime * 2147483648 + OLD.id, CASE WHEN instr(OLD.jobs_name || OLD.companyname || OLD.category_cn || OLD.contents, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.jobs_name || char(1) || OLD.companyname || char(1) || OLD.category_cn || char(1) || OLD.contents) || char(1, 1) WHERE OLD.deleted = 0 AND OLD.refreshtime BETWEEN 0 AND 4294967295 AND OLD.id BETWEEN 1 AND 2147483647;
+  INSERT INTO job_text (rowid, body) SELECT NEW.refreshtime * 2147483648 + NEW.id, CASE WHEN instr(NEW.jobs_name || NEW.companyname || NEW.category_cn || NEW.contents, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.jobs_name || char(1) || NEW.companyname || char(1) || NEW.category_cn || char(1) || NEW.contents) || char(1, 1) WHERE NEW.deleted = 0 AND NEW.refreshtime BETWEEN 0 AND 4294967295 AND NEW.id BETWEEN 1 AND 2147483647;
+END;
+CREATE TRIGGER job_text_delete AFTER DELETE ON job WHEN OLD.deleted = 0 AND OLD.refreshtime BETWEEN 0 AND 4294967295 AND OLD.id BETWEEN 1 AND 2147483647 BEGIN
+  INSERT INTO job_text (job_text, rowid, body) VALUES ('delete', OLD.refreshtime * 2147483648 + OLD.id, CASE WHEN instr(OLD.jobs_name || OLD.companyname || OLD.category_cn || OLD.contents, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.jobs_name || char(1) || OLD.companyname || char(1) || OLD.category_cn || char(1) || OLD.contents) || char(1, 1));
+END;
+CREATE VIRTUAL TABLE resume_text USING fts5(body, tokenize = 'trigram case_sensitive 1', content = '');
+CREATE VIRTUAL TABLE resume_text_terms USING fts5vocab(resume_text, 'row');
+INSERT INTO resume_text (rowid, body) SELECT (resume.video <> '') * 4611686018427387904 + resume.refreshtime * 1073741824 + resume.id, CASE WHEN instr(resume.fullname || resume.title || resume.intention_jobs || resume.specialty || resume.residence, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(resume.fullname || char(1) || resume.title || char(1) || resume.intention_jobs || char(1) || resume.specialty || char(1) || resume.residence) || char(1, 1) FROM resume WHERE resume.display = 1 AND resume.refreshtime BETWEEN 0 AND 4294967295 AND resume.id BETWEEN 1 AND 1073741823;
+CREATE TRIGGER resume_text_insert AFTER INSERT ON resume WHEN NEW.display = 1 AND NEW.refreshtime BETWEEN 0 AND 4294967295 AND NEW.id BETWEEN 1 AND 1073741823 BEGIN
+  INSERT INTO resume_text (rowid, body) VALUES ((NEW.video <> '') * 4611686018427387904 + NEW.refreshtime * 1073741824 + NEW.id, CASE WHEN instr(NEW.fullname || NEW.title || NEW.intention_jobs || NEW.specialty || NEW.residence, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.fullname || char(1) || NEW.title || char(1) || NEW.intention_jobs || char(1) || NEW.specialty || char(1) || NEW.residence) || char(1, 1));
+END;
+CREATE TRIGGER resume_text_update AFTER UPDATE OF fullname, title, intention_jobs, specialty, residence, video, refreshtime, display ON resume BEGIN
+  INSERT INTO resume_text (resume_text, rowid, body) SELECT 'delete', (OLD.video <> '') * 4611686018427387904 + OLD.refreshtime * 1073741824 + OLD.id, CASE WHEN instr(OLD.fullname || OLD.title || OLD.intention_jobs || OLD.specialty || OLD.residence, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.fullname || char(1) || OLD.title || char(1) || OLD.intention_jobs || char(1) || OLD.specialty || char(1) || OLD.residence) || char(1, 1) WHERE OLD.display = 1 AND OLD.refreshtime BETWEEN 0 AND 4294967295 AND OLD.id BETWEEN 1 AND 1073741823;
+  INSERT INTO resume_text (rowid, body) SELECT (NEW.video <> '') * 4611686018427387904 + NEW.refreshtime * 1073741824 + NEW.id, CASE WHEN instr(NEW.fullname || NEW.title || NEW.intention_jobs || NEW.specialty || NEW.residence, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.fullname || char(1) || NEW.title || char(1) || NEW.intention_jobs || char(1) || NEW.specialty || char(1) || NEW.residence) || char(1, 1) WHERE NEW.display = 1 AND NEW.refreshtime BETWEEN 0 AND 4294967295 AND NEW.id BETWEEN 1 AND 1073741823;
+END;
+CREATE TRIGGER resume_text_delete AFTER DELETE ON resume WHEN OLD.display = 1 AND OLD.refreshtime BETWEEN 0 AND 4294967295 AND OLD.id BETWEEN 1 AND 1073741823 BEGIN
+  INSERT INTO resume_text (resume_text, rowid, body) VALUES ('delete', (OLD.video <> '') * 4611686018427387904 + OLD.refreshtime * 1073741824 + OLD.id, CASE WHEN instr(OLD.fullname || OLD.title || OLD.intention_jobs || OLD.specialty || OLD.residence, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.fullname || char(1) || OLD.title || char(1) || OLD.intention_jobs || char(1) || OLD.specialty || char(1) || OLD.residence) || char(1, 1));
+END;
+CREATE VIRTUAL TABLE simple_job_text USING fts5(body, tokenize = 'trigram case_sensitive 1', content = '');
+CREATE VIRTUAL TABLE simple_job_text_terms USING fts5vocab(simple_job_text, 'row');
+INSERT INTO simple_job_text (rowid, body) SELECT simple_job.refreshtime * 2147483648 + simple_job.id, CASE WHEN instr(simple_job.jobname || simple_job.comname || simple_job.detailed, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(simple_job.jobname || char(1) || simple_job.comname || char(1) || simple_job.detailed) || char(1, 1) FROM simple_job WHERE simple_job.refreshtime BETWEEN 0 AND 4294967295 AND simple_job.id BETWEEN 1 AND 2147483647;
+CREATE TRIGGER simple_job_text_insert AFTER INSERT ON simple_job WHEN NEW.refreshtime BETWEEN 0 AND 4294967295 AND NEW.id BETWEEN 1 AND 2147483647 BEGIN
+  INSERT INTO simple_job_text (rowid, body) VALUES (NEW.refreshtime * 2147483648 + NEW.id, CASE WHEN instr(NEW.jobname || NEW.comname || NEW.detailed, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.jobname || char(1) || NEW.comname || char(1) || NEW.detailed) || char(1, 1));
+END;
+CREATE TRIGGER simple_job_text_update AFTER UPDATE OF jobname, comname, detailed, refreshtime ON simple_job BEGIN
+  INSERT INTO simple_job_text (simple_job_text, rowid, body) SELECT 'delete', OLD.refreshtime * 2147483648 + OLD.id, CASE WHEN instr(OLD.jobname || OLD.comname || OLD.detailed, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.jobname || char(1) || OLD.comname || char(1) || OLD.detailed) || char(1, 1) WHERE OLD.refreshtime BETWEEN 0 AND 4294967295 AND OLD.id BETWEEN 1 AND 2147483647;
+  INSERT INTO simple_job_text (rowid, body) SELECT NEW.refreshtime * 2147483648 + NEW.id, CASE WHEN instr(NEW.jobname || NEW.comname || NEW.detailed, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.jobname || char(1) || NEW.comname || char(1) || NEW.detailed) || char(1, 1) WHERE NEW.refreshtime BETWEEN 0 AND 4294967295 AND NEW.id BETWEEN 1 AND 2147483647;
+END;
+CREATE TRIGGER simple_job_text_delete AFTER DELETE ON simple_job WHEN OLD.refreshtime BETWEEN 0 AND 4294967295 AND OLD.id BETWEEN 1 AND 2147483647 BEGIN
+  INSERT INTO simple_job_text (simple_job_text, rowid, body) VALUES ('delete', OLD.refreshtime * 2147483648 + OLD.id, CASE WHEN instr(OLD.jobname || OLD.comname || OLD.detailed, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.jobname || char(1) || OLD.comname || char(1) || OLD.detailed) || char(1, 1));
+END;
+CREATE VIRTUAL TABLE simple_resume_text USING fts5(body, tokenize = 'trigram case_sensitive 1', content = '');
+CREATE VIRTUAL TABLE simple_resume_text_terms USING fts5vocab(simple_resume_text, 'row');
+INSERT INTO simple_resume_text (rowid, body) SELECT simple_resume.refreshtime * 2147483648 + simple_resume.id, CASE WHEN instr(simple_resume.uname || simple_resume.category || simple_resume.detailed, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(simple_resume.uname || char(1) || simple_resume.category || char(1) || simple_resume.detailed) || char(1, 1) FROM simple_resume WHERE simple_resume.refreshtime BETWEEN 0 AND 4294967295 AND simple_resume.id BETWEEN 1 AND 2147483647;
+CREATE TRIGGER simple_resume_text_insert AFTER INSERT ON simple_resume WHEN NEW.refreshtime BETWEEN 0 AND 4294967295 AND NEW.id BETWEEN 1 AND 2147483647 BEGIN
+  INSERT INTO simple_resume_text (rowid, body) VALUES (NEW.refreshtime * 2147483648 + NEW.id, CASE WHEN instr(NEW.uname || NEW.category || NEW.detailed, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.uname || char(1) || NEW.category || char(1) || NEW.detailed) || char(1, 1));
+END;
+CREATE TRIGGER simple_resume_text_update AFTER UPDATE OF uname, category, detailed, refreshtime ON simple_resume BEGIN
+  INSERT INTO simple_resume_text (simple_resume_text, rowid, body) SELECT 'delete', OLD.refreshtime * 2147483648 + OLD.id, CASE WHEN instr(OLD.uname || OLD.category || OLD.detailed, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.uname || char(1) || OLD.category || char(1) || OLD.detailed) || char(1, 1) WHERE OLD.refreshtime BETWEEN 0 AND 4294967295 AND OLD.id BETWEEN 1 AND 2147483647;
+  INSERT INTO simple_resume_text (rowid, body) SELECT NEW.refreshtime * 2147483648 + NEW.id, CASE WHEN instr(NEW.uname || NEW.category || NEW.detailed, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.uname || char(1) || NEW.category || char(1) || NEW.detailed) || char(1, 1) WHERE NEW.refreshtime BETWEEN 0 AND 4294967295 AND NEW.id BETWEEN 1 AND 2147483647;
+END;
+CREATE TRIGGER simple_resume_text_delete AFTER DELETE ON simple_resume WHEN OLD.refreshtime BETWEEN 0 AND 4294967295 AND OLD.id BETWEEN 1 AND 2147483647 BEGIN
+  INSERT INTO simple_resume_text (simple_resume_text, rowid, body) VALUES ('delete', OLD.refreshtime * 2147483648 + OLD.id, CASE WHEN instr(OLD.uname || OLD.category || OLD.detailed, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.uname || char(1) || OLD.category || char(1) || OLD.detailed) || char(1, 1));
+END;
+CREATE VIRTUAL TABLE company_text USING fts5(body, tokenize = 'trigram case_sensitive 1', content = '');
+CREATE VIRTUAL TABLE company_text_terms USING fts5vocab(company_text, 'row');
+INSERT INTO company_text (rowid, body) SELECT company.id, CASE WHEN instr(company.companyname || company.contents, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(company.companyname || char(1) || company.contents) || char(1, 1) FROM company WHERE 1;
+CREATE TRIGGER company_text_insert AFTER INSERT ON company WHEN 1 BEGIN
+  INSERT INTO company_text (rowid, body) VALUES (NEW.id, CASE WHEN instr(NEW.companyname || NEW.contents, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.companyname || char(1) || NEW.contents) || char(1, 1));
+END;
+CREATE TRIGGER company_text_update AFTER UPDATE OF companyname, contents ON company BEGIN
+  INSERT INTO company_text (company_text, rowid, body) SELECT 'delete', OLD.id, CASE WHEN instr(OLD.companyname || OLD.contents, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.companyname || char(1) || OLD.contents) || char(1, 1) WHERE 1;
+  INSERT INTO company_text (rowid, body) SELECT NEW.id, CASE WHEN instr(NEW.companyname || NEW.contents, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.companyname || char(1) || NEW.contents) || char(1, 1) WHERE 1;
+END;
+CREATE TRIGGER company_text_delete AFTER DELETE ON company WHEN 1 BEGIN
+  INSERT INTO company_text (company_text, rowid, body) VALUES ('delete', OLD.id, CASE WHEN instr(OLD.companyname || OLD.contents, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.companyname || char(1) || OLD.contents) || char(1, 1));
+END;
+CREATE VIRTUAL TABLE skill_text USING fts5(body, tokenize = 'trigram case_sensitive 1', content = '');
+CREATE VIRTUAL TABLE skill_text_terms USING fts5vocab(skill_text, 'row');
+INSERT INTO skill_text (rowid, body) SELECT resume_skill.id, CASE WHEN instr(resume_skill.skill_name || resume_skill.skill_desc, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(resume_skill.skill_name || char(1) || resume_skill.skill_desc) || char(1, 1) FROM resume_skill WHERE 1;
+CREATE TRIGGER skill_text_insert AFTER INSERT ON resume_skill WHEN 1 BEGIN
+  INSERT INTO skill_text (rowid, body) VALUES (NEW.id, CASE WHEN instr(NEW.skill_name || NEW.skill_desc, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.skill_name || char(1) || NEW.skill_desc) || char(1, 1));
+END;
+CREATE TRIGGER skill_text_update AFTER UPDATE OF skill_name, skill_desc ON resume_skill BEGIN
+  INSERT INTO skill_text (skill_text, rowid, body) SELECT 'delete', OLD.id, CASE WHEN instr(OLD.skill_name || OLD.skill_desc, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.skill_name || char(1) || OLD.skill_desc) || char(1, 1) WHERE 1;
+  INSERT INTO skill_text (rowid, body) SELECT NEW.id, CASE WHEN instr(NEW.skill_name || NEW.skill_desc, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(NEW.skill_name || char(1) || NEW.skill_desc) || char(1, 1) WHERE 1;
+END;
+CREATE TRIGGER skill_text_delete AFTER DELETE ON resume_skill WHEN 1 BEGIN
+  INSERT INTO skill_text (skill_text, rowid, body) VALUES ('delete', OLD.id, CASE WHEN instr(OLD.skill_name || OLD.skill_desc, char(0)) > 0 THEN char(2, 2, 2) ELSE '' END ||
+    lower(OLD.skill_name || char(1) || OLD.skill_desc) || char(1, 1));
+END;
+CREATE INDEX simple_job_recent ON simple_job(refreshtime DESC, id DESC);
+CREATE INDEX simple_resume_recent ON simple_resume(refreshtime DESC, id DESC);
+)SQL",
     };
     return steps;
 }
@@ -224,7 +351,7 @@ const char* const kTables[] = {
     "resume_favorite", "attention",     "interview",    "pms",          "subsite",
     "district",        "category",      "ad",           "news",         "jobfair",
     "simple_job",      "simple_resume", "hotword",      "feedback",     "setting",
-    "company_refresh"};
+    "company_refresh", "allowance"};
 
 }  // namespace
 
@@ -305,6 +432,42 @@ Query::~Query() {
     }
 }
 
+std::optional<std::vector<std::string>> indexTerms(SQLite::Database& db, const std::string& index,
+                                                   const std::string& prefix, size_t most) {
+    Connection* connection = tCurrent && &tCurrent->db == &db ? tCurrent : nullptr;
+    Connection::Terms* kept = nullptr;
+    if (connection) {
+        // The index's structure record changes with every change of the index.
+        Query structure(db, "SELECT block FROM " + index + "_data WHERE id = 10");
+        const std::string version =
+            structure.executeStep() ? structure.getColumn(0).getString() : std::string();
+        kept = &connection->terms[index];
+        if (kept->structure != version) {
+            kept->structure = version;
+            kept->byPrefix.clear();
+        }
+        if (const auto found = kept->byPrefix.find(prefix); found != kept->byPrefix.end())
+            return found->second;
+    }
+    Query vocabulary(
+        db, "SELECT term FROM " + index + "_terms WHERE term >= ?1 AND term <= ?1 || char(1114111) LIMIT ?2");
+    vocabulary.bind(1, prefix);
+    vocabulary.bind(2, static_cast<int64_t>(most) + 1);
+    std::optional<std::vector<std::string>> terms(std::in_place);
+    while (vocabulary.executeStep()) {
+        if (terms->size() == most) {
+            terms.reset();
+            break;
+        }
+        terms->push_back(vocabulary.getColumn(0).getString());
+    }
+    if (kept) {
+        if (kept->byPrefix.size() >= 256) kept->byPrefix.clear();
+        kept->byPrefix[prefix] = terms;
+    }
+    return terms;
+}
+
 // ---- Store
 
 void FairMutex::lock() {
@@ -324,17 +487,20 @@ void FairMutex::unlock() {
 namespace {
 
 // SQLite keeps memory statistics under one process-wide lock unless told not to before it starts;
-// reads on several connections would wait for each other there.
+// reads on several connections would wait for each other there (each string a statement makes takes
+// that lock). So it is told as the program starts, before any connection of the service (the outside
+// providers' store opens before this one) or of anything else.
 bool noMemoryStatistics() {
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);  // refused (and harmless) once SQLite has started
     return true;
 }
 
+[[maybe_unused]] const bool kConfiguredAtStart = noMemoryStatistics();
+
 }  // namespace
 
 Store::Store(const std::filesystem::path& file, int readers)
-    : started_(noMemoryStatistics()),
-      write_(std::make_unique<Connection>(
+    : write_(std::make_unique<Connection>(
           file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX)) {
     auto& db = write_->db;
     db.exec("PRAGMA journal_mode=WAL");
@@ -343,6 +509,10 @@ Store::Store(const std::filesystem::path& file, int readers)
     migrate();
     db.exec("PRAGMA wal_autocheckpoint=0");
     checkpointer_ = std::make_unique<Connection>(file, SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX);
+    // Reads that hold up emptying the log are waited for this long (writers wait as long).
+    checkpointer_->db.setBusyTimeout(500);
+    walFile_ = file.string() + "-wal";
+    limitWal();
     for (int i = 0; i < std::max(1, readers); ++i) {
         readers_.push_back(std::make_unique<Connection>(file, SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX));
         free_.push_back(readers_.back().get());
@@ -355,21 +525,105 @@ Store::Store(const std::filesystem::path& file, int readers)
         while (!closing_) {
             countsWake_.wait_for(lock, std::chrono::seconds(1));
             if (closing_) break;
-            const bool counts = !views_.empty() || !searches_.empty();
             lock.unlock();
-            try {
-                if (counts) flushCounts();
-            } catch (const std::exception&) {
-                // Kept for the next try (writeCounts() puts them back).
-            }
-            try {
-                // Whatever readers still use stays in the log until the next time.
-                checkpointer_->db.exec("PRAGMA wal_checkpoint(PASSIVE)");
-            } catch (const std::exception&) {
-            }
+            maintain();
             lock.lock();
         }
     });
+}
+
+void Store::maintain() {
+    std::lock_guard maintaining(maintainMutex_);
+    bool counts = false;
+    {
+        std::lock_guard lock(countsMutex_);
+        counts = !views_.empty() || !searches_.empty();
+    }
+    try {
+        if (counts) flushCounts();
+    } catch (const std::exception&) {
+        // Kept for the next try (writeCounts() puts them back).
+    }
+    try {
+        mergeTextIndexes();
+    } catch (const std::exception&) {
+        // Merged in a later round.
+    }
+    try {
+        // Whatever readers still use stays in the log until the next time.
+        checkpointer_->db.exec("PRAGMA wal_checkpoint(PASSIVE)");
+    } catch (const std::exception&) {
+    }
+    // The log starts over only when no read uses it at a write's start, which a steady load never
+    // leaves: then, and when no request has come since the last round, it is copied whole and cut to
+    // nothing. Writers wait meanwhile, under the store lock; readers that began before it are waited
+    // for a short while (those that begin after it read the store file alone).
+    const uint64_t activity = activity_.load();
+    const bool quiet = activity == lastActivity_ && busy_.load() == 0;
+    lastActivity_ = activity;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(walFile_, error);
+    if (error || size == 0 || (!quiet && static_cast<int64_t>(size) <= walLimit_)) return;
+    try {
+        std::lock_guard writing(mutex_);
+        checkpointer_->db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch (const std::exception&) {
+    }
+}
+
+namespace {
+
+// The trigram indexes of the schema.
+const char* const kTextIndexes[] = {"job_text",           "resume_text",  "simple_job_text",
+                                    "simple_resume_text", "company_text", "skill_text"};
+
+// The number of segments an index's structure record counts (after a 4-byte cookie: the levels,
+// then the segments, as SQLite's varints, seven bits a byte, the highest first); 2 when it does not
+// read so (then merging is asked, which does nothing to a single segment).
+uint64_t segmentsOf(const std::string& structure) {
+    size_t at = 4;
+    uint64_t values[2] = {0, 0};
+    for (uint64_t& value : values) {
+        for (int bytes = 0;; ++bytes) {
+            if (at >= structure.size() || bytes == 8) return 2;
+            const auto byte = static_cast<unsigned char>(structure[at++]);
+            value = (value << 7) | (byte & 0x7F);
+            if ((byte & 0x80) == 0) break;
+        }
+    }
+    return values[1];
+}
+
+}  // namespace
+
+void Store::mergeTextIndexes() {
+    // Each write of an index adds a segment of its own, which a search then reads too; the index
+    // merges them only now and then. So whenever an index holds more than one, a round merges up to
+    // 256 pages of them, until it holds one (on a connection of its own: no request's statements are
+    // compiled for it).
+    std::lock_guard writing(mutex_);
+    for (const char* index : kTextIndexes) {
+        SQLite::Statement structure(checkpointer_->db,
+                                    std::string("SELECT block FROM ") + index + "_data WHERE id = 10");
+        if (!structure.executeStep() || segmentsOf(structure.getColumn(0).getString()) <= 1) continue;
+        structure.reset();
+        checkpointer_->db.exec(std::string("INSERT INTO ") + index + "(" + index +
+                               ", rank) VALUES ('merge', -256)");
+    }
+}
+
+void Store::setWalLimit(int64_t bytes) {
+    std::lock_guard maintaining(maintainMutex_);
+    std::lock_guard writing(mutex_);
+    walLimit_ = bytes;
+    limitWal();
+}
+
+void Store::limitWal() {
+    // A log that starts over is cut back to the limit, not kept at its largest.
+    const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(walLimit_);
+    write_->db.exec(limit);
+    checkpointer_->db.exec(limit);
 }
 
 Store::~Store() {
@@ -404,8 +658,18 @@ void Store::migrate() {
     }
 }
 
+Store::Busy::Busy(Store& store) : store_(store) {
+    ++store_.activity_;
+    ++store_.busy_;
+}
+
+Store::Busy::~Busy() {
+    --store_.busy_;
+}
+
 void Store::write(const std::function<void(SQLite::Database&)>& body,
                   const std::function<void(SQLite::Database&)>& settle) {
+    const Busy busy(*this);
     std::lock_guard lock(mutex_);
     Current current(*write_);
     auto transaction = [this](const std::function<void(SQLite::Database&)>& what) {
@@ -428,6 +692,7 @@ void Store::write(const std::function<void(SQLite::Database&)>& body,
 }
 
 void Store::read(const std::function<void(SQLite::Database&)>& body) {
+    const Busy busy(*this);
     Connection* connection = nullptr;
     {
         std::unique_lock lock(poolMutex_);
@@ -467,6 +732,21 @@ void Store::betweenRequests(const std::function<void()>& change) {
 
 void Store::watchStatements(std::function<void(const std::string&)> watcher) {
     betweenRequests([&] { watcher_ = std::move(watcher); });
+}
+
+void Store::countReadSteps(std::atomic<int64_t>* steps) {
+    betweenRequests([&] {
+        for (const auto& reader : readers_) {
+            sqlite3_progress_handler(
+                reader->db.getHandle(), steps ? 1 : 0,
+                steps ? +[](void* counter) {
+                    ++*static_cast<std::atomic<int64_t>*>(counter);
+                    return 0;
+                }
+                      : nullptr,
+                steps);
+        }
+    });
 }
 
 namespace {
@@ -510,26 +790,53 @@ int64_t Store::countView(const char* table, int64_t id) {
     return pending + (writing == writingViews_.end() ? 0 : writing->second);
 }
 
+namespace {
+
+// The filter of the day's (client, word) pairs: 2^25 bits (4 MiB), each pair setting 7 of them.
+constexpr size_t kPairBits = size_t(1) << 25;
+constexpr int kPairProbes = 7;
+// Two tables of 2^20 counters of the words each client counted (2 MiB).
+constexpr size_t kClientCounters = size_t(1) << 20;
+
+}  // namespace
+
 void Store::countSearch(const std::string& word, std::string_view client, int64_t day) {
     if (client.empty()) {  // not over the network (the service's own callers): each search counts
         std::lock_guard lock(countsMutex_);
         ++searches_[word];
         return;
     }
-    // The pair is remembered by a keyed digest: short, and no one can choose pairs that collide.
+    // Pairs and clients are known by keyed digests: no one can choose ones that collide.
     std::string pair(client);
     pair += '\n';
     pair += word;
-    uint64_t digest = 0;
-    crypto_shorthash(reinterpret_cast<unsigned char*>(&digest),
-                     reinterpret_cast<const unsigned char*>(pair.data()), pair.size(), searchKey_.data());
+    uint64_t pairDigest[2] = {};
+    crypto_generichash(reinterpret_cast<unsigned char*>(pairDigest), sizeof pairDigest,
+                       reinterpret_cast<const unsigned char*>(pair.data()), pair.size(), searchKey_.data(),
+                       searchKey_.size());
+    uint64_t clientDigest = 0;
+    crypto_shorthash(reinterpret_cast<unsigned char*>(&clientDigest),
+                     reinterpret_cast<const unsigned char*>(client.data()), client.size(), searchKey_.data());
     std::lock_guard lock(countsMutex_);
-    if (day != searchDay_) {
+    if (day != searchDay_ || searchedPairs_.empty()) {
         searchDay_ = day;
-        searchedToday_.clear();
+        searchedPairs_.assign(kPairBits / 64, 0);
+        clientWords_.assign(2 * kClientCounters, 0);
     }
-    if (searchedToday_.size() >= kSearchersPerDay && !searchedToday_.count(digest)) return;
-    if (!searchedToday_.insert(digest).second) return;
+    uint8_t& first = clientWords_[clientDigest % kClientCounters];
+    uint8_t& second = clientWords_[kClientCounters + (clientDigest >> 32) % kClientCounters];
+    if (std::min(first, second) >= kWordsPerClient) return;
+    bool seen = true;
+    for (int probe = 0; probe < kPairProbes; ++probe) {
+        const uint64_t bit = (pairDigest[0] + static_cast<uint64_t>(probe) * (pairDigest[1] | 1)) % kPairBits;
+        uint64_t& slot = searchedPairs_[bit / 64];
+        const uint64_t mask = uint64_t(1) << (bit % 64);
+        seen = seen && (slot & mask) != 0;
+        slot |= mask;
+    }
+    if (seen) return;
+    if (first < 255) ++first;
+    if (second < 255) ++second;
     ++searches_[word];
 }
 
@@ -606,7 +913,8 @@ void Store::clear() {
         std::lock_guard lock(countsMutex_);
         views_.clear();
         searches_.clear();
-        searchedToday_.clear();
+        searchedPairs_.clear();
+        clientWords_.clear();
     }
     std::lock_guard lock(mutex_);
     SQLite::Transaction transaction(db());

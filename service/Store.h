@@ -2,6 +2,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -9,11 +10,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,14 @@ class Connection {
 
     // A kept statement of `sql`, or a new one when none is free.
     std::unique_ptr<SQLite::Statement> take(const std::string& sql);
+
+    // Terms of the text indexes read on this connection (see indexTerms()), by index: the index's
+    // structure record they were read under, and the terms by prefix (none: too many).
+    struct Terms {
+        std::string structure;
+        std::map<std::string, std::optional<std::vector<std::string>>> byPrefix;
+    };
+    std::map<std::string, Terms> terms;
     // Gives a statement back, reset and unbound, to be kept.
     void give(std::unique_ptr<SQLite::Statement> statement);
 
@@ -68,6 +77,13 @@ class Query {
     std::unique_ptr<SQLite::Statement> statement_;
 };
 
+// The terms of the trigram index `index` (a table of the store's schema) that begin with `prefix`,
+// at most `most` of them (none when there are more), as the current request's transaction sees them.
+// Its vocabulary is read by a statement that is compiled anew each time, so the request's connection
+// keeps what it read until the index changes.
+std::optional<std::vector<std::string>> indexTerms(SQLite::Database& db, const std::string& index,
+                                                   const std::string& prefix, size_t most);
+
 // A lock taken in the order it was asked for, so that no writer waits behind ever newer ones.
 class FairMutex {
   public:
@@ -89,7 +105,9 @@ class FairMutex {
 //
 // View counters and search counts are gathered in memory and written in one batch at most every
 // second and when the store closes (flushCounts() writes them at once). The write-ahead log is copied
-// into the store file by a background thread every second, not by the request that fills it.
+// into the store file by a background thread every second, not by the request that fills it; that
+// thread also empties the log whenever it passes its limit or a second has gone by without a request,
+// so the log stays bounded however steady the load.
 class Store {
   public:
     explicit Store(const std::filesystem::path& file, int readers = 4);
@@ -113,18 +131,27 @@ class Store {
     // this one included, which a reply adds to the stored count it shows.
     int64_t countView(const char* table, int64_t id);
     // One more search of `word` among the hot words, by `client` (its address or network) on `day`:
-    // each client counts a word once a day. At most kHotWordRows words are kept: beyond them the least
-    // searched go, the oldest first.
+    // each client counts a word once a day, and at most kWordsPerClient words a day. At most
+    // kHotWordRows words are kept: beyond them the least searched go, the oldest first.
     void countSearch(const std::string& word, std::string_view client, int64_t day);
     static constexpr int kHotWordRows = 1000;
-    // Distinct (client, word) pairs remembered for a day; further pairs that day are not counted.
-    static constexpr size_t kSearchersPerDay = 200000;
+    static constexpr int kWordsPerClient = 20;
     // Writes the gathered counts now.
     void flushCounts();
+    // What the store does in the background about once a second: writes the gathered counts and copies
+    // the write-ahead log into the store file. Test tooling may run a round of it at once.
+    void maintain();
+    // The size of the write-ahead log beyond which it is emptied (the default: kWalLimit).
+    void setWalLimit(int64_t bytes);
+    static constexpr int64_t kWalLimit = 32ll * 1024 * 1024;
 
     // Test tooling: `watcher` hears the text of every statement the operations run. It is set between
     // requests: the call waits until no request holds a connection, and the requests after it see it.
     void watchStatements(std::function<void(const std::string&)> watcher);
+    // Test tooling: from now on `steps` (none: nothing) counts the virtual machine instructions run on
+    // the read connections, those of every statement a read runs and those the text indexes run
+    // inside: the work of reading and filtering rows. Set between requests, as watchStatements().
+    void countReadSteps(std::atomic<int64_t>* steps);
     // Test tooling: `watcher` hears what each statement compiled on a request connection from now on
     // touches ("read member.uid", "update session.last_used", ...), once per thing touched; statements
     // kept from before are compiled again once. Set between requests, as watchStatements().
@@ -144,7 +171,6 @@ class Store {
     // Runs `change` while no request holds the write connection or a read connection, under the locks
     // that the next requests take.
     void betweenRequests(const std::function<void()>& change);
-    bool started_;  // SQLite configured before the first connection
     std::function<void(const std::string&)> watcher_;
     std::function<void(const std::string&)> compileWatcher_;
     std::unique_ptr<Connection> write_;
@@ -163,11 +189,37 @@ class Store {
     // Views taken by writeCounts() and not yet committed, under countsMutex_.
     std::map<std::pair<std::string, int64_t>, int64_t> writingViews_;
     std::map<std::string, int64_t> searches_;  // under countsMutex_
-    // Keyed digests of the (client, word) pairs counted on searchDay_, under countsMutex_.
-    std::unordered_set<uint64_t> searchedToday_;
+    // What searchDay_ has counted, in memory of a fixed size whatever the number of clients (under
+    // countsMutex_, made at the first search counted): the (client, word) pairs as bits set by their
+    // keyed digests (a filter that may take a new pair for one seen, rarely while it holds fewer than a
+    // few million pairs, never the other way), and the words each client counted, in two tables of
+    // counters chosen by the client's digest (a client's count is the lower of its two).
+    std::vector<uint64_t> searchedPairs_;
+    std::vector<uint8_t> clientWords_;
     int64_t searchDay_ = 0;
     std::array<unsigned char, 16> searchKey_{};
     bool closing_ = false;  // under countsMutex_
+    // Sets the log's size limit on the connections that write; the caller holds mutex_.
+    void limitWal();
+    // Merges the segments of the text indexes, a little at a time.
+    void mergeTextIndexes();
+    // A request on the store, from its start to its end.
+    class Busy {
+      public:
+        explicit Busy(Store& store);
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+      private:
+        Store& store_;
+    };
+    std::atomic<uint64_t> activity_{0};  // requests begun
+    std::atomic<int> busy_{0};           // requests under way
+    std::mutex maintainMutex_;           // one round of maintain() at a time; taken before mutex_
+    uint64_t lastActivity_ = 0;          // activity_ at the last round, under maintainMutex_
+    int64_t walLimit_ = kWalLimit;       // under maintainMutex_
+    std::string walFile_;
     std::thread counter_;
 };
 

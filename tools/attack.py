@@ -12,7 +12,9 @@ session). It leaves marks: codes sent, failed logins counted (the accounts hr10-
 loopback addresses wait a while), person18's password reset to "owner1", members f<n>x<i>x<j>
 registered, a micro job post, an hour of code sends used up for this address, person06's avatar
 and video replaced, a few outside accounts made at the stand-in providers, hot word rows, and (where
-a GET still deletes) a job of demo_company gone. With --data (and --service) it also reads what only
+a GET still deletes) a job of demo_company gone; the avatars of person01-person11 replaced, feedback,
+jobs of hr13-hr15 published and deleted, micro job posts, and with --data 20,000 jobs of demo_company
+put in the store. With --data (and --service) it also reads what only
 the machine shows: --last-code, the hot word rows and the modes of the data folder's files. The connections
 that hold the service up come from 127.0.0.2, another client than the one whose searches are timed
 (127.0.0.1), and the items of the second round send from loopback addresses of their own
@@ -1065,6 +1067,224 @@ def providerLimits():
            f"{lifetime} s" if lifetime is not None else f"no end in \"{token[:12]}…\" (HTTP {status})")
 
 
+# ---- fourth round: growth without bounds, keyword searches on a grown store, hot words that freeze
+# (items R4.5-R4.7). Each sends from loopback addresses of its own (127.0.40.x-127.0.49.x).
+
+def uploadFrom(source, fields, part, filename, data, cookie):
+    """A multipart upload from a local address of its own: the json reply or None."""
+    boundary = "0xKhTmLbOuNdArY"
+    body = b""
+    for name, value in [("phonekey", ARGS.phonekey)] + list(fields):
+        body += (f"--{boundary}\r\nContent-Disposition: form-data; name=\"{name}\"\r\n\r\n{value}\r\n").encode()
+    body += (f"--{boundary}\r\nContent-Disposition: form-data; name=\"{part}\"; filename=\"{filename}\"\r\n"
+             f"Content-Type: image/png\r\n\r\n").encode() + data + f"\r\n--{boundary}--\r\n".encode()
+    url = urllib.parse.urlparse(ARGS.url)
+    connection = http.client.HTTPConnection(url.hostname, url.port or 80, timeout=120, source_address=(source, 0))
+    try:
+        connection.request("POST", "/sphone/index.php", body,
+                           {"Content-Type": f"multipart/form-data; boundary={boundary}", "Cookie": cookie})
+        return json.loads(connection.getresponse().read())
+    except (OSError, http.client.HTTPException, ValueError):
+        return None
+    finally:
+        connection.close()
+
+
+def walWatch():
+    """The largest size of the store's write-ahead log seen while the returned stop() is not called,
+    sampled ten times a second (None without --data)."""
+    if not ARGS.data:
+        return lambda: None
+    import os
+    path = os.path.join(ARGS.data, "kelvaro.db-wal")
+    largest = [0]
+    done = threading.Event()
+
+    def sample():
+        while not done.wait(0.1):
+            try:
+                largest[0] = max(largest[0], os.path.getsize(path))
+            except OSError:
+                pass
+
+    thread = threading.Thread(target=sample)
+    thread.start()
+
+    def stop():
+        done.set()
+        thread.join()
+        return largest[0]
+    return stop
+
+
+def growthUploads():
+    """Ten free members of one address store 2 MB pictures as fast as they can, as the attacker's
+    members stored 630 MB in 56 s; the address's day holds 1 GB, each member's 256 MB."""
+    picture = png(16, 16)
+    picture = picture[:-12] + pngChunk(b"zzZz", b"\0" * (1900 * 1024)) + picture[-12:]
+    stopWal = walWatch()
+    source = "127.0.40.1"
+    accepted, refusals, started = 0, {}, time.monotonic()
+    for n in range(1, 11):
+        name = f"person{n:02d}"
+        cookie = "; ".join(login(name, "demo123", source)[1])
+        fields = [("mact", "avatar_photo"), ("username", name), ("act", "avatar"), ("userpwd", "demo123")]
+        for _ in range(200):
+            reply = uploadFrom(source, fields, "uploadedfile", "filename0.png", picture, cookie)
+            if reply and reply.get("status") == 1:
+                accepted += len(picture)
+                continue
+            refusals[message(reply)] = refusals.get(message(reply), 0) + 1
+            break
+        if accepted > 1100 * 1024 * 1024:
+            break
+    seconds = time.monotonic() - started
+    report("R4.5", "ten members of one address uploading 1.9 MB pictures",
+           accepted <= 1024 * 1024 * 1024 and "今日上传文件已达上限，请明天再试" in refusals,
+           f"{accepted / 1024 / 1024:.0f} MB taken in {seconds:.0f} s, then " +
+           ", ".join(f"\"{m}\" x{c}" for m, c in refusals.items()))
+    other = "127.0.40.2"
+    cookie = "; ".join(login("person11", "demo123", other)[1])
+    reply = uploadFrom(other, [("mact", "avatar_photo"), ("username", "person11"), ("act", "avatar"),
+                               ("userpwd", "demo123")], "uploadedfile", "filename0.png", png(16, 16), cookie)
+    report("R4.5", "a member of another address uploads meanwhile", reply is not None and reply.get("status") == 1,
+           f"\"{message(reply)}\"")
+    growthWal(stopWal())
+
+
+def growthFeedback():
+    fields = [("mact", "suggest"), ("infotype", "2"), ("feedback", "职位信息过期了"), ("tel", "13800000000")]
+    answers = [message(post(fields, source="127.0.41.1")[0]) for _ in range(200)]
+    taken = sum(1 for a in answers if a == "感谢您的反馈")
+    report("R4.5", "200 pieces of anonymous feedback from one address", taken <= 10 and
+           answers[-1] == "反馈次数过多，请一小时后再试", f"{taken} stored, the last answered \"{answers[-1]}\"")
+    other = message(post(fields, source="127.0.41.2")[0])
+    report("R4.5", "feedback from another address meanwhile", other == "感谢您的反馈", f"\"{other}\"")
+
+
+def growthJobs():
+    """Companies of one address publishing and deleting jobs, as the attacker published 20,000 in 96 s."""
+    source = "127.0.42.1"
+    job = [("act", "save"), ("add_mode", "1"), ("jobs_name", "仓储搬运工"), ("nature", "1"), ("topclass", "5"),
+           ("category", "52"), ("subclass", "522"), ("amount", "3"), ("district", "104"), ("subsite_id", "4"),
+           ("wage", "3"), ("education", "2"), ("experience", "1"), ("contents", "负责货物装卸"),
+           ("contact", "王先生"), ("telephone", "13910000001")]
+    published, answers, started = {}, {}, time.monotonic()
+    for company in ("hr13", "hr14", "hr15"):
+        published[company] = 0
+        for _ in range(80):
+            reply = post([("mact", "add_jobs"), ("username", company), ("userpwd", "demo123")] + job,
+                         source=source)[0]
+            if not reply or reply.get("status") != 1:
+                answers[message(reply)] = answers.get(message(reply), 0) + 1
+                break
+            published[company] += 1
+            post([("mact", "delete_jobs"), ("username", company), ("userpwd", "demo123"),
+                  ("id", str(reply["data"]["pid"]))], source=source)
+    seconds = time.monotonic() - started
+    report("R4.5", "three companies of one address publishing and deleting jobs",
+           max(published.values()) <= 50 and sum(published.values()) <= 100 and
+           "发布职位次数过多，请一小时后再试" in answers,
+           ", ".join(f"{c} {n}" for c, n in published.items()) + f" published in {seconds:.1f} s, then " +
+           ", ".join(f"\"{m}\" x{c}" for m, c in answers.items()))
+    notice = [("act", "add"), ("comname", "某物流"), ("jobname", "搬运工"), ("amount", "1"), ("district", "104"),
+              ("sdistrict", "0"), ("detailed", "装卸"), ("contact", "王"), ("tel", "13911112222"),
+              ("subsite_id", "4"), ("pwd", "1234"), ("validity", "7")]
+    answers = [message(post([("mact", "simple_operation")] + notice, source="127.0.42.2")[0]) for _ in range(30)]
+    taken = sum(1 for a in answers if a == "发布成功")
+    report("R4.5", "30 micro job posts from one address", taken <= 20 and answers[-1] == "发布次数过多，请一小时后再试",
+           f"{taken} published, the last answered \"{answers[-1]}\"")
+
+
+def growthWal(largest):
+    if largest is None:
+        print("item R4.5: the write-ahead log: skipped (needs --data)")
+        return
+    import os
+    path = os.path.join(ARGS.data, "kelvaro.db-wal")
+    time.sleep(3)  # a round with no request empties it
+    after = os.path.getsize(path) if os.path.exists(path) else 0
+    report("R4.5", "the write-ahead log under the uploads, and after 3 quiet seconds",
+           largest <= 64 * 1024 * 1024 and after == 0,
+           f"at most {largest / 1024 / 1024:.1f} MB, then {after / 1024 / 1024:.1f} MB")
+
+
+def grownKeywordSearch():
+    """Keyword searches of 32 clients and the job pages of another on a store grown by 20,000 jobs (put
+    in the store directly with --data, as the attacker's publishing did before it was limited)."""
+    if ARGS.data:
+        import sqlite3
+        with sqlite3.connect(f"{ARGS.data}/kelvaro.db", timeout=30) as db:
+            now = int(time.time())
+            db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                       "INSERT INTO job (uid, company_id, companyname, jobs_name, contents, category_cn, subsite_id, "
+                       "district_cn, wage_cn, refreshtime, addtime, deadline) SELECT uid, id, companyname, "
+                       "'仓储搬运工' || i, '负责货物装卸、盘点与日常搬运', '普工', 4, '北京/海淀区', '3000-4500元/月', "
+                       "?, ?, ? FROM n CROSS JOIN (SELECT uid, id, companyname FROM company ORDER BY id LIMIT 1)",
+                       (now, now, now + 30 * 86400))
+        time.sleep(10)  # the store's rounds merge what the index took
+    else:
+        print("item R4.6: the store is searched as it is (20,000 more jobs need --data)")
+    stop = threading.Event()
+    timings, errors = [], [0]
+
+    def searcher(i):
+        while not stop.is_set():
+            reply, _, took = post([("mact", "jobs"), ("key", ("开发", "工程师", "Java", "销售经理")[i % 4]),
+                                   ("subsite_id", "4"), ("start", "0"), ("row", "10")], source=f"127.0.43.{1 + i}")
+            if reply and reply.get("status") == 1:
+                timings.append(took)
+            else:
+                errors[0] += 1
+
+    threads = [threading.Thread(target=searcher, args=(i,)) for i in range(32)]
+    for t in threads:
+        t.start()
+    time.sleep(1)
+    pages = [post([("mact", "jobs_show"), ("id", str(1 + i % 20))], source="127.0.44.1")[2] for i in range(100)]
+    time.sleep(4)
+    stop.set()
+    for t in threads:
+        t.join()
+    timings.sort()
+    p50, p99 = timings[len(timings) // 2], timings[len(timings) * 99 // 100]
+    report("R4.6", "32 clients searching keys" + (" on a store of 20,000 more jobs" if ARGS.data else ""),
+           p99 < 1.0 and errors[0] == 0,
+           f"{len(timings) / 5:.0f} searches a second, p50 {p50 * 1000:.0f} ms, p99 {p99 * 1000:.0f} ms, "
+           f"{errors[0]} failed (the clients' own time in Python included)")
+    report("R4.6", "job pages meanwhile", statistics.median(pages) < 0.2,
+           f"median {statistics.median(pages) * 1000:.0f} ms, slowest {max(pages) * 1000:.0f} ms")
+
+
+def hotWordsFreeze():
+    """One address searching thousands of distinct words, then a fresh word from five other addresses."""
+    stamp = int(time.time()) % 100000
+    words = [f"冻{stamp}x{i}" for i in range(2000)]
+
+    def flood(part):
+        for word in words[part::8]:
+            post([("mact", "jobs"), ("key", word), ("start", "0"), ("row", "1")], source="127.0.45.1")
+
+    threads = [threading.Thread(target=flood, args=(part,)) for part in range(8)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    fresh = f"新词{stamp}"
+    for n in range(5):
+        post([("mact", "jobs"), ("key", fresh), ("start", "0"), ("row", "1")], source=f"127.0.46.{1 + n}")
+    time.sleep(1.5)  # searches are counted about once a second
+    if not ARGS.data:
+        print("item R4.7: hot word counts: skipped (needs --data)")
+        return
+    import sqlite3
+    with sqlite3.connect(f"file:{ARGS.data}/kelvaro.db?mode=ro", uri=True) as db:
+        counted = db.execute(f"SELECT COUNT(*) FROM hotword WHERE w_word LIKE '冻{stamp}x%'").fetchone()[0]
+        hot = db.execute("SELECT COALESCE(MAX(w_hot), 0) FROM hotword WHERE w_word = ?", (fresh,)).fetchone()[0]
+    report("R4.7", "2,000 distinct words from one address", counted <= 20, f"{counted} of them counted")
+    report("R4.7", "a fresh word from five other addresses afterwards", hot == 5, f"counted {hot}")
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -1084,7 +1304,8 @@ def main():
                  reUploads, storageCap, codes, slowSenders, slowBodies, wrongPasswords, resetFromAnotherDevice,
                  overlongPasswords, registrationFlood, strangerLockout, logoutKey, microPostGuesses,
                  logForging, hotWordBuying, writesOverGet, smallerFaults, codeSends, hashingShare,
-                 registrationsPerAddress, emailSquatting, providerLimits):
+                 registrationsPerAddress, emailSquatting, providerLimits, growthUploads, growthFeedback,
+                 growthJobs, grownKeywordSearch, hotWordsFreeze):
         if ARGS.only and step.__name__ not in ARGS.only.split(","):
             continue
         step()

@@ -18,6 +18,7 @@
 #include "support/ScreenStub.h"
 #include "support/StandIn.h"
 #include "support/TempFolder.h"
+#include "ui/Control.h"
 #include "ui/Keyboard.h"
 #include "ui/Make.h"
 #include "ui/TextView.h"
@@ -74,6 +75,46 @@ TEST_F(StandInServiceTest, FeedbackIsStoredAsTypedAndTheFormCloses) {
     EXPECT_EQ(row.getColumn(0).getInt(), 4);
     EXPECT_EQ(row.getColumn(1).getString(), " 职位信息过期了 ");
     EXPECT_EQ(row.getColumn(2).getString(), "13800000000");
+}
+
+TEST_F(StandInServiceTest, FeedbackBeyondTheAddresssShareIsRefusedAndTheFormKeepsWhatWasTyped) {
+    service_.reset();
+    service_ = std::make_unique<testsupport::StandIn>(
+        fs::path(),
+        testsupport::StandInOptions{.clock = std::nullopt, .configure = [](service::Config& config) {
+                                        config.feedbackPerAddressHour = 1;
+                                    }});
+    folder_ = service_->folder();
+    auto send = [&](const std::string& text) {
+        auto form = open<FeekbackViewController>();
+        EXPECT_TRUE(tap(tagged(2, form->view().get())));
+        EXPECT_TRUE(tap(one<ui::TextView>(form->view().get())));
+        type(text);
+        EXPECT_TRUE(tap(field("请输入您的联系方式")));
+        type("13800000000");
+        pressReturn();
+        EXPECT_TRUE(tap("提交"));
+        return form;
+    };
+    send("第一条反馈");
+    EXPECT_EQ(alertMessage(), "反馈成功！");
+    answerAlert("确定");
+
+    // The address's second one within the hour: the service's refusal, then the form's own, and the
+    // form stays with everything typed for a later try.
+    auto form = send("第二条反馈");
+    EXPECT_EQ(alertMessage(), "反馈次数过多，请一小时后再试");
+    ASSERT_TRUE(answerAlert("确定"));
+    EXPECT_EQ(alertMessage(), "反馈失败");
+    ASSERT_TRUE(answerAlert("确定"));
+    EXPECT_EQ(stack_->controllers().back(), form);
+    EXPECT_EQ(one<ui::TextView>(form->view().get())->text(), "第二条反馈");
+    EXPECT_EQ(field("请输入您的联系方式")->text(), "13800000000");
+    const auto* chosen = dynamic_cast<const ui::Control*>(tagged(2, form->view().get()));
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_TRUE(chosen->isSelected());
+    SQLite::Database db(folder_ / "kelvaro.db", SQLite::OPEN_READONLY);
+    EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM feedback WHERE feedback = '第二条反馈'").getInt(), 0);
 }
 
 TEST_F(StandInServiceTest, AboutScreenShowsTheServicesData) {

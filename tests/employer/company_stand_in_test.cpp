@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "account/CentreFixture.h"
 #include "account/LoginViewController.h"
@@ -94,18 +95,72 @@ class CompanyStandInTest : public CentreFixture {
         EXPECT_NE(ShownJobRows(form).value(row).text(), JobRows::placeholder(row));
     }
 
+    // Logs the seeded company in through the login screen: its centre.
+    CompanyCenterViewController* logInAsDemoCompany() {
+        openStack(ui::make<LoginViewController>());
+        typeInto("请输入用户名/邮箱/手机号", "demo_company");
+        typeInto("请输入密码", "demo123");
+        EXPECT_TRUE(tap(text("登录", top()->view().get())));
+        advance(0.5);
+        EXPECT_EQ(alertMessage(), "");
+        auto* centre = dynamic_cast<CompanyCenterViewController*>(top());
+        EXPECT_NE(centre, nullptr) << dump();
+        return centre;
+    }
+    // Fills every row of the publish form, through every picker, for a job of that name.
+    void fillInJob(PublishViewController& form, const std::string& name) {
+        typeInto("请输入职位名称", name);
+        typeInto("请输入人数", "2");
+        typeInto("请输入联系人", "周女士");
+        typeInto("请输入联系电话", "0571-86660000");
+        typeInto("请输入邮箱", "jobs@demo.example");
+        for (int row : {JobRows::Nature, JobRows::Wage, JobRows::Education, JobRows::Experience}) {
+            SCOPED_TRACE(row);
+            chooseFirst(form, row);
+        }
+
+        ASSERT_TRUE(tap(ShownJobRows(form).rowView(JobRows::Category).get()));
+        advance(0.5);
+        auto* jobs = dynamic_cast<MutableMenuViewController*>(top());
+        ASSERT_NE(jobs, nullptr);
+        tapJob(*jobs, "技术/IT");
+        tapJob(*jobs, "软件开发");
+        tapJob(*jobs, "C++开发工程师");
+        ASSERT_TRUE(tapRightButton());
+        advance(0.5);
+        ASSERT_EQ(top(), &form);
+        EXPECT_EQ(ShownJobRows(form).value(JobRows::Category).text(), "C++开发工程师");
+
+        ASSERT_TRUE(tap(ShownJobRows(form).rowView(JobRows::District).get()));
+        advance(0.5);
+        auto* districts = dynamic_cast<MutableSubsiteViewController*>(top());
+        ASSERT_NE(districts, nullptr);
+        ASSERT_GT(rowCount(*districts), 0u);
+        tapCell(tableOf(*districts), 0);  // the first branch site opens its districts
+        ASSERT_GT(rowCount(*districts), 1u);
+        tapCell(tableOf(*districts), 1);  // its first district
+        ASSERT_TRUE(tapRightButton());
+        advance(0.5);
+        ASSERT_EQ(top(), &form);
+        EXPECT_NE(ShownJobRows(form).value(JobRows::District).text(), "请选择工作地区");
+
+        ASSERT_TRUE(tap(ShownJobRows(form).rowView(JobRows::Contents).get()));
+        auto* editor = dynamic_cast<IntruduceViewController*>(top());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(tap(testsupport::findIn<ui::TextView>(editor->view().get())));
+        type("负责车载设备软件开发");
+        ASSERT_TRUE(tapRightButton());
+        advance(0.5);
+        ASSERT_EQ(top(), &form);
+        EXPECT_EQ(ShownJobRows(form).value(JobRows::Contents).text(), "已输入10字");
+    }
+
     std::unique_ptr<testsupport::StandIn> standIn;
 };
 
 TEST_F(CompanyStandInTest, SeededCompanyLogsInPublishesAJobAndLogsOut) {
-    openStack(ui::make<LoginViewController>());
-    typeInto("请输入用户名/邮箱/手机号", "demo_company");
-    typeInto("请输入密码", "demo123");
-    ASSERT_TRUE(tap(text("登录", top()->view().get())));
-    advance(0.5);
-    ASSERT_EQ(alertMessage(), "");
-    auto* centre = dynamic_cast<CompanyCenterViewController*>(top());
-    ASSERT_NE(centre, nullptr) << dump();
+    auto* centre = logInAsDemoCompany();
+    ASSERT_NE(centre, nullptr);
     const T_User member = *InitData::getUser();
     EXPECT_EQ(member.utype, 1);
 
@@ -123,51 +178,7 @@ TEST_F(CompanyStandInTest, SeededCompanyLogsInPublishesAJobAndLogsOut) {
     auto* form = dynamic_cast<PublishViewController*>(top());
     ASSERT_NE(form, nullptr);
     EXPECT_GT(form->mode(), 0);
-    typeInto("请输入职位名称", "嵌入式开发工程师");
-    typeInto("请输入人数", "2");
-    typeInto("请输入联系人", "周女士");
-    typeInto("请输入联系电话", "0571-86660000");
-    typeInto("请输入邮箱", "jobs@demo.example");
-    for (int row : {JobRows::Nature, JobRows::Wage, JobRows::Education, JobRows::Experience}) {
-        SCOPED_TRACE(row);
-        chooseFirst(*form, row);
-    }
-
-    ASSERT_TRUE(tap(ShownJobRows(*form).rowView(JobRows::Category).get()));
-    advance(0.5);
-    auto* jobs = dynamic_cast<MutableMenuViewController*>(top());
-    ASSERT_NE(jobs, nullptr);
-    tapJob(*jobs, "技术/IT");
-    tapJob(*jobs, "软件开发");
-    tapJob(*jobs, "C++开发工程师");
-    ASSERT_TRUE(tapRightButton());
-    advance(0.5);
-    ASSERT_EQ(top(), form);
-    EXPECT_EQ(ShownJobRows(*form).value(JobRows::Category).text(), "C++开发工程师");
-
-    ASSERT_TRUE(tap(ShownJobRows(*form).rowView(JobRows::District).get()));
-    advance(0.5);
-    auto* districts = dynamic_cast<MutableSubsiteViewController*>(top());
-    ASSERT_NE(districts, nullptr);
-    ASSERT_GT(rowCount(*districts), 0u);
-    tapCell(tableOf(*districts), 0);  // the first branch site opens its districts
-    ASSERT_GT(rowCount(*districts), 1u);
-    tapCell(tableOf(*districts), 1);  // its first district
-    ASSERT_TRUE(tapRightButton());
-    advance(0.5);
-    ASSERT_EQ(top(), form);
-    const std::string districtPath = ShownJobRows(*form).value(JobRows::District).text();
-    EXPECT_NE(districtPath, "请选择工作地区");
-
-    ASSERT_TRUE(tap(ShownJobRows(*form).rowView(JobRows::Contents).get()));
-    auto* editor = dynamic_cast<IntruduceViewController*>(top());
-    ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(tap(testsupport::findIn<ui::TextView>(editor->view().get())));
-    type("负责车载设备软件开发");
-    ASSERT_TRUE(tapRightButton());
-    advance(0.5);
-    ASSERT_EQ(top(), form);
-    EXPECT_EQ(ShownJobRows(*form).value(JobRows::Contents).text(), "已输入10字");
+    fillInJob(*form, "嵌入式开发工程师");
 
     ASSERT_TRUE(tapRightButton());
     advance(0.5);
@@ -187,6 +198,51 @@ TEST_F(CompanyStandInTest, SeededCompanyLogsInPublishesAJobAndLogsOut) {
     EXPECT_FALSE(InitData::getUser());
     EXPECT_NE(dynamic_cast<LoginViewController*>(top()), nullptr);
     EXPECT_EQ(stack().controllers().size(), 1u);
+}
+
+TEST_F(CompanyStandInTest, AJobBeyondTheHoursShareIsRefusedAndTheFormKeepsItsRows) {
+    standIn.reset();
+    standIn = std::make_unique<testsupport::StandIn>(
+        folder(), testsupport::StandInOptions{
+                      .configure = [](service::Config& config) { config.jobsPerCompanyHour = 1; }});
+    auto* centre = logInAsDemoCompany();
+    ASSERT_NE(centre, nullptr);
+    ASSERT_TRUE(tap(centreviews::menuButton(*centre, CompanyCenterViewController::PublishMenu)));
+    ASSERT_EQ(alertMessage(), "");
+    auto* form = dynamic_cast<PublishViewController*>(top());
+    ASSERT_NE(form, nullptr);
+    fillInJob(*form, "嵌入式开发工程师");
+    std::vector<std::string> rows;
+    for (int row = 0; row < JobRows::kCount; ++row) rows.push_back(ShownJobRows(*form).text(row));
+
+    // Meanwhile the company's share of the hour goes to a job published elsewhere.
+    const auto elsewhere = standIn->service().answer(
+        service::parseFormBody(
+            "mact=add_jobs&&phonekey=520831&&username=demo_company&&userpwd=demo123&&act=save"
+            "&&add_mode=1&&jobs_name=仓库理货员&&nature=1&&topclass=5&&category=52&&subclass=522"
+            "&&amount=3&&district=104&&subsite_id=4&&wage=3&&education=2&&experience=1"
+            "&&contents=理货&&contact=王先生&&telephone=13910000001"),
+        {}, {"", "", "127.0.0.9"});
+    ASSERT_NE(elsewhere.body.find("\"status\":1"), std::string::npos) << elsewhere.body;
+
+    // The form's job is refused in the service's words; the form stays, every row as filled in.
+    ASSERT_TRUE(tapRightButton());
+    advance(0.5);
+    EXPECT_EQ(alertMessage(), "发布职位次数过多，请一小时后再试");
+    ASSERT_TRUE(answerAlert("确定"));
+    ASSERT_EQ(top(), form);
+    for (int row = 0; row < JobRows::kCount; ++row)
+        EXPECT_EQ(ShownJobRows(*form).text(row), rows[row]) << row;
+    EXPECT_EQ(standIn->column("SELECT COUNT(*) FROM job WHERE jobs_name = '嵌入式开发工程师'"),
+              std::vector<std::string>{"0"});
+
+    // Back on the centre, the menu says so before another form is opened.
+    ASSERT_TRUE(tapBack(stack()));
+    ASSERT_EQ(top(), centre);
+    ASSERT_TRUE(tap(centreviews::menuButton(*centre, CompanyCenterViewController::PublishMenu)));
+    EXPECT_EQ(alertMessage(), "发布职位次数过多，请一小时后再试");
+    ASSERT_TRUE(answerAlert("确定"));
+    EXPECT_EQ(top(), centre);
 }
 
 TEST_F(CompanyStandInTest, NewCompanyFillsItsProfileAndLandsOnTheCentre) {

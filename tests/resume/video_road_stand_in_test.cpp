@@ -169,5 +169,40 @@ TEST_F(VideoRoadStandInTest, AnExpiredSessionIsRenewedSilentlyAndNoCurrentResume
     EXPECT_EQ(logged.back(), "add 0");
 }
 
+TEST_F(VideoRoadStandInTest, AnUploadBeyondTheDaysShareIsRefusedAndTheTakeStaysForLater) {
+    const fs::path file = videos() / "20260102030405.mp4";
+    ASSERT_TRUE(recordMovie(file, 1));
+    // A member's share of the day: one upload of this take, not two.
+    const auto share = static_cast<int64_t>(fs::file_size(file) * 3 / 2);
+    standIn.reset();
+    standIn = std::make_unique<testsupport::StandIn>(
+        folder(), testsupport::StandInOptions{.configure = [share](service::Config& config) {
+            config.uploadBytesPerMemberDay = share;
+        }});
+    logIn();
+    openOnHost(ui::make<VideoPlayViewController>(file.string(), 1, false));
+    ASSERT_TRUE(tap("上传"));
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_TRUE(hostIsTop());
+    const std::string first = videoOfResume();
+
+    // The same take once more that day: the service's refusal, and the screen stays with its file.
+    auto review = ui::make<VideoPlayViewController>(file.string(), 1, true);
+    openOnHost(review);
+    ASSERT_TRUE(tap("上传"));
+    EXPECT_EQ(alertMessage(), "今日上传文件已达上限，请明天再试");
+    ASSERT_TRUE(answerAlert("确定"));
+    EXPECT_EQ(top(), review.get());
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(videoOfResume(), first);
+
+    // The next day it goes up from the same screen.
+    standIn->clock += 86400;
+    ASSERT_TRUE(tap("上传"));
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_TRUE(hostIsTop());
+    EXPECT_NE(videoOfResume(), first);
+}
+
 }  // namespace
 }  // namespace videotest

@@ -30,6 +30,9 @@ std::string body(const std::vector<std::pair<std::string, std::string>>& fields)
 TEST_F(Load, EightClientsTenThousandMixedRequests) {
     constexpr int kThreads = 8;
     constexpr int kPerThread = 1250;
+    // Every client shares one address, whose hourly share of new jobs is not what this measures.
+    config.jobsPerCompanyHour = config.jobsPerAddressHour = kThreads * kPerThread;
+    restartService();
     const int64_t clicksBefore = count("SELECT SUM(click) FROM job WHERE id <= 20");
     const int64_t membersBefore = count("SELECT COUNT(*) FROM member");
     const int64_t jobsBefore = count("SELECT COUNT(*) FROM job");

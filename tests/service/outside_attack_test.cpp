@@ -221,6 +221,45 @@ TEST_F(OutsideAttack, TheHotWordsKeepABoundedNumberOfRows) {
         1);
 }
 
+TEST_F(OutsideAttack, NoAddressAndNoCrowdOfThemStopsTheDaysHotWordCounts) {
+    auto counted = [&](const std::string& word) {
+        service->store().flushCounts();
+        return count("SELECT COALESCE(MAX(w_hot), 0) FROM hotword WHERE w_word = '" + word + "'");
+    };
+    auto searchFrom = [&](const std::string& source, const std::string& word) {
+        const Raw found = from(source, "jobs", {{"key", word}, {"start", "0"}, {"row", "1"}});
+        ASSERT_EQ(found.json["status"], 1) << found.body;
+    };
+    // The day of the service's clock as the searches count it (UTC+8).
+    auto today = [&] { return (clock.load() + 8 * 3600) / 86400; };
+
+    // One address counts a share of the day's words; its further distinct words count nothing.
+    for (int i = 0; i < 25; ++i) searchFrom("127.0.2.1", "词" + std::to_string(100 + i));
+    EXPECT_EQ(counted("词100"), 1);
+    EXPECT_EQ(counted("词119"), 1);
+    EXPECT_EQ(counted("词120"), 0);
+    EXPECT_EQ(counted("词124"), 0);
+
+    // 201,000 distinct words from one address (counted as each of its searches counts them): a word
+    // searched afterwards from five other addresses counts five.
+    for (int i = 0; i < 201000; ++i)
+        service->store().countSearch("洪" + std::to_string(i), "127.0.2.2", today());
+    for (int source = 3; source <= 7; ++source) searchFrom("127.0.2." + std::to_string(source), "新词一");
+    EXPECT_EQ(counted("新词一"), 5);
+
+    // The next day, 10,000 addresses spend their whole share on 500 words: a word of the day still
+    // counts for every address that searches it.
+    advance(86400);
+    for (int address = 0; address < 10000; ++address) {
+        const std::string client =
+            "10." + std::to_string(address / 256) + "." + std::to_string(address % 256) + ".9";
+        for (int i = 0; i < 20; ++i)
+            service->store().countSearch("众" + std::to_string((address * 20 + i) % 500), client, today());
+    }
+    for (int source = 3; source <= 7; ++source) searchFrom("127.0.2." + std::to_string(source), "新词二");
+    EXPECT_EQ(counted("新词二"), 5);
+}
+
 TEST_F(OutsideAttack, AnUnknownNameIsRefusedAsAWrongPasswordIs) {
     // The same answers and the same limit for a member's name and a name no member has.
     for (const std::string name : {"demo_person", "nobody_at_all"}) {
