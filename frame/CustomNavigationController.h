@@ -21,6 +21,11 @@ class Button;
 // has one), before the screen's viewCanBeSee sets its own: a screen that sets no title never shows
 // the title of a screen that has closed.
 //
+// A hook may move the stack itself (a screen that closes as it is told it leaves): the operation that
+// sent it then leaves the stack as the hook left it, and a screen is only told what still holds when
+// its turn comes (viewCanBeSee while it is the top, viewCannotBeSee while it is on the stack). A
+// screen taken off is let go on the main queue's next turn, after what it let go itself as it left.
+//
 // Made with ui::make<CustomNavigationController>(root): the view tree is built, the "relogin"
 // observer registered and the root pushed (so the root gets its first viewCanBeSee) while the stack
 // is made. The stack holds its screens; each screen knows its stack weakly. Main thread.
@@ -87,12 +92,19 @@ class CustomNavigationController : public ui::ViewController,
 
   private:
     enum class Hook { CanBeSee, CannotBeSee, Next };
-    static void hook(const ui::ViewControllerPtr& screen, Hook hook);
+    // Sends the hook to the screen while what it says still holds: viewCanBeSee and nextViewController
+    // to the top only, viewCannotBeSee to a screen still on this stack.
+    void hook(const ui::ViewControllerPtr& screen, Hook hook);
+    bool holds(const ui::ViewControllerPtr& screen) const;
+    bool isTop(const ui::ViewControllerPtr& screen) const;
     std::shared_ptr<SuperViewControllerDelegate> selfAsDelegate();
     void adopt(const ui::ViewControllerPtr& screen);
     void displayViewAtIndex(size_t index);
-    // Takes the top screen off: its view leaves the content area and its entry the list.
-    ui::ViewControllerPtr removeTop();
+    // Takes the top screen off: its view leaves the content area and its entry the list; the stack
+    // lets go of it on the main queue's next turn.
+    void removeTop();
+    // Puts the screen on top, shows it and tells it so.
+    void append(const ui::ViewControllerPtr& screen);
     // The top is about to be covered: the bar title it shows is kept, the first time.
     void keepTitleOfTop();
     // The top is back: its own title, else the one it showed when first covered.
