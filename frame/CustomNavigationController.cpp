@@ -290,7 +290,21 @@ void CustomNavigationController::setNavigationBarColor(const gfx::Color& color) 
 }
 
 void CustomNavigationController::setTabBarHidden(bool hidden) {
-    if (ui::TabBarController* tabs = tabBarController()) tabs->setTabBarHidden(hidden);
+    tabBarHidden_ = hidden;
+    // A stack whose tab is not the one in sight (a reply that opens a screen after the person chose
+    // another tab) leaves the bar of the tab in sight alone: its wish holds once its tab is back.
+    const bool inSight =
+        appearance() == ui::Appearance::Appeared || appearance() == ui::Appearance::Appearing;
+    if (inSight) applyTabBarHidden();
+}
+
+void CustomNavigationController::applyTabBarHidden() {
+    if (ui::TabBarController* tabs = tabBarController()) tabs->setTabBarHidden(tabBarHidden_);
+}
+
+void CustomNavigationController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    applyTabBarHidden();
 }
 
 void CustomNavigationController::setReturnBtnHidden(bool hidden) {

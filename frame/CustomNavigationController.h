@@ -68,8 +68,11 @@ class CustomNavigationController : public ui::ViewController,
     std::vector<std::shared_ptr<ui::Button>> getRightBtn() override;
     void setLeftBtn(const std::shared_ptr<ui::Button>& button) override;
     void setNavigationBarColor(const gfx::Color& color) override;
-    // The tab bar of the tab bar controller that holds this stack; nothing is resized.
+    // The tab bar of the tab bar controller that holds this stack, while the stack's tab is the one in
+    // sight; else once its tab comes into sight again. Nothing is resized.
     void setTabBarHidden(bool hidden) override;
+    // The stack's tab comes into sight: the tab bar as the stack last asked.
+    void viewWillAppear(bool animated) override;
     void setReturnBtnHidden(bool hidden) override;
     // Hidden: the content area fills the screen and the bar area lies above it, out of sight.
     void setNavigaionBarHidden(bool hidden) override;
@@ -110,6 +113,7 @@ class CustomNavigationController : public ui::ViewController,
     // The top is back: its own title, else the one it showed when first covered.
     void restoreTitleOfTop();
     void relogin();
+    void applyTabBarHidden();
 
     ui::ViewControllerPtr root_;  // until the view is built
     std::vector<ui::ViewControllerPtr> controllers_;
@@ -119,4 +123,5 @@ class CustomNavigationController : public ui::ViewController,
     std::shared_ptr<NavigationBarView> navBar_;
     std::shared_ptr<ui::Button> returnBut_;
     base::NotificationCenter::Token relogin_;
+    bool tabBarHidden_ = false;  // as the stack last asked
 };

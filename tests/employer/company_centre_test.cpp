@@ -316,6 +316,44 @@ TEST_F(CompanyCentreTest, JobListOpenedAndLeftAtOnceLeavesTheCentreShowing) {
     EXPECT_FALSE(overlay && overlay->superview() && overlay->isVisibleOnScreen());
 }
 
+TEST_F(CompanyCentreTest, PublishingChosenAndAnotherTabAtOnceLeavesThatTabItsBar) {
+    // "发布职位" and at once the first tab, before the publishing mode came: the form opens on the
+    // centre's tab, out of sight, and the tab in sight keeps its bar; back on the centre's tab the
+    // form shows full screen, and back from it the centre under its title.
+    service.on("company_index", Service::status(1, summary(0, 0, 0, 0, 0, "甲")));
+    service.on("add_jobs", Service::slow(0.3, Service::status(1, base::Json({{"add_mode", 2}}))));
+    auto centre = ui::make<CompanyCenterViewController>();
+    auto home = ui::make<CustomNavigationController>(ui::make<ScreenStub>("首页"));
+    auto mine = ui::make<CustomNavigationController>(centre);
+    auto tabs = ui::make<ui::TabBarController>();
+    tabs->setViewControllers(
+        {ui::make<ui::NavigationController>(home), ui::make<ui::NavigationController>(mine)});
+    auto own = ui::make<ui::Window>();
+    own->makeKeyAndVisible();
+    own->setRootViewController(tabs);
+    tabs->setSelectedIndex(1);
+    settle();
+    ui::Point at;
+    ASSERT_TRUE(host::HeadlessHost::visibleCenter(
+        *centreviews::menuButton(*centre, CompanyCenterViewController::PublishMenu), at));
+    device->tap(at);
+    ASSERT_TRUE(host::HeadlessHost::visibleCenter(*tabs->tabBar().itemButton(0), at));
+    device->tap(at);
+    advance(1);
+    EXPECT_EQ(tabs->selectedIndex(), 0);
+    EXPECT_FALSE(tabs->isTabBarHidden());
+    EXPECT_TRUE(dynamic_cast<PublishViewController*>(mine->topViewController()));
+    ASSERT_TRUE(tap(tabs->tabBar().itemButton(1)));
+    EXPECT_TRUE(tabs->isTabBarHidden());
+    EXPECT_EQ(testsupport::drawn::barTitle(), "发布职位");
+    ASSERT_TRUE(tapBack(*mine));
+    EXPECT_EQ(mine->topViewController(), centre.get());
+    EXPECT_FALSE(tabs->isTabBarHidden());
+    EXPECT_EQ(testsupport::drawn::barTitle(), "企业中心");
+    own->setRootViewController(nullptr);
+    settle();
+}
+
 TEST_F(CompanyCentreTest, LogoutAtTheBottomShowsTheLoginScreenAndARefusalKeepsTheMember) {
     service.on("company_index", Service::status(1, summary(0, 0, 0, 0, 0, "甲")));
     service.on("loginout", Service::status(0, nullptr, "退出失败"));

@@ -547,6 +547,27 @@ TEST_F(NavigationStackTest, TabSwitchesAndAppearanceCallsSendNoHooks) {
     EXPECT_TRUE(events().empty()) << events().front();
 }
 
+TEST_F(NavigationStackTest, AStackOutOfSightLeavesTheTabBarOfTheTabInSightAlone) {
+    // The second tab's stack opens a full-screen screen (the bar hidden first, as the menus do) while
+    // the first tab is in sight, as a reply that lands after the person chose another tab does.
+    auto stacks = tabsWith({ui::make<Root>(), ui::make<A>()});
+    tabs_->setSelectedIndex(1);
+    settle();
+    tabs_->setSelectedIndex(0);
+    settle();
+    stacks[1]->setTabBarHidden(true);
+    stacks[1]->pushAndDisplayViewController(ui::make<B>());
+    settle();
+    EXPECT_FALSE(tabs_->isTabBarHidden());  // the first tab keeps its way to the others
+    tabs_->setSelectedIndex(1);
+    settle();
+    EXPECT_TRUE(tabs_->isTabBarHidden());  // its own tab shows the screen as it was opened
+    EXPECT_EQ(drawn::barTitle(), "B");
+    ASSERT_TRUE(tapBack(*stacks[1]));
+    EXPECT_FALSE(tabs_->isTabBarHidden());
+    EXPECT_EQ(drawn::barTitle(), "A");
+}
+
 TEST_F(NavigationStackTest, ReloginActsOnceOnOneStack) {
     auto stacks = tabsWith({ui::make<Root>(), ui::make<A>()});
     stacks[1]->pushAndDisplayViewController(ui::make<B>());
