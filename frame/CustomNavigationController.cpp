@@ -82,8 +82,7 @@ bool CustomNavigationController::isTop(const ui::ViewControllerPtr& screen) cons
 }
 
 void CustomNavigationController::hook(const ui::ViewControllerPtr& screen, Hook which) {
-    auto* super = dynamic_cast<SuperViewController*>(screen.get());
-    if (!super) return;
+    if (!dynamic_cast<SuperViewController*>(screen.get())) return;
     // A hook may move the stack itself (a screen that closes as it leaves, an action run while the
     // stack is busy): a screen is told only what is still true when its turn comes. One that has left
     // the top meanwhile is not told it is seen, one that has left the stack is told nothing more.
@@ -96,7 +95,9 @@ void CustomNavigationController::hook(const ui::ViewControllerPtr& screen, Hook 
             if (!holds(screen)) return;
             break;
     }
-    const ui::ViewControllerPtr keep = screen;  // a hook may pop its own screen
+    // A hook may pop its own screen: the screen is held for the call.
+    const ui::ViewControllerPtr keep = screen;  // NOLINT(performance-unnecessary-copy-initialization)
+    auto* super = static_cast<SuperViewController*>(keep.get());
     switch (which) {
         case Hook::CanBeSee:
             super->viewCanBeSee();

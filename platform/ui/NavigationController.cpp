@@ -65,7 +65,7 @@ void NavigationController::pushViewController(const ViewControllerPtr& controlle
 
 ViewControllerPtr NavigationController::popViewController(bool animated) {
     if (stack_.size() < 2) return nullptr;
-    const ViewControllerPtr leaving = stack_.back();
+    ViewControllerPtr leaving = stack_.back();
     stack_.pop_back();
     const ViewControllerPtr below = stack_.back();
     if (!isViewLoaded()) {

@@ -244,7 +244,7 @@ TEST_F(ControllerTest, ContainersPassAppearanceToTheirShownChild) {
 class MovingOnLeave : public RecordingController {
   public:
     MovingOnLeave(std::string name, std::shared_ptr<EventLog> log)
-        : RecordingController(std::move(name), log) {}
+        : RecordingController(std::move(name), std::move(log)) {}
     void viewWillDisappear(bool animated) override {
         RecordingController::viewWillDisappear(animated);
         if (auto move = std::exchange(onLeave, nullptr)) move();

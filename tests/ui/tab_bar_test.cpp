@@ -118,7 +118,7 @@ TEST_F(TabBarTest, TappingATabAsksTheDelegateAndSwitchesTheShownChild) {
 class ChoosingTab : public RecordingController {
   public:
     ChoosingTab(std::string name, std::shared_ptr<EventLog> log)
-        : RecordingController(std::move(name), log) {}
+        : RecordingController(std::move(name), std::move(log)) {}
     void viewWillDisappear(bool animated) override {
         RecordingController::viewWillDisappear(animated);
         if (auto choose = std::exchange(onLeave, nullptr)) choose();
