@@ -1,5 +1,6 @@
 #include "frame/CustomNavigationController.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "base/Queue.h"
@@ -72,10 +73,31 @@ void CustomNavigationController::viewDidLoad() {
 
 // ---- hooks
 
+bool CustomNavigationController::holds(const ui::ViewControllerPtr& screen) const {
+    return std::find(controllers_.begin(), controllers_.end(), screen) != controllers_.end();
+}
+
+bool CustomNavigationController::isTop(const ui::ViewControllerPtr& screen) const {
+    return !controllers_.empty() && controllers_.back() == screen;
+}
+
 void CustomNavigationController::hook(const ui::ViewControllerPtr& screen, Hook which) {
-    auto* super = dynamic_cast<SuperViewController*>(screen.get());
-    if (!super) return;
-    const ui::ViewControllerPtr keep = screen;  // a hook may pop its own screen
+    if (!dynamic_cast<SuperViewController*>(screen.get())) return;
+    // A hook may move the stack itself (a screen that closes as it leaves, an action run while the
+    // stack is busy): a screen is told only what is still true when its turn comes. One that has left
+    // the top meanwhile is not told it is seen, one that has left the stack is told nothing more.
+    switch (which) {
+        case Hook::CanBeSee:
+        case Hook::Next:
+            if (!isTop(screen)) return;
+            break;
+        case Hook::CannotBeSee:
+            if (!holds(screen)) return;
+            break;
+    }
+    // A hook may pop its own screen: the screen is held for the call.
+    const ui::ViewControllerPtr keep = screen;  // NOLINT(performance-unnecessary-copy-initialization)
+    auto* super = static_cast<SuperViewController*>(keep.get());
     switch (which) {
         case Hook::CanBeSee:
             super->viewCanBeSee();
@@ -142,46 +164,58 @@ void CustomNavigationController::restoreTitleOfTop() {
     }
 }
 
-ui::ViewControllerPtr CustomNavigationController::removeTop() {
-    if (controllers_.empty()) return nullptr;
-    ui::ViewControllerPtr top = controllers_.back();
+void CustomNavigationController::removeTop() {
+    if (controllers_.empty()) return;
+    ui::ViewControllerPtr top = std::move(controllers_.back());
     controllers_.pop_back();
     coveredTitles_.erase(top.get());
     if (top->isViewLoaded() && top->view()->superview() == showContentView_.get())
         top->view()->removeFromSuperview();
-    return top;
+    // The screen goes on the main queue's next turn: after what it let go as it left (a table it hands
+    // to the next turn from its viewCannotBeSee outlives it by no turn), and never in the middle of
+    // one of its own calls (the tap that closed it, a hook that closed it).
+    base::releaseOnNextTurn(std::move(top));
 }
 
-// ---- moving screens
-
-void CustomNavigationController::pushAndDisplayViewController(const ui::ViewControllerPtr& screen) {
-    if (!screen) return;
-    if (!controllers_.empty()) {
-        // A second screen of exactly the top's class (a double tap on a row) is dropped.
-        const ui::ViewController& top = *controllers_.back();
-        const ui::ViewController& arriving = *screen;
-        if (typeid(arriving) == typeid(top)) return;
-        keepTitleOfTop();
-        hook(controllers_.back(), Hook::CannotBeSee);
-        returnBut_->setHidden(false);
-    }
+void CustomNavigationController::append(const ui::ViewControllerPtr& screen) {
     controllers_.push_back(screen);
     adopt(screen);
     displayViewAtIndex(controllers_.size() - 1);
     hook(screen, Hook::CanBeSee);
 }
 
+// ---- moving screens
+
+void CustomNavigationController::pushAndDisplayViewController(const ui::ViewControllerPtr& screen) {
+    if (!screen) return;
+    while (!controllers_.empty()) {
+        // A second screen of exactly the top's class (a double tap on a row) is dropped.
+        const ui::ViewControllerPtr covered = controllers_.back();
+        const ui::ViewController& top = *covered;
+        const ui::ViewController& arriving = *screen;
+        if (typeid(arriving) == typeid(top)) return;
+        keepTitleOfTop();
+        hook(covered, Hook::CannotBeSee);
+        if (isTop(covered)) break;
+        // Its viewCannotBeSee moved the stack: the screen on top now is the one covered.
+    }
+    if (!controllers_.empty()) returnBut_->setHidden(false);
+    append(screen);
+}
+
 void CustomNavigationController::dismissViewController() {
     if (controllers_.size() < 2) return;
+    const ui::ViewControllerPtr leaving = controllers_.back();
+    view()->addTransition(ui::Transition{ui::TransitionType::Reveal, ui::TransitionSubtype::FromRight, 0.3});
+    hook(leaving, Hook::CannotBeSee);
+    if (!isTop(leaving) || controllers_.size() < 2) return;  // it left, or was covered, as it was told
     if (controllers_.size() == 2) {
         setTabBarHidden(false);
         returnBut_->setHidden(true);
     }
-    view()->addTransition(ui::Transition{ui::TransitionType::Reveal, ui::TransitionSubtype::FromRight, 0.3});
-    hook(controllers_.back(), Hook::CannotBeSee);
-    const ui::ViewControllerPtr gone = removeTop();
+    removeTop();
     restoreTitleOfTop();
-    if (!controllers_.empty()) hook(controllers_.back(), Hook::CanBeSee);
+    hook(controllers_.back(), Hook::CanBeSee);
 }
 
 void CustomNavigationController::popAndPushViewController(const ui::ViewControllerPtr& screen) {
@@ -190,21 +224,18 @@ void CustomNavigationController::popAndPushViewController(const ui::ViewControll
         pushAndDisplayViewController(screen);
         return;
     }
-    hook(controllers_.back(), Hook::CannotBeSee);
-    const ui::ViewControllerPtr gone = removeTop();
-    controllers_.push_back(screen);
-    adopt(screen);
-    displayViewAtIndex(controllers_.size() - 1);
-    hook(screen, Hook::CanBeSee);
+    const ui::ViewControllerPtr leaving = controllers_.back();
+    hook(leaving, Hook::CannotBeSee);
+    if (isTop(leaving)) removeTop();
+    append(screen);
 }
 
 void CustomNavigationController::popViewControllers(int count) {
     if (controllers_.empty()) return;
-    if (count >= 1) {
-        for (int popped = 0; popped < count && controllers_.size() >= 2; ++popped) {
-            hook(controllers_.back(), Hook::CannotBeSee);
-            const ui::ViewControllerPtr gone = removeTop();
-        }
+    for (int popped = 0; popped < count && controllers_.size() >= 2; ++popped) {
+        const ui::ViewControllerPtr leaving = controllers_.back();
+        hook(leaving, Hook::CannotBeSee);
+        if (isTop(leaving) && controllers_.size() >= 2) removeTop();
     }
     if (controllers_.empty()) return;
     displayViewAtIndex(controllers_.size() - 1);
@@ -218,11 +249,12 @@ void CustomNavigationController::popToRootViewController() {
 
 void CustomNavigationController::returnButtonClicked() {
     if (controllers_.size() < 2) return;
-    hook(controllers_.back(), Hook::CannotBeSee);
+    const ui::ViewControllerPtr leaving = controllers_.back();
+    hook(leaving, Hook::CannotBeSee);
+    if (!isTop(leaving) || controllers_.size() < 2) return;  // it left, or was covered, as it was told
     // The resume editor goes back to the resume list, also when it was opened from elsewhere.
-    const ui::ViewController& top = *controllers_.back();
     const ui::ViewController& below = *controllers_[controllers_.size() - 2];
-    if (ui::ClassRegistry::isKindOf(top, "ChangeResumeViewController") &&
+    if (ui::ClassRegistry::isKindOf(*leaving, "ChangeResumeViewController") &&
         !ui::ClassRegistry::isKindOf(below, "ResumeCenterViewController")) {
         if (auto list = ui::ClassRegistry::make("ResumeCenterViewController")) popAndPushViewController(list);
     }
@@ -259,7 +291,21 @@ void CustomNavigationController::setNavigationBarColor(const gfx::Color& color) 
 }
 
 void CustomNavigationController::setTabBarHidden(bool hidden) {
-    if (ui::TabBarController* tabs = tabBarController()) tabs->setTabBarHidden(hidden);
+    tabBarHidden_ = hidden;
+    // A stack whose tab is not the one in sight (a reply that opens a screen after the person chose
+    // another tab) leaves the bar of the tab in sight alone: its wish holds once its tab is back.
+    const bool inSight =
+        appearance() == ui::Appearance::Appeared || appearance() == ui::Appearance::Appearing;
+    if (inSight) applyTabBarHidden();
+}
+
+void CustomNavigationController::applyTabBarHidden() {
+    if (ui::TabBarController* tabs = tabBarController()) tabs->setTabBarHidden(tabBarHidden_);
+}
+
+void CustomNavigationController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    applyTabBarHidden();
 }
 
 void CustomNavigationController::setReturnBtnHidden(bool hidden) {

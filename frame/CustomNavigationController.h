@@ -21,6 +21,11 @@ class Button;
 // has one), before the screen's viewCanBeSee sets its own: a screen that sets no title never shows
 // the title of a screen that has closed.
 //
+// A hook may move the stack itself (a screen that closes as it is told it leaves): the operation that
+// sent it then leaves the stack as the hook left it, and a screen is only told what still holds when
+// its turn comes (viewCanBeSee while it is the top, viewCannotBeSee while it is on the stack). A
+// screen taken off is let go on the main queue's next turn, after what it let go itself as it left.
+//
 // Made with ui::make<CustomNavigationController>(root): the view tree is built, the "relogin"
 // observer registered and the root pushed (so the root gets its first viewCanBeSee) while the stack
 // is made. The stack holds its screens; each screen knows its stack weakly. Main thread.
@@ -63,8 +68,11 @@ class CustomNavigationController : public ui::ViewController,
     std::vector<std::shared_ptr<ui::Button>> getRightBtn() override;
     void setLeftBtn(const std::shared_ptr<ui::Button>& button) override;
     void setNavigationBarColor(const gfx::Color& color) override;
-    // The tab bar of the tab bar controller that holds this stack; nothing is resized.
+    // The tab bar of the tab bar controller that holds this stack, while the stack's tab is the one in
+    // sight; else once its tab comes into sight again. Nothing is resized.
     void setTabBarHidden(bool hidden) override;
+    // The stack's tab comes into sight: the tab bar as the stack last asked.
+    void viewWillAppear(bool animated) override;
     void setReturnBtnHidden(bool hidden) override;
     // Hidden: the content area fills the screen and the bar area lies above it, out of sight.
     void setNavigaionBarHidden(bool hidden) override;
@@ -87,17 +95,25 @@ class CustomNavigationController : public ui::ViewController,
 
   private:
     enum class Hook { CanBeSee, CannotBeSee, Next };
-    static void hook(const ui::ViewControllerPtr& screen, Hook hook);
+    // Sends the hook to the screen while what it says still holds: viewCanBeSee and nextViewController
+    // to the top only, viewCannotBeSee to a screen still on this stack.
+    void hook(const ui::ViewControllerPtr& screen, Hook hook);
+    bool holds(const ui::ViewControllerPtr& screen) const;
+    bool isTop(const ui::ViewControllerPtr& screen) const;
     std::shared_ptr<SuperViewControllerDelegate> selfAsDelegate();
     void adopt(const ui::ViewControllerPtr& screen);
     void displayViewAtIndex(size_t index);
-    // Takes the top screen off: its view leaves the content area and its entry the list.
-    ui::ViewControllerPtr removeTop();
+    // Takes the top screen off: its view leaves the content area and its entry the list; the stack
+    // lets go of it on the main queue's next turn.
+    void removeTop();
+    // Puts the screen on top, shows it and tells it so.
+    void append(const ui::ViewControllerPtr& screen);
     // The top is about to be covered: the bar title it shows is kept, the first time.
     void keepTitleOfTop();
     // The top is back: its own title, else the one it showed when first covered.
     void restoreTitleOfTop();
     void relogin();
+    void applyTabBarHidden();
 
     ui::ViewControllerPtr root_;  // until the view is built
     std::vector<ui::ViewControllerPtr> controllers_;
@@ -107,4 +123,5 @@ class CustomNavigationController : public ui::ViewController,
     std::shared_ptr<NavigationBarView> navBar_;
     std::shared_ptr<ui::Button> returnBut_;
     base::NotificationCenter::Token relogin_;
+    bool tabBarHidden_ = false;  // as the stack last asked
 };

@@ -10,7 +10,8 @@ namespace ui {
 // no bar of its own (its bar is always hidden): screens that keep their own stack and bar sit in it as
 // its root. The top child gets this controller's appearance calls, and push and pop send them to the
 // children that leave and arrive. Animated, the arriving view moves in with a push transition; the
-// appearance calls complete at once either way.
+// appearance calls complete at once either way. A push or pop made from one of those calls stands:
+// the one that sent the call does not go on to show a controller that is no longer on top.
 class NavigationController : public ViewController {
   public:
     // An empty stack when `root` is null.
@@ -29,6 +30,9 @@ class NavigationController : public ViewController {
 
   private:
     void install(const ViewPtr& view);
+    bool isTop(const ViewController* controller) const;
+    // After a push or pop that a newer move outran: the controller it passed is put out of sight.
+    void settleAfterNewerMove(const ViewControllerPtr& passed);
 
     std::vector<ViewControllerPtr> stack_;
 };

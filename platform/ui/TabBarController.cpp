@@ -249,10 +249,26 @@ void TabBarController::show(int index) {
     if (!isViewLoaded()) return;  // the view shows the selected child when it is built
 
     const bool showing = appearance() == Appearance::Appeared || appearance() == Appearance::Appearing;
+    const auto putAway = [&] {
+        if (old && old->isViewLoaded() && old->view()->superview() == view().get() &&
+            old.get() != selectedViewController())
+            old->view()->removeFromSuperview();
+    };
+    // A child told it goes or comes may choose another tab itself: that newer choice stands, and the
+    // tab it passed over is neither shown nor told it appears.
     if (showing && old) old->beginAppearanceTransition(false, false);
+    if (selected_ != index) {
+        putAway();
+        if (showing && old && old.get() != selectedViewController()) old->endAppearanceTransition();
+        return;
+    }
     if (showing && next) next->beginAppearanceTransition(true, false);
-    if (old && old->isViewLoaded() && old->view()->superview() == view().get())
-        old->view()->removeFromSuperview();
+    if (selected_ != index) {
+        putAway();
+        if (showing && old && old.get() != selectedViewController()) old->endAppearanceTransition();
+        return;
+    }
+    putAway();
     if (next) {
         const ViewPtr& shown = next->view();
         shown->setAutoresizingMask(FlexibleWidth | FlexibleHeight);

@@ -199,6 +199,7 @@ TEST_F(HandBackTest, OnlyTheLoginScreenOnTopLogsInWithWeibo) {
     // Replaced, it is gone and hears nothing either.
     stackOfTab(3)->popToRootViewController();
     stackOfTab(3)->popAndPushViewController(ui::make<UserCenterViewController>());
+    settle();  // the stack lets go of a screen it took off on the next turn
     EXPECT_TRUE(covered.expired());
     start = mark();
     authoriseWeibo({kits::WeiboOutcome::Kind::Authorized, "tok", "42"});

@@ -15,8 +15,10 @@
 #include "employer/CompanyCenterViewController.h"
 #include "employer/CompanyCentreViews.h"
 #include "employer/EditCompanyViewController.h"
+#include "employer/ManageViewController.h"
 #include "employer/PublishViewController.h"
 #include "gfx/Image.h"
+#include "support/Drawn.h"
 #include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -284,6 +286,72 @@ TEST_F(CompanyCentreTest, MenuAndRowsOpenTheirScreensWithTheirSettings) {
         answerAlerts();
         EXPECT_EQ(top(), centre.get());
     }
+}
+
+TEST_F(CompanyCentreTest, JobListOpenedAndLeftAtOnceLeavesTheCentreShowing) {
+    // "管理职位" and at once back, both taps in before the main queue turns (the list's first page is
+    // on its way): the list goes with everything it built, its page is never shown, and the centre
+    // is on top under its own title.
+    service.on("company_index", Service::status(1, summary(1, 1, 1, 1, 0, "甲")));
+    base::Json jobs = base::Json::array();
+    jobs.push_back(base::Json{{"id", 5}, {"jobs_name", "会计"}, {"addtime", "2026-03-04 10:20:30"}});
+    service.on("jobs_list", Service::slow(0.2, Service::status(1, jobs)));
+    auto centre = openCentre();
+    std::weak_ptr<ui::ViewController> list;
+    ui::Point at;
+    ASSERT_TRUE(host::HeadlessHost::visibleCenter(
+        *centreviews::menuButton(*centre, CompanyCenterViewController::ManageMenu), at));
+    device->tap(at);
+    ASSERT_TRUE(dynamic_cast<ManageViewController*>(top()));
+    list = stack().controllers().back();
+    ASSERT_TRUE(host::HeadlessHost::visibleCenter(*testsupport::backButton(stack()), at));
+    device->tap(at);
+    advance(1);
+    EXPECT_EQ(top(), centre.get());
+    EXPECT_TRUE(list.expired());
+    EXPECT_EQ(testsupport::drawn::barTitle(), "企业中心");
+    EXPECT_FALSE(shows("会计"));
+    EXPECT_FALSE(alert());
+    const auto overlay = InitData::loadingView();
+    EXPECT_FALSE(overlay && overlay->superview() && overlay->isVisibleOnScreen());
+}
+
+TEST_F(CompanyCentreTest, PublishingChosenAndAnotherTabAtOnceLeavesThatTabItsBar) {
+    // "发布职位" and at once the first tab, before the publishing mode came: the form opens on the
+    // centre's tab, out of sight, and the tab in sight keeps its bar; back on the centre's tab the
+    // form shows full screen, and back from it the centre under its title.
+    service.on("company_index", Service::status(1, summary(0, 0, 0, 0, 0, "甲")));
+    service.on("add_jobs", Service::slow(0.3, Service::status(1, base::Json({{"add_mode", 2}}))));
+    auto centre = ui::make<CompanyCenterViewController>();
+    auto home = ui::make<CustomNavigationController>(ui::make<ScreenStub>("首页"));
+    auto mine = ui::make<CustomNavigationController>(centre);
+    auto tabs = ui::make<ui::TabBarController>();
+    tabs->setViewControllers(
+        {ui::make<ui::NavigationController>(home), ui::make<ui::NavigationController>(mine)});
+    auto own = ui::make<ui::Window>();
+    own->makeKeyAndVisible();
+    own->setRootViewController(tabs);
+    tabs->setSelectedIndex(1);
+    settle();
+    ui::Point at;
+    ASSERT_TRUE(host::HeadlessHost::visibleCenter(
+        *centreviews::menuButton(*centre, CompanyCenterViewController::PublishMenu), at));
+    device->tap(at);
+    ASSERT_TRUE(host::HeadlessHost::visibleCenter(*tabs->tabBar().itemButton(0), at));
+    device->tap(at);
+    advance(1);
+    EXPECT_EQ(tabs->selectedIndex(), 0);
+    EXPECT_FALSE(tabs->isTabBarHidden());
+    EXPECT_TRUE(dynamic_cast<PublishViewController*>(mine->topViewController()));
+    ASSERT_TRUE(tap(tabs->tabBar().itemButton(1)));
+    EXPECT_TRUE(tabs->isTabBarHidden());
+    EXPECT_EQ(testsupport::drawn::barTitle(), "发布职位");
+    ASSERT_TRUE(tapBack(*mine));
+    EXPECT_EQ(mine->topViewController(), centre.get());
+    EXPECT_FALSE(tabs->isTabBarHidden());
+    EXPECT_EQ(testsupport::drawn::barTitle(), "企业中心");
+    own->setRootViewController(nullptr);
+    settle();
 }
 
 TEST_F(CompanyCentreTest, LogoutAtTheBottomShowsTheLoginScreenAndARefusalKeepsTheMember) {

@@ -5,9 +5,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/NotificationCenter.h"
+#include "base/Queue.h"
 #include "frame/CustomNavigationController.h"
 #include "frame/SuperViewController.h"
 #include "support/Drawn.h"
@@ -71,6 +73,55 @@ class Login : public Recording {
   public:
     Login() : Recording("login") {}
 };
+// Builds its content each time it is on top and hands it to the main queue's next turn as it leaves,
+// as the list screens do with their tables; the content notes as it goes whether the screen is
+// still there.
+class Lister : public Recording {
+  public:
+    Lister() : Recording("lister") {}
+    void viewCanBeSee() override {
+        Recording::viewCanBeSee();
+        content_ = ui::make<ui::View>(view()->bounds());
+        view()->addSubview(content_);
+    }
+    void viewCannotBeSee() override {
+        Recording::viewCannotBeSee();
+        if (!content_) return;
+        content_->removeFromSuperview();
+        base::mainQueue().async([content = std::move(content_), screen = ui::weak(this)] {
+            events().push_back(screen.expired() ? "content outlives lister" : "content goes");
+        });
+    }
+
+  private:
+    ui::ViewPtr content_;
+};
+// Closes itself the first time it is told it leaves the top, as a screen that ends its flow.
+class Closer : public Recording {
+  public:
+    Closer() : Recording("closer") {}
+    void viewCannotBeSee() override {
+        Recording::viewCannotBeSee();
+        if (std::exchange(closed_, true)) return;
+        if (auto stack = myNavigationController()) stack->dismissViewController();
+    }
+
+  private:
+    bool closed_ = false;
+};
+// Opens B over itself the first time it is covered.
+class Opener : public Recording {
+  public:
+    Opener() : Recording("opener") {}
+    void viewCannotBeSee() override {
+        Recording::viewCannotBeSee();
+        if (std::exchange(opened_, true)) return;
+        if (auto stack = myNavigationController()) stack->pushAndDisplayViewController(ui::make<B>());
+    }
+
+  private:
+    bool opened_ = false;
+};
 // Sets no title of its own.
 class Untitled : public SuperViewController {};
 class OtherUntitled : public SuperViewController {};
@@ -95,6 +146,8 @@ ui::ViewControllerPtr made(const std::string& name) {
     if (name == "editor") return ui::make<Editor>();
     if (name == "editor variant") return ui::make<EditorVariant>();
     if (name == "list") return ui::make<ResumeList>();
+    if (name == "closer") return ui::make<Closer>();
+    if (name == "opener") return ui::make<Opener>();
     return nullptr;
 }
 
@@ -324,6 +377,88 @@ TEST_F(NavigationStackTest, DroppedAndPoppedScreensAreReleased) {
     EXPECT_EQ(stack->controllers().size(), 1u);
 }
 
+TEST_F(NavigationStackTest, AScreenOpenedAndClosedInOneTurnGoesAfterWhatItLetGo) {
+    // A tap and at once back, before the main queue turns: the screen was on top and is told so, then
+    // leaves; what it handed to the next turn as it left goes first, the screen after it.
+    auto stack = stackOf({"root"});
+    events().clear();
+    std::weak_ptr<ui::ViewController> lister;
+    {
+        auto screen = ui::make<Lister>();
+        lister = screen;
+        stack->pushAndDisplayViewController(screen);
+    }
+    stack->returnButtonClicked();
+    EXPECT_EQ(drawn::barTitle(), "root");
+    settle();
+    EXPECT_EQ(events(), std::vector<std::string>(
+                            {"root -", "lister +", "lister -", "lister -", "root +", "content goes"}));
+    EXPECT_TRUE(lister.expired());
+    EXPECT_EQ(drawn::barTitle(), "root");
+    EXPECT_EQ(stack->showContentView()->subviews().size(), 1u);
+}
+
+TEST_F(NavigationStackTest, AScreenThatMovesTheStackAsItIsToldSoIsNotToldWhatNoLongerHolds) {
+    // A hook that moves the stack itself: the operation that sent it does not go on as if it had not
+    // (no second screen popped, no screen covered without being told, none told it shows that is not
+    // on top).
+    struct Case {
+        const char* what;
+        std::vector<std::string> before;
+        std::function<void(CustomNavigationController&)> act;
+        std::vector<std::string> hooks;
+        std::vector<std::string> after;
+        const char* title;
+    };
+    const std::vector<Case> cases = {
+        {"back from a screen that closes itself as it leaves",
+         {"root", "A", "closer"},
+         [](CustomNavigationController& s) { s.returnButtonClicked(); },
+         {"closer -", "closer -", "A +"},
+         {"root", "A"},
+         "A"},
+        {"a pop of a screen that closes itself as it leaves",
+         {"root", "A", "closer"},
+         [](CustomNavigationController& s) { s.dismissViewController(); },
+         {"closer -", "closer -", "A +"},
+         {"root", "A"},
+         "A"},
+        {"two popped, the first closing itself",
+         {"root", "A", "closer"},
+         [](CustomNavigationController& s) { s.popViewControllers(2); },
+         {"closer -", "closer -", "A +", "A -", "root +"},
+         {"root"},
+         "root"},
+        {"replacing a screen that closes itself as it leaves",
+         {"root", "A", "closer"},
+         [](CustomNavigationController& s) { s.popAndPushViewController(made("B")); },
+         {"closer -", "closer -", "A +", "B +"},
+         {"root", "A", "B"},
+         "B"},
+        {"a push over a screen that opens another as it is covered",
+         {"root", "opener"},
+         [](CustomNavigationController& s) { s.pushAndDisplayViewController(made("A")); },
+         {"opener -", "opener -", "B +", "B -", "A +"},
+         {"root", "opener", "B", "A"},
+         "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto stack = stackOf(c.before);
+        events().clear();
+        c.act(*stack);
+        settle();
+        EXPECT_EQ(events(), c.hooks);
+        std::vector<std::string> after;
+        for (const auto& screen : stack->controllers()) after.push_back(nameOf(screen.get()));
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(drawn::barTitle(), c.title);
+        const auto& views = stack->showContentView()->subviews();
+        ASSERT_EQ(views.size(), stack->controllers().size());
+        for (size_t i = 0; i < views.size(); ++i) EXPECT_EQ(views[i], stack->controllers()[i]->view());
+    }
+}
+
 TEST_F(NavigationStackTest, BackButtonTapGoesBackAndTheBarNamesTheScreenThatIsBack) {
     auto stack = stackOf({"root", "A"});
     EXPECT_EQ(drawn::barTitle(), "A");
@@ -410,6 +545,27 @@ TEST_F(NavigationStackTest, TabSwitchesAndAppearanceCallsSendNoHooks) {
     tabs_->setSelectedIndex(0);
     settle();
     EXPECT_TRUE(events().empty()) << events().front();
+}
+
+TEST_F(NavigationStackTest, AStackOutOfSightLeavesTheTabBarOfTheTabInSightAlone) {
+    // The second tab's stack opens a full-screen screen (the bar hidden first, as the menus do) while
+    // the first tab is in sight, as a reply that lands after the person chose another tab does.
+    auto stacks = tabsWith({ui::make<Root>(), ui::make<A>()});
+    tabs_->setSelectedIndex(1);
+    settle();
+    tabs_->setSelectedIndex(0);
+    settle();
+    stacks[1]->setTabBarHidden(true);
+    stacks[1]->pushAndDisplayViewController(ui::make<B>());
+    settle();
+    EXPECT_FALSE(tabs_->isTabBarHidden());  // the first tab keeps its way to the others
+    tabs_->setSelectedIndex(1);
+    settle();
+    EXPECT_TRUE(tabs_->isTabBarHidden());  // its own tab shows the screen as it was opened
+    EXPECT_EQ(drawn::barTitle(), "B");
+    ASSERT_TRUE(tapBack(*stacks[1]));
+    EXPECT_FALSE(tabs_->isTabBarHidden());
+    EXPECT_EQ(drawn::barTitle(), "A");
 }
 
 TEST_F(NavigationStackTest, ReloginActsOnceOnOneStack) {

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/AppFixture.h"
@@ -893,6 +894,9 @@ bool Episode::step(std::string& problem) {
 
 // ---- checks
 
+// Seconds of real time the walk waits for a way back that work in flight will bring.
+constexpr int kRealWaitForWayBack = 60;
+
 std::string Episode::checks() {
     if (std::string p = nullTextProblem(); !p.empty()) return p;
     if (std::string p = emptyAlertProblem(); !p.empty()) return p;
@@ -900,7 +904,16 @@ std::string Episode::checks() {
     if (std::string p = wayBackProblem(); !p.empty()) {
         // Let animations land and timers run out before calling it stuck.
         advance(30);
-        if (std::string again = wayBackProblem(); !again.empty()) return again;
+        // Work on threads of its own takes real time (a take re-encoded under "努力处理中" on the
+        // export's thread): a person waits for it, so the walk does too, up to a deadline.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRealWaitForWayBack);
+        for (;;) {
+            settle();
+            std::string again = wayBackProblem();
+            if (again.empty()) break;
+            if (std::chrono::steady_clock::now() > deadline) return again;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
     return {};
 }

@@ -21,8 +21,10 @@
 // actions), no exception out of the step, no test failure, no "(null)" or "nil" on screen, no alert
 // with an empty message (but on the screens that show the service's text as it is), the loading
 // overlay down once everything settled (30 s later at the latest), and a way back: a tab, a back
-// button, an alert's button or a screen's own closing button that can be tapped. The first violation
-// stops the walk and is reported with the seed, the episode, the step and the last actions.
+// button, an alert's button or a screen's own closing button that can be tapped (30 s later at the
+// latest, and once work on threads of its own, such as a take being re-encoded, has landed, within a
+// minute of real time). The first violation stops the walk and is reported with the seed, the
+// episode, the step and the last actions.
 namespace monkey {
 
 struct WalkOptions {

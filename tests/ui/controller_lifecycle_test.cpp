@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/AppHarness.h"
@@ -236,6 +238,67 @@ TEST_F(ControllerTest, ContainersPassAppearanceToTheirShownChild) {
     EXPECT_EQ(root->presentedViewController(), sheet.get());
     EXPECT_EQ(take(), (EventLog{"root.viewWillDisappear", "sheet.viewWillAppear", "root.viewDidDisappear",
                                 "sheet.viewDidAppear"}));
+}
+
+// Runs a move of its own the first time it is told it goes out of sight.
+class MovingOnLeave : public RecordingController {
+  public:
+    MovingOnLeave(std::string name, std::shared_ptr<EventLog> log)
+        : RecordingController(std::move(name), std::move(log)) {}
+    void viewWillDisappear(bool animated) override {
+        RecordingController::viewWillDisappear(animated);
+        if (auto move = std::exchange(onLeave, nullptr)) move();
+    }
+    std::function<void()> onLeave;
+};
+
+TEST_F(ControllerTest, AMoveMadeWhileAPushTellsTheLeavingChildStands) {
+    struct Case {
+        const char* what;
+        bool pushAnother;  // else the pushed controller is popped at once
+        EventLog told;
+        std::vector<std::string> after;
+    };
+    const std::vector<Case> cases = {
+        {"popped at once",
+         false,
+         {"root.viewWillDisappear", "root.viewWillAppear", "root.viewDidAppear"},
+         {"root"}},
+        {"another pushed over it",
+         true,
+         {"root.viewWillDisappear", "other.viewWillAppear", "other.viewDidAppear", "root.viewDidDisappear"},
+         {"root", "detail", "other"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto root = ui::make<MovingOnLeave>("root", log);
+        auto nav = ui::make<ui::NavigationController>(root);
+        window().setRootViewController(nav);
+        auto detail = recording("detail", log);
+        auto other = recording("other", log);
+        root->onLeave = [&] {
+            if (c.pushAnother)
+                nav->pushViewController(other, false);
+            else
+                nav->popViewController(false);
+        };
+        take();
+        nav->pushViewController(detail, false);
+        EXPECT_EQ(take(), c.told);  // the controller passed over is never told it appears
+        std::vector<std::string> after;
+        for (const auto& child : nav->viewControllers())
+            after.push_back(static_cast<RecordingController&>(*child).name());
+        EXPECT_EQ(after, c.after);
+        // Only the top shows, and it is the one that appeared.
+        ui::ViewController* top = nav->topViewController();
+        ASSERT_EQ(nav->view()->subviews().size(), 1u);
+        EXPECT_EQ(nav->view()->subviews().front(), top->view());
+        EXPECT_EQ(top->appearance(), ui::Appearance::Appeared);
+        EXPECT_FALSE(inWindow(*detail));
+        EXPECT_EQ(detail->appearance(), ui::Appearance::Disappeared);
+        window().setRootViewController(nullptr);
+        app.settle();
+    }
 }
 
 TEST_F(ControllerTest, TouchesNoViewHandlesReachTheController) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/AppHarness.h"
@@ -110,6 +112,64 @@ TEST_F(TabBarTest, TappingATabAsksTheDelegateAndSwitchesTheShownChild) {
     tabs->setSelectedIndex(9);
     EXPECT_EQ(tabs->selectedIndex(), 2);
     EXPECT_EQ(roots[2]->tabBarController(), tabs.get());
+}
+
+// Chooses another tab the first time it is told it goes (or comes).
+class ChoosingTab : public RecordingController {
+  public:
+    ChoosingTab(std::string name, std::shared_ptr<EventLog> log)
+        : RecordingController(std::move(name), std::move(log)) {}
+    void viewWillDisappear(bool animated) override {
+        RecordingController::viewWillDisappear(animated);
+        if (auto choose = std::exchange(onLeave, nullptr)) choose();
+    }
+    void viewWillAppear(bool animated) override {
+        RecordingController::viewWillAppear(animated);
+        if (auto choose = std::exchange(onCome, nullptr)) choose();
+    }
+    std::function<void()> onLeave, onCome;
+};
+
+TEST(TabBarChoiceTest, ATabChosenWhileTheTabsChangeStands) {
+    // The old tab, as it is told it goes, or the new one, as it is told it comes, chooses another
+    // tab: that tab shows, alone, and the one passed over is not shown (nor told it appears).
+    struct Case {
+        const char* what;
+        bool onCome;
+        EventLog told;
+    };
+    const std::vector<Case> cases = {
+        {"as the old one goes",
+         false,
+         {"home.viewWillDisappear", "mine.viewWillAppear", "mine.viewDidAppear", "home.viewDidDisappear"}},
+        {"as the new one comes",
+         true,
+         {"home.viewWillDisappear", "jobs.viewWillAppear", "jobs.viewWillDisappear", "mine.viewWillAppear",
+          "jobs.viewDidDisappear", "mine.viewDidAppear", "home.viewDidDisappear"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::AppHarness app;
+        auto log = std::make_shared<EventLog>();
+        auto tabs = ui::make<ui::TabBarController>();
+        std::vector<std::shared_ptr<ChoosingTab>> roots;
+        for (const char* name : {"home", "jobs", "spare", "mine"})
+            roots.push_back(ui::make<ChoosingTab>(name, log));
+        tabs->setViewControllers({roots.begin(), roots.end()});
+        app.window()->setRootViewController(tabs);
+        app.settle();
+        (c.onCome ? roots[1]->onCome : roots[0]->onLeave) = [&] { tabs->setSelectedIndex(3); };
+        log->clear();
+        tabs->setSelectedIndex(1);
+        EXPECT_EQ(*log, c.told);
+        EXPECT_EQ(tabs->selectedIndex(), 3);
+        std::vector<ui::View*> shown;
+        for (const auto& v : tabs->view()->subviews())
+            if (v.get() != &tabs->tabBar()) shown.push_back(v.get());
+        EXPECT_EQ(shown, std::vector<ui::View*>{roots[3]->view().get()});
+        EXPECT_EQ(roots[3]->appearance(), ui::Appearance::Appeared);
+        for (int i : {0, 1, 2}) EXPECT_EQ(roots[size_t(i)]->appearance(), ui::Appearance::Disappeared) << i;
+    }
 }
 
 TEST_F(TabBarTest, HidingTheBarResizesNothingAndLetsTouchesThroughToTheContent) {
