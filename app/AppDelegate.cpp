@@ -118,16 +118,15 @@ void AppDelegate::didReceiveWeiboResponse(const kits::WeiboResponse& response) {
         alert->show();
         return;
     }
-    base::globalQueue().async([token = authorization->accessToken, userId] {
-        std::optional<T_User> user = ITF_Apply().getSinaUserInfoByToken(token, userId);
-        base::mainQueue().async([user = std::move(user), userId, token] {
-            base::UserInfo info;
-            info["uid"] = (user && !user->userpwd.empty()) ? user->userpwd : userId;
-            info["nick"] = user ? user->username : std::string();
-            info["token"] = token;
-            base::NotificationCenter::defaultCenter().post("weibo", nullptr, std::move(info));
-        });
-    });
+    const std::string token = authorization->accessToken;
+    base::postAndReply([token, userId] { return ITF_Apply().getSinaUserInfoByToken(token, userId); },
+                       [token, userId](const std::optional<T_User>& user) {
+                           base::UserInfo info;
+                           info["uid"] = (user && !user->userpwd.empty()) ? user->userpwd : userId;
+                           info["nick"] = user ? user->username : std::string();
+                           info["token"] = token;
+                           base::NotificationCenter::defaultCenter().post("weibo", nullptr, std::move(info));
+                       });
 }
 
 // ---- push

@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         return kUsageExit;
     }
     // OpenSSL loads its providers (the picture caches name their files by MD5) while the application
-    // starts, not in the first picture the home tab names.
+    // starts, not in the first picture the home tab names. Nothing comes back, so no postAndReply.
     base::globalQueue().async([] { base::md5(""); });
     return line->screenshot.empty() ? window(line->profile, line->zoom, line->camera)
                                     : screenshot(line->profile, line->screenshot);

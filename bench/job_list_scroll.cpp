@@ -10,19 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/ScreenRegistry.h"
 #include "base/Json.h"
 #include "browse/FindResumeViewController.h"
 #include "browse/JobsListViews.h"
-#include "frame/CustomNavigationController.h"
-#include "support/ScreenFixture.h"
-#include "support/ScreenStub.h"
-#include "ui/ClassRegistry.h"
+#include "support/AppScreenFixture.h"
 #include "ui/Make.h"
-#include "ui/NavigationController.h"
-#include "ui/TabBarController.h"
 #include "ui/TableView.h"
-#include "ui/Window.h"
 
 namespace {
 
@@ -55,32 +48,24 @@ double percentile(std::vector<double> values, double p) {
 
 // The screen test environment (main loop on a manual clock, headless phone, fake service), used here
 // outside a test.
-class Phone : public testsupport::ScreenFixture {
+class Phone : public testsupport::TabStackFixture {
   public:
     void TestBody() override {}
-    using ScreenFixture::advance;
-    using ScreenFixture::device;
-    using ScreenFixture::service;
-    using ScreenFixture::settle;
+    using TabStackFixture::advance;
+    using TabStackFixture::closeStack;
+    using TabStackFixture::device;
+    using TabStackFixture::open;
+    using TabStackFixture::service;
+    using TabStackFixture::settle;
 };
 
 void BM_JobListScroll(benchmark::State& state) {
     Phone phone;
-    ui::ClassRegistry::clear();
-    registerScreens();
     std::vector<testsupport::Reply> pages;
     for (int i = 0; i < kPages; ++i) pages.push_back(page(i));
     phone.service.sequence("jobs", "", pages);
 
-    auto stack = ui::make<CustomNavigationController>(ui::make<ScreenStub>("首页"));
-    auto tabs = ui::make<ui::TabBarController>();
-    tabs->setViewControllers({ui::make<ui::NavigationController>(stack)});
-    auto window = ui::make<ui::Window>();
-    window->makeKeyAndVisible();
-    window->setRootViewController(tabs);
-    auto list = ui::make<FindResumeViewController>();
-    stack->pushAndDisplayViewController(list);
-    phone.settle();
+    auto list = phone.open(ui::make<FindResumeViewController>());
     ui::TableView& table = *jobslist::table(*list);
     for (int pull = 1; pull < kPages; ++pull) {
         table.setContentOffset(table.maxContentOffset());
@@ -118,9 +103,7 @@ void BM_JobListScroll(benchmark::State& state) {
     state.counters["p50_ms"] = percentile(frames, 0.50);
     state.counters["p99_ms"] = percentile(frames, 0.99);
     state.counters["max_ms"] = percentile(frames, 1.0);
-    window->setRootViewController(nullptr);
-    phone.settle();
-    ui::ClassRegistry::clear();
+    phone.closeStack();
 }
 BENCHMARK(BM_JobListScroll)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "account/MessageViewController.h"
-#include "app/ScreenRegistry.h"
 #include "base/Json.h"
 #include "browse/CompanyListViewController.h"
 #include "browse/DistrictCenterViewController.h"
@@ -25,17 +24,11 @@
 #include "browse/OtherJobViewController.h"
 #include "browse/RecruitmentViewController.h"
 #include "core/InitData.h"
-#include "frame/CustomNavigationController.h"
 #include "net/ITF_Other.h"
-#include "support/ScreenFixture.h"
-#include "support/ScreenStub.h"
+#include "support/AppScreenFixture.h"
 #include "support/ViewFinder.h"
-#include "ui/ClassRegistry.h"
 #include "ui/Make.h"
-#include "ui/NavigationController.h"
-#include "ui/TabBarController.h"
 #include "ui/TableView.h"
-#include "ui/Window.h"
 
 namespace {
 
@@ -51,13 +44,15 @@ double percentile(std::vector<double> values, double p) {
 
 // The screen test environment (main loop on a manual clock, headless phone at scale 2, fake
 // service), used here outside a test.
-class Phone : public testsupport::ScreenFixture {
+class Phone : public testsupport::TabStackFixture {
   public:
     void TestBody() override {}
-    using ScreenFixture::advance;
-    using ScreenFixture::device;
-    using ScreenFixture::service;
-    using ScreenFixture::settle;
+    using TabStackFixture::advance;
+    using TabStackFixture::closeStack;
+    using TabStackFixture::device;
+    using TabStackFixture::open;
+    using TabStackFixture::service;
+    using TabStackFixture::settle;
 };
 
 // One list: the operation that fills it, a row of its reply, who is logged in, and the screen.
@@ -187,8 +182,6 @@ int rowsOf(ui::TableView& table) {
 
 void scrollList(benchmark::State& state, const List& list) {
     Phone phone;
-    ui::ClassRegistry::clear();
-    registerScreens();
     ITF_Other::resetCompanyListThrottle();
     base::Json rows = base::Json::array();
     for (int i = 1; i <= kRows; ++i) rows.push_back(list.row(i));
@@ -197,15 +190,7 @@ void scrollList(benchmark::State& state, const List& list) {
         InitData::setUser(T_User{.ID = 2, .username = "acme", .userpwd = "pw", .utype = 1, .profile = true});
     if (list.utype == 2) InitData::setUser(T_User{.ID = 1, .username = "anna", .userpwd = "pw", .utype = 2});
 
-    auto stack = ui::make<CustomNavigationController>(ui::make<ScreenStub>("首页"));
-    auto tabs = ui::make<ui::TabBarController>();
-    tabs->setViewControllers({ui::make<ui::NavigationController>(stack)});
-    auto window = ui::make<ui::Window>();
-    window->makeKeyAndVisible();
-    window->setRootViewController(tabs);
-    auto screen = list.screen();
-    stack->pushAndDisplayViewController(screen);
-    phone.settle();
+    auto screen = phone.open(list.screen());
     phone.advance(1);
 
     // The list: the table of the screen holding the most rows.
@@ -216,8 +201,7 @@ void scrollList(benchmark::State& state, const List& list) {
     const int shown = table ? rowsOf(*table) : 0;
     if (shown < kRows) {
         state.SkipWithError(("the list holds " + std::to_string(shown) + " rows").c_str());
-        window->setRootViewController(nullptr);
-        phone.settle();
+        phone.closeStack();
         return;
     }
     table->setContentOffset({0, 0});
@@ -243,9 +227,7 @@ void scrollList(benchmark::State& state, const List& list) {
     state.counters["p50_ms"] = percentile(frames, 0.50);
     state.counters["p99_ms"] = percentile(frames, 0.99);
     state.counters["max_ms"] = percentile(frames, 1.0);
-    window->setRootViewController(nullptr);
-    phone.settle();
-    ui::ClassRegistry::clear();
+    phone.closeStack();
 }
 
 const bool registered = [] {

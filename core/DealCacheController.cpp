@@ -91,12 +91,11 @@ std::optional<std::string> DealCacheController::getImageData(const std::string& 
 
 void DealCacheController::getImageDataAsync(std::string url,
                                             std::function<void(std::optional<std::string>)> done) {
-    base::pictureQueue().async([url = std::move(url), done = std::move(done)]() mutable {
-        auto picture = DealCacheController().getImageData(url);
-        base::mainQueue().async([picture = std::move(picture), done = std::move(done)]() mutable {
+    base::postAndReply(
+        base::pictureQueue(), [url = std::move(url)] { return DealCacheController().getImageData(url); },
+        [done = std::move(done)](std::optional<std::string> picture) {
             if (done) done(std::move(picture));
         });
-    });
 }
 
 std::optional<std::string> DealCacheController::getCache(const std::string& url) {

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "base/Files.h"
+#include "base/NameValueFile.h"
 #include "base/Text.h"
 
 std::string ServiceConfig::scriptUrl() const {
@@ -46,18 +46,8 @@ bool ServiceConfig::isValidPhonekey(std::string_view text) {
 }
 
 void ServiceConfig::apply(std::string_view text, std::vector<std::string>& problems) {
-    const std::vector<std::string> lines = base::text::split(text, "\n");
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string line = base::text::trim(lines[i]);
-        if (line.empty() || line.front() == '#') continue;
-        const std::string where = "line " + std::to_string(i + 1) + ": ";
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) {
-            problems.push_back(where + "expected name=value, got \"" + line + "\"");
-            continue;
-        }
-        const std::string name = base::text::trim(std::string_view(line).substr(0, eq));
-        const std::string value = base::text::trim(std::string_view(line).substr(eq + 1));
+    base::readNameValueLines(text, problems, [&](const base::NameValue& setting) {
+        const auto& [name, value, where] = setting;
         if (name == "service") {
             std::string url = normaliseServiceUrl(value);
             if (url.empty()) {
@@ -74,21 +64,13 @@ void ServiceConfig::apply(std::string_view text, std::vector<std::string>& probl
         } else {
             problems.push_back(where + "unknown setting \"" + name + "\"");
         }
-    }
+    });
 }
 
 void ServiceConfig::applyFile(const std::filesystem::path& folder, std::vector<std::string>& problems) {
-    const std::filesystem::path file = folder / std::string(kFileName);
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) return;
-    const auto text = base::files::read(file);
-    if (!text) {
-        problems.push_back(file.string() + ": cannot be read");
-        return;
-    }
-    std::vector<std::string> found;
-    apply(*text, found);
-    for (std::string& problem : found) problems.push_back(file.string() + ", " + problem);
+    base::applyNameValueFile(
+        folder / std::string(kFileName), problems,
+        [this](std::string_view text, std::vector<std::string>& found) { apply(text, found); });
 }
 
 namespace {

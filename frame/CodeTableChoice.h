@@ -23,10 +23,10 @@ void pushCodeTablePicker(SuperViewControllerDelegate& stack, const std::vector<T
 // them), then the picker opens on the screen's stack with the screen as its delegate. A table that
 // does not come back opens an empty picker; a screen gone meanwhile opens nothing.
 //
-//   void Form::selectEducation() {
-//       frame::chooseFromCodeTable(this, "QS_education", &Form::codes_, "学历");
+//   void EducationViewController::selectEdu() {
+//       frame::chooseFromCodeTable(this, "QS_education", &EducationViewController::subMenuArray_, "学历");
 //   }
-//   void Form::selectIndex(int index) { /* codes_[index] was chosen */ }
+//   void EducationViewController::selectIndex(int index) { /* subMenuArray_[index] was chosen */ }
 template <class Screen>
 void chooseFromCodeTable(Screen* screen, std::string table, std::vector<T_category> Screen::*entries,
                          std::optional<std::string> barTitle = std::nullopt) {

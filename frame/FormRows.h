@@ -41,12 +41,18 @@ enum class ReturnKey {
 // it keeps the chosen code in its tag) and opens a chooser when its row is tapped, or a button that
 // opens a picker and shows the choice as its title. Main thread.
 //
-//   frame::FormRows rows(*container);
-//   name_ = &rows.addField("姓名", "请输入姓名");
-//   education_ = &rows.addChoice("学历", "请选择学历",
-//                                base::whileAlive(ui::shared(this), [](Screen& s) { s.chooseEducation(); }));
-//   ...
-//   void save() { if (!rows_.check()) return; send(); }
+//   void SampleFormScreen::viewDidLoad() {  // tests/frame/SampleScreens.cpp
+//       ...
+//       rows_ = std::make_unique<frame::FormRows>(*container_, frame::FormStyle{.top = top_});
+//       name_ = &rows_->addField("姓名", "请输入姓名");
+//       education_ = &rows_->addChoice(
+//           "学历", "请选择学历",
+//           base::whileAlive(ui::shared(this), [](SampleFormScreen& s) { s.chooseEducation(); }));
+//   }
+//   void SampleFormScreen::save() {
+//       if (!rows_->check()) return;  // the first empty row was alerted
+//       ...
+//   }
 class FormRows {
   public:
     explicit FormRows(ui::View& container, FormStyle style = {});

@@ -9,9 +9,12 @@ namespace frame {
 // as it is back on top (the save landed while another screen covered it), and only once. A member of
 // the form:
 //
-//   save:         if (saving_ || leave_.requested()) return;  // none once saved
-//   saved:        leave_.request(*this, [](SuperViewControllerDelegate& stack) {
-//   stack.dismissViewController(); }); viewCanBeSee: if (leave_.shown(*this)) return;
+//   // EditJobViewController: its save refuses a second one,
+//   if (saving_ || leave_.requested()) return;
+//   // its save's reply, on success, asks to leave,
+//   leave_.request(*this, [](SuperViewControllerDelegate& stack) { stack.dismissViewController(); });
+//   // and its viewCanBeSee leaves when that is still to come.
+//   if (leave_.shown(*this)) return;
 class LeaveOnTop {
   public:
     using Way = std::function<void(SuperViewControllerDelegate& stack)>;

@@ -4,11 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/MutableMenuTableViewCell.h"
 #include "frame/MutableMenuViewController.h"
-#include "frame/SuperViewController.h"
+#include "frame/TreePicker.h"
 #include "records/T_Subsite.h"
-#include "ui/TableView.h"
 
 // What the district and company-attribute picker tells its host about a choice, in this order.
 // Every operation is optional: the defaults do nothing.
@@ -27,57 +25,36 @@ class subsiteDelegate {
 // picker comes to the top. A tap on a row opens or closes a branch site with districts, or chooses
 // any other row (check mark, "确定" reports); a tap on a row's title chooses that row at once,
 // reports and pops.
-class MutableSubsiteViewController : public SuperViewController,
-                                     public ui::TableViewDataSource,
-                                     public ui::TableViewDelegate,
-                                     public MutableMenuCellDelegate {
+class MutableSubsiteViewController
+    : public frame::TreePicker<T_Subsite, &T_Subsite::s_id, &T_Subsite::s_sitename> {
   public:
-    void viewDidLoad() override;
+    // Puts "确定" on the bar and loads the list.
     void viewCanBeSee() override;
-    void viewCannotBeSee() override;
 
     // Chooses the list loaded at the next viewCanBeSee, and puts the name on the bar when the picker
     // is on a stack. The screen's own title does not choose a list.
     void setName(const std::string& name);
     void setType(int type) { type_ = type; }
     int type() const { return type_; }
-    // Embedded use: the view at (0, y, Width, height), the table filling it.
-    void setTableViewY(double y, double height);
     void setDelegate(std::weak_ptr<subsiteDelegate> delegate) { delegate_ = std::move(delegate); }
     std::shared_ptr<subsiteDelegate> delegate() const { return delegate_.lock(); }
 
-    void getSelectedCell(int row, bool selected) override;
-
-    int numberOfRows(ui::TableView& table, int section) override;
-    ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
-    std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
-    void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
-
   private:
-    // "确定": reports the choice (when there is one) and pops the picker.
-    void save();
     // The row a district was inserted under (the nearest shallower row above it).
     std::optional<size_t> parentRowOf(size_t row) const;
-    std::string getIdString(size_t row) const;
-    std::string getTitleString(size_t row) const;
+    std::string getIdString(size_t row) const override;
+    std::string getTitleString(size_t row) const override;
 
-    void makeTable();
-    void draw();
+    // A row without districts.
+    bool isLeaf(const T_Subsite& node) const override { return !node.is_district; }
+    // Every title, whatever the mode.
+    bool titleTappable(const T_Subsite&) const override { return true; }
     void load();
-    void openNode(size_t row);
+    void openNode(size_t row) override;
     void districtsArrived(int nodeID, size_t row, std::optional<std::vector<T_Subsite>> districts);
-    void closeNode(size_t row);
-    void choose(size_t row, bool mark);
-    void report();
-    std::shared_ptr<MutableMenuTableViewCell> cellAt(size_t row) const;
+    void report() override;
 
     std::string sourceName_;
-    std::vector<T_Subsite> array_;
-    std::shared_ptr<ui::TableView> mainTableView_;
-    std::weak_ptr<MutableMenuTableViewCell> selected_;
-    int selectedIndex_ = -1;
-    std::optional<MutableMenuChoice> choice_;
     int type_ = 0;
-    bool sign_ = false;
     std::weak_ptr<subsiteDelegate> delegate_;
 };

@@ -67,9 +67,14 @@ struct ListCore {
 // The screen is the table's data source and reads rows(); the list reloads the table when rows
 // change and tells the refresh views how each load ended. Main thread.
 //
-//   jobs_.attach(table_, header_, footer_);
-//   jobs_.reload();                                   // first page (also on every viewCanBeSee)
-//   header action: jobs_.reload();  footer action: jobs_.loadNextPage();
+//   SampleListScreen::SampleListScreen()  // tests/frame/SampleScreens.cpp
+//       : list_(kPageSize, frame::PageStart::PageIndex,
+//               [](frame::PageQuery q) { return SampleRequests().page(q.start, q.size); }) {}
+//   void SampleListScreen::viewDidLoad() {
+//       ...
+//       list_.attach(table_, header_, footer_);  // told how each load ends; a drag past the top
+//       list_.reload();                          // calls reload(), past the bottom loadNextPage()
+//   }
 template <class Row>
 class PagedList {
   public:

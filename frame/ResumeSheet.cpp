@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/OwnedTimer.h"
 #include "base/Queue.h"
 #include "base/Url.h"
 #include "core/DealCacheController.h"
@@ -188,15 +189,14 @@ void ResumeSheet::topview() {
 void ResumeSheet::loadPhoto() {
     const std::string address = resume_->resumeInfo->photo_img;
     if (address.empty()) return;
-    std::weak_ptr<ui::ImageView> weak = photoView_;
-    base::globalQueue().async([weak, address] {
-        auto bytes = DealCacheController().getImageData(address);
-        auto photo = std::make_shared<gfx::Image>(bytes ? gfx::Image::fromData(*bytes) : gfx::Image());
-        base::mainQueue().async([weak, photo] {
-            // A picture that cannot be fetched or decoded leaves the view empty.
-            if (auto view = weak.lock()) view->setImage(*photo);
-        });
-    });
+    base::postAndReply(
+        [address] {
+            auto bytes = DealCacheController().getImageData(address);
+            return bytes ? gfx::Image::fromData(*bytes) : gfx::Image();
+        },
+        // A picture that cannot be fetched or decoded leaves the view empty.
+        base::whileAlive(photoView_,
+                         [](ui::ImageView& view, const gfx::Image& photo) { view.setImage(photo); }));
 }
 
 // ---- sections

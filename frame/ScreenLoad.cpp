@@ -40,6 +40,13 @@ void LoadsState::overlayEnded() {
     if (overlaid > 0 && --overlaid == 0) overlayOff(covered);
 }
 
+bool LoadsState::wanted(const std::weak_ptr<LoadsState>& state, uint64_t round, bool overlaid) {
+    const auto alive = state.lock();
+    if (!alive || alive->round != round) return false;
+    if (overlaid) alive->overlayEnded();
+    return true;
+}
+
 void LoadsState::cancel() {
     ++round;
     exchanges->cancel();

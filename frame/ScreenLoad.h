@@ -1,11 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <type_traits>
 #include <utility>
 
 #include "base/Http.h"
+#include "base/OwnedTimer.h"
 #include "base/Queue.h"
 #include "core/InitData.h"
 #include "ui/Make.h"
@@ -18,13 +18,18 @@
 // result dropped; the exchange it waits for is cut then (once its request has gone out whole), so the
 // worker is free at once. Rows and fields change in `apply`, on the main queue, and nowhere else.
 //
-//   void JobListScreen::viewCanBeSee() {
-//       frame::load(this, [query = query_] { return ITF_Other().searchJobs(query); },
-//                   [](JobListScreen& s, std::optional<std::vector<T_Job>> jobs) { s.show(jobs); });
+//   void RecruitmentDetailViewController::load() {
+//       frame::load(this, [id = rid_] { return ITF_Other().jobfairShowByID(id); },
+//                   [](RecruitmentDetailViewController& s, std::optional<T_Jobfair> fair) {
+//                       if (fair) s.jobfair_ = std::move(fair);
+//                       s.drawView();
+//                   });
 //   }
 //
 // `request` runs on a worker thread: it captures values (a copy of the query), never the screen.
-// The few requests that run on the main thread stay plain synchronous calls.
+// `load` and `Loads` take one road (detail::send, on base::postAndReply), and so does work that is no
+// screen's (a sheet's photo, the application's lookup); the requests a screen makes on the main thread
+// on purpose are the named cases of net/MainThreadRequest.h.
 namespace frame {
 
 enum class Overlay { Shown, None };
@@ -49,42 +54,42 @@ struct LoadsState {
     void overlayUp(const std::shared_ptr<ui::View>& view);
     void overlayEnded();  // one of them ended: the last one takes it down
     void cancel();        // a new round: its exchanges are cut, the overlay comes down now
+    // Whether a reply of `round` is still wanted (the loads live and were not cancelled since); a
+    // wanted reply's part of the overlay (`overlaid`) ends here. A cancelled load's overlay came down
+    // when it was cancelled.
+    static bool wanted(const std::weak_ptr<LoadsState>& state, uint64_t round, bool overlaid);
 };
+
+// The road of every load: `request` on the global queue, its exchanges cut once `cancel` is, then
+// `reply` with its result on the main queue.
+template <class Request, class Reply>
+void send(std::shared_ptr<base::http::Cancel> cancel, Request request, Reply reply) {
+    base::postAndReply(
+        [cancel = std::move(cancel), request = std::move(request)]() mutable {
+            const base::http::CancelScope scope(cancel);
+            return request();
+        },
+        std::move(reply));
+}
 }  // namespace detail
 
 template <class Screen, class Request, class Apply>
 void load(Screen* screen, Overlay overlay, Request request, Apply apply) {
     static_assert(std::is_base_of_v<ui::ViewController, Screen>, "load() binds a request to a screen");
-    using Result = std::invoke_result_t<Request&>;
-    std::weak_ptr<Screen> weak = ui::weak(screen);
+    const bool shown = overlay == Overlay::Shown;
     std::weak_ptr<ui::View> covered;
-    if (overlay == Overlay::Shown) {
+    if (shown) {
         covered = screen->view();
         detail::overlayShow(*screen->view());
     }
-    const bool shown = overlay == Overlay::Shown;
-    auto cancel = std::make_shared<base::http::Cancel>(std::weak_ptr<const void>(weak));
-    base::globalQueue().async([weak = std::move(weak), covered = std::move(covered), shown,
-                               cancel = std::move(cancel), request = std::move(request),
-                               apply = std::move(apply)]() mutable {
-        const auto run = [&] {
-            const base::http::CancelScope scope(cancel);
-            return request();
-        };
-        if constexpr (std::is_void_v<Result>) {
-            run();
-            base::mainQueue().async([weak, covered, shown, apply = std::move(apply)]() mutable {
-                detail::overlayDone(shown, covered);
-                if (auto self = weak.lock()) apply(*self);
-            });
-        } else {
-            auto result = std::make_shared<std::optional<Result>>(run());
-            base::mainQueue().async([weak, covered, shown, result, apply = std::move(apply)]() mutable {
-                detail::overlayDone(shown, covered);
-                if (auto self = weak.lock()) apply(*self, std::move(**result));
-            });
-        }
-    });
+    const std::shared_ptr<Screen> owner = ui::shared(screen);
+    // The exchange is cut once the screen has gone.
+    detail::send(
+        std::make_shared<base::http::Cancel>(std::weak_ptr<const void>(owner)), std::move(request),
+        [shown, covered, apply = base::whileAlive(owner, std::move(apply))](auto&&... result) mutable {
+            detail::overlayDone(shown, covered);
+            apply(std::forward<decltype(result)>(result)...);
+        });
 }
 
 // With the loading overlay.
@@ -105,14 +110,20 @@ void load(Screen* screen, Request request, Apply apply) {
 // it (another screen may have taken it: then the view is only made touchable again). A reply that is
 // no longer wanted never touches the overlay.
 //
-//   void CompanyListScreen::reload() {
-//       loads_.restart(this, frame::Overlay::None, [f = filters_] { return ITF_Other().companies(f, 0); },
-//                      [](CompanyListScreen& s, std::optional<std::vector<T_Company>> rows) { s.show(rows);
-//                      });
+//   void CompanyListViewController::requestData() {  // the first page: the pages asked before are dropped
+//       loads_.restart(
+//           this, frame::Overlay::None,
+//           [f = filters_] {
+//               return ITF_Other().searchCompanyListByCitycategory(f.area, f.industry, f.nature,
+//                                                                  f.scale, 0, f.key);
+//           },
+//           [](CompanyListViewController& s, std::optional<std::vector<T_CompanyList>> rows) {
+//               s.sourceArrayM_ = rows.value_or(std::vector<T_CompanyList>{});
+//               s.view_->setSourceArr(s.sourceArrayM_);
+//               s.view_->tableView()->reloadData();
+//           });
 //   }
-//   void CompanyListScreen::nextPage() {  // beside the first page, cancelled by the next reload
-//       loads_.start(this, frame::Overlay::None, [f = filters_, page = page_ + 1] { ... }, ...);
-//   }
+//   // A further page, beside the others, with `loads_.start` and the same arguments.
 //
 // Main thread.
 class Loads {
@@ -135,7 +146,7 @@ class Loads {
             else
                 covered = ui::shared(static_cast<ui::View*>(owner));
         }
-        run(covered, std::move(request), Bound<Owner, Apply>{ui::weak(owner), std::move(apply)});
+        run(covered, std::move(request), base::whileAlive(ui::shared(owner), std::move(apply)));
     }
     // Cancels every load under way, then starts this one.
     template <class Owner, class Request, class Apply>
@@ -154,46 +165,15 @@ class Loads {
     void cancelAll() { state_->cancel(); }
 
   private:
-    template <class Owner, class Apply>
-    struct Bound {
-        std::weak_ptr<Owner> owner;
-        Apply apply;
-        template <class... Result>
-        void operator()(Result&&... result) {
-            if (auto self = owner.lock()) apply(*self, std::forward<Result>(result)...);
-        }
-    };
-
     template <class Request, class Apply>
     void run(const std::shared_ptr<ui::View>& covered, Request request, Apply apply) {
-        using Result = std::invoke_result_t<Request&>;
         if (covered) state_->overlayUp(covered);
-        base::globalQueue().async([state = std::weak_ptr<detail::LoadsState>(state_), round = state_->round,
-                                   cancel = state_->exchanges, overlaid = bool(covered),
-                                   request = std::move(request), apply = std::move(apply)]() mutable {
-            // Applied only in its own round: a cancelled load's overlay came down when it was cancelled.
-            auto current = [state, round, overlaid]() -> std::shared_ptr<detail::LoadsState> {
-                auto alive = state.lock();
-                if (!alive || alive->round != round) return nullptr;
-                if (overlaid) alive->overlayEnded();
-                return alive;
-            };
-            const auto run = [&] {
-                const base::http::CancelScope scope(cancel);
-                return request();
-            };
-            if constexpr (std::is_void_v<Result>) {
-                run();
-                base::mainQueue().async([current, apply = std::move(apply)]() mutable {
-                    if (current()) apply();
-                });
-            } else {
-                auto result = std::make_shared<std::optional<Result>>(run());
-                base::mainQueue().async([current, result, apply = std::move(apply)]() mutable {
-                    if (current()) apply(std::move(**result));
-                });
-            }
-        });
+        detail::send(state_->exchanges, std::move(request),
+                     [state = std::weak_ptr<detail::LoadsState>(state_), round = state_->round,
+                      overlaid = bool(covered), apply = std::move(apply)](auto&&... result) mutable {
+                         if (detail::LoadsState::wanted(state, round, overlaid))
+                             apply(std::forward<decltype(result)>(result)...);
+                     });
     }
 
     std::shared_ptr<detail::LoadsState> state_ = std::make_shared<detail::LoadsState>();

@@ -30,7 +30,10 @@
 //
 //     static constexpr Binding<T_Subsite> kRows[] = {{"id", &T_Subsite::s_id},
 //                                                     {"categoryname", &T_Subsite::s_sitename}};
-//     std::vector<T_Subsite> sites = record::listFrom(reply.data(), kRows);
+//     std::vector<T_Subsite> sites = record::listFrom(array, kRows);  // a base::Json or a base::JsonValue
+//
+// A request method hands its reply's rows over with `reply.rows(kRows)` (net/Reply.h), which reads
+// them in place from the parsed document.
 
 namespace record {
 

@@ -1,6 +1,7 @@
 #include "resume/SBVideoRecorder.h"
 
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -203,6 +204,7 @@ void SBVideoRecorder::onTimer() {
 
 void SBVideoRecorder::deleteAllVideo() {
     for (const SBVideoData& take : videoFileDataArray_) {
+        // Not base::postAndReply: nothing comes back (the takes are forgotten, their files go later).
         base::globalQueue().async([file = take.fileURL] {
             std::error_code ignored;
             fs::remove(file, ignored);
@@ -215,19 +217,22 @@ void SBVideoRecorder::deleteLastVideo() {
     const SBVideoData last = videoFileDataArray_.back();
     videoFileDataArray_.pop_back();
     totalVideoDur_ -= last.duration;
-    base::globalQueue().async([life = life_, file = last.fileURL] {
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(file, ec))) return;
-        ec.clear();
-        fs::remove(file, ec);
-        base::mainQueue().async([life, file, ec] {
+    const fs::path file = last.fileURL;
+    base::postAndReply(
+        [file]() -> std::optional<std::error_code> {
+            std::error_code ec;
+            if (!fs::exists(fs::symlink_status(file, ec))) return std::nullopt;  // nothing to tell
+            ec.clear();
+            fs::remove(file, ec);
+            return ec;
+        },
+        [life = life_, file](const std::optional<std::error_code>& removed) {
             SBVideoRecorder* engine = life->engine;
-            if (!engine) return;
+            if (!removed || !engine) return;
             engine->tell([&](SBVideoRecorderDelegate& d) {
-                d.videoRecorderDidRemoveVideoFileAtURL(*engine, file, engine->totalVideoDur_, ec);
+                d.videoRecorderDidRemoveVideoFileAtURL(*engine, file, engine->totalVideoDur_, *removed);
             });
         });
-    });
 }
 
 // ---- cameras, torch and focus
@@ -272,6 +277,7 @@ void SBVideoRecorder::openTorch(bool on) {
         std::lock_guard lock(torchWish_->mutex);
         torchWish_->on = on;
     }
+    // Not base::postAndReply: nothing comes back; the latest wish is what the device is set to.
     base::globalQueue().async([wish = torchWish_, device] {
         std::lock_guard lock(wish->mutex);
         if (!device->lockForConfiguration()) return;
@@ -283,7 +289,8 @@ void SBVideoRecorder::openTorch(bool on) {
 void SBVideoRecorder::focusInPoint(gfx::Point point) {
     if (!videoDeviceInput_) return;
     const gfx::Point devicePoint = convertToPointOfInterestFromViewCoordinates(point);
-    // The device is taken here: a camera switch may replace the input while the task runs.
+    // The device is taken here: a camera switch may replace the input while the task runs. Not
+    // base::postAndReply: nothing comes back.
     base::globalQueue().async([device = videoDeviceInput_->device(), devicePoint] {
         focusWithMode(device, FocusMode::AutoFocus, ExposureMode::ContinuousAutoExposure, devicePoint, true);
     });

@@ -1,6 +1,9 @@
 #pragma once
 #include <functional>
+#include <memory>
+#include <optional>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace base {
@@ -26,6 +29,35 @@ Queue& globalQueue();
 // the global queue, so requests never queue behind slow pictures.
 constexpr int kPictureQueueThreads = 4;
 Queue& pictureQueue();
+
+// The one road from the main thread to a worker and back: `work` runs on `queue`, then on the main
+// queue `reply` is given what it returned (nothing when `work` returns void). What holds the caller
+// weakly, cuts an exchange or covers a view comes with `work` and `reply` (frame/ScreenLoad.h builds
+// the screens' loads on this). Both are copied into the queues' tasks; `work`'s result is moved.
+//
+//   base::postAndReply([file] { return base::files::read(file); },
+//                      base::whileAlive(owner, [](Owner& o, std::optional<std::string> text) {
+//                          o.show(text);
+//                      }));
+template <class Work, class Reply>
+void postAndReply(Queue& queue, Work work, Reply reply) {
+    using Result = std::invoke_result_t<Work&>;
+    queue.async([work = std::move(work), reply = std::move(reply)]() mutable {
+        if constexpr (std::is_void_v<Result>) {
+            work();
+            mainQueue().async([reply = std::move(reply)]() mutable { reply(); });
+        } else {
+            // Held by a pointer, so that a result that cannot be copied still makes a task.
+            auto result = std::make_shared<std::optional<Result>>(work());
+            mainQueue().async([result, reply = std::move(reply)]() mutable { reply(std::move(**result)); });
+        }
+    });
+}
+// The same on the global queue.
+template <class Work, class Reply>
+void postAndReply(Work work, Reply reply) {
+    postAndReply(globalQueue(), std::move(work), std::move(reply));
+}
 
 // Releases `objects` on the main queue's next turn instead of now: for what is taken away while it
 // may still be on the stack (the table telling one of its cells' taps, the recogniser whose tap closes

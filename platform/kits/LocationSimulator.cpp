@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "base/Files.h"
-#include "base/Text.h"
+#include "base/NameValueFile.h"
 #include "kits/LocationFeed.h"
 #include "kits/LocationService.h"
 
@@ -182,18 +181,8 @@ int LocationSimulator::reverseGeoCode(Coordinate position, ReverseGeoCodeResult&
 }
 
 void LocationSimulator::apply(std::string_view text, std::vector<std::string>& problems) {
-    const std::vector<std::string> lines = base::text::split(text, "\n");
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string line = base::text::trim(lines[i]);
-        if (line.empty() || line.front() == '#') continue;
-        const std::string where = "line " + std::to_string(i + 1) + ": ";
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) {
-            problems.push_back(where + "expected name=value, got \"" + line + "\"");
-            continue;
-        }
-        const std::string name = base::text::trim(std::string_view(line).substr(0, eq));
-        const std::string value = base::text::trim(std::string_view(line).substr(eq + 1));
+    base::readNameValueLines(text, problems, [&](const base::NameValue& setting) {
+        const auto& [name, value, where] = setting;
         if (name == "position") {
             if (const auto c = parsePosition(value)) {
                 setPosition(*c);
@@ -212,21 +201,13 @@ void LocationSimulator::apply(std::string_view text, std::vector<std::string>& p
         } else {
             problems.push_back(where + "unknown setting \"" + name + "\"");
         }
-    }
+    });
 }
 
 void LocationSimulator::applyFile(const std::filesystem::path& folder, std::vector<std::string>& problems) {
-    const auto file = folder / kFileName;
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return;
-    const auto text = base::files::read(file);
-    if (!text) {
-        problems.push_back(file.string() + ": cannot be read");
-        return;
-    }
-    std::vector<std::string> found;
-    apply(*text, found);
-    for (auto& p : found) problems.push_back(file.string() + ": " + p);
+    base::applyNameValueFile(
+        folder / kFileName, problems,
+        [this](std::string_view text, std::vector<std::string>& found) { apply(text, found); });
 }
 
 void LocationSimulator::reset() {

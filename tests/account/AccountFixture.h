@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "app/ScreenRegistry.h"
 #include "app/WelcomeViewController.h"
 #include "base/Settings.h"
 #include "core/InitData.h"
@@ -16,7 +15,7 @@
 #include "kits/TaeSDK.h"
 #include "kits/TencentOAuth.h"
 #include "kits/WeiboSDK.h"
-#include "support/ScreenFixture.h"
+#include "support/AppScreenFixture.h"
 #include "support/ScreenStub.h"
 #include "ui/Application.h"
 #include "ui/ClassRegistry.h"
@@ -37,34 +36,23 @@ class NamedStub : public ScreenStub {};
 // The application launched past its guide (a stored member first, when a test gives one), the
 // login screen the root of the Mine tab (tab 3), the screens the account screens open by name
 // registered as stand-ins, the kits as at process start.
-class AccountFixture : public testsupport::ScreenFixture {
+class AccountFixture : public testsupport::AppScreenFixture {
   protected:
     void SetUp() override {
         resetKits();
-        ui::ClassRegistry::clear();
-        CustomNavigationController::resetReloginCount();
         ServiceConfig::setWeiboUserShowUrl(service.baseUrl() + "/2/users/show.json");
         // The jobs tab loads its first page when the tab bar is built: an empty one.
         service.on("jobs", Service::status(1, base::Json::array()));
         service.on("resumeskill", Service::status(1, base::Json::array()));  // and the skills tab
-        stackTop() = [](ui::ViewController& c) -> ui::ViewController* {
-            if (auto* stack = dynamic_cast<CustomNavigationController*>(&c))
-                return stack->topViewController();
-            auto* nav = dynamic_cast<ui::NavigationController*>(&c);
-            return nav ? nav->topViewController() : &c;
-        };
         ui::ClassRegistry::add<NamedStub<1>>("CompanyCenterViewController");
         ui::ClassRegistry::add<NamedStub<2>>("EditCompanyViewController");
         ui::ClassRegistry::add<NamedStub<3>>("CreateResumeViewController");
         ui::ClassRegistry::add<NamedStub<4>>("QuickLoginViewController");
-        registerScreens();
     }
     void TearDown() override {
         if (app && app->window()) app->window()->setRootViewController(nullptr);
         settle();
         app.reset();
-        ui::ClassRegistry::clear();
-        CustomNavigationController::resetReloginCount();
         ServiceConfig::setWeiboUserShowUrl(std::string(ServiceConfig::kDefaultWeiboUserShowUrl));
         resetKits();
     }

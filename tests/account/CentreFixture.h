@@ -6,12 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ScreenRegistry.h"
 #include "core/InitData.h"
 #include "frame/CustomNavigationController.h"
 #include "frame/NavigationBarView.h"
 #include "host/HeadlessHost.h"
-#include "support/ScreenFixture.h"
+#include "support/AppScreenFixture.h"
 #include "support/ScreenStub.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
@@ -26,7 +25,7 @@ namespace centretest {
 using Service = testsupport::Reply;
 using testsupport::RecordedRequest;
 
-class CentreFixture : public testsupport::ScreenFixture {
+class CentreFixture : public testsupport::AppScreenFixture {
   protected:
     // The value at the right of the member centre's row titled `row` (a counter badge, the phone
     // state).
@@ -36,14 +35,6 @@ class CentreFixture : public testsupport::ScreenFixture {
         return value;
     }
     void SetUp() override {
-        ui::ClassRegistry::clear();
-        registerScreens();
-        stackTop() = [](ui::ViewController& c) -> ui::ViewController* {
-            if (auto* stack = dynamic_cast<CustomNavigationController*>(&c))
-                return stack->topViewController();
-            auto* nav = dynamic_cast<ui::NavigationController*>(&c);
-            return nav ? nav->topViewController() : &c;
-        };
         InitData::setUser(T_User{.ID = 7, .username = "anna", .userpwd = "secret1", .utype = 2});
     }
     void TearDown() override {
@@ -52,17 +43,14 @@ class CentreFixture : public testsupport::ScreenFixture {
         window.reset();
         tabBar.reset();
         stack_.reset();
-        ui::ClassRegistry::clear();
     }
 
     // A stack in a tab bar in a key window, its root a stand-in of the tab's first screen unless given.
     std::shared_ptr<CustomNavigationController> openStack(ui::ViewControllerPtr root = nullptr) {
-        stack_ = ui::make<CustomNavigationController>(root ? root : ui::make<ScreenStub>("我的"));
-        tabBar = ui::make<ui::TabBarController>();
-        tabBar->setViewControllers({ui::make<ui::NavigationController>(stack_)});
-        window = ui::make<ui::Window>();
-        window->makeKeyAndVisible();
-        window->setRootViewController(tabBar);
+        testsupport::TabStack made = testsupport::makeTabStack(root ? root : ui::make<ScreenStub>("我的"));
+        stack_ = std::move(made.stack);
+        tabBar = std::move(made.tabBar);
+        window = std::move(made.window);
         settle();
         return stack_;
     }

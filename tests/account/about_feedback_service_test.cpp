@@ -9,12 +9,11 @@
 
 #include "account/AboutUsViewController.h"
 #include "account/FeekbackViewController.h"
-#include "app/ScreenRegistry.h"
 #include "base/Settings.h"
 #include "core/InitData.h"
 #include "frame/CustomNavigationController.h"
 #include "service/Service.h"
-#include "support/ScreenFixture.h"
+#include "support/AppScreenFixture.h"
 #include "support/ScreenStub.h"
 #include "support/StandIn.h"
 #include "support/TempFolder.h"
@@ -27,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class StandInServiceTest : public testsupport::ScreenFixture {
+class StandInServiceTest : public testsupport::AppScreenFixture {
   protected:
     StandInServiceTest()
         : service_(std::make_unique<testsupport::StandIn>(
@@ -42,7 +41,6 @@ class StandInServiceTest : public testsupport::ScreenFixture {
 
     template <class Screen>
     std::shared_ptr<Screen> open() {
-        registerScreens();
         stack_ = ui::make<CustomNavigationController>(ui::make<ScreenStub>());
         host(stack_);
         auto screen = ui::make<Screen>();

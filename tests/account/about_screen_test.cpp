@@ -9,12 +9,11 @@
 #include "account/AboutUsViewController.h"
 #include "account/IntroduceViewController.h"
 #include "app/GuideViewController.h"
-#include "app/ScreenRegistry.h"
 #include "base/Json.h"
 #include "base/Settings.h"
 #include "core/InitData.h"
 #include "frame/CustomNavigationController.h"
-#include "support/ScreenFixture.h"
+#include "support/AppScreenFixture.h"
 #include "support/ScreenStub.h"
 #include "support/StackReading.h"
 #include "ui/Application.h"
@@ -30,12 +29,11 @@ const base::Json kAbout = {{"sitename", "Site"},
                            {"introduce", "本站介绍"},
                            {"tel", "4001234567"}};
 
-class AboutScreenTest : public testsupport::ScreenFixture {
+class AboutScreenTest : public testsupport::AppScreenFixture {
   protected:
     AboutScreenTest() { base::settings().set("version", "v1.0"); }
 
     std::shared_ptr<AboutUsViewController> openAbout() {
-        registerScreens();
         stack_ = ui::make<CustomNavigationController>(ui::make<ScreenStub>());
         host(stack_);
         auto about = ui::make<AboutUsViewController>();

@@ -11,7 +11,6 @@
 #include "account/FeekbackViewController.h"
 #include "account/MoreCenterViewController.h"
 #include "account/PushSetViewController.h"
-#include "app/ScreenRegistry.h"
 #include "base/Files.h"
 #include "base/Json.h"
 #include "base/Paths.h"
@@ -19,7 +18,7 @@
 #include "browse/ShakeViewController.h"
 #include "frame/CustomNavigationController.h"
 #include "gfx/Image.h"
-#include "support/ScreenFixture.h"
+#include "support/AppScreenFixture.h"
 #include "support/ScreenStub.h"
 #include "support/StackReading.h"
 #include "ui/ImageView.h"
@@ -31,12 +30,11 @@ namespace {
 namespace fs = std::filesystem;
 using Service = testsupport::Reply;
 
-class MoreMenuTest : public testsupport::ScreenFixture {
+class MoreMenuTest : public testsupport::AppScreenFixture {
   protected:
     // The menu on top of a stack whose root is a stand-in screen.
     template <class Menu = MoreCenterViewController>
     std::shared_ptr<Menu> openMenu() {
-        registerScreens();
         stack_ = ui::make<CustomNavigationController>(ui::make<ScreenStub>());
         host(stack_);
         auto menu = ui::make<Menu>();

@@ -1,13 +1,11 @@
 #include "AppFixture.h"
 
-#include "app/ScreenRegistry.h"
 #include "core/ServiceConfig.h"
 #include "kits/APService.h"
 #include "kits/MapManager.h"
 #include "kits/TaeSDK.h"
 #include "kits/TencentOAuth.h"
 #include "kits/WeiboSDK.h"
-#include "ui/ClassRegistry.h"
 #include "ui/Make.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
@@ -29,32 +27,21 @@ void resetKits() {
 
 void AppFixture::SetUp() {
     resetKits();
-    ui::ClassRegistry::clear();
-    CustomNavigationController::resetReloginCount();
     ServiceConfig::setWeiboUserShowUrl(service.baseUrl() + "/2/users/show.json");
     // The jobs tab loads its first page when the tab bar is built: an empty one, unless a test says.
     service.on("jobs", testsupport::Reply::status(1, base::Json::array()));
     service.on("resumeskill", testsupport::Reply::status(1, base::Json::array()));  // and the skills tab
-    // A stack's top is its last screen.
-    stackTop() = [](ui::ViewController& c) -> ui::ViewController* {
-        if (auto* stack = dynamic_cast<CustomNavigationController*>(&c)) return stack->topViewController();
-        auto* nav = dynamic_cast<ui::NavigationController*>(&c);
-        return nav ? nav->topViewController() : &c;
-    };
 }
 
 void AppFixture::TearDown() {
     if (app && app->window()) app->window()->setRootViewController(nullptr);
     settle();
     app.reset();
-    ui::ClassRegistry::clear();
-    CustomNavigationController::resetReloginCount();
     ServiceConfig::setWeiboUserShowUrl(std::string(ServiceConfig::kDefaultWeiboUserShowUrl));
     resetKits();
 }
 
 std::shared_ptr<AppDelegate> AppFixture::launchApp(const ui::StringMap& options) {
-    registerScreens();
     app = std::make_shared<AppDelegate>();
     ui::Application::shared().launch(app, options);
     settle();
@@ -80,15 +67,11 @@ void StackFixture::TearDown() {
 }
 
 std::shared_ptr<CustomNavigationController> StackFixture::stackWith(const ui::ViewControllerPtr& root) {
-    registerScreens();
-    auto stack = ui::make<CustomNavigationController>(root);
-    tabBar = ui::make<ui::TabBarController>();
-    tabBar->setViewControllers({ui::make<ui::NavigationController>(stack)});
-    window = ui::make<ui::Window>();
-    window->makeKeyAndVisible();
-    window->setRootViewController(tabBar);
+    testsupport::TabStack made = testsupport::makeTabStack(root);
+    tabBar = std::move(made.tabBar);
+    window = std::move(made.window);
     settle();
-    return stack;
+    return made.stack;
 }
 
 }  // namespace apptest

@@ -6,16 +6,16 @@
 #include "app/AppDelegate.h"
 #include "app/WelcomeViewController.h"
 #include "frame/CustomNavigationController.h"
-#include "support/ScreenFixture.h"
+#include "support/AppScreenFixture.h"
 #include "ui/Application.h"
 #include "ui/TabBarController.h"
 
 namespace apptest {
 
 // Tests of the application as it starts: the screen registry as the application has it (a name a
-// test registers first keeps the test's class), a fresh relogin count, the Weibo user lookup on the
-// fake service, and the delegate launched with the options a test gives.
-class AppFixture : public testsupport::ScreenFixture {
+// test registers replaces the application's class), a fresh relogin count, the Weibo user lookup on
+// the fake service, and the delegate launched with the options a test gives.
+class AppFixture : public testsupport::AppScreenFixture {
   protected:
     void SetUp() override;
     void TearDown() override;

@@ -36,10 +36,6 @@ class BrowseFixture : public testsupport::ScreenFixture {
     void SetUp() override {
         ui::Application::shared().reset();
         kits::WebView::reset();
-        stackTop() = [](ui::ViewController& c) -> ui::ViewController* {
-            auto* nav = dynamic_cast<ui::NavigationController*>(&c);
-            return nav ? nav->topViewController() : &c;
-        };
     }
     void TearDown() override {
         ui::Application::shared().reset();

@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "HomeViews.h"
-#include "app/ScreenRegistry.h"
 #include "browse/RootViewController.h"
 #include "core/InitData.h"
 #include "frame/CustomNavigationController.h"
-#include "support/ScreenFixture.h"
+#include "support/AppScreenFixture.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Label.h"
@@ -20,19 +19,8 @@ namespace hometest {
 
 // The home tab as the tab root makes it: the screen first (its first load starts), then its stack
 // (its first viewCanBeSee), in a tab bar, in a window; the screens it opens are those of the registry.
-class HomeFixture : public testsupport::ScreenFixture {
+class HomeFixture : public testsupport::AppScreenFixture {
   protected:
-    HomeFixture() {
-        ui::ClassRegistry::clear();
-        CustomNavigationController::resetReloginCount();
-        registerScreens();
-        stackTop() = [](ui::ViewController& c) -> ui::ViewController* {
-            if (auto* custom = dynamic_cast<CustomNavigationController*>(&c))
-                return custom->topViewController();
-            auto* nav = dynamic_cast<ui::NavigationController*>(&c);
-            return nav ? nav->topViewController() : &c;
-        };
-    }
     ~HomeFixture() override {
         if (window) window->setRootViewController(nullptr);
         settle();
@@ -41,18 +29,15 @@ class HomeFixture : public testsupport::ScreenFixture {
         stack.reset();
         home.reset();
         settle();
-        ui::ClassRegistry::clear();
     }
 
     // Makes the home screen; its stack comes with stackUp().
     void makeHome() { home = ui::make<RootViewController>(); }
     void stackUp() {
-        stack = ui::make<CustomNavigationController>(home);
-        tabBar = ui::make<ui::TabBarController>();
-        tabBar->setViewControllers({ui::make<ui::NavigationController>(stack)});
-        window = ui::make<ui::Window>();
-        window->makeKeyAndVisible();
-        window->setRootViewController(tabBar);
+        testsupport::TabStack made = testsupport::makeTabStack(home);
+        stack = std::move(made.stack);
+        tabBar = std::move(made.tabBar);
+        window = std::move(made.window);
     }
     // Both, then settles (the replies are drawn).
     void openHome() {

@@ -4,13 +4,12 @@
 #include <vector>
 
 #include "JobsListViews.h"
-#include "app/ScreenRegistry.h"
 #include "base/Json.h"
 #include "base/NotificationCenter.h"
 #include "browse/FindResumeViewController.h"
 #include "frame/CustomNavigationController.h"
 #include "kits/RefreshViews.h"
-#include "support/ScreenFixture.h"
+#include "support/AppScreenFixture.h"
 #include "support/ScreenStub.h"
 #include "ui/ClassRegistry.h"
 #include "ui/ImageView.h"
@@ -43,40 +42,8 @@ inline Service jobs(int count, int from = 1, const std::string& prefix = "职位
 
 // The application's screens by name, a stack of its own (under a tab bar, as on the phone) with a
 // stand-in root, and ways to act on the list.
-class JobsFixture : public jobslist::Reading<testsupport::ScreenFixture> {
+class JobsFixture : public jobslist::Reading<testsupport::TabStackFixture> {
   protected:
-    void SetUp() override {
-        ui::ClassRegistry::clear();
-        registerScreens();
-    }
-    void TearDown() override {
-        if (window) window->setRootViewController(nullptr);
-        settle();
-        window.reset();
-        tabBar.reset();
-        stack.reset();
-        ui::ClassRegistry::clear();
-    }
-
-    // A window holding a tab bar with one stack on a stand-in root.
-    std::shared_ptr<CustomNavigationController> newStack() {
-        stack = ui::make<CustomNavigationController>(ui::make<ScreenStub>("首页"));
-        tabBar = ui::make<ui::TabBarController>();
-        tabBar->setViewControllers({ui::make<ui::NavigationController>(stack)});
-        window = ui::make<ui::Window>();
-        window->makeKeyAndVisible();
-        window->setRootViewController(tabBar);
-        settle();
-        return stack;
-    }
-    // Pushes the list on a new stack and lets its first load finish.
-    std::shared_ptr<FindResumeViewController> open(std::shared_ptr<FindResumeViewController> list) {
-        if (!stack) newStack();
-        stack->pushAndDisplayViewController(list);
-        settle();
-        return list;
-    }
-
     // Whether the empty-list picture shows on the list's view.
     static bool pictureShows(FindResumeViewController& list) {
         for (const auto& v : list.view()->subviews()) {
@@ -104,21 +71,6 @@ class JobsFixture : public jobslist::Reading<testsupport::ScreenFixture> {
         static const std::string empty;
         base::NotificationCenter::defaultCenter().post("FindResumeViewController", &empty);
     }
-    // The requests of one operation since the mark.
-    std::vector<RecordedRequest> sent(size_t since, const std::string& mact) const {
-        std::vector<RecordedRequest> out;
-        for (const auto& r : receivedSince(since))
-            if (r.mact == mact) out.push_back(r);
-        return out;
-    }
-    // Answers the alert on screen, if any.
-    void dismissAlert() {
-        if (!alertMessage().empty()) answerAlert("确定");
-    }
-
-    std::shared_ptr<CustomNavigationController> stack;
-    std::shared_ptr<ui::TabBarController> tabBar;
-    std::shared_ptr<ui::Window> window;
 };
 
 }  // namespace jobstest

@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ScreenRegistry.h"
 #include "base/Json.h"
 #include "frame/CustomNavigationController.h"
-#include "support/ScreenFixture.h"
+#include "support/AppScreenFixture.h"
 #include "support/ScreenStub.h"
 #include "ui/ClassRegistry.h"
 #include "ui/ImageView.h"
@@ -22,53 +21,10 @@ namespace sparetest {
 using Service = testsupport::Reply;
 using testsupport::RecordedRequest;
 
-// The application's screens by name and a stack of its own under a tab bar, as on the phone.
-class SpareFixture : public testsupport::ScreenFixture {
+// The application's screens by name and a stack of its own under a tab bar, as on the phone, and
+// ways to act on the spare-time and company lists.
+class SpareFixture : public testsupport::TabStackFixture {
   protected:
-    void SetUp() override {
-        ui::ClassRegistry::clear();
-        registerScreens();
-    }
-    void TearDown() override {
-        if (window) window->setRootViewController(nullptr);
-        settle();
-        window.reset();
-        tabBar.reset();
-        stack.reset();
-        ui::ClassRegistry::clear();
-    }
-
-    // A window holding a tab bar with one stack on `root` (a stand-in when none is given).
-    std::shared_ptr<CustomNavigationController> newStack(ui::ViewControllerPtr root = nullptr) {
-        if (!root) root = ui::make<ScreenStub>("首页");
-        stack = ui::make<CustomNavigationController>(root);
-        tabBar = ui::make<ui::TabBarController>();
-        tabBar->setViewControllers({ui::make<ui::NavigationController>(stack)});
-        window = ui::make<ui::Window>();
-        window->makeKeyAndVisible();
-        window->setRootViewController(tabBar);
-        settle();
-        return stack;
-    }
-    // Pushes the screen (on a new stack when there is none) and lets its loads finish.
-    template <class T>
-    std::shared_ptr<T> open(std::shared_ptr<T> screen) {
-        if (!stack) newStack();
-        stack->pushAndDisplayViewController(screen);
-        settle();
-        return screen;
-    }
-
-    // The requests of one operation since the mark.
-    std::vector<RecordedRequest> sent(size_t since, const std::string& mact) const {
-        std::vector<RecordedRequest> out;
-        for (const auto& r : receivedSince(since))
-            if (r.mact == mact) out.push_back(r);
-        return out;
-    }
-    void dismissAlert() {
-        if (!alertMessage().empty()) answerAlert("确定");
-    }
     // The empty-list picture (138 × 93) among the view's subviews, nullptr when none is there.
     static ui::ImageView* picture(const ui::View& view) {
         ui::ImageView* found = nullptr;
@@ -98,10 +54,6 @@ class SpareFixture : public testsupport::ScreenFixture {
         pullDown(table, 200);
         advance(1);
     }
-
-    std::shared_ptr<CustomNavigationController> stack;
-    std::shared_ptr<ui::TabBarController> tabBar;
-    std::shared_ptr<ui::Window> window;
 };
 
 }  // namespace sparetest

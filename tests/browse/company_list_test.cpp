@@ -56,9 +56,7 @@ class CompanyPageRecorder : public ScreenStub, public frame::CompanyPageEntry {
 class CompanyListTest : public SpareFixture {
   protected:
     void SetUp() override {
-        ui::ClassRegistry::clear();
         ui::ClassRegistry::add<CompanyPageRecorder>("JobDetailViewController");
-        registerScreens();
         ITF_Other::resetCompanyListThrottle();
     }
     ui::TableView& table(CompanyListViewController& list) { return *one<ui::TableView>(list.view().get()); }

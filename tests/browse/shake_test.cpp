@@ -36,11 +36,7 @@ class JobListRecorder : public ScreenStub, public frame::JobListEntry {
 
 class ShakeTest : public SpareFixture {
   protected:
-    void SetUp() override {
-        ui::ClassRegistry::clear();
-        ui::ClassRegistry::add<JobListRecorder>("JobListViewController");
-        registerScreens();
-    }
+    void SetUp() override { ui::ClassRegistry::add<JobListRecorder>("JobListViewController"); }
     std::shared_ptr<ShakeViewController> openShake() {
         newStack();
         return open(ui::make<ShakeViewController>());

@@ -57,11 +57,7 @@ class PreviewRecorder : public ScreenStub, public frame::ResumeShowEntry {
 
 class SpareSkillsTest : public SpareFixture {
   protected:
-    void SetUp() override {
-        ui::ClassRegistry::clear();
-        ui::ClassRegistry::add<PreviewRecorder>("Preview1ViewController");
-        registerScreens();
-    }
+    void SetUp() override { ui::ClassRegistry::add<PreviewRecorder>("Preview1ViewController"); }
     std::shared_ptr<LeisureSkillViewController> openTab() {
         auto tab = ui::make<LeisureSkillViewController>();
         newStack(tab);

@@ -19,13 +19,21 @@ bool SampleRequests::save(const std::string& name, const std::string& mobile, in
     return reply.passes(Test::StatusNotZero, Alert::OnFailure);
 }
 
+namespace {
+
+// A row of "sample_list", read in place from the reply by the record rules.
+struct SampleRow {
+    std::string title;
+};
+constexpr Binding<SampleRow> kSampleRow[] = {{"title", &SampleRow::title}};
+
+}  // namespace
+
 std::optional<std::vector<std::string>> SampleRequests::page(int start, int rows) const {
     const Reply reply = post(Form("sample_list").add("start", start).add("row", rows));
     if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
     std::vector<std::string> titles;
-    if (reply.dataIsArray()) {
-        for (const auto& row : reply.data()) titles.push_back(row.value("title", std::string()));
-    }
+    for (SampleRow& row : reply.rows(kSampleRow)) titles.push_back(std::move(row.title));
     return titles;
 }
 

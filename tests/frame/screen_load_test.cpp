@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <string>
-#include <thread>
 
 #include "base/Queue.h"
 #include "core/InitData.h"
 #include "frame/ScreenLoad.h"
 #include "net/Form.h"
+#include "net/PostController.h"
 #include "net/Reply.h"
 #include "net/Request.h"
 #include "support/ScreenFixture.h"
@@ -99,6 +102,29 @@ struct HeldRequest {
         return title;
     }
 };
+
+// Counts what happens on other threads (a request reaching the service, a request returning); the
+// test awaits a count, up to a deadline it sets far beyond what the awaited events take.
+class Arrivals {
+  public:
+    void arrive() {
+        std::lock_guard lock(mutex_);
+        ++count_;
+        changed_.notify_all();
+    }
+    bool awaitCount(size_t count, std::chrono::seconds deadline) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, deadline, [&] { return count_ >= count; });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    size_t count_ = 0;
+};
+constexpr std::chrono::seconds kEventDeadline{60};
+// Half the transport's timeout: an exchange that was not cut ends only at the timeout.
+constexpr std::chrono::seconds kCutDeadline{int(PostController::kPostTimeoutSeconds / 2)};
 
 class ScreenLoadTest : public ScreenFixture {};
 
@@ -214,24 +240,34 @@ TEST_F(ScreenLoadTest, ScreenPoppedWithCancellableLoadsUnderWayIsReleasedAndUnco
 }
 
 TEST_F(ScreenLoadTest, CancelledLoadsFreeTheirWorkersAtOnceWhileOtherLoadsRunOn) {
-    service.on("sample_title", Service::slow(30, Service::status(1, {{"title", "迟到的标题"}})));
-    service.on("sample_next", Service::slow(0.3, Service::status(1, {{"title", "下一页"}})));
+    // The replies come only after five minutes: a load that still waits for one has not been cut.
+    const auto arrived = std::make_shared<Arrivals>();
+    service.respond("sample_title", "", [arrived](const testsupport::RecordedRequest&) {
+        arrived->arrive();
+        return Service::slow(300, Service::status(1, {{"title", "迟到的标题"}}));
+    });
     auto gone = show(ui::make<LatestTitleScreen>());
-    const auto late = [] { return TitleRequest().title().value_or("没有回复"); };
+    const auto ended = std::make_shared<Arrivals>();
+    const auto late = [ended] {
+        const auto title = TitleRequest().title();
+        ended->arrive();
+        return title.value_or("没有回复");
+    };
     for (int i = 0; i < 8; ++i) gone->askBeside(frame::Overlay::Shown, late);
-    for (int waited = 0; service.count() < 8 && waited < 1000; ++waited) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_EQ(service.count(), 8u) << "every load waits for its 30-second reply";
+    ASSERT_TRUE(arrived->awaitCount(8, kEventDeadline)) << "every load waits for its reply";
 
     auto next = ui::make<LatestTitleScreen>();
     stack()->pushViewController(next, false);
     loop.runUntilIdle();
-    next->askBeside(frame::Overlay::None,
-                    [] { return TitleRequest("sample_next").title().value_or("没有回复"); });
+    std::promise<void> release;
+    next->askBeside(frame::Overlay::None, HeldRequest{release.get_future().share(), "下一页"});
     gone->cancel();  // cuts the loads of that screen only
-    EXPECT_FALSE(base::waitForGlobalQueue(0.1)) << "the next screen's load runs on";
-    EXPECT_TRUE(base::waitForGlobalQueue(1)) << "the cancelled loads still hold their workers";
+    EXPECT_TRUE(ended->awaitCount(8, kCutDeadline)) << "the cancelled loads still hold their workers";
+    loop.runUntilIdle();
+    EXPECT_FALSE(base::waitForGlobalQueue(0)) << "the next screen's load runs on";
+    EXPECT_FALSE(shows("下一页"));
+
+    release.set_value();
     settle();
     EXPECT_TRUE(shows("下一页"));
     EXPECT_EQ(alertMessage(), "") << "a cut exchange is no failure to report";

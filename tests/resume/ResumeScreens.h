@@ -5,15 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/ScreenRegistry.h"
 #include "base/Json.h"
 #include "core/InitData.h"
 #include "frame/CustomAlertView.h"
 #include "frame/CustomNavigationController.h"
 #include "frame/SuperViewController.h"
 #include "resume/ResumeCenterView.h"
+#include "support/AppScreenFixture.h"
 #include "support/FakeService.h"
-#include "support/ScreenFixture.h"
 #include "support/ViewFinder.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
@@ -110,11 +109,9 @@ inline base::Json resumeRows(const std::vector<Row>& rows) {
     return data;
 }
 
-class ResumeScreenTest : public testsupport::ScreenFixture {
+class ResumeScreenTest : public testsupport::AppScreenFixture {
   protected:
     void SetUp() override {
-        ui::ClassRegistry::clear();
-        registerScreens();
         T_User person;
         person.username = "anna";
         person.userpwd = "secret";
@@ -127,7 +124,6 @@ class ResumeScreenTest : public testsupport::ScreenFixture {
     void TearDown() override {
         stack_.reset();
         settle();
-        ui::ClassRegistry::clear();
     }
     // Pushes the screen and lets its first load land.
     template <class T>

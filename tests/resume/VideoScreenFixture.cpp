@@ -14,20 +14,11 @@ namespace fs = std::filesystem;
 namespace videotest {
 
 VideoScreenFixture::VideoScreenFixture() {
-    stackTop() = [](ui::ViewController& c) -> ui::ViewController* {
-        if (auto* s = dynamic_cast<CustomNavigationController*>(&c)) return s->topViewController();
-        auto* nav = dynamic_cast<ui::NavigationController*>(&c);
-        return nav ? nav->topViewController() : &c;
-    };
     InitData::setUser(T_User{.username = "li", .userpwd = "pw"});
 }
 
 VideoScreenFixture::~VideoScreenFixture() {
     stack_.reset();
-    stackTop() = [](ui::ViewController& c) -> ui::ViewController* {
-        auto* nav = dynamic_cast<ui::NavigationController*>(&c);
-        return nav ? nav->topViewController() : &c;
-    };
 }
 
 void VideoScreenFixture::openOnHost(const ui::ViewControllerPtr& screen) {

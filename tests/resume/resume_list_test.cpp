@@ -548,8 +548,7 @@ TEST_F(ResumeListTest, LeavingDuringARefreshGivesTouchesBackAndDropsItsReply) {
 TEST_F(ResumeListTest, TheResumeScreensAreMadeByName) {
     for (const char* name : {"ResumeCenterViewController", "CreateResumeViewController"}) {
         SCOPED_TRACE(name);
-        ui::ClassRegistry::clear();
-        registerScreens();
+        registerAppScreens();  // the test's own stand-ins forgotten
         auto screen = ui::ClassRegistry::make(name);
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(dynamic_cast<ScreenStub*>(screen.get()), nullptr);

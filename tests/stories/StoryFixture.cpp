@@ -6,7 +6,6 @@
 #include <optional>
 #include <typeinfo>
 
-#include "app/ScreenRegistry.h"
 #include "base/Http.h"
 #include "base/Settings.h"
 #include "core/InitData.h"
@@ -17,7 +16,6 @@
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
-#include "ui/ClassRegistry.h"
 #include "ui/Debug.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -55,14 +53,6 @@ void StoryFixture::SetUp() {
         ADD_FAILURE() << "on " << screenName() << " the text \"" << label.text() << "\" at (" << at.x()
                       << ", " << at.y() << ", " << at.width() << " x " << at.height() << ") is " << why;
     });
-    ui::ClassRegistry::clear();
-    CustomNavigationController::resetReloginCount();
-    // A stack's top is its last screen.
-    stackTop() = [](ui::ViewController& c) -> ui::ViewController* {
-        if (auto* stack = dynamic_cast<CustomNavigationController*>(&c)) return stack->topViewController();
-        auto* nav = dynamic_cast<ui::NavigationController*>(&c);
-        return nav ? nav->topViewController() : &c;
-    };
     // Every story's service starts on a copy of the demo data seeded once per run, so that seeding
     // (pictures and videos drawn) is paid once.
     standIn_ = std::make_unique<testsupport::StandIn>(
@@ -77,15 +67,12 @@ void StoryFixture::TearDown() {
     // Nothing was scripted: every request went to the stand-in service.
     EXPECT_EQ(service.count(), 0u) << "a request reached the scripted fake service";
     standIn_.reset();
-    ui::ClassRegistry::clear();
-    CustomNavigationController::resetReloginCount();
     ui::debug::setCutTextReporter({});
 }
 
 // ---- the application's life
 
 void StoryFixture::launchApp() {
-    registerScreens();
     app = std::make_shared<AppDelegate>();
     ui::Application::shared().launch(app, {});
     settle();

@@ -15,7 +15,7 @@
 #include "app/WelcomeViewController.h"
 #include "frame/CustomNavigationController.h"
 #include "service/Service.h"
-#include "support/ScreenFixture.h"
+#include "support/AppScreenFixture.h"
 #include "support/ScreenReading.h"
 #include "support/StandIn.h"
 #include "ui/TabBarController.h"
@@ -31,7 +31,7 @@ namespace stories {
 // The stand-in service's clock in every story (the demo data is seeded at it).
 inline constexpr int64_t kServiceNow = testsupport::kStandInNow;
 
-class StoryFixture : public testsupport::ScreenFixture {
+class StoryFixture : public testsupport::AppScreenFixture {
   protected:
     // The tabs, left to right.
     enum Tab { Home = 0, Jobs = 1, SpareTime = 2, Mine = 3 };

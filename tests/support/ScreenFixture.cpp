@@ -6,6 +6,7 @@
 #include "base/Http.h"
 #include "base/MainThreadWait.h"
 #include "core/InitData.h"
+#include "frame/CustomNavigationController.h"
 #include "support/StackReading.h"
 #include "support/StandInResets.h"
 #include "ui/AlertView.h"
@@ -111,7 +112,9 @@ void ScreenFixture::launch(const std::shared_ptr<ui::ApplicationDelegate>& deleg
 }
 
 std::function<ui::ViewController*(ui::ViewController&)>& ScreenFixture::stackTop() {
-    static std::function<ui::ViewController*(ui::ViewController&)> rule = [](ui::ViewController& c) {
+    static std::function<ui::ViewController*(ui::ViewController&)> rule =
+        [](ui::ViewController& c) -> ui::ViewController* {
+        if (auto* custom = dynamic_cast<CustomNavigationController*>(&c)) return custom->topViewController();
         auto* nav = dynamic_cast<ui::NavigationController*>(&c);
         return nav ? nav->topViewController() : &c;
     };

@@ -41,12 +41,13 @@ namespace testsupport {
 // phone, named pictures and every kit stand-in reset. It hosts one screen on a navigation stack, or
 // launches an application delegate (start-up then makes the window).
 //
-//   TEST_F(LoginScreenTest, EmptyPasswordIsAlerted) {
-//       show(ui::make<LoginScreen>());
-//       tap(field("请输入用户名"));
-//       type("anna");
-//       tap(text("登录"));
-//       EXPECT_EQ(alertMessage(), "密码不能为空");
+//   TEST_F(SampleFormTest, SaveAlertsTheFirstEmptyRowAndSendsNothing) {  // tests/frame
+//       show(ui::make<SampleFormScreen>());
+//       const size_t start = mark();
+//       tap(field("请输入姓名"));
+//       type("王芳");
+//       tap("保存");
+//       EXPECT_EQ(alertMessage(), "手机号码不能为空");
 //       answerAlert("确定");
 //       EXPECT_TRUE(receivedSince(start).empty());
 //   }
@@ -73,8 +74,8 @@ class ScreenFixture : public ::testing::Test {
     // The top screen of a tab's stack (the key window's root is a tab bar controller); nullptr when
     // there is none.
     ui::ViewController* topScreenOfTab(int tab) const;
-    // How the top screen of a stack is found: ui::NavigationController's own top by default; the
-    // application's stack class adds its rule here.
+    // How the top screen of a stack is found: the top of the application's stack
+    // (CustomNavigationController) or of a ui::NavigationController; a test may put its own rule here.
     static std::function<ui::ViewController*(ui::ViewController&)>& stackTop();
 
     // ---- time

@@ -29,7 +29,6 @@
 #include "account/UserCenterViewController.h"
 #include "app/AppDelegate.h"
 #include "app/HomeReady.h"
-#include "app/ScreenRegistry.h"
 #include "app/WelcomeViewController.h"
 #include "base/Settings.h"
 #include "browse/DetailJobViewController.h"
@@ -53,11 +52,10 @@
 #include "resume/CreateResumeViewController.h"
 #include "resume/ResumeCenterViewController.h"
 #include "service/Service.h"
-#include "support/ScreenFixture.h"
+#include "support/AppScreenFixture.h"
 #include "support/StandInConfig.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
-#include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 #include "ui/TextField.h"
@@ -74,20 +72,11 @@ double gScale = 1;  // pixels per point in the files
 
 enum Tab { HomeTab = 0, JobsTab = 1, SpareTab = 2, MineTab = 3 };
 
-class Screenshots : public testsupport::ScreenFixture {
+class Screenshots : public testsupport::AppScreenFixture {
   protected:
     void SetUp() override {
         loop.clock().set(double(kNow));
         resetKits();
-        ui::ClassRegistry::clear();
-        CustomNavigationController::resetReloginCount();
-        stackTop() = [](ui::ViewController& c) -> ui::ViewController* {
-            if (auto* stack = dynamic_cast<CustomNavigationController*>(&c))
-                return stack->topViewController();
-            auto* nav = dynamic_cast<ui::NavigationController*>(&c);
-            return nav ? nav->topViewController() : &c;
-        };
-        registerScreens();
 
         fs::create_directories(data.path() / "stand-in");
         service::Config config = testsupport::standInConfig(data.path() / "stand-in");
@@ -105,8 +94,6 @@ class Screenshots : public testsupport::ScreenFixture {
         if (app_ && app_->window()) app_->window()->setRootViewController(nullptr);
         settle();
         app_.reset();
-        ui::ClassRegistry::clear();
-        CustomNavigationController::resetReloginCount();
         ServiceConfig::setWeiboUserShowUrl(std::string(ServiceConfig::kDefaultWeiboUserShowUrl));
         resetKits();
         if (standIn_) standIn_->stop();
