@@ -9,11 +9,10 @@
 #include <string_view>
 #include <vector>
 
-namespace httplib {
+namespace service::http {
 struct Request;
 struct Response;
-class ContentReader;
-}  // namespace httplib
+}  // namespace service::http
 
 namespace SQLite {
 class Database;
@@ -44,8 +43,7 @@ class Provider {
     bool isToken(std::string_view provider, std::string_view id, std::string_view token) const;
 
     // A POST under /provider/.
-    void answer(const httplib::Request& request, httplib::Response& response,
-                const httplib::ContentReader& reader);
+    void answer(const http::Request& request, http::Response& response);
 
     // The outside accounts every store has; their password is kDemoPassword.
     struct DemoAccount {
