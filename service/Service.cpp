@@ -122,6 +122,14 @@ std::string unwritable(const fs::path& dir, int error) {
 // saying plainly what stands in the way.
 void checkWritable(const fs::path& dataDir) {
     std::error_code made;
+    // The folder holds the store, the log and the keys: the owner's alone from its making, and made so
+    // again when others may look into it.
+    if (dataDir.has_parent_path()) fs::create_directories(dataDir.parent_path(), made);
+    if (!made && ::mkdir(dataDir.c_str(), 0700) != 0 && errno != EEXIST)
+        made.assign(errno, std::generic_category());
+    if (made) throw StartupError(unwritable(dataDir, made.value()));
+    struct stat status {};
+    if (::stat(dataDir.c_str(), &status) == 0 && (status.st_mode & 077) != 0) ::chmod(dataDir.c_str(), 0700);
     fs::create_directories(dataDir / "files", made);
     if (made) throw StartupError(unwritable(dataDir, made.value()));
     for (const fs::path& dir : {dataDir, dataDir / "files"}) {
