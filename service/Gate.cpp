@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <algorithm>
 #include <array>
@@ -176,71 +177,70 @@ std::array<char, kChunk>& scratch() {
     return buffer;
 }
 
-// The request slots: threads that run the handler, taking the client addresses' requests in turn, so
-// that one address's flood waits behind itself.
-class Workers {
+// The request slots: at most so many handlers run at once, each on the I/O thread that finished
+// reading its request (which another I/O thread relieves meanwhile). When every slot is taken, the
+// requests wait and the slots take the client addresses' requests in turn, so that one address's flood
+// waits behind itself.
+class Slots {
   public:
-    explicit Workers(int threads) {
-        for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { work(); });
-    }
-    ~Workers() { stop(); }
+    explicit Slots(int slots) : free_(std::max(1, slots)) {}
 
-    void post(const std::string& client, std::function<void()> job) {
+    // Runs the job on this thread if a slot is free (telling it so), and then those that waited
+    // meanwhile; else leaves it for the next slot that comes free.
+    using Job = std::function<void(bool here)>;
+    void run(const std::string& client, Job job) {
         {
             std::lock_guard lock(mutex_);
             if (stopping_) return;
-            auto& queue = queues_[client];
-            if (queue.empty()) turns_.push_back(client);
-            queue.push_back(std::move(job));
+            if (free_ == 0) {
+                auto& queue = queues_[client];
+                if (queue.empty()) turns_.push_back(client);
+                queue.push_back(std::move(job));
+                return;
+            }
+            --free_;
         }
-        wake_.notify_one();
-    }
-    // The jobs running finish, those waiting are dropped.
-    void stop() {
-        std::deque<std::function<void()>> dropped;
-        {
+        for (bool here = true;; here = false) {
+            job(here);
+            job = nullptr;
             std::lock_guard lock(mutex_);
-            if (stopping_ && threads_.empty()) return;
-            stopping_ = true;
-            for (auto& [client, queue] : queues_)
-                for (auto& job : queue) dropped.push_back(std::move(job));
-            queues_.clear();
-            turns_.clear();
+            if (stopping_ || turns_.empty()) {
+                ++free_;
+                return;
+            }
+            job = next();
         }
-        wake_.notify_all();
-        for (auto& thread : threads_) thread.join();
-        threads_.clear();
+    }
+    // No job runs from now on but those running; those waiting are dropped.
+    void stop() {
+        std::unordered_map<std::string, std::deque<Job>> dropped;
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        dropped.swap(queues_);
+        turns_.clear();
     }
 
   private:
-    void work() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [&] { return stopping_ || !turns_.empty(); });
-            if (stopping_) return;
-            const std::string client = std::move(turns_.front());
-            turns_.pop_front();
-            auto found = queues_.find(client);
-            auto job = std::move(found->second.front());
-            found->second.pop_front();
-            if (found->second.empty()) {
-                queues_.erase(found);
-            } else {
-                turns_.push_back(client);  // its next request after everyone else's
-            }
-            lock.unlock();
-            job();
-            job = nullptr;
-            lock.lock();
+    // The next waiting job, the client addresses in turn (under mutex_).
+    Job next() {
+        const std::string client = std::move(turns_.front());
+        turns_.pop_front();
+        auto found = queues_.find(client);
+        auto job = std::move(found->second.front());
+        found->second.pop_front();
+        if (found->second.empty()) {
+            queues_.erase(found);
+        } else {
+            turns_.push_back(client);  // its next request after everyone else's
         }
+        return job;
     }
 
     std::mutex mutex_;
-    std::condition_variable wake_;
-    std::unordered_map<std::string, std::deque<std::function<void()>>> queues_;
+    int free_;
+    std::unordered_map<std::string, std::deque<Job>> queues_;
     std::deque<std::string> turns_;
     bool stopping_ = false;
-    std::vector<std::thread> threads_;
 };
 
 }  // namespace
@@ -263,7 +263,7 @@ class HttpConnection;
 class Gate::Impl {
   public:
     Impl(GateLimits limits, Handler handler)
-        : limits(limits), handler(std::move(handler)), workers(limits.requestSlots) {}
+        : limits(limits), handler(std::move(handler)), slots(limits.requestSlots) {}
     ~Impl() { stop(); }
 
     int start(const std::string& bind, int port);
@@ -304,7 +304,7 @@ class Gate::Impl {
     const Handler handler;
     std::string tooLargeType = "text/plain", tooLargeBody = "request body too large";
     std::function<void(const std::string&)> log;
-    Workers workers;
+    Slots slots;
     std::atomic<bool> stopping{false};
 
   private:
@@ -384,11 +384,18 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     enum class Phase { Idle, Head, Memory, Body, Work, Write, Drain, Closed };
 
     // ---- timing: one timer, set to the next moment a phase must look at the time
+    // A timer set for a later moment is left as it is: when it goes off early, onTime() sets it again
+    // for what is due then. So a request on a kept-alive connection costs no timer of its own.
     void arm(Clock::time_point when) {
+        if (timerSet_ && timerAt_ <= when) return;
+        timerSet_ = true;
+        timerAt_ = when;
         timer_.expires_at(when);
         timer_.async_wait(
             [self = shared_from_this(), generation = ++timerGeneration_](const ErrorCode& error) {
-                if (error || generation != self->timerGeneration_ || self->phase_ == Phase::Closed) return;
+                if (generation != self->timerGeneration_) return;
+                self->timerSet_ = false;
+                if (error || self->phase_ == Phase::Closed) return;
                 self->onTime();
             });
     }
@@ -624,34 +631,35 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
     // ---- answering
     void dispatch() {
-        phase_ = Phase::Work;
-        ++timerGeneration_;  // nothing to time while the handler runs
-        timer_.cancel();
+        phase_ = Phase::Work;  // nothing to time while the handler runs
         auto request = std::make_shared<http::Request>(std::move(request_));
         request_ = http::Request();
-        gate_.workers.post(client_, [self = shared_from_this(), request]() mutable {
-            auto response = std::make_shared<http::Response>();
+        gate_.slots.run(client_, [self = shared_from_this(), request](bool here) mutable {
+            http::Response response;
             try {
-                self->gate_.handler(*request, *response);
+                self->gate_.handler(*request, response);
             } catch (const std::exception& error) {
                 self->gate_.note("error answering " + request->method + " " + request->path + ": " +
                                  error.what());
-                *response = http::Response();
-                response->status = 500;
-                response->close = true;
-                response->setContent("internal error", "text/plain");
+                response = http::Response();
+                response.status = 500;
+                response.close = true;
+                response.setContent("internal error", "text/plain");
             }
             request.reset();  // its body goes before the reply is sent
-            asio::post(self->socket_.get_executor(),
-                       [self, response] { self->respond(std::move(*response)); });
+            // The reply leaves from here as far as the socket takes it at once; the I/O threads do the rest.
+            self->sendFirst(std::move(response));
+            // Run right away, the job is still on the connection's strand.
+            if (here) return self->sent();
+            asio::post(self->executor(), [self] { self->sent(); });
         });
     }
 
-    void respond(http::Response response) {
-        if (phase_ == Phase::Closed) return;
-        // The body is answered: its memory is free again.
-        if (reserved_ != 0) gate_.release(client_, std::exchange(reserved_, 0));
-        headReserved_ = false;
+    // In the request slot, while the connection's strand leaves it alone (nothing is pending on it but
+    // the end of the service, which waits for sendMutex_).
+    void sendFirst(http::Response response) {
+        std::lock_guard lock(sendMutex_);
+        if (closed_) return;
         ++served_;
         const bool headOnly = response.headOnly;
         keepAlive_ = keepAlive_ && !response.close && !headOnly && served_ < kRequestsPerConnection &&
@@ -681,10 +689,26 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
         outSent_ = bodySent_ = 0;
         written_ = 0;
         total_ = static_cast<int64_t>(out_.size() + body_.size() + (file_ ? fileLeft_ : 0));
+        std::array<iovec, 2> parts = {iovec{out_.data(), out_.size()}, iovec{body_.data(), body_.size()}};
+        msghdr message{};
+        message.msg_iov = parts.data();
+        message.msg_iovlen = body_.empty() ? 1 : 2;
+        const ssize_t sent = ::sendmsg(socket_.native_handle(), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) wrote(static_cast<size_t>(sent));
+    }
+
+    // Back on the strand: the rest of the reply, if any, then the next request.
+    void sent() {
+        if (phase_ == Phase::Closed) return;
+        // The body is answered: its memory is free again.
+        if (reserved_ != 0) gate_.release(client_, std::exchange(reserved_, 0));
+        headReserved_ = false;
         phase_ = Phase::Write;
-        windowStart_ = 0;
-        windowEnd_ = Clock::now() + gate_.limits.window;
-        arm(windowEnd_);
+        if (outSent_ < out_.size() || bodySent_ < body_.size() || (file_ && fileLeft_ > 0)) {
+            windowStart_ = written_;
+            windowEnd_ = Clock::now() + gate_.limits.window;
+            arm(windowEnd_);
+        }
         write();
     }
 
@@ -794,6 +818,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
         phase_ = Phase::Closed;
         ++timerGeneration_;
         timer_.cancel();
+        std::lock_guard lock(sendMutex_);
+        closed_ = true;
         ErrorCode ignored;
         if (abortive) {
             socket_.set_option(asio::socket_base::linger(true, 0), ignored);
@@ -812,6 +838,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     const std::string client_, remote_;
     Phase phase_ = Phase::Idle;
     uint64_t timerGeneration_ = 0;
+    bool timerSet_ = false;
+    Clock::time_point timerAt_;
     bool admitted_ = false;
     bool reading_ = false;
     bool keptAlive_ = false;
@@ -831,6 +859,9 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     uint64_t waiter_ = 0;
     size_t drained_ = 0;
 
+    // Held while a request slot sends a reply's start, and while the connection closes.
+    std::mutex sendMutex_;
+    bool closed_ = false;
     // The reply being sent, and how much of it went; windowStart_ counts the body received or the reply
     // sent when the window began.
     std::string out_, body_;
@@ -851,7 +882,7 @@ int Gate::Impl::start(const std::string& bind, int port) {
     const uint64_t files = raiseOpenFileLimit();
     cap_ = static_cast<size_t>(std::clamp<uint64_t>(files > 512 ? (files - 256) / 2 : 128, 16,
                                                     std::max<size_t>(16, limits.connections)));
-    io_.emplace(std::max(1, limits.ioThreads));
+    io_.emplace(std::max(1, limits.ioThreads) + std::max(1, limits.requestSlots));
     const tcp::endpoint endpoint(asio::ip::make_address(bind), static_cast<unsigned short>(port));
     acceptor_.emplace(*io_);
     ErrorCode error;
@@ -874,7 +905,10 @@ int Gate::Impl::start(const std::string& bind, int port) {
     acceptPause_.emplace(*io_);
     running_ = true;
     accept();
-    for (int i = 0; i < std::max(1, limits.ioThreads); ++i) ioThreads_.emplace_back([this] { io_->run(); });
+    // The I/O threads, and as many more as handlers may run at once: however many handlers run, as
+    // many threads as limits.ioThreads are left to receive and send.
+    for (int i = 0; i < std::max(1, limits.ioThreads) + std::max(1, limits.requestSlots); ++i)
+        ioThreads_.emplace_back([this] { io_->run(); });
     return acceptor_->local_endpoint().port();
 }
 
@@ -924,8 +958,8 @@ void Gate::Impl::stop() {
         acceptor_->close(ignored);
         acceptPause_->cancel();
     });
-    // The requests being answered finish; those waiting for a slot are dropped.
-    workers.stop();
+    // Those waiting for a slot are dropped; those being answered finish before the I/O threads end.
+    slots.stop();
     std::vector<std::shared_ptr<HttpConnection>> open;
     {
         std::lock_guard lock(mutex_);
