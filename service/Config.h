@@ -55,7 +55,7 @@ struct Config {
     // Connections open at once (those still sending their request included), and the seconds a
     // client has to send a whole request from its first byte (a larger body gets its length at
     // 100 KB/s more).
-    int connections = 512;
+    int connections = 10000;
     int64_t requestSeconds = 10;
     // Connections one client address holds at once while the service is at most half full (beyond
     // that its share shrinks with the places left; more are refused at once), and the seconds a new

@@ -294,6 +294,8 @@ class Gate::Impl {
     // Takes a connection out of the queue; false when its memory was granted meanwhile.
     bool cancel(uint64_t id);
     void release(const std::string& client, int64_t bytes);
+    // Looks again whose turn it is (a body that waits may have started coming).
+    void nudge();
     // Whether bodies wait for memory that others hold.
     bool pressed() const { return pressed_.load(std::memory_order_relaxed); }
 
@@ -314,7 +316,8 @@ class Gate::Impl {
     };
     void accept();
     void accepted(tcp::socket socket);
-    size_t shareNow() const;
+    // The connections an address that holds `held` may have now.
+    size_t shareNow(size_t held) const;
     bool fits(const std::string& client, int64_t bytes);
     // Takes memory for the waiters it fits, in turn (under mutex_); tell() lets them know (without it:
     // a connection's last owner may let it go, which takes the lock).
@@ -410,6 +413,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
                 break;
             case Phase::Memory:
                 if (abandoned()) return close(false);
+                // A body that has started coming since it asked goes before those that have not.
+                gate_.nudge();
                 if (now >= deadline_)
                     return refuse(503, "no memory free for a body of " + std::to_string(length_) + " bytes",
                                   true);
@@ -983,7 +988,9 @@ void Gate::Impl::stop() {
     io_.reset();
 }
 
-size_t Gate::Impl::shareNow() const {
+size_t Gate::Impl::shareNow(size_t held) const {
+    // The last places are kept for addresses that hold none yet.
+    if (open_ + std::max<size_t>(1, cap_ / 16) >= cap_ && held > 0) return 0;
     const size_t full = std::max<size_t>(1, limits.connectionsPerAddress);
     const size_t half = cap_ / 2;
     if (open_ <= half) return full;
@@ -998,7 +1005,7 @@ bool Gate::Impl::admit(const std::string& client, std::string& why) {
         return false;
     }
     Client& entry = clients_[client];
-    if (entry.connections >= shareNow()) {
+    if (entry.connections >= shareNow(entry.connections)) {
         why = std::to_string(entry.connections) + " connections from this address already";
         if (entry.connections == 0 && entry.bytes == 0) clients_.erase(client);
         return false;
@@ -1070,6 +1077,15 @@ void Gate::Impl::release(const std::string& client, int64_t bytes) {
             it->second.bytes -= bytes;
             if (it->second.connections == 0 && it->second.bytes == 0) clients_.erase(it);
         }
+        grant(granted);
+    }
+    tell(std::move(granted));
+}
+
+void Gate::Impl::nudge() {
+    std::vector<Waiter> granted;
+    {
+        std::lock_guard lock(mutex_);
         grant(granted);
     }
     tell(std::move(granted));
