@@ -61,6 +61,11 @@ constexpr size_t kDrainBytes = 64 * 1024 * 1024;
 constexpr int kRequestsPerConnection = 1000;
 // Bytes of a file sent before other connections get their turn.
 constexpr size_t kFileTurn = 1024 * 1024;
+// A request slot that has answered on a connection's strand waits this long for the connection's next
+// request, while no other request waits for a slot, and answers it too: a client asking in turn is
+// answered as by a thread of its own, woken by its request. At most so many in a row.
+constexpr int kLingerMillis = 2;
+constexpr int kLingerTurns = 100;
 // The room kept for received bytes between requests.
 constexpr size_t kKeptBuffer = 64 * 1024;
 
@@ -211,6 +216,11 @@ class Slots {
             job = next();
         }
     }
+    // Whether requests wait for a slot.
+    bool waiting() {
+        std::lock_guard lock(mutex_);
+        return !turns_.empty();
+    }
     // No job runs from now on but those running; those waiting are dropped.
     void stop() {
         std::unordered_map<std::string, std::deque<Job>> dropped;
@@ -344,6 +354,13 @@ class Gate::Impl {
 
 namespace {
 
+// The request a slot lingering on a connection found whole, which it answers next (see kLingerMillis).
+struct Lingering {
+    bool active = false;
+    Slots::Job next;
+};
+thread_local Lingering lingering;
+
 // One client connection, on a strand of its own: the request being received, the reply being sent.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   public:
@@ -472,7 +489,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     // ---- receiving
     // Waits for bytes (or the end) from the client, once.
     void awaitBytes() {
-        if (reading_) return;
+        if (reading_ || holdReads_) return;
         reading_ = true;
         socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](const ErrorCode& error) {
             self->reading_ = false;
@@ -639,7 +656,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
         phase_ = Phase::Work;  // nothing to time while the handler runs
         auto request = std::make_shared<http::Request>(std::move(request_));
         request_ = http::Request();
-        gate_.slots.run(client_, [self = shared_from_this(), request](bool here) mutable {
+        Slots::Job job = [self = shared_from_this(), request](bool here) mutable {
             http::Response response;
             try {
                 self->gate_.handler(*request, response);
@@ -655,9 +672,45 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
             // The reply leaves from here as far as the socket takes it at once; the I/O threads do the rest.
             self->sendFirst(std::move(response));
             // Run right away, the job is still on the connection's strand.
-            if (here) return self->sent();
+            if (here) return self->answerOn();
             asio::post(self->executor(), [self] { self->sent(); });
-        });
+        };
+        // A slot lingering on this connection answers it next.
+        if (lingering.active) {
+            lingering.next = std::move(job);
+            return;
+        }
+        gate_.slots.run(client_, std::move(job));
+    }
+
+    // In the request's slot, on the strand: the rest of the reply, then the requests that follow at once.
+    void answerOn() {
+        if (lingering.active) return sent();  // a lingering slot's loop goes on
+        lingering.active = true;
+        // The slot looks for the next request itself meanwhile: no I/O thread is woken for it.
+        holdReads_ = true;
+        sent();
+        for (int turn = 0; turn < kLingerTurns; ++turn) {
+            if (!lingering.next) {
+                if (phase_ != Phase::Idle || !in_.empty() || gate_.slots.waiting()) break;
+                pollfd p{socket_.native_handle(), POLLIN, 0};
+                if (::poll(&p, 1, kLingerMillis) <= 0) break;
+                onReadable();
+                if (!lingering.next) break;  // not whole yet: the I/O threads go on with it
+            }
+            Slots::Job next = std::move(lingering.next);
+            lingering.next = nullptr;
+            next(true);
+        }
+        lingering.active = false;
+        holdReads_ = false;
+        if (phase_ == Phase::Idle || phase_ == Phase::Head || phase_ == Phase::Body || phase_ == Phase::Drain)
+            awaitBytes();
+        if (lingering.next) {
+            Slots::Job next = std::move(lingering.next);
+            lingering.next = nullptr;
+            gate_.slots.run(client_, std::move(next));
+        }
     }
 
     // In the request slot, while the connection's strand leaves it alone (nothing is pending on it but
@@ -847,6 +900,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     Clock::time_point timerAt_;
     bool admitted_ = false;
     bool reading_ = false;
+    bool holdReads_ = false;  // a slot lingering on the connection reads for it
     bool keptAlive_ = false;
     int served_ = 0;
     Clock::time_point started_, deadline_, windowEnd_;
