@@ -707,9 +707,12 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
         if (phase_ == Phase::Idle || phase_ == Phase::Head || phase_ == Phase::Body || phase_ == Phase::Drain)
             awaitBytes();
         if (lingering.next) {
+            // Its turns are over: the next request takes a slot anew, after what waits on the strand.
             Slots::Job next = std::move(lingering.next);
             lingering.next = nullptr;
-            gate_.slots.run(client_, std::move(next));
+            asio::post(executor(), [self = shared_from_this(), next = std::move(next)]() mutable {
+                self->gate_.slots.run(self->client_, std::move(next));
+            });
         }
     }
 

@@ -339,6 +339,37 @@ TEST_F(HttpLayer, SilentBodiesHoldNoMemory) {
     EXPECT_NE(uploaded->body.find("\"status\""), std::string::npos) << uploaded->body;
 }
 
+TEST_F(HttpLayer, RequestsSentTogetherAreAnsweredInTurn) {
+    // Three requests in one write on one connection, and more after each answer: every one answered,
+    // in the order sent.
+    Peer peer(service->port(), "127.0.0.5");
+    ASSERT_TRUE(peer.connected());
+    const std::string search = "POST /sphone/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                               std::to_string(kSearch.size()) + "\r\n\r\n" + kSearch;
+    const std::string missing = "GET /nothing HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(peer.offer(search + missing + search));
+        std::string replies;
+        ASSERT_TRUE(eventually(
+            [&] {
+                peer.reply(100ms);
+                size_t count = 0;
+                for (size_t at = peer.received().find("HTTP/1.1 "); at != std::string::npos;
+                     at = peer.received().find("HTTP/1.1 ", at + 1))
+                    ++count;
+                return count >= static_cast<size_t>(3 * (round + 1));
+            },
+            5000ms));
+    }
+    std::vector<std::string> statuses;
+    for (size_t at = peer.received().find("HTTP/1.1 "); at != std::string::npos;
+         at = peer.received().find("HTTP/1.1 ", at + 1))
+        statuses.push_back(peer.received().substr(at + 9, 3));
+    ASSERT_EQ(statuses.size(), 150u);
+    for (size_t i = 0; i < statuses.size(); ++i) EXPECT_EQ(statuses[i], i % 3 == 1 ? "404" : "200") << i;
+}
+
 TEST_F(HttpLayer, TheOpenFileLimitIsRaisedAtStart) {
     rlimit limit{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
