@@ -276,7 +276,8 @@ class Gate::Impl {
         : limits(limits), handler(std::move(handler)), slots(limits.requestSlots) {}
     ~Impl() { stop(); }
 
-    int start(const std::string& bind, int port);
+    int listen(const std::string& bind, int port);
+    void serve();
     void stop();
     void note(const std::string& line) const {
         if (log) log(line);
@@ -938,7 +939,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
 // ---- Gate::Impl
 
-int Gate::Impl::start(const std::string& bind, int port) {
+int Gate::Impl::listen(const std::string& bind, int port) {
     // A connection may need two descriptors (its socket and a file it sends); some are kept for the
     // store, the log and the rest.
     const uint64_t files = raiseOpenFileLimit();
@@ -965,13 +966,19 @@ int Gate::Impl::start(const std::string& bind, int port) {
                                  error.message());
     }
     acceptPause_.emplace(*io_);
-    running_ = true;
+    return acceptor_->local_endpoint().port();
+}
+
+void Gate::Impl::serve() {
+    {
+        std::lock_guard lock(mutex_);
+        running_ = true;
+    }
     accept();
     // The I/O threads, and as many more as handlers may run at once: however many handlers run, as
     // many threads as limits.ioThreads are left to receive and send.
     for (int i = 0; i < std::max(1, limits.ioThreads) + std::max(1, limits.requestSlots); ++i)
         ioThreads_.emplace_back([this] { io_->run(); });
-    return acceptor_->local_endpoint().port();
 }
 
 void Gate::Impl::accept() {
@@ -1216,8 +1223,12 @@ void Gate::setLog(std::function<void(const std::string&)> log) {
     impl_->log = std::move(log);
 }
 
-int Gate::start(const std::string& bind, int port) {
-    return impl_->start(bind, port);
+int Gate::listen(const std::string& bind, int port) {
+    return impl_->listen(bind, port);
+}
+
+void Gate::serve() {
+    impl_->serve();
 }
 
 void Gate::stop() {

@@ -51,9 +51,11 @@ class Gate {
     void setTooLargeReply(std::string contentType, std::string body);
     // Where the requests the gate refuses, and the replies it drops, are noted.
     void setLog(std::function<void(const std::string&)> log);
-    // Listens on bind:port (port 0: a free one) and answers from then on; gives the port. Throws
-    // std::runtime_error when it cannot listen.
-    int start(const std::string& bind, int port);
+    // Listens on bind:port (port 0: a free one); gives the port. Throws std::runtime_error when it
+    // cannot listen. Connections wait in the kernel's queue until serve().
+    int listen(const std::string& bind, int port);
+    // Answers from now on.
+    void serve();
     // Stops answering: the connections are closed, the requests being answered finish.
     void stop();
 

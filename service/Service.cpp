@@ -238,13 +238,15 @@ void Service::start() {
                             base::dumpJson(replyJson(0, nullptr, "请求内容过大", std::nullopt)));
     gate_->setLog([this](const std::string& line) { log_->line(line); });
     try {
-        port_ = gate_->start(config_.bind, config_.port);
+        port_ = gate_->listen(config_.bind, config_.port);
     } catch (const std::exception&) {
         gate_.reset();
         throw std::runtime_error("cannot listen on " + config_.bind +
                                  (config_.port == 0 ? std::string() : ":" + std::to_string(config_.port)));
     }
+    // Set before the first request is answered.
     if (config_.publicUrl.empty()) config_.publicUrl = baseUrl();
+    gate_->serve();
     log_->line("listening on " + baseUrl() + ", data in " + config_.dataDir.string());
 }
 
