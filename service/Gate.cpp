@@ -441,35 +441,28 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
                 if (now >= deadline_)
                     return refuse(408, "a body of " + std::to_string(length_) + " bytes not sent in time",
                                   false);
-                if (now < windowEnd_) break;
+                if (now < nextTick_) break;
                 // A body that holds memory others wait for moves at the expected rate, any other at least at
                 // the least rate.
                 const int64_t rate = reserved_ > 0 && gate_.pressed() ? gate_.limits.bytesPerSecond
                                                                       : gate_.limits.minBytesPerSecond;
-                const int64_t need = std::min<int64_t>(length_ - windowStart_, rate * windowMillis() / 1000);
                 const auto have = static_cast<int64_t>(request_.body.size());
-                if (have - windowStart_ < need)
+                if (const auto moved = movedInWindow(have, length_, rate, now))
                     return refuse(408,
                                   "a body of " + std::to_string(length_) + " bytes stopped coming (" +
-                                      std::to_string(have - windowStart_) + " bytes in " +
-                                      std::to_string(windowMillis()) + " ms)",
+                                      std::to_string(*moved) + " bytes in " + std::to_string(windowMillis()) +
+                                      " ms)",
                                   false);
-                windowStart_ = have;
-                windowEnd_ = now + gate_.limits.window;
-                return arm(std::min(deadline_, windowEnd_));
+                return arm(std::min(deadline_, nextTick_));
             }
             case Phase::Write: {
-                if (now < windowEnd_) break;
-                const int64_t need = std::min<int64_t>(
-                    total_ - windowStart_, gate_.limits.minBytesPerSecond * windowMillis() / 1000);
-                if (written_ - windowStart_ < need) {
+                if (now < nextTick_) break;
+                if (movedInWindow(written_, total_, gate_.limits.minBytesPerSecond, now)) {
                     gate_.note("dropped the reply to " + remote_ + ": " + std::to_string(written_) + " of " +
                                std::to_string(total_) + " bytes taken");
                     return close(true);
                 }
-                windowStart_ = written_;
-                windowEnd_ = now + gate_.limits.window;
-                return arm(windowEnd_);
+                return arm(nextTick_);
             }
             case Phase::Drain:
                 if (now >= deadline_) return close(false);
@@ -478,9 +471,31 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
             case Phase::Closed:
                 return;
         }
-        arm(phase_ == Phase::Body    ? std::min(deadline_, windowEnd_)
-            : phase_ == Phase::Write ? windowEnd_
+        arm(phase_ == Phase::Body    ? std::min(deadline_, nextTick_)
+            : phase_ == Phase::Write ? nextTick_
                                      : deadline_);
+    }
+    // A body's or a reply's progress is looked at kTicks times a window, over the last whole window: one
+    // that stops is found a window after it stopped, however much went before.
+    static constexpr int kTicks = 5;
+    void startTicks(int64_t progress) {
+        tick_ = 0;
+        marks_[0] = progress;
+        nextTick_ = Clock::now() + gate_.limits.window / kTicks;
+    }
+    // At a tick: the bytes moved over the last window when fewer than `rate` a second (or what was left
+    // of `total` then); none when it moved enough, or a window has not passed yet.
+    std::optional<int64_t> movedInWindow(int64_t progress, int64_t total, int64_t rate,
+                                         Clock::time_point now) {
+        ++tick_;
+        const size_t slot = static_cast<size_t>(tick_ % kTicks);
+        const int64_t before = marks_[slot];  // kTicks ticks ago
+        marks_[slot] = progress;
+        nextTick_ = now + gate_.limits.window / kTicks;
+        if (tick_ < kTicks) return std::nullopt;
+        const int64_t need = std::min<int64_t>(total - before, rate * windowMillis() / 1000);
+        if (progress - before >= need) return std::nullopt;
+        return progress - before;
     }
     int64_t windowMillis() const {
         return std::max<int64_t>(
@@ -627,9 +642,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
             static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
             ::send(socket_.native_handle(), kContinue.data(), kContinue.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         }
-        windowStart_ = static_cast<int64_t>(request_.body.size());
-        windowEnd_ = Clock::now() + gate_.limits.window;
-        arm(std::min(deadline_, windowEnd_));
+        startTicks(static_cast<int64_t>(request_.body.size()));
+        arm(std::min(deadline_, nextTick_));
         onBodyBytes();
     }
 
@@ -767,9 +781,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
         headReserved_ = false;
         phase_ = Phase::Write;
         if (outSent_ < out_.size() || bodySent_ < body_.size() || (file_ && fileLeft_ > 0)) {
-            windowStart_ = written_;
-            windowEnd_ = Clock::now() + gate_.limits.window;
-            arm(windowEnd_);
+            startTicks(written_);
+            arm(nextTick_);
         }
         write();
     }
@@ -907,7 +920,9 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     bool holdReads_ = false;  // a slot lingering on the connection reads for it
     bool keptAlive_ = false;
     int served_ = 0;
-    Clock::time_point started_, deadline_, windowEnd_;
+    Clock::time_point started_, deadline_, nextTick_;
+    int64_t tick_ = 0;
+    std::array<int64_t, kTicks> marks_{};
 
     // The request being received.
     std::string in_;  // received, not yet taken: a head coming, or what followed the last request
@@ -925,14 +940,13 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     // Held while a request slot sends a reply's start, and while the connection closes.
     std::mutex sendMutex_;
     bool closed_ = false;
-    // The reply being sent, and how much of it went; windowStart_ counts the body received or the reply
-    // sent when the window began.
+    // The reply being sent, and how much of it went.
     std::string out_, body_;
     size_t outSent_ = 0, bodySent_ = 0;
     std::optional<http::FileBody> file_;
     off_t fileOffset_ = 0;
     uint64_t fileLeft_ = 0;
-    int64_t written_ = 0, total_ = 0, windowStart_ = 0;
+    int64_t written_ = 0, total_ = 0;
 };
 
 }  // namespace
