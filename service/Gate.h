@@ -11,8 +11,10 @@ namespace service {
 
 // Limits of the HTTP server against slow, idle, silent and lying clients.
 struct GateLimits {
-    int requestSlots = 32;  // requests answered at once: the threads that run the handlers
-    int ioThreads = 2;      // threads that receive and send for every connection
+    int requestSlots = 32;  // requests answered at once
+    // Threads that receive and send for every connection, however many handlers run (a handler runs on
+    // the I/O thread that read its request, and as many more I/O threads run as there are slots).
+    int ioThreads = 2;
     // Connections open at once (fewer when the open file limit allows fewer), and of them from one
     // client address while at most half are open; beyond half an address's share shrinks with the
     // places left, down to one. More are refused at once.
@@ -22,7 +24,7 @@ struct GateLimits {
     std::chrono::milliseconds keepAlive{2000};  // for a kept-alive one to start its next request
     std::chrono::milliseconds request{10000};   // to send a whole request from its first byte
     int64_t bytesPerSecond = 100 * 1024;        // more time for a larger body: its length at this rate
-    // A body being received and a reply being sent move at least minBytesPerSecond in every window
+    // A body being received and a reply being sent move at least minBytesPerSecond over the last window
     // (or what is left of them); a body that holds memory others wait for, bytesPerSecond.
     std::chrono::milliseconds window{5000};
     int64_t minBytesPerSecond = 8 * 1024;
@@ -34,11 +36,11 @@ struct GateLimits {
 };
 
 // The HTTP server, asynchronous: an open connection costs a socket and a small buffer, not a thread.
-// A few I/O threads receive every request's head and whole body (which the head must declare), within
-// their times and rates, before the request takes one of the request slots, whose threads run the
-// handler; the reply, a file from disk among them, is sent by the I/O threads again. Lengths that
-// cannot be (negative, malformed, repeated, over the limit, chunked bodies) are refused before any
-// byte of the body is read. The request slots serve the client addresses in turn.
+// I/O threads receive every request's head and whole body (which the head must declare), within their
+// times and rates, before the request takes one of the request slots and its handler runs; the reply,
+// a file from disk among them, is sent as far as the socket takes it at once and then by the I/O
+// threads. Lengths that cannot be (negative, malformed, repeated, over the limit, chunked bodies) are
+// refused before any byte of the body is read. The request slots serve the client addresses in turn.
 class Gate {
   public:
     using Handler = std::function<void(const http::Request&, http::Response&)>;
