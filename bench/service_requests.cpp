@@ -1,17 +1,19 @@
-// The stand-in service on loopback against a floor: a bare HTTP server of the same library, thread pool
-// and socket options that answers every request with a fixed body of the size the service answers.
-// Both run in this process, in turns of a fifth of the measuring time each, so that the machine's
-// noise falls on both alike. Clients are closed loops, each on its own kept-alive connection.
+// The stand-in service on loopback against a floor: a bare HTTP server of the same library (Boost.Beast
+// on Boost.Asio) with as many I/O threads and the same socket options, that answers every request on
+// its I/O threads with a fixed body of the size the service answers; beside it the floor of the HTTP
+// library the service used before (cpp-httplib, a thread per connection), for comparison. They run
+// in this process, in turns of a fifth of the measuring time each, so that the machine's noise falls
+// on all alike. Clients are closed loops, each on its own kept-alive connection.
 //
 //   bench_service_requests [--seconds S] [--scale N] [--only CASE] [--clients N] [--no-floor]
 //
 // Prints for a job search, a keyword search, a job page and a login at 1 and 8 clients: the requests a
-// second of the service and of the floor, their ratio, and the 50th and 99th percentile latencies;
-// then the keyword search on the demo store against the demo store grown by 20,000 published jobs
-// (holding the key and not; `--only "grown keyword search"`), one client asking the two in turn and
-// each at 8 clients; then the search latencies on a store N times the demo data (default 10) against
-// the demo store, one client asking the two stores in turn. `--only` measures the one case of that
-// name (with `--clients`,
+// second of the service and of the floor, their ratio, and the 50th and 99th percentile latencies, then
+// the requests a second of the old floor and the service's ratio to it; then the keyword search on the
+// demo store against the demo store grown by 20,000 published jobs (holding the key and not; `--only
+// "grown keyword search"`), one client asking the two in turn and each at 8 clients; then the search
+// latencies on a store N times the demo data (default 10) against the demo store, one client asking the
+// two stores in turn. `--only` measures the one case of that name (with `--clients`,
 // at that many clients only), and `--no-floor` drives the service alone, for a profile of it; the
 // client threads are named "bench-client".
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -21,6 +23,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -65,13 +72,75 @@ struct Running {
     }
 };
 
-// The floor: the same server settings as the service's, one fixed reply.
+// The floor: a bare server of the service's HTTP library with as many I/O threads and the same socket
+// options, one fixed reply answered on the I/O threads.
 struct Floor {
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor acceptor{io};
+    std::vector<std::thread> threads;
+    std::string body;
+    int port = 0;
+
+    struct Session : std::enable_shared_from_this<Session> {
+        boost::asio::ip::tcp::socket socket;
+        const std::string& body;
+        boost::beast::flat_buffer buffer;
+        boost::beast::http::request<boost::beast::http::string_body> request;
+        boost::beast::http::response<boost::beast::http::string_body> response;
+        Session(boost::asio::ip::tcp::socket s, const std::string& b) : socket(std::move(s)), body(b) {}
+        void read() {
+            request = {};
+            boost::beast::http::async_read(
+                socket, buffer, request, [self = shared_from_this()](boost::beast::error_code error, size_t) {
+                    if (!error) self->answer();
+                });
+        }
+        void answer() {
+            response = {};
+            response.result(boost::beast::http::status::ok);
+            response.set(boost::beast::http::field::content_type, "application/json; charset=utf-8");
+            response.keep_alive(request.keep_alive());
+            response.body() = body;
+            response.prepare_payload();
+            boost::beast::http::async_write(
+                socket, response, [self = shared_from_this()](boost::beast::error_code error, size_t) {
+                    if (!error) self->read();
+                });
+        }
+    };
+    void accept() {
+        acceptor.async_accept(boost::asio::make_strand(io),
+                              [this](boost::beast::error_code error, boost::asio::ip::tcp::socket socket) {
+                                  if (error) return;
+                                  socket.set_option(boost::asio::ip::tcp::no_delay(true));
+                                  std::make_shared<Session>(std::move(socket), body)->read();
+                                  accept();
+                              });
+    }
+    Floor() {
+        const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"), 0);
+        acceptor.open(endpoint.protocol());
+        acceptor.bind(endpoint);
+        acceptor.listen();
+        port = acceptor.local_endpoint().port();
+        accept();
+        // As many I/O threads as the service has by default.
+        const int n = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u));
+        for (int i = 0; i < n; ++i) threads.emplace_back([this] { io.run(); });
+    }
+    ~Floor() {
+        io.stop();
+        for (auto& thread : threads) thread.join();
+    }
+};
+
+// The old floor: a bare server of cpp-httplib, which the service used before, with its settings then.
+struct OldFloor {
     httplib::Server server;
     std::thread thread;
     std::string body;
     int port = 0;
-    Floor() {
+    OldFloor() {
         const service::Config defaults;
         const int threads = std::max(1, defaults.threads);
         server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
@@ -92,7 +161,7 @@ struct Floor {
         thread = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ~Floor() {
+    ~OldFloor() {
         server.stop();
         thread.join();
     }
@@ -305,24 +374,29 @@ int main(int argc, char** argv) {
     if (!only.empty()) scale = 1;
     Running demo(1);
     Floor floor;
+    OldFloor oldFloor;
     const int port = demo.service->port();
-    std::printf("%-15s %7s | %10s %10s %6s | %9s %9s | %9s %9s\n", "case", "clients", "service/s", "floor/s",
-                "ratio", "svc p50", "svc p99", "floor p50", "floor p99");
+    std::printf("%-15s %7s | %10s %10s %6s | %9s %9s | %9s %9s | %10s %6s\n", "case", "clients", "service/s",
+                "floor/s", "ratio", "svc p50", "svc p99", "floor p50", "floor p99", "old floor/s", "ratio");
     for (const auto& c : cases()) {
         if (!only.empty() && only != c.name) continue;
-        floor.body = std::string(replyOf(port, c.bodies.front()).size(), ' ');
+        floor.body = oldFloor.body = std::string(replyOf(port, c.bodies.front()).size(), ' ');
         for (int clients : {1, 8}) {
             if (onlyClients > 0 && clients != onlyClients) continue;
-            Samples service, bare;
+            Samples service, bare, old;
             for (int turn = 0; turn < 5; ++turn) {
                 service.add(drive(port, c.bodies, clients, seconds / 5));
                 if (withFloor) bare.add(drive(floor.port, c.bodies, clients, seconds / 5));
+                if (withFloor) old.add(drive(oldFloor.port, c.bodies, clients, seconds / 5));
             }
             const Figures s = service.figures();
             const Figures f = bare.figures();
-            std::printf("%-15s %7d | %10.0f %10.0f %6.3f | %7.3fms %7.3fms | %7.3fms %7.3fms%s\n", c.name,
-                        clients, s.perSecond, f.perSecond, f.perSecond > 0 ? s.perSecond / f.perSecond : 0,
-                        s.p50, s.p99, f.p50, f.p99, s.failures + f.failures ? "  (failures)" : "");
+            const Figures o = old.figures();
+            std::printf(
+                "%-15s %7d | %10.0f %10.0f %6.3f | %7.3fms %7.3fms | %7.3fms %7.3fms | %10.0f %6.3f%s\n",
+                c.name, clients, s.perSecond, f.perSecond, f.perSecond > 0 ? s.perSecond / f.perSecond : 0,
+                s.p50, s.p99, f.p50, f.p99, o.perSecond, o.perSecond > 0 ? s.perSecond / o.perSecond : 0,
+                s.failures + f.failures + o.failures ? "  (failures)" : "");
             std::fflush(stdout);
         }
     }

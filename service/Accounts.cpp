@@ -202,7 +202,7 @@ std::string sendCode(Call& call, const std::string& purpose, const std::string& 
     insert.bind(8, holder);
     insert.exec();
     // The log is where a code is "sent": it goes out at once, as a message would.
-    call.service.log().line(Service::codeLinePrefix(address) + code);
+    call.service.log().privateLine(Service::codeLinePrefix(address) + code);
     call.service.log().flush();
     return code;
 }

@@ -65,20 +65,28 @@ struct Config {
     int membersPerClientHour = 10;
     // Seconds an access token of the stand-in providers logs in after it is issued.
     int64_t providerTokenSeconds = 86400;
-    // Requests answered at once.
+    // Requests answered at once: the threads that run the operations.
     int threads = 32;
-    // Connections served at once (those still sending their request included), and the seconds a
+    // Connections open at once (those still sending their request included), and the seconds a
     // client has to send a whole request from its first byte (a larger body gets its length at
     // 100 KB/s more).
-    int connections = 512;
+    int connections = 10000;
     int64_t requestSeconds = 10;
-    // Connections one client address holds at once (more are refused at once), and the seconds a new
-    // connection has to start its request (a kept-alive one has 2).
+    // Connections one client address holds at once while the service is at most half full (beyond
+    // that its share shrinks with the places left; more are refused at once), and the seconds a new
+    // connection has to start its request and a kept-alive one to start its next.
     int connectionsPerAddress = 64;
     int64_t idleSeconds = 5;
+    int64_t keepAliveSeconds = 2;
+    // A body being received and a reply being sent keep moving: in every window of rateSeconds at least
+    // minBytesPerSecond of it (or what is left) goes, else the connection is dropped.
+    int64_t rateSeconds = 5;
+    int64_t minBytesPerSecond = 8 * 1024;
     // Memory for the larger request bodies being received at once (one address has a quarter of it);
-    // a body waits, on its connection, for its length to be free.
+    // a body waits, unread, for its length to be free.
     int64_t bodyMemory = 256ll * 1024 * 1024;
+    // Threads that receive and send for every connection; 0: by the processors.
+    int ioThreads = 0;
 
     bool seed = true;         // fill the demo data into a new store
     int seedScale = 1;        // seed this many copies of the companies, jobs, persons and resumes

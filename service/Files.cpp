@@ -1,7 +1,6 @@
 #include "service/Files.h"
 
 #include <fcntl.h>
-#include <httplib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "gfx/Image.h"
 #include "service/Call.h"
+#include "service/Http.h"
 #include "service/Store.h"
 
 namespace service {
@@ -68,47 +68,47 @@ const char* contentTypeOf(const fs::path& file) {
     return "application/octet-stream";
 }
 
-void notFound(httplib::Response& response) {
+void notFound(http::Response& response) {
     response.status = 404;
-    response.set_content("not found", "text/plain");
+    response.setContent("not found", "text/plain");
 }
 
 }  // namespace
 
-void serveFile(Service& service, const httplib::Request& request, httplib::Response& response) {
+void serveFile(Service& service, const http::Request& request, std::string_view relative,
+               http::Response& response) {
     // A file is what its name says (the service named it by its bytes), never what a browser guesses.
-    response.set_header("X-Content-Type-Options", "nosniff");
-    const std::string relative = request.matches.size() > 1 ? std::string(request.matches[1]) : std::string();
-    const fs::path path(relative);
+    response.headers.set("X-Content-Type-Options", "nosniff");
+    const fs::path path{std::string(relative)};
     for (const auto& part : path) {
         if (part == ".." || part == ".") return notFound(response);
     }
-    if (relative.empty() || relative.front() == '/' || relative.find('\0') != std::string::npos) {
+    if (relative.empty() || relative.front() == '/' || relative.find('\0') != std::string_view::npos)
         return notFound(response);
-    }
     const fs::path file = service.config().dataDir / "files" / path;
-    std::error_code error;
-    if (!fs::is_regular_file(file, error)) return notFound(response);
-    const auto size = fs::file_size(file, error);
-    if (error) return notFound(response);
-    auto stream = std::make_shared<std::ifstream>(file, std::ios::binary);
-    if (!*stream) return notFound(response);
-    response.set_header("Accept-Ranges", "bytes");
-    response.set_content_provider(static_cast<size_t>(size), contentTypeOf(file),
-                                  [stream](size_t offset, size_t length, httplib::DataSink& sink) {
-                                      char buffer[64 * 1024];
-                                      stream->clear();
-                                      stream->seekg(static_cast<std::streamoff>(offset));
-                                      while (length > 0) {
-                                          const size_t chunk = std::min(length, sizeof buffer);
-                                          stream->read(buffer, static_cast<std::streamsize>(chunk));
-                                          const auto got = static_cast<size_t>(stream->gcount());
-                                          if (got == 0) return false;
-                                          if (!sink.write(buffer, got)) return false;
-                                          length -= got;
-                                      }
-                                      return true;
-                                  });
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return notFound(response);
+    http::FileBody opened(fd, 0, 0);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return notFound(response);
+    const auto size = static_cast<uint64_t>(status.st_size);
+    response.headers.set("Accept-Ranges", "bytes");
+    const http::ByteRange range = http::byteRange(request.headers.find("Range"), size);
+    if (range.kind == http::ByteRange::Kind::Unsatisfiable) {
+        response.status = 416;
+        response.headers.set("Content-Range", "bytes */" + std::to_string(size));
+        return;
+    }
+    response.headers.set("Content-Type", contentTypeOf(file));
+    if (range.kind == http::ByteRange::Kind::Part) {
+        response.status = 206;
+        response.headers.set("Content-Range", "bytes " + std::to_string(range.first) + "-" +
+                                                  std::to_string(range.first + range.length - 1) + "/" +
+                                                  std::to_string(size));
+        response.file.emplace(opened.release(), range.first, range.length);
+        return;
+    }
+    response.file.emplace(opened.release(), 0, size);
 }
 
 namespace {

@@ -9,14 +9,13 @@
 
 #include "service/Service.h"
 
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
-
 namespace service {
 
 class Call;
+namespace http {
+struct Request;
+struct Response;
+}  // namespace http
 
 // Writes a file whole or not at all (a temporary file renamed into place), with the rights `mode` from
 // its creation. A failure throws std::system_error with the error of the write (ENOSPC: the disk is full).
@@ -26,9 +25,11 @@ void writeFileAtomically(const std::filesystem::path& file, std::string_view byt
 // corrected when others may read it.
 void keepPrivate(const std::filesystem::path& file, bool create);
 
-// GET /data/<path>: a file under <data>/files with the content type of its name, which the service gave
-// it by what its bytes are, and never to be sniffed as another; byte ranges are honoured (videos).
-void serveFile(Service& service, const httplib::Request& request, httplib::Response& response);
+// GET /data/<relative>: a file under <data>/files with the content type of its name, which the service
+// gave it by what its bytes are, and never to be sniffed as another. A byte range is honoured (videos);
+// one beyond the end, or several, is refused (416). The reply sends the file from disk.
+void serveFile(Service& service, const http::Request& request, std::string_view relative,
+               http::Response& response);
 
 // Stores uploaded bytes under files/<folder>/<owner>_<seconds>[_n].<ext>, a name the service makes
 // (n above `after`, the number of a name this second already gave, 1 for the one without _n), and

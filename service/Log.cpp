@@ -69,35 +69,41 @@ std::string Log::escaped(std::string_view text) {
 }
 
 void Log::line(const std::string& text) {
+    add(text, true);
+}
+
+void Log::privateLine(const std::string& text) {
+    add(text, false);
+}
+
+void Log::add(const std::string& text, bool everywhere) {
     const auto now = std::chrono::system_clock::now();
     const std::string stamp =
         minuteText(std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count(), true);
     // Values a client sent are part of many lines: none of them may end a line or start another.
-    const std::string safe = escaped(text);
+    const std::string line = stamp + ' ' + escaped(text) + '\n';
     {
         std::lock_guard lock(mutex_);
-        pending_ += stamp;
-        pending_ += ' ';
-        pending_ += safe;
-        pending_ += '\n';
+        pending_ += line;
+        if (everywhere && toStderr_) pendingStderr_ += line;
     }
     if (eachLine_) flush();
 }
 
 void Log::flush() {
     std::lock_guard writing(writeMutex_);
-    std::string lines;
+    std::string lines, shown;
     {
         std::lock_guard lock(mutex_);
         lines.swap(pending_);
+        shown.swap(pendingStderr_);
     }
-    if (lines.empty()) return;
-    if (file_) {
+    if (file_ && !lines.empty()) {
         file_ << lines;
         file_.flush();
     }
-    if (toStderr_) {
-        std::cerr << lines;
+    if (!shown.empty()) {
+        std::cerr << shown;
         std::cerr.flush();
     }
 }

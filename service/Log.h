@@ -9,9 +9,9 @@
 
 namespace service {
 
-// One line per request and per code sent, to service.log in the data folder and to standard error.
-// Lines are gathered and written together at most every 100 ms, by flush() and when the log closes;
-// with `eachLine` every line is written at once.
+// One line per request and per code sent, to service.log in the data folder and (but the codes) to
+// standard error. Lines are gathered and written together at most every 100 ms, by flush() and when
+// the log closes; with `eachLine` every line is written at once.
 class Log {
   public:
     Log(const std::filesystem::path& file, bool toStderr, bool eachLine = false);
@@ -20,6 +20,8 @@ class Log {
     Log& operator=(const Log&) = delete;
     // Writes `text` as one line, its control characters and backslashes escaped (escaped()).
     void line(const std::string& text);
+    // The same, to the log file only: a line with a secret (a code sent), which only the owner reads.
+    void privateLine(const std::string& text);
     // Writes the gathered lines now.
     void flush();
     // `text` with backslashes doubled and control characters written as \xHH (C1 controls and the
@@ -33,9 +35,12 @@ class Log {
     bool eachLine_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::string pending_;   // under mutex_
-    bool closing_ = false;  // under mutex_
+    std::string pending_;        // under mutex_: for the file
+    std::string pendingStderr_;  // under mutex_: for standard error
+    bool closing_ = false;       // under mutex_
     std::thread writer_;
+
+    void add(const std::string& text, bool everywhere);
 };
 
 }  // namespace service

@@ -1,8 +1,7 @@
 #include "service/Pages.h"
 
-#include <httplib.h>
-
 #include "service/Call.h"
+#include "service/Http.h"
 #include "service/Rows.h"
 
 namespace service {
@@ -49,10 +48,10 @@ std::optional<std::string> given(const Fields& fields, std::string_view name) {
 
 }  // namespace
 
-void newsPage(Service& service, const Fields& query, httplib::Response& response) {
+void newsPage(Service& service, const Fields& query, http::Response& response) {
     if (given(query, "phonekey").value_or("") != service.config().phonekey) {
         response.status = 403;
-        response.set_content(page("客户端密钥错误", "<p>客户端密钥错误</p>"), "text/html; charset=utf-8");
+        response.setContent(page("客户端密钥错误", "<p>客户端密钥错误</p>"), "text/html; charset=utf-8");
         return;
     }
     const std::string* idText = query.find("id");
@@ -67,8 +66,8 @@ void newsPage(Service& service, const Fields& query, httplib::Response& response
     item.bind(1, id);
     if (!item.executeStep()) {
         response.status = 404;
-        response.set_content(page("该资讯不存在或已删除", "<p>该资讯不存在或已删除</p>"),
-                             "text/html; charset=utf-8");
+        response.setContent(page("该资讯不存在或已删除", "<p>该资讯不存在或已删除</p>"),
+                            "text/html; charset=utf-8");
         return;
     }
     const std::string title = item.getColumn(0).getString();
@@ -93,16 +92,16 @@ void newsPage(Service& service, const Fields& query, httplib::Response& response
         if (end == std::string::npos) break;
         pos = end + 1;
     }
-    response.set_content(page(title, body), "text/html; charset=utf-8");
+    response.setContent(page(title, body), "text/html; charset=utf-8");
 }
 
-void weiboUser(Service& service, const Fields& query, httplib::Response& response) {
+void weiboUser(Service& service, const Fields& query, http::Response& response) {
     const std::string request = service.config().weiboPath;
     const auto token = given(query, "access_token");
     const auto uid = given(query, "uid");
     if (!token) {
         response.status = 400;
-        response.set_content(
+        response.setContent(
             base::dumpJson({{"error", "invalid_access_token"}, {"error_code", 21332}, {"request", request}}),
             "application/json");
         return;
@@ -113,7 +112,7 @@ void weiboUser(Service& service, const Fields& query, httplib::Response& respons
     }
     if (!digits) {
         response.status = 400;
-        response.set_content(
+        response.setContent(
             base::dumpJson({{"error", "invalid uid"}, {"error_code", 10017}, {"request", request}}),
             "application/json");
         return;
@@ -121,7 +120,7 @@ void weiboUser(Service& service, const Fields& query, httplib::Response& respons
     // Only the token the provider issued for this user opens its data.
     if (!service.provider().isToken("weibo", *uid, *token)) {
         response.status = 400;
-        response.set_content(
+        response.setContent(
             base::dumpJson({{"error", "invalid_access_token"}, {"error_code", 21332}, {"request", request}}),
             "application/json");
         return;
@@ -140,10 +139,10 @@ void weiboUser(Service& service, const Fields& query, httplib::Response& respons
     }
     base::Json answer = {{"id", std::stoll(*uid)}, {"idstr", *uid}, {"screen_name", name},
                          {"name", name},           {"gender", "m"}, {"profile_image_url", picture}};
-    response.set_content(base::dumpJson(answer), "application/json");
+    response.setContent(base::dumpJson(answer), "application/json");
 }
 
-void homePage(Service& service, httplib::Response& response) {
+void homePage(Service& service, http::Response& response) {
     std::string name = "Kelvaro招聘", introduce, tel;
     {
         std::lock_guard lock(service.store().mutex());
@@ -161,7 +160,7 @@ void homePage(Service& service, httplib::Response& response) {
     std::string body = "<h1>" + htmlEscape(name) + "</h1>";
     if (!introduce.empty()) body += "<p>" + htmlEscape(introduce) + "</p>";
     if (!tel.empty()) body += "<p>服务电话：" + htmlEscape(tel) + "</p>";
-    response.set_content(page(name, body), "text/html; charset=utf-8");
+    response.setContent(page(name, body), "text/html; charset=utf-8");
 }
 
 }  // namespace service

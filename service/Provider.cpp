@@ -2,7 +2,6 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <fcntl.h>
-#include <httplib.h>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 
 #include "base/Json.h"
 #include "service/Files.h"
+#include "service/Http.h"
 #include "service/Passwords.h"
 #include "service/Service.h"
 #include "service/Wire.h"
@@ -79,12 +79,12 @@ std::string readOrMakeKey(const fs::path& file) {
     return key;
 }
 
-void sendJson(httplib::Response& response, int status, const base::Json& body) {
+void sendJson(http::Response& response, int status, const base::Json& body) {
     response.status = status;
-    response.set_content(base::dumpJson(body), "application/json; charset=utf-8");
+    response.setContent(base::dumpJson(body), "application/json; charset=utf-8");
 }
 
-void refuse(httplib::Response& response, int status, const std::string& message) {
+void refuse(http::Response& response, int status, const std::string& message) {
     sendJson(response, status, {{"error", message}});
 }
 
@@ -201,8 +201,7 @@ bool Provider::isToken(std::string_view provider, std::string_view id, std::stri
            sodium_memcmp(given.data(), expected.data(), expected.size()) == 0;
 }
 
-void Provider::answer(const httplib::Request& request, httplib::Response& response,
-                      const httplib::ContentReader& reader) {
+void Provider::answer(const http::Request& request, http::Response& response) {
     // /provider/<name>/<action>
     const std::string_view path = request.path;
     constexpr std::string_view kPrefix = "/provider/";
@@ -212,40 +211,22 @@ void Provider::answer(const httplib::Request& request, httplib::Response& respon
     const std::string action(slash == std::string_view::npos ? "" : rest.substr(slash + 1));
     if (path.substr(0, kPrefix.size()) != kPrefix || !isProvider(provider) ||
         (action != "authorize" && action != "register")) {
-        response.set_header("Connection", "close");
+        response.close = true;
         refuse(response, 404, "没有这项授权服务");
         return;
     }
-    // A short form and nothing else; the body is not read further than that.
-    const std::string type = request.get_header_value("Content-Type");
+    // A short form and nothing else.
+    const std::string type = request.headers.value("Content-Type");
     if (type.rfind("application/x-www-form-urlencoded", 0) != 0) {
-        response.set_header("Connection", "close");
+        response.close = true;
         refuse(response, 415, "请求格式不正确");
         return;
     }
-    std::string body;
-    bool tooLong = request.has_header("Content-Length") &&
-                   leadingInteger(request.get_header_value("Content-Length")) > kLongestBody;
-    bool whole = false;
-    if (!tooLong) {
-        whole = reader([&](const char* bytes, size_t size) {
-            if (static_cast<int64_t>(body.size() + size) > kLongestBody) {
-                tooLong = true;
-                return false;
-            }
-            body.append(bytes, size);
-            return true;
-        });
-    }
-    if (tooLong) {
-        response.set_header("Connection", "close");
+    // The whole body has been read (within the service's limit for forms).
+    const std::string& body = request.body;
+    if (static_cast<int64_t>(body.size()) > kLongestBody) {
+        response.close = true;
         refuse(response, 413, "请求内容过长");
-        return;
-    }
-    if (!whole) {
-        // The body stopped coming: nothing is done with a part of it.
-        response.set_header("Connection", "close");
-        refuse(response, 408, "请求超时");
         return;
     }
     const Fields fields = parseQuery(body);
@@ -254,7 +235,7 @@ void Provider::answer(const httplib::Request& request, httplib::Response& respon
         return value ? *value : std::string();
     };
     const std::string password = field("password");
-    const std::string client = request.remote_addr;
+    const std::string client = request.remoteAddress;
     const int64_t now = service_.config().now();
 
     try {

@@ -11,11 +11,10 @@
 
 #include "service/Credentials.h"
 
-namespace httplib {
+namespace service::http {
 struct Request;
 struct Response;
-class ContentReader;
-}  // namespace httplib
+}  // namespace service::http
 
 namespace SQLite {
 class Database;
@@ -48,8 +47,7 @@ class Provider {
     bool isToken(std::string_view provider, std::string_view id, std::string_view token) const;
 
     // A POST under /provider/.
-    void answer(const httplib::Request& request, httplib::Response& response,
-                const httplib::ContentReader& reader);
+    void answer(const http::Request& request, http::Response& response);
 
     // The outside accounts every store has; their password is kDemoPassword.
     struct DemoAccount {

@@ -1,9 +1,9 @@
 #include "service/Service.h"
 
 #include <fcntl.h>
-#include <httplib.h>
 #include <sodium.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -17,6 +17,7 @@
 
 #include "service/Files.h"
 #include "service/Gate.h"
+#include "service/Http.h"
 #include "service/Lengths.h"
 #include "service/Pages.h"
 #include "service/Rows.h"
@@ -34,8 +35,6 @@ constexpr const char* kPostOnly = "此操作只能以POST方式提交";
 // "yyyy-MM-dd HH:mm:ss", which starts every log line.
 constexpr size_t kStampLength = 19;
 constexpr size_t kHeadBytes = 64 * 1024;
-// Where the request's own Content-Type is kept while the body is read as bytes.
-constexpr const char* kRawTypeHeader = "X-Kelvaro-Content-Type";
 // What a multipart body may hold beside its file: the fields and the parts' heads.
 constexpr int64_t kMultipartOverhead = 1024 * 1024;
 
@@ -59,10 +58,8 @@ std::string readOrMakeSecret(const fs::path& file) {
     return secret;
 }
 
-std::string cookieValue(const httplib::Request& request, std::string_view name) {
-    const auto [first, last] = request.headers.equal_range("Cookie");  // names compare without case
-    for (auto it = first; it != last; ++it) {
-        std::string_view cookies = it->second;
+std::string cookieValue(const http::Request& request, std::string_view name) {
+    for (std::string_view cookies : request.headers.all("Cookie")) {
         while (!cookies.empty()) {
             const size_t semi = cookies.find(';');
             std::string_view item = cookies.substr(0, semi);
@@ -78,8 +75,8 @@ std::string cookieValue(const httplib::Request& request, std::string_view name) 
     return {};
 }
 
-Caller callerOf(const httplib::Request& request) {
-    return {cookieValue(request, "KVSID"), cookieValue(request, "KVRESET"), request.remote_addr};
+Caller callerOf(const http::Request& request) {
+    return {cookieValue(request, "KVSID"), cookieValue(request, "KVRESET"), request.remoteAddress};
 }
 
 base::Json replyJson(int status, base::Json data, const std::string& errormsg,
@@ -93,22 +90,19 @@ base::Json replyJson(int status, base::Json data, const std::string& errormsg,
 }
 
 // A JSON reply's body, handed over without a copy.
-void sendJson(httplib::Response& response, std::string body) {
-    response.body = std::move(body);
-    response.headers.erase("Content-Type");
-    response.set_header("Content-Type", "application/json; charset=utf-8");
+void sendJson(http::Response& response, std::string body) {
+    response.setContent(std::move(body), "application/json; charset=utf-8");
 }
 
-// A fault's reply: its body, or for "no reply" (no body) the headers of a body that never comes (the
+// A fault's reply: its body, or for "no reply" (no body) the head of a body that never comes (the
 // connection closes), which the client takes as no reply at all.
-void sendFaultAnswer(const Service::Answer& answer, httplib::Response& response) {
+void sendFaultAnswer(const Service::Answer& answer, http::Response& response) {
     if (answer.body.empty()) {
-        response.set_header("Connection", "close");
-        response.set_content_provider(64, "application/json; charset=utf-8",
-                                      [](size_t, size_t, httplib::DataSink&) { return false; });
+        response.setContent(std::string(64, ' '), "application/json; charset=utf-8");
+        response.headOnly = true;
         return;
     }
-    response.set_content(answer.body, "application/json; charset=utf-8");
+    sendJson(response, answer.body);
 }
 
 // A plain account of why the data folder cannot take writes, from the error of a write.
@@ -128,6 +122,14 @@ std::string unwritable(const fs::path& dir, int error) {
 // saying plainly what stands in the way.
 void checkWritable(const fs::path& dataDir) {
     std::error_code made;
+    // The folder holds the store, the log and the keys: the owner's alone from its making, and made so
+    // again when others may look into it.
+    if (dataDir.has_parent_path()) fs::create_directories(dataDir.parent_path(), made);
+    if (!made && ::mkdir(dataDir.c_str(), 0700) != 0 && errno != EEXIST)
+        made.assign(errno, std::generic_category());
+    if (made) throw StartupError(unwritable(dataDir, made.value()));
+    struct stat status {};
+    if (::stat(dataDir.c_str(), &status) == 0 && (status.st_mode & 077) != 0) ::chmod(dataDir.c_str(), 0700);
     fs::create_directories(dataDir / "files", made);
     if (made) throw StartupError(unwritable(dataDir, made.value()));
     for (const fs::path& dir : {dataDir, dataDir / "files"}) {
@@ -211,51 +213,46 @@ std::string Service::baseUrl() const {
 }
 
 void Service::start() {
-    // Requests are answered once they have come whole; slow senders wait apart and are dropped when
-    // they take longer than the request time.
+    // Requests are answered once they have come whole; slow senders wait apart, holding no request
+    // slot, and are dropped when they take longer than their time or fall under the least rate.
     GateLimits limits;
     limits.requestSlots = std::max(1, config_.threads);
+    limits.ioThreads = config_.ioThreads > 0
+                           ? config_.ioThreads
+                           : static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u));
     limits.connections = static_cast<size_t>(std::max(config_.connections, config_.threads));
     limits.connectionsPerAddress = static_cast<size_t>(std::max(1, config_.connectionsPerAddress));
-    limits.idleSeconds = config_.idleSeconds;
-    limits.requestSeconds = config_.requestSeconds;
+    limits.idle = std::chrono::seconds(config_.idleSeconds);
+    limits.keepAlive = std::chrono::seconds(config_.keepAliveSeconds);
+    limits.request = std::chrono::seconds(config_.requestSeconds);
+    limits.window = std::chrono::seconds(std::max<int64_t>(1, config_.rateSeconds));
+    limits.minBytesPerSecond = config_.minBytesPerSecond;
     limits.formBytes = config_.maxFormBytes;
     limits.uploadBytes = uploadLimit(config_);
     limits.bodyMemory = config_.bodyMemory;
-    auto gated = std::make_unique<GatedServer>(limits);
+    gate_ = std::make_unique<Gate>(limits, [this](const http::Request& request, http::Response& response) {
+        handle(request, response);
+    });
     // A body over its limit is refused before it is read, in the script's own words.
-    gated->setTooLargeReply("application/json; charset=utf-8",
+    gate_->setTooLargeReply("application/json; charset=utf-8",
                             base::dumpJson(replyJson(0, nullptr, "请求内容过大", std::nullopt)));
-    gated->setRefusalLog([this](const std::string& line) { log_->line(line); });
-    server_ = std::move(gated);
-    // The gate has read the whole body, within its limit, before the library reads it.
-    server_->set_payload_max_length(static_cast<size_t>(uploadLimit(config_)));
-    server_->set_keep_alive_max_count(1000);
-    // An idle kept-alive connection holds a thread (not a request slot): let it go soon.
-    server_->set_keep_alive_timeout(2);
-    // Replies go out at once (headers and body are separate writes).
-    server_->set_tcp_nodelay(true);
-    route();
-    if (config_.port == 0) {
-        port_ = server_->bind_to_any_port(config_.bind);
-        if (port_ <= 0) throw std::runtime_error("cannot listen on " + config_.bind);
-    } else {
-        if (!server_->bind_to_port(config_.bind, config_.port)) {
-            throw std::runtime_error("cannot listen on " + config_.bind + ":" + std::to_string(config_.port));
-        }
-        port_ = config_.port;
+    gate_->setLog([this](const std::string& line) { log_->line(line); });
+    try {
+        port_ = gate_->listen(config_.bind, config_.port);
+    } catch (const std::exception&) {
+        gate_.reset();
+        throw std::runtime_error("cannot listen on " + config_.bind +
+                                 (config_.port == 0 ? std::string() : ":" + std::to_string(config_.port)));
     }
-    static_cast<GatedServer&>(*server_).widenBacklog();
+    // Set before the first request is answered.
     if (config_.publicUrl.empty()) config_.publicUrl = baseUrl();
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    gate_->serve();
     log_->line("listening on " + baseUrl() + ", data in " + config_.dataDir.string());
 }
 
 void Service::stop() {
-    if (server_) server_->stop();
-    if (thread_.joinable()) thread_.join();
-    server_.reset();
+    if (gate_) gate_->stop();
+    gate_.reset();
     store_->flushCounts();
     log_->flush();
 }
@@ -375,46 +372,40 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
     return result;
 }
 
-void Service::route() {
-    auto& server = *server_;
-    // The HTTP library would parse a multipart body itself (and split form bodies on a single "&"): the
-    // script reads every body as raw bytes, so its content type is put aside before the body is read.
-    server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
-        if (request.method == "POST" && request.path == kScriptPath && request.has_header("Content-Type")) {
-            auto& headers = const_cast<httplib::Request&>(request).headers;
-            const std::string type = request.get_header_value("Content-Type");
-            headers.erase("Content-Type");
-            headers.emplace(kRawTypeHeader, type);
-            headers.emplace("Content-Type", "application/octet-stream");
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    server.Post(kScriptPath, [this](const httplib::Request& request, httplib::Response& response,
-                                    const httplib::ContentReader& reader) {
-        const std::string contentType = request.get_header_value(kRawTypeHeader);
+void Service::handle(const http::Request& request, http::Response& response) {
+    // A HEAD is answered as its GET, without the body.
+    const std::string_view method = request.method == "HEAD" ? std::string_view("GET") : request.method;
+    const std::string& path = request.path;
+    constexpr std::string_view kFiles = "/data/";
+    constexpr std::string_view kProvider = "/provider/";
+    if (path == kScriptPath && (method == "POST" || method == "GET")) {
+        answerScript(request, response);
+    } else if (method == "GET" && path == config_.weiboPath) {
+        weiboUser(*this, parseQuery(request.query), response);
+    } else if (method == "POST" && path.rfind(kProvider, 0) == 0) {
+        provider_->answer(request, response);
+    } else if (method == "GET" && path.size() > kFiles.size() && path.rfind(kFiles, 0) == 0) {
+        serveFile(*this, request, path.substr(kFiles.size()), response);
+    } else if (method == "GET" && path == "/") {
+        homePage(*this, response);
+    } else {
+        response.status = 404;
+        response.setContent("not found", "text/plain");
+    }
+    if (path != kScriptPath || method != "POST")
+        log_->line(request.method + " " + path + " http=" + std::to_string(response.status));
+}
+
+void Service::answerScript(const http::Request& request, http::Response& response) {
+    if (request.method == "POST") {
+        // The script reads every body as it came: a multipart body's parts, else a form.
+        const std::string contentType = request.headers.value("Content-Type");
         const auto boundary = multipartBoundary(contentType);
         const int64_t limit = boundary ? uploadLimit(config_) : config_.maxFormBytes;
-        const int64_t declared = request.has_header("Content-Length")
-                                     ? leadingInteger(request.get_header_value("Content-Length"))
-                                     : -1;
-        std::string body;
-        int64_t received = 0;
-        bool over = declared > limit;
-        if (!over && declared > 0) body.reserve(static_cast<size_t>(declared));
-        const bool read = reader([&](const char* bytes, size_t size) {
-            received += static_cast<int64_t>(size);
-            if (!over && received > limit) over = true;
-            // Of an oversized body only the head is kept, to name the operation.
-            if (!over || body.size() < kHeadBytes) body.append(bytes, size);
-            return true;
-        });
-        if (!read) {
-            // The gate hands over whole bodies only: this one is shorter than it says.
-            response.status = 400;
-            response.set_header("Connection", "close");
-            response.set_content("incomplete request body", "text/plain");
-            return;
-        }
+        const bool over = static_cast<int64_t>(request.body.size()) > limit;
+        // Of an oversized body only the head is read, to name the operation.
+        const std::string_view body =
+            over ? std::string_view(request.body).substr(0, kHeadBytes) : std::string_view(request.body);
         Fields fields;
         std::vector<FilePart> files;
         if (boundary) {
@@ -426,67 +417,28 @@ void Service::route() {
         } else {
             fields = parseFormBody(body);
         }
-        if (auto faulty = faultAnswer()) {
-            sendFaultAnswer(*faulty, response);
-            return;
-        }
-        Answer answered;
-        if (over) {
-            answered = refusedAsTooLarge(*this, fields, static_cast<bool>(boundary));
-        } else {
-            answered = answer(std::move(fields), std::move(files), callerOf(request));
-        }
-        for (const auto& cookie : answered.setCookies) response.headers.emplace("Set-Cookie", cookie);
-        sendJson(response, std::move(answered.body));
-    });
-    server.Get(kScriptPath, [this](const httplib::Request& request, httplib::Response& response) {
-        const auto query = request.target.find('?');
-        Fields fields = parseQuery(query == std::string::npos ? "" : request.target.substr(query + 1));
-        const std::string* mact = fields.find("mact");
-        if (mact && *mact == "news_show") {
-            newsPage(*this, fields, response);
-            return;
-        }
-        // A link on any page can make a browser send a GET, with the member's cookie: only operations
-        // that read nothing but the store answer one. Whatever changes something comes by POST.
-        if (const Operation* operation = mact ? registry_.find(*mact) : nullptr;
-            operation && !operation->reads) {
-            response.status = 405;
-            response.set_header("Allow", "POST");
-            sendJson(response, base::dumpJson(replyJson(0, nullptr, kPostOnly, std::nullopt)));
-            log_->line("op=" + *mact + " status=0 msg=" + kPostOnly + " (GET)");
-            return;
-        }
-        if (auto faulty = faultAnswer()) {
-            sendFaultAnswer(*faulty, response);
-            return;
-        }
-        Answer answered = answer(std::move(fields), {}, callerOf(request));
-        for (const auto& cookie : answered.setCookies) response.headers.emplace("Set-Cookie", cookie);
-        sendJson(response, std::move(answered.body));
-    });
-    server.Get(config_.weiboPath, [this](const httplib::Request& request, httplib::Response& response) {
-        const auto query = request.target.find('?');
-        weiboUser(*this, parseQuery(query == std::string::npos ? "" : request.target.substr(query + 1)),
-                  response);
-    });
-    server.Post(R"(/provider/.*)", [this](const httplib::Request& request, httplib::Response& response,
-                                          const httplib::ContentReader& reader) {
-        provider_->answer(request, response, reader);
-    });
-    server.Get(R"(/data/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
-        serveFile(*this, request, response);
-    });
-    server.Get("/",
-               [this](const httplib::Request&, httplib::Response& response) { homePage(*this, response); });
-    server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        if (response.status == 404 && response.body.empty()) response.set_content("not found", "text/plain");
-    });
-    server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-        if (request.path != kScriptPath || request.method != "POST") {
-            log_->line(request.method + " " + request.path + " http=" + std::to_string(response.status));
-        }
-    });
+        if (auto faulty = faultAnswer()) return sendFaultAnswer(*faulty, response);
+        Answer answered = over ? refusedAsTooLarge(*this, fields, static_cast<bool>(boundary))
+                               : answer(std::move(fields), std::move(files), callerOf(request));
+        for (const auto& cookie : answered.setCookies) response.headers.add("Set-Cookie", cookie);
+        return sendJson(response, std::move(answered.body));
+    }
+    Fields fields = parseQuery(request.query);
+    const std::string* mact = fields.find("mact");
+    if (mact && *mact == "news_show") return newsPage(*this, fields, response);
+    // A link on any page can make a browser send a GET, with the member's cookie: only operations
+    // that read nothing but the store answer one. Whatever changes something comes by POST.
+    if (const Operation* operation = mact ? registry_.find(*mact) : nullptr; operation && !operation->reads) {
+        response.status = 405;
+        response.headers.set("Allow", "POST");
+        sendJson(response, base::dumpJson(replyJson(0, nullptr, kPostOnly, std::nullopt)));
+        log_->line("op=" + *mact + " status=0 msg=" + kPostOnly + " (GET)");
+        return;
+    }
+    if (auto faulty = faultAnswer()) return sendFaultAnswer(*faulty, response);
+    Answer answered = answer(std::move(fields), {}, callerOf(request));
+    for (const auto& cookie : answered.setCookies) response.headers.add("Set-Cookie", cookie);
+    sendJson(response, std::move(answered.body));
 }
 
 void Service::setFault(Fault fault, std::string message) {

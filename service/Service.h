@@ -21,11 +21,13 @@
 #include "service/Registry.h"
 #include "service/Store.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace service {
+
+class Gate;
+namespace http {
+struct Request;
+struct Response;
+}  // namespace http
 
 // The service cannot start on its data folder (not writable, disk full): the message says why.
 class StartupError : public std::runtime_error {
@@ -90,7 +92,9 @@ class Service {
     static std::string codeLinePrefix(const std::string& address);
 
   private:
-    void route();
+    // Answers one HTTP request, come whole.
+    void handle(const http::Request& request, http::Response& response);
+    void answerScript(const http::Request& request, http::Response& response);
     // The reply a fault puts in place of the script's (none: no fault).
     std::optional<Answer> faultAnswer();
     Config config_;
@@ -100,8 +104,7 @@ class Service {
     std::unique_ptr<Provider> provider_;
     std::unique_ptr<Log> log_;
     Registry registry_;
-    std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
+    std::unique_ptr<Gate> gate_;
     int port_ = 0;
     std::atomic<Fault> fault_{Fault::None};
     std::mutex faultMutex_;

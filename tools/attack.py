@@ -19,6 +19,14 @@ the machine shows: --last-code, the hot word rows and the modes of the data fold
 that hold the service up come from 127.0.0.2, another client than the one whose searches are timed
 (127.0.0.1), and the items of the second round send from loopback addresses of their own
 (127.0.x.y), so the service must listen on the loopback.
+
+The fourth round holds connections open from a few addresses in four ways (kept-alive connections
+sending a tiny request a second, heads declaring the largest upload, a large file asked for and never
+read, bodies declared and never sent) while a bystander's job search is timed, then holds 4,000
+connections open from 8 addresses and reads the service's resident memory (from /proc: the service
+must run on this machine; start it with --connections-per-address 600 so that each address may hold
+its 500), and checks byte ranges past a file's end, several ranges, the data folder's mode (--data) and
+that no code reaches the service's standard error (--service-stderr, the file it goes to).
 """
 import argparse
 import hashlib
@@ -510,7 +518,7 @@ def fetch(path, headers=None):
         connection.close()
 
 
-def upload(fields, part, filename, data, cookie):
+def upload(fields, part, filename, data, cookie, source=None):
     """A multipart upload as the client sends it: the json reply or None."""
     boundary = "0xKhTmLbOuNdArY"
     body = b""
@@ -519,7 +527,8 @@ def upload(fields, part, filename, data, cookie):
     body += (f"--{boundary}\r\nContent-Disposition: form-data; name=\"{part}\"; filename=\"{filename}\"\r\n"
              f"Content-Type: image/png\r\n\r\n").encode() + data + f"\r\n--{boundary}--\r\n".encode()
     url = urllib.parse.urlparse(ARGS.url)
-    connection = http.client.HTTPConnection(url.hostname, url.port or 80, timeout=120)
+    connection = http.client.HTTPConnection(url.hostname, url.port or 80, timeout=120,
+                                            source_address=(source, 0) if source else None)
     try:
         connection.request("POST", "/sphone/index.php", body,
                            {"Content-Type": f"multipart/form-data; boundary={boundary}", "Cookie": cookie})
@@ -1285,6 +1294,279 @@ def hotWordsFreeze():
     report("R4.7", "a fresh word from five other addresses afterwards", hot == 5, f"counted {hot}")
 
 
+# ---- fourth round: connections held open by a few addresses, memory, byte ranges, where codes go (items
+# R4.1, R4.8). Each sends from loopback addresses of its own (127.0.2x.y).
+
+def fromAddress(source, timeout=2.0):
+    """A connection from `source` (when the service is on the loopback), not blocking; None when the
+    service does not take it."""
+    url = urllib.parse.urlparse(ARGS.url)
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    try:
+        if url.hostname in ("127.0.0.1", "localhost"):
+            s.bind((source, 0))
+        s.settimeout(timeout)
+        s.connect((url.hostname, url.port or 80))
+        s.setblocking(False)
+        return s
+    except OSError:
+        s.close()
+        return None
+
+
+def moreFiles():
+    """As many descriptors for this process as it may have."""
+    import resource
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    if soft < hard:
+        resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
+
+
+def each(sources, count):
+    """`count` connections from each address."""
+    return [source for source in sources for _ in range(count)]
+
+
+class Attackers:
+    """Connections of one attack, one from each address of `slots`, each sending `start` when it opens
+    and `then` every `period` seconds; what comes back is read and dropped unless `reads` is false. One
+    the service ends is opened again when `again` is set. `first` counts how they were ended."""
+
+    def __init__(self, slots, start, then=b"", period=1.0, reads=True, again=False):
+        self.start, self.then, self.period, self.reads, self.again = start, then, period, reads, again
+        self.slots = list(slots)
+        self.sockets = [self.open(source) for source in self.slots]
+        self.first = {}
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self.run)
+        self.thread.start()
+
+    def open(self, source):
+        s = fromAddress(source)
+        if s is not None:
+            try:
+                s.send(self.start)
+            except OSError:
+                pass
+        return s
+
+    def answered(self, got):
+        key = got.split(b"\r\n")[0].decode("latin-1")[:12] if got.startswith(b"HTTP/") else "(closed)"
+        self.first[key] = self.first.get(key, 0) + 1
+
+    def run(self):
+        while not self.stopping.wait(self.period):
+            for i, s in enumerate(self.sockets):
+                ended = s is None
+                if s is not None and self.reads:
+                    try:
+                        got = s.recv(65536)
+                        if not got or got.startswith(b"HTTP/1.1 4") or got.startswith(b"HTTP/1.1 5"):
+                            self.answered(got)
+                            ended = True
+                    except BlockingIOError:
+                        pass
+                    except OSError:
+                        ended = True
+                if not ended and self.then:
+                    try:
+                        s.send(self.then)
+                    except BlockingIOError:
+                        pass
+                    except OSError:
+                        ended = True
+                if ended:
+                    if s is not None:
+                        s.close()
+                    self.sockets[i] = self.open(self.slots[i]) if self.again else None
+
+    def held(self):
+        """The connections still open as far as this side knows."""
+        return sum(1 for s in self.sockets if s is not None)
+
+    def endedByService(self):
+        """Of the connections open, those the service has ended (read or not what it sent)."""
+        ended = 0
+        for s in self.sockets:
+            if s is not None and s.getsockopt(socket.IPPROTO_TCP, socket.TCP_INFO, 1)[0] != 1:  # ESTABLISHED
+                ended += 1
+        return ended
+
+    def stop(self):
+        self.stopping.set()
+        self.thread.join()
+        for s in self.sockets:
+            if s is not None:
+                s.close()
+
+
+def percentile(values, share):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(len(ordered) * share))] if ordered else 0.0
+
+
+def timedSearches(seconds):
+    """A bystander's job searches from 127.0.0.1 for `seconds`, one every 0.1 s: each one's time (10 s
+    for one not answered)."""
+    times = []
+    ends = time.monotonic() + seconds
+    while time.monotonic() < ends:
+        reply, _, took = search(timeout=10)
+        times.append(took if reply and reply.get("status") == 1 else 10.0)
+        time.sleep(0.1)
+    return times
+
+
+def largeFile():
+    """The address of a 25 MB file the service serves: a video of person06's resume, uploaded from an
+    address of its own."""
+    username, password = UPLOAD_PERSON
+    cookie = loggedIn(username, password)
+    video = seededVideo(25 * 1000 * 1000)
+    if not video:
+        return ""
+    reply = upload([("mact", "edit_resume_video"), ("username", username), ("act", "save"), ("pid", "8"),
+                    ("userpwd", password)], "video_url", "20240521093015.mp4", video, cookie, source="127.0.22.9")
+    return address(reply, "video_url")
+
+
+def heldConnections():
+    moreFiles()
+    head = b"POST /sphone/index.php HTTP/1.1\r\nHost: x\r\n"
+    upload31 = head + (b"Content-Type: multipart/form-data; boundary=0xKhTmLbOuNdArY\r\n"
+                       b"Content-Length: 32505856\r\n\r\n")
+    tinyGet = b"GET / HTTP/1.1\r\nHost: x\r\n\r\n"
+    large = largeFile()
+    attacks = [
+        ("9 addresses x 60 kept-alive connections sending a tiny GET a second",
+         lambda: Attackers(each([f"127.0.20.{i}" for i in range(1, 10)], 60), tinyGet, tinyGet, 1.0)),
+        ("8 addresses x 64 connections sending only a head declaring a 31 MB upload",
+         lambda: Attackers(each([f"127.0.21.{i}" for i in range(1, 9)], 64), upload31, again=True)),
+        ("64 connections of one address asking for a 25 MB file, never reading",
+         lambda: Attackers(each(["127.0.22.1"], 64), f"GET {large} HTTP/1.1\r\nHost: x\r\n\r\n".encode(),
+                           reads=False)),
+        ("9 connections of 5 addresses declaring bodies, sending nothing",
+         lambda: Attackers(each([f"127.0.23.{i}" for i in range(1, 6)], 2)[:9], upload31, again=True)),
+    ]
+    for what, attack in attacks:
+        if "25 MB" in what and not large:
+            report("R4.1", what, False, "no 25 MB file could be uploaded to ask for")
+            continue
+        attackers = attack()
+        time.sleep(1.0)
+        holding = attackers.held()
+        uploads = []
+        if "declaring bodies" in what:
+            # Meanwhile another address uploads a picture over 64 KB now and then.
+            for _ in range(3):
+                started = time.monotonic()
+                reply = upload([("mact", "avatar_photo"), ("act", "avatar")], "uploadedfile", "filename0.png",
+                               png(16, 16) + b"\0" * (600 * 1024), "", source="127.0.23.9")
+                uploads.append((reply is not None, time.monotonic() - started))
+        times = timedSearches(8.0)
+        dropped = attackers.endedByService()
+        attackers.stop()
+        p50, p99 = percentile(times, 0.5), percentile(times, 0.99)
+        detail = (f"p50 {p50 * 1000:.0f} ms, p99 {p99 * 1000:.0f} ms of {len(times)} searches; "
+                  f"{holding} attacking connections open after 1 s; the attackers got: "
+                  + (", ".join(f"{n} {k}" for k, n in sorted(attackers.first.items())) or "nothing"))
+        held = p99 < 1.0
+        if not attackers.reads:
+            detail += f"; {dropped} of {holding} dropped by the service within 9 s"
+            held = held and dropped == holding
+        if uploads:
+            answered = sum(1 for ok, _ in uploads if ok)
+            detail += f"; a bystander's 600 KB uploads: {answered} of {len(uploads)} answered, slowest " \
+                      f"{max(t for _, t in uploads):.1f} s"
+            held = held and answered == len(uploads) and max(t for _, t in uploads) < 10
+        report("R4.1", f"job searches while {what}", held, detail)
+
+
+def servicePid():
+    """The process listening on the service's port (its socket in /proc/net/tcp), None when not here."""
+    import os
+    port = urllib.parse.urlparse(ARGS.url).port or 80
+    inodes = set()
+    for table in ("/proc/net/tcp", "/proc/net/tcp6"):
+        try:
+            with open(table) as lines:
+                for line in list(lines)[1:]:
+                    fields = line.split()
+                    if fields[3] == "0A" and int(fields[1].split(":")[1], 16) == port:
+                        inodes.add(f"socket:[{fields[9]}]")
+        except OSError:
+            pass
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            for fd in os.listdir(f"/proc/{pid}/fd"):
+                if os.readlink(f"/proc/{pid}/fd/{fd}") in inodes:
+                    return int(pid)
+        except OSError:
+            continue
+    return None
+
+
+def residentBytes(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) * 1024
+    return 0
+
+
+def manyConnections():
+    moreFiles()
+    pid = servicePid()
+    if pid is None:
+        print("item R4.1: resident memory with 4,000 connections: skipped (the service runs elsewhere)")
+        return
+    before = residentBytes(pid)
+    # Heads that keep coming, a byte a second: open until the head's time is up.
+    attackers = Attackers(each([f"127.0.25.{i}" for i in range(1, 9)], 500),
+                          b"POST /sphone/index.php HTTP/1.1\r\nHost: x\r\n", b"X", 1.0)
+    time.sleep(2.0)
+    holding = attackers.held()
+    peak = residentBytes(pid)
+    times = timedSearches(2.0)
+    peak = max(peak, residentBytes(pid))
+    attackers.stop()
+    refused = attackers.first.get("HTTP/1.1 503", 0)
+    report("R4.1", "4,000 connections held open from 8 addresses", peak < 512 * 1024 * 1024,
+           f"{holding} held ({refused} refused), resident memory {before / 2**20:.0f} MB before, "
+           f"{peak / 2**20:.0f} MB with them; searches meanwhile p99 {percentile(times, 0.99) * 1000:.0f} ms")
+
+
+def rangesAndSecrets():
+    path = "/data/seed/photo/p08.png"
+    status, _, whole = fetch(path)
+    cases = [("bytes=99999999-", "a range past the end"), ("bytes=0-0,5-9", "two ranges"),
+             ("bytes=0-99,99999999-", "a range and one past the end")]
+    for spec, what in cases:
+        got, headers, body = fetch(path, {"Range": spec})
+        right = got == 416 and headers.get("content-range") == f"bytes */{len(whole)}" and not body
+        if got == 206 and headers.get("content-type", "").startswith("multipart/byteranges"):
+            right = True  # answered part by part
+        report("R4.8", f"{what} of a {len(whole)}-byte file ({spec})", status == 200 and right,
+               f"HTTP {got}, Content-Range {headers.get('content-range', '-')}, "
+               f"Content-Length {headers.get('content-length', '-')}")
+    if ARGS.data:
+        import os
+        mode = os.stat(ARGS.data).st_mode & 0o777
+        report("R4.8", "the data folder's mode", mode == 0o700, f"{mode:o}")
+    else:
+        print("item R4.8: the data folder's mode: skipped (needs --data)")
+    if ARGS.service_stderr:
+        mobile = f"1390{random.randint(0, 9999999):07d}"
+        post([("mact", "reg"), ("act", "send_code"), ("utype", "2"), ("mobile", mobile)], source="127.0.24.1")
+        time.sleep(0.5)
+        with open(ARGS.service_stderr, errors="replace") as shown:
+            lines = [line.strip() for line in shown if mobile in line]
+        report("R4.8", "a code sent, on the service's standard error", not any("SMS to" in l for l in lines),
+               "; ".join(lines) or f"nothing of {mobile}")
+    else:
+        print("item R4.8: codes on standard error: skipped (needs --service-stderr)")
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -1297,12 +1579,15 @@ def main():
     parser.add_argument("--data", default="", help="the service's data folder, when it runs on this machine")
     parser.add_argument("--service", default="build/release/service/kelvaro-service",
                         help="the kelvaro-service program (for --last-code with --data)")
+    parser.add_argument("--service-stderr", default="",
+                        help="the file the service's standard error goes to (no code may reach it)")
     ARGS = parser.parse_args()
     if search()[0] is None:
         raise SystemExit(f"no service answers at {ARGS.url}")
     for step in (contacts, publicIds, forgedOutsideTokens, outsidePasswordGuesses, overlong, uploadKinds,
                  reUploads, storageCap, codes, slowSenders, slowBodies, wrongPasswords, resetFromAnotherDevice,
                  overlongPasswords, registrationFlood, strangerLockout, logoutKey, microPostGuesses,
+                 heldConnections, manyConnections, rangesAndSecrets,
                  logForging, hotWordBuying, writesOverGet, smallerFaults, codeSends, hashingShare,
                  registrationsPerAddress, emailSquatting, providerLimits, growthUploads, growthFeedback,
                  growthJobs, grownKeywordSearch, hotWordsFreeze):

@@ -1,0 +1,90 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The service's own requests and replies: what the HTTP layer (Gate) hands the handlers once a
+// request has come whole, and what they answer.
+namespace service::http {
+
+// Header lines in the order they came or were set; names compare without case.
+class Headers {
+  public:
+    // The first value of the name, none when it is absent.
+    const std::string* find(std::string_view name) const;
+    std::string value(std::string_view name) const;
+    bool has(std::string_view name) const { return find(name) != nullptr; }
+    // Every value of the name, in order.
+    std::vector<std::string_view> all(std::string_view name) const;
+    void add(std::string name, std::string value) { lines_.emplace_back(std::move(name), std::move(value)); }
+    // Replaces every line of the name by one.
+    void set(std::string_view name, std::string value);
+    void erase(std::string_view name);
+    const std::vector<std::pair<std::string, std::string>>& lines() const { return lines_; }
+
+  private:
+    std::vector<std::pair<std::string, std::string>> lines_;
+};
+
+bool sameName(std::string_view a, std::string_view b);
+
+struct Request {
+    std::string method;  // "GET", "POST", …
+    std::string target;  // as sent: the path and the query
+    std::string path;    // the target's path, percent-decoded
+    std::string query;   // what follows the "?" of the target, as sent ("" none)
+    Headers headers;
+    std::string body;           // whole: the layer reads it before a handler sees the request
+    std::string remoteAddress;  // the client's IP address as text
+};
+
+// A file a reply sends from disk: `length` bytes from `offset`. The reply owns the descriptor.
+class FileBody {
+  public:
+    FileBody(int fd, uint64_t offset, uint64_t length) : fd_(fd), offset_(offset), length_(length) {}
+    ~FileBody();
+    FileBody(FileBody&& other) noexcept;
+    FileBody& operator=(FileBody&& other) noexcept;
+    FileBody(const FileBody&) = delete;
+    FileBody& operator=(const FileBody&) = delete;
+    int fd() const { return fd_; }
+    // The descriptor, no longer the body's to close.
+    int release() { return std::exchange(fd_, -1); }
+    uint64_t offset() const { return offset_; }
+    uint64_t length() const { return length_; }
+
+  private:
+    int fd_ = -1;
+    uint64_t offset_ = 0, length_ = 0;
+};
+
+struct Response {
+    int status = 200;
+    Headers headers;  // Content-Length and Connection are the layer's
+    std::string body;
+    std::optional<FileBody> file;  // sent in place of `body`
+    bool close = false;            // the connection ends after this reply
+    // The head only, declaring a body of `body.size()` bytes that never comes, and then the end of the
+    // connection: a client takes it for no reply at all.
+    bool headOnly = false;
+
+    void setContent(std::string content, std::string_view type);
+};
+
+// The reason phrase of a status ("Not Found").
+std::string_view reason(int status);
+
+// What a Range header asks of a file of `size` bytes: the whole file (no header, or one the layer
+// ignores as malformed), one part, or nothing it can give (416: a range beyond the end, several
+// ranges).
+struct ByteRange {
+    enum class Kind { Whole, Part, Unsatisfiable };
+    Kind kind = Kind::Whole;
+    uint64_t first = 0, length = 0;
+};
+ByteRange byteRange(const std::string* header, uint64_t size);
+
+}  // namespace service::http

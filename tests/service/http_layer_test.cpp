@@ -1,0 +1,430 @@
+// The service's HTTP layer under clients that connect and then hold on: kept-alive connections of a
+// few addresses, heads and bodies that stop coming, clients that never read their reply, one address
+// opening connection after connection. Whatever they do, a newcomer from another address is answered
+// and the stragglers are dropped on the deadlines the test sets. Also byte ranges of served files.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ServiceFixture.h"
+
+using servicetest::Raw;
+using servicetest::ServiceFixture;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// One TCP connection to the service from a loopback address of the test's choosing (the loopback
+// answers to all of 127.0.0.0/8, so each address is a client of its own to the service).
+class Peer {
+  public:
+    Peer(int port, const std::string& from) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from.c_str(), &source.sin_addr);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
+                     ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~Peer() { ::close(fd_); }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    bool connected() const { return connected_; }
+    // Sends what the connection takes without waiting; false when the service has ended it.
+    bool offer(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+            bytes.remove_prefix(static_cast<size_t>(n));
+        }
+        return true;
+    }
+    // Reads what has come without waiting; false once the service has closed the connection.
+    bool drain() {
+        char buffer[16 * 1024];
+        for (;;) {
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0) {
+                received_.append(buffer, static_cast<size_t>(n));
+                continue;
+            }
+            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        }
+    }
+    // Waits until the service answered (its first reply whole) or ended the connection, at most
+    // `within`; what it sent, "(closed)" for an end without a reply, "" for nothing yet.
+    std::string reply(std::chrono::milliseconds within) {
+        const auto until = Clock::now() + within;
+        for (;;) {
+            const bool open = drain();
+            if (whole(received_)) return received_;
+            if (!open) return received_.empty() ? "(closed)" : received_;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+            if (left.count() <= 0) return received_;
+            pollfd p{fd_, POLLIN, 0};
+            ::poll(&p, 1, static_cast<int>(std::min<int64_t>(left.count(), 100)));
+        }
+    }
+    // True once the service has ended the connection, read or not what it sent before.
+    bool ended() const {
+        tcp_info info{};
+        socklen_t size = sizeof info;
+        if (::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return true;
+        return info.tcpi_state != TCP_ESTABLISHED;
+    }
+    const std::string& received() const { return received_; }
+
+  private:
+    // A reply's head and the body its length declares.
+    static bool whole(const std::string& reply) {
+        const size_t head = reply.find("\r\n\r\n");
+        if (head == std::string::npos) return false;
+        const size_t length = reply.find("Content-Length: ");
+        if (length == std::string::npos || length > head) return true;
+        return reply.size() >= head + 4 + std::stoul(reply.substr(length + 16));
+    }
+
+    int fd_ = -1;
+    bool connected_ = false;
+    std::string received_;
+};
+
+// Waits for a condition, looking every 50 ms, at most `within`.
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds within) {
+    const auto until = Clock::now() + within;
+    while (!condition()) {
+        if (Clock::now() >= until) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+const std::string kSearch = "mact=jobs&&phonekey=520831&&key=Java&&start=0&&row=10";
+
+// A job search from 127.0.0.1, the bystander: whether it was answered within `within`.
+bool bystanderSearched(int port, std::chrono::seconds within) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(within);
+    client.set_read_timeout(within);
+    client.set_write_timeout(within);
+    const auto searched = client.Post("/sphone/index.php", kSearch, "application/x-www-form-urlencoded");
+    if (!searched || searched->status != 200) return false;
+    const auto json = base::parseJson(searched->body);
+    return json && (*json)["status"] == 1;
+}
+
+// The head of a POST of the script declaring a body of `length` bytes.
+std::string postHead(int64_t length, bool multipart) {
+    return std::string("POST /sphone/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\n") +
+           (multipart ? "Content-Type: multipart/form-data; boundary=0xKhTmLbOuNdArY\r\n"
+                      : "Content-Type: application/x-www-form-urlencoded\r\n") +
+           "Content-Length: " + std::to_string(length) + "\r\n\r\n";
+}
+
+// The largest upload the service takes: a video and the rest of its form.
+int64_t largestUpload(const service::Config& config) {
+    return std::max(config.maxImageBytes, config.maxVideoBytes) + 1024 * 1024;
+}
+
+class HttpLayer : public ServiceFixture {
+  protected:
+    // `count` connections from each of `addresses` (127.0.0.<first>, 127.0.0.<first + 1>, …).
+    std::vector<std::unique_ptr<Peer>> open(int addresses, int count, int first = 11) {
+        std::vector<std::unique_ptr<Peer>> peers;
+        for (int a = 0; a < addresses; ++a) {
+            for (int i = 0; i < count; ++i) {
+                peers.push_back(
+                    std::make_unique<Peer>(service->port(), "127.0.0." + std::to_string(first + a)));
+                EXPECT_TRUE(peers.back()->connected());
+            }
+        }
+        return peers;
+    }
+    // Runs `step` on every peer every `period` on a thread of its own until the returned guard goes.
+    struct Loop {
+        std::atomic<bool> running{true};
+        std::thread thread;
+        ~Loop() {
+            running = false;
+            thread.join();
+        }
+    };
+    std::unique_ptr<Loop> every(std::chrono::milliseconds period, std::vector<std::unique_ptr<Peer>>& peers,
+                                std::function<void(Peer&)> step) {
+        auto loop = std::make_unique<Loop>();
+        loop->thread = std::thread([&peers, period, step, running = &loop->running] {
+            while (*running) {
+                for (auto& peer : peers) step(*peer);
+                std::this_thread::sleep_for(period);
+            }
+        });
+        return loop;
+    }
+    std::string log() {
+        service->log().flush();
+        std::ifstream in(serviceData.path() / "service.log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(HttpLayer, AFewAddressesHoldingConnectionsLeaveRoomForANewcomer) {
+    // Fewer connections than the attackers open; each attacker address could hold them all alone.
+    config.connections = 64;
+    restartService();
+    struct Attack {
+        const char* name;
+        std::string start;  // sent when the connection opens
+        std::chrono::milliseconds period;
+        std::function<void(Peer&)> step;  // then, every period
+    };
+    const std::string tinyGet = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const std::vector<Attack> attacks = {
+        {"kept-alive connections sending a tiny GET twice a second", tinyGet, 500ms,
+         [&](Peer& peer) {
+             peer.drain();
+             peer.offer(tinyGet);
+         }},
+        {"heads sent a byte at a time", "POST /sphone/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\n", 200ms,
+         [](Peer& peer) { peer.offer("X"); }},
+        {"heads declaring the largest upload, then nothing", postHead(largestUpload(config), true), 200ms,
+         [](Peer& peer) { peer.drain(); }},
+    };
+    for (const Attack& attack : attacks) {
+        SCOPED_TRACE(attack.name);
+        auto peers = open(4, 24);
+        for (auto& peer : peers) peer->offer(attack.start);
+        auto loop = every(attack.period, peers, attack.step);
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(bystanderSearched(service->port(), 5s));
+        loop.reset();
+        // The later addresses found a smaller share left: not every connection was taken.
+        int refused = 0;
+        for (auto& peer : peers) refused += peer->reply(0ms).rfind("HTTP/1.1 503", 0) == 0;
+        EXPECT_GT(refused, 0);
+    }
+}
+
+TEST_F(HttpLayer, OneAddressTakesAShareThatShrinksAsTheServiceFills) {
+    config.connections = 40;
+    restartService();
+    // One address asks for every place there is, its connections sending their heads a byte a second.
+    auto peers = open(1, 40);
+    auto loop = every(1000ms, peers, [](Peer& peer) { peer.offer("X"); });
+    std::this_thread::sleep_for(300ms);
+    int refused = 0;
+    for (auto& peer : peers) refused += peer->reply(0ms).rfind("HTTP/1.1 503", 0) == 0;
+    // It got most of them while the service was half empty, fewer after.
+    EXPECT_GT(refused, 0);
+    EXPECT_LT(refused, 20);
+    // Another address still finds room, for a search and for a few connections of its own.
+    EXPECT_TRUE(bystanderSearched(service->port(), 4s));
+    auto others = open(1, 3, 21);
+    for (auto& other : others) {
+        ASSERT_TRUE(other->offer("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+        EXPECT_EQ(other->reply(4000ms).substr(0, 12), "HTTP/1.1 200");
+    }
+    EXPECT_NE(log().find("connections from this address already"), std::string::npos);
+}
+
+TEST_F(HttpLayer, ABodyThatStopsComingIsDroppedWithinItsWindow) {
+    config.rateSeconds = 1;
+    restartService();
+    struct Case {
+        const char* name;
+        std::string start;
+        std::string trickle;  // sent every 100 ms after the start ("" nothing)
+    };
+    const int64_t upload = largestUpload(config);
+    const std::vector<Case> cases = {
+        {"the largest upload declared, 10 KB of it sent",
+         postHead(upload, true) + std::string(10 * 1024, 'v'), ""},
+        {"the largest upload declared, 100 KB sent, then a byte now and then",
+         postHead(upload, true) + std::string(100 * 1024, 'v'), "v"},
+        {"a form of 1,000 bytes declared, 10 sent", postHead(1000, false) + "mact=jobs&", ""},
+        {"a form of 200 KB declared, 50 KB sent", postHead(200 * 1024, false) + std::string(50 * 1024, 'k'),
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Peer peer(service->port(), "127.0.0.3");
+        ASSERT_TRUE(peer.connected());
+        ASSERT_TRUE(peer.offer(c.start));
+        std::string reply;
+        const bool answered = eventually(
+            [&] {
+                if (!c.trickle.empty()) peer.offer(c.trickle);
+                reply = peer.reply(100ms);
+                return !reply.empty();
+            },
+            6000ms);
+        ASSERT_TRUE(answered) << "still held";
+        EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 408") << reply;
+        EXPECT_TRUE(eventually([&] { return peer.ended(); }, 2000ms));
+    }
+    EXPECT_NE(log().find("refused 408 to 127.0.0.3: a body of"), std::string::npos);
+    // A body that keeps coming is read and answered, however long it takes in all.
+    Peer steady(service->port(), "127.0.0.3");
+    const std::string body = kSearch + "&&filler=" + std::string(200 * 1024, 'f');
+    ASSERT_TRUE(steady.offer(postHead(static_cast<int64_t>(body.size()), false)));
+    for (size_t sent = 0; sent < body.size(); sent += 20 * 1024) {
+        ASSERT_TRUE(steady.offer(std::string_view(body).substr(sent, 20 * 1024)));
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(steady.reply(5000ms).substr(0, 12), "HTTP/1.1 200");
+}
+
+TEST_F(HttpLayer, AClientThatStopsReadingHoldsNoSlotAndIsDropped) {
+    config.threads = 2;
+    config.rateSeconds = 1;
+    restartService();
+    const fs::path file = serviceData.path() / "files" / "upload" / "video" / "large.mp4";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << std::string(25 * 1024 * 1024, 'v');
+    // More clients than request slots ask for the file and never read a byte of it.
+    auto peers = open(2, 8);
+    for (auto& peer : peers)
+        ASSERT_TRUE(peer->offer("GET /data/upload/video/large.mp4 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(bystanderSearched(service->port(), 3s));
+    // Each is dropped once its reply stops moving.
+    for (auto& peer : peers) EXPECT_TRUE(eventually([&] { return peer->ended(); }, 8000ms));
+}
+
+TEST_F(HttpLayer, SilentBodiesHoldNoMemory) {
+    // 4 MB for the bodies being received; one address may hold 1 MB of it.
+    config.bodyMemory = 4 * 1024 * 1024;
+    config.rateSeconds = 1;
+    restartService();
+    // Five addresses declare 1 MB uploads and send nothing.
+    auto peers = open(5, 2);
+    for (auto& peer : peers) ASSERT_TRUE(peer->offer(postHead(1024 * 1024, true)));
+    std::this_thread::sleep_for(300ms);
+    // Another address's upload of 600 KB is read and answered.
+    httplib::Client client("127.0.0.1", service->port());
+    client.set_read_timeout(5s);
+    client.set_write_timeout(5s);
+    httplib::MultipartFormDataItems items = {
+        {"phonekey", "520831", "", ""},
+        {"mact", "avatar_photo", "", ""},
+        {"act", "avatar", "", ""},
+        {"uploadedfile", servicetest::pngBytes(600 * 1024), "a.png", "image/png"}};
+    const auto uploaded = client.Post("/sphone/index.php", items);
+    ASSERT_TRUE(uploaded) << "no answer";
+    EXPECT_EQ(uploaded->status, 200);
+    EXPECT_NE(uploaded->body.find("\"status\""), std::string::npos) << uploaded->body;
+}
+
+TEST_F(HttpLayer, RequestsSentTogetherAreAnsweredInTurn) {
+    // Three requests in one write on one connection, and more after each answer: every one answered,
+    // in the order sent.
+    Peer peer(service->port(), "127.0.0.5");
+    ASSERT_TRUE(peer.connected());
+    const std::string search = "POST /sphone/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                               std::to_string(kSearch.size()) + "\r\n\r\n" + kSearch;
+    const std::string missing = "GET /nothing HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(peer.offer(search + missing + search));
+        std::string replies;
+        ASSERT_TRUE(eventually(
+            [&] {
+                peer.reply(100ms);
+                size_t count = 0;
+                for (size_t at = peer.received().find("HTTP/1.1 "); at != std::string::npos;
+                     at = peer.received().find("HTTP/1.1 ", at + 1))
+                    ++count;
+                return count >= static_cast<size_t>(3 * (round + 1));
+            },
+            5000ms));
+    }
+    std::vector<std::string> statuses;
+    for (size_t at = peer.received().find("HTTP/1.1 "); at != std::string::npos;
+         at = peer.received().find("HTTP/1.1 ", at + 1))
+        statuses.push_back(peer.received().substr(at + 9, 3));
+    ASSERT_EQ(statuses.size(), 150u);
+    for (size_t i = 0; i < statuses.size(); ++i) EXPECT_EQ(statuses[i], i % 3 == 1 ? "404" : "200") << i;
+}
+
+TEST_F(HttpLayer, TheOpenFileLimitIsRaisedAtStart) {
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max <= 512)
+        GTEST_SKIP() << "a hard limit of 512 or less";
+    const rlimit lowered{512, limit.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    restartService();
+    rlimit now{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &now), 0);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    EXPECT_EQ(now.rlim_cur, limit.rlim_max);
+}
+
+TEST_F(HttpLayer, ByteRangesOfAFileAreRightOrRefused) {
+    const fs::path file = serviceData.path() / "files" / "upload" / "video" / "ranges.mp4";
+    fs::create_directories(file.parent_path());
+    std::string bytes(32 * 1024, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    std::ofstream(file, std::ios::binary) << bytes;
+    std::ofstream(file.parent_path() / "empty.mp4", std::ios::binary);
+    struct Case {
+        std::string path, range;
+        int status;
+        std::string contentRange, body;
+    };
+    const std::string path = "/data/upload/video/ranges.mp4";
+    const std::vector<Case> cases = {
+        {path, "", 200, "", bytes},
+        {path, "bytes=0-99", 206, "bytes 0-99/32768", bytes.substr(0, 100)},
+        {path, "bytes=32700-99999", 206, "bytes 32700-32767/32768", bytes.substr(32700)},
+        {path, "bytes=-100", 206, "bytes 32668-32767/32768", bytes.substr(32668)},
+        {path, "bytes=100-", 206, "bytes 100-32767/32768", bytes.substr(100)},
+        {path, "bytes=99999999-", 416, "bytes */32768", ""},
+        {path, "bytes=32768-", 416, "bytes */32768", ""},
+        {path, "bytes=-0", 416, "bytes */32768", ""},
+        {path, "bytes=0-0,5-9", 416, "bytes */32768", ""},
+        {path, "bytes=0-99,99999999-", 416, "bytes */32768", ""},
+        {"/data/upload/video/empty.mp4", "bytes=0-", 416, "bytes */0", ""},
+        {"/data/upload/video/empty.mp4", "", 200, "", ""},
+    };
+    httplib::Client client("127.0.0.1", service->port());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " " + c.range);
+        httplib::Headers headers;
+        if (!c.range.empty()) headers.emplace("Range", c.range);
+        const auto got = client.Get(c.path.c_str(), headers);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->status, c.status);
+        EXPECT_EQ(got->get_header_value("Content-Range"), c.contentRange);
+        EXPECT_EQ(got->get_header_value("Content-Length"), std::to_string(c.body.size()));
+        EXPECT_EQ(got->body == c.body, true) << got->body.size() << " bytes";
+        if (c.status != 416) EXPECT_EQ(got->get_header_value("Content-Type"), "video/mp4");
+        EXPECT_EQ(got->get_header_value("X-Content-Type-Options"), "nosniff");
+    }
+}
+
+}  // namespace

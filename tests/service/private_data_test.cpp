@@ -1,0 +1,58 @@
+// What the service keeps to its owner: the codes it "sends" go to its log, which only the owner reads,
+// and not to standard error, where anyone watching the terminal or its capture would read them; the
+// data folder itself is the owner's alone.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ServiceFixture.h"
+#include "support/StandInConfig.h"
+
+using servicetest::ServiceFixture;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PrivateData : public ServiceFixture {};
+
+TEST_F(PrivateData, CodesGoToTheLogOnlyNotToStandardError) {
+    config.logToStderr = true;  // as the program runs by default
+    restartService();
+    testing::internal::CaptureStderr();
+    const auto sent =
+        form({{"mact", "login"}, {"phonekey", "520831"}, {"act", "send_code"}, {"mobile", "13800138001"}});
+    service->log().flush();
+    const std::string shown = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(sent.json["status"], 1) << sent.body;
+    const std::string code = lastCode("13800138001");
+    ASSERT_EQ(code.size(), 6u);
+    // The request's own line is there; the code's line is not, nor the code.
+    EXPECT_NE(shown.find("op=login act=send_code status=1"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("SMS to"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(code), std::string::npos) << shown;
+}
+
+mode_t modeOf(const fs::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+TEST(DataFolder, IsTheOwnersAloneWhetherNewOrFoundOpen) {
+    servicetest::TempFolder root("kelvaro-folder");
+    const fs::path fresh = root.path() / "new" / "data";
+    const fs::path open = root.path() / "open";
+    fs::create_directories(open);
+    ASSERT_EQ(::chmod(open.c_str(), 0755), 0);
+    for (const fs::path& folder : {fresh, open}) {
+        SCOPED_TRACE(folder.string());
+        service::Config config = testsupport::standInConfig(folder);
+        config.seed = false;
+        service::Service started(config);
+        EXPECT_EQ(modeOf(folder), 0700u);
+    }
+}
+
+}  // namespace
