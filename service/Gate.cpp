@@ -272,8 +272,8 @@ class HttpConnection;
 
 class Gate::Impl {
   public:
-    Impl(GateLimits limits, Handler handler)
-        : limits(limits), handler(std::move(handler)), slots(limits.requestSlots) {}
+    Impl(GateLimits given, Handler serve)
+        : limits(given), handler(std::move(serve)), slots(given.requestSlots) {}
     ~Impl() { stop(); }
 
     int listen(const std::string& bind, int port);
