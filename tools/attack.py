@@ -10,7 +10,7 @@ Run it against a service with its demo data (`kelvaro-service --data /tmp/x --sm
 gives --known-code; `--session-ttl 3` too, with --session-ttl 3 here, tries the logout of an idle
 session). It leaves marks: codes sent, failed logins counted (the accounts hr10-hr22 and several
 loopback addresses wait a while), person18's password reset to "owner1", members f<n>x<i>x<j>
-registered, a micro job post, an hour of code sends used up for this address, person06's avatar
+registered, a micro job post, an hour of code sends used up for this address, person07's resume video, person06's avatar
 and video replaced, a few outside accounts made at the stand-in providers, hot word rows, and (where
 a GET still deletes) a job of demo_company gone; the avatars of person01-person11 replaced, feedback,
 jobs of hr13-hr15 published and deleted, micro job posts, and with --data 20,000 jobs of demo_company
@@ -502,6 +502,8 @@ def overlong():
 # ---- uploads
 
 UPLOAD_PERSON = ("person06", "demo123")  # uid 8, its resume 8
+# A member of its own for the share of stored files: person06 has used most of its day's uploads by then.
+SHARE_PERSON = ("person07", "demo123")  # uid 9, its resume 9
 
 
 def fetch(path, headers=None):
@@ -575,7 +577,8 @@ def reUploads():
     cookie = loggedIn(username, password)
     fields = [("mact", "edit_resume_video"), ("username", username), ("act", "save"), ("pid", "8"),
               ("userpwd", password)]
-    video = seededVideo(30 * 1000 * 1000)
+    # Eleven of 20 MB: together within what a member may upload in a day.
+    video = seededVideo(20 * 1000 * 1000)
     if not video:
         report("uploads", "re-uploads of a video", False, "no seeded video to start from")
         return
@@ -585,7 +588,7 @@ def reUploads():
         addresses.append(address(upload(fields, "video_url", "20240521093015.mp4", video, cookie), "video_url"))
     seconds = time.monotonic() - started
     kept = sum(1 for a in addresses[:-1] if a and fetch(a, {"Range": "bytes=0-0"})[0] in (200, 206))
-    report("uploads", "10 re-uploads of a 30 MB video", all(addresses) and kept == 0,
+    report("uploads", "10 re-uploads of a 20 MB video", all(addresses) and kept == 0,
            f"{kept} of 10 replaced files still served, the last {'served' if addresses[-1] else 'refused'}, "
            f"{seconds:.1f} s")
     avatars = [address(upload([("mact", "avatar_photo"), ("username", username), ("act", "avatar"),
@@ -597,7 +600,7 @@ def reUploads():
 
 
 def storageCap():
-    username, password = UPLOAD_PERSON
+    username, password = SHARE_PERSON
     cookie = loggedIn(username, password)
     resume = [("fullname", "林晓"), ("sex_cn", "女"), ("birthdate", "1996-03-08"), ("education", "5"),
               ("education_cn", "本科"), ("major", "2"), ("major_cn", "软件工程"), ("experience", "3"),
@@ -607,7 +610,7 @@ def storageCap():
               ("intention_jobs_id", "2.21.211"), ("intention_jobs", "Java开发工程师"), ("wage", "6"),
               ("wage_cn", "8000-12000元/月"), ("subsite_id", "4"), ("district", "104"), ("sdistrict", "0"),
               ("district_cn", "北京/海淀区")]
-    pids = ["8"]
+    pids = ["9"]
     for _ in range(2):
         reply = post([("mact", "create_resume"), ("username", username), ("userpwd", password), ("act", "add")]
                      + resume, cookie)[0]
@@ -620,7 +623,7 @@ def storageCap():
                         ("userpwd", password)], "video_url", "20240521093015.mp4", video, cookie)
         answers.append(message(reply) if reply and reply.get("status") == 0 else "stored")
     report("uploads", f"29 MB videos to {len(pids)} resumes of one member",
-           len(pids) == 3 and answers[-1] != "stored", ", ".join(f'"{a}"' for a in answers))
+           answers == ["stored", "stored", "上传文件总大小不能超过64M"], ", ".join(f'"{a}"' for a in answers))
     # A resume deleted with its video: the video goes too.
     if len(pids) > 1:
         last = address(upload([("mact", "edit_resume_video"), ("username", username), ("act", "save"),
