@@ -208,7 +208,7 @@ TEST_F(HttpTest, MultipartBodyIsRecordedPartByPart) {
     const std::string video(
         "\x00\x00\x00\x18"
         "ftypmp42\r\n--not a boundary\r\n\xFF",
-        34);
+        33);
     std::string body;
     for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
              {"mact", "resume"}, {"act", "upload_video"}, {"pid", "7"}}) {
