@@ -123,7 +123,7 @@ void AuthenticationViewController::submitButClick() {
         [type = type_, member = InitData::getUser().value_or(T_User{}), code = authenticate_->text()] {
             return verification(type, member, std::nullopt, code);
         },
-        [](AuthenticationViewController& s, std::optional<T_Verify> done) {
+        [](AuthenticationViewController& s, const std::optional<T_Verify>& done) {
             if (!done) return;
             s.setTip(true);
             s.countdown_.finish();

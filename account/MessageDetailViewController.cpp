@@ -75,7 +75,7 @@ void MessageDetailViewController::cleanButClick() {
     frame::load(
         this,
         [member, pmid] { return T_Interface().pmsByUsername(member.username, member.userpwd, 0, 0, pmid); },
-        [](MessageDetailViewController& s, std::optional<std::vector<T_Pms>> done) {
+        [](MessageDetailViewController& s, const std::optional<std::vector<T_Pms>>& done) {
             if (!done) return;
             InitData::netAlert("删除成功");
             if (auto stack = s.myNavigationController()) stack->dismissViewController();

@@ -136,7 +136,7 @@ void MessageViewController::cleanButClick() {
             }
             return deleted;
         },
-        [](MessageViewController& s, std::vector<int> deleted) { s.removeDeleted(deleted); });
+        [](MessageViewController& s, const std::vector<int>& deleted) { s.removeDeleted(deleted); });
 }
 
 void MessageViewController::removeDeleted(const std::vector<int>& deleted) {

@@ -129,7 +129,9 @@ void UserCenterViewController::getUserInfo() {
     const T_User member = InitData::getUser().value_or(T_User{});
     frame::load(
         this, [member] { return T_Interface().getUserCenterInfByUser(member); },
-        [](UserCenterViewController& s, std::optional<T_UserCenter> centre) { s.showCounters(centre); });
+        [](UserCenterViewController& s, const std::optional<T_UserCenter>& centre) {
+            s.showCounters(centre);
+        });
 }
 
 void UserCenterViewController::showCounters(const std::optional<T_UserCenter>& centre) {

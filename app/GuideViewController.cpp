@@ -76,9 +76,7 @@ void GuideViewController::turnPage() {
 void GuideViewController::nextPage() {
     timer_.stop();
     base::Settings& settings = base::settings();
-    if (settings.getString("welcome") == "1") {
-        settings.set("welcome", "2");
-    } else if (type_ == 1) {
+    if (settings.getString("welcome") == "1" || type_ == 1) {
         settings.set("welcome", "2");
     } else if (auto stack = myNavigationController()) {
         stack->dismissViewController();

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -118,7 +119,7 @@ fs::path settingsFile(const fs::path& home) {
 // first start left (the guide seen, the default branch site, the version and colours every start
 // stores), or before it the guide and the site alone.
 fs::path returningUserHome() {
-    const fs::path home = makeTempFolder("kelvaro-bench-home");
+    fs::path home = makeTempFolder("kelvaro-bench-home");
     if (!settingsLeftByAStart().empty()) {
         fs::create_directories(settingsFile(home).parent_path());
         std::ofstream(settingsFile(home), std::ios::binary) << settingsLeftByAStart();
@@ -216,7 +217,8 @@ long statusKb(const std::string& pid, const std::string& field) {
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
+    return values[std::min(values.size() - 1,
+                           static_cast<size_t>(std::lround(p * double(values.size() - 1))))];
 }
 
 void BM_StartToHomeFrame(benchmark::State& state) {
@@ -377,7 +379,7 @@ int memoryChild(const std::string& url) {
         settle(device, 1.0);
         device.render();
     }
-    if (stack->controllers().size() != size_t(kDepth + 1)) return 1;
+    if (stack->controllers().size() != size_t(kDepth) + 1) return 1;
     std::printf("rss %ld\n", statusKb("self", "VmRSS"));
     std::fflush(stdout);
     ui::Application::shared().reset();

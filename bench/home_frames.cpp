@@ -54,7 +54,8 @@ std::string png(int w, int h, uint32_t tint) {
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    const size_t index =
+        std::min(values.size() - 1, static_cast<size_t>(std::lround(p * double(values.size() - 1))));
     return values[index];
 }
 

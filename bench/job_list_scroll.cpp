@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -42,7 +43,8 @@ testsupport::Reply page(int index) {
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    const size_t index =
+        std::min(values.size() - 1, static_cast<size_t>(std::lround(p * double(values.size() - 1))));
     return values[index];
 }
 
@@ -62,6 +64,7 @@ class Phone : public testsupport::TabStackFixture {
 void BM_JobListScroll(benchmark::State& state) {
     Phone phone;
     std::vector<testsupport::Reply> pages;
+    pages.reserve(kPages);
     for (int i = 0; i < kPages; ++i) pages.push_back(page(i));
     phone.service.sequence("jobs", "", pages);
 
@@ -75,7 +78,7 @@ void BM_JobListScroll(benchmark::State& state) {
         phone.device->drag(center, {center.x, center.y - 200});
         phone.advance(1);
     }
-    if (jobslist::rowCount(*list) != size_t(kPages * 10)) {
+    if (jobslist::rowCount(*list) != size_t(kPages) * 10) {
         state.SkipWithError(
             ("the list shows " + std::to_string(jobslist::rowCount(*list)) + " rows").c_str());
         return;

@@ -67,7 +67,7 @@ void CompanyListViewController::requestData() {
                                                                f.key);
         },
         [](CompanyListViewController& s, std::optional<std::vector<T_CompanyList>> rows) {
-            s.sourceArrayM_ = rows.value_or(std::vector<T_CompanyList>{});
+            s.sourceArrayM_ = std::move(rows).value_or(std::vector<T_CompanyList>{});
             s.header_->endRefreshing();
             s.footer_->resetNoMoreData();
             s.view_->setSourceArr(s.sourceArrayM_);

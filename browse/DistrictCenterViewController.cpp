@@ -132,7 +132,7 @@ void DistrictCenterViewController::firstLoad() {
     loads_.restart(
         this, frame::Overlay::Shown, [query = query_] { return fetch(query, 0); },
         [](DistrictCenterViewController& s, Page page) {
-            s.rows_ = page.value_or(std::vector<T_Simple>{});
+            s.rows_ = std::move(page).value_or(std::vector<T_Simple>{});
             s.makeTable();
             s.table_->reloadData();
         });

@@ -86,7 +86,7 @@ void LeisureSkillViewController::getData() {
         [](LeisureSkillViewController& s, std::optional<std::vector<T_Skill>> rows) {
             s.header_->endRefreshing();
             s.footer_->resetNoMoreData();
-            s.sourceArrayM_ = rows.value_or(std::vector<T_Skill>{});
+            s.sourceArrayM_ = std::move(rows).value_or(std::vector<T_Skill>{});
             s.judgementData();
             s.tableView_->reloadData();
         });
@@ -122,7 +122,7 @@ void LeisureSkillViewController::loadNextPage() {
 }
 
 void LeisureSkillViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
-    const std::string key = bar.text();
+    const std::string& key = bar.text();
     loads_.restart(
         this, frame::Overlay::None,
         [site = subsiteId(), key] { return ITF_Other().searchSkillByStart(0, kPageSize, site, key); },
@@ -131,7 +131,7 @@ void LeisureSkillViewController::searchBarSearchButtonClicked(ui::SearchBar& bar
             s.keyword_ = key;
             s.start_ = 0;
             s.footer_->resetNoMoreData();
-            s.sourceArrayM_ = rows.value_or(std::vector<T_Skill>{});
+            s.sourceArrayM_ = std::move(rows).value_or(std::vector<T_Skill>{});
             s.judgementData();
             s.tableView_->reloadData();
         });

@@ -122,7 +122,7 @@ void PublicJobViewController::save() {
     job_ = job;
     frame::load(
         this, [id = mid_, job] { return ITF_Other().simpleZhaopinOperationByID(id, job); },
-        [](PublicJobViewController& s, std::optional<T_AddJob> done) {
+        [](PublicJobViewController& s, const std::optional<T_AddJob>& done) {
             if (!done) return;  // alerted; the form keeps its values
             base::NotificationCenter::defaultCenter().post(changes::kMicroJobSaved, nullptr,
                                                            {{"id", s.mid_}});

@@ -92,6 +92,7 @@ std::vector<ui::Point> SearchViewController::flow(const std::vector<double>& wid
 void SearchViewController::showHotWords(const std::vector<std::string>& words) {
     const gfx::Font font = gfx::Font::system(13);
     std::vector<double> widths;
+    widths.reserve(words.size());
     for (const auto& word : words)
         widths.push_back(gfx::TextLayout{.text = word, .font = font}.measure().width);
     const auto places = flow(widths, InitData::Width());

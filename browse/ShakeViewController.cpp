@@ -94,7 +94,7 @@ void ShakeViewController::getDataByLat(double latitude, double longitude) {
             auto list = ui::ClassRegistry::make("JobListViewController");
             if (!stack || !list) return;
             if (auto* entry = dynamic_cast<frame::JobListEntry*>(list.get()))
-                entry->setDataSource(jobs.value_or(std::vector<T_AddJob>{}));
+                entry->setDataSource(std::move(jobs).value_or(std::vector<T_AddJob>{}));
             stack->pushAndDisplayViewController(list);
         });
 }

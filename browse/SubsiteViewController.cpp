@@ -59,7 +59,7 @@ void SubsiteViewController::viewCanBeSee() {
     frame::load(
         this, [] { return ITF_Other().getSubSite(); },
         [](SubsiteViewController& s, std::optional<std::vector<T_Subsite>> sites) {
-            s.array_ = sites.value_or(std::vector<T_Subsite>{});
+            s.array_ = std::move(sites).value_or(std::vector<T_Subsite>{});
             s.showList();
         });
 }

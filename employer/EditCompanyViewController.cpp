@@ -143,7 +143,7 @@ void EditCompanyViewController::getInfo() {
             // Only a refusal says there is nothing to load; without a reply the profile may well exist.
             return {std::move(company), outcome.kind != Outcome::NoReply};
         },
-        [](EditCompanyViewController& s, Loaded result) { s.loaded(result); });
+        [](EditCompanyViewController& s, const Loaded& result) { s.loaded(result); });
 }
 
 void EditCompanyViewController::loaded(const Loaded& result) {
@@ -277,7 +277,7 @@ void EditCompanyViewController::selectedThis(int row) {
         frame::load(
             this, [table = std::string(table)] { return ITF_Company().classify(table, 0); },
             [](EditCompanyViewController& s, std::optional<std::vector<T_category>> entries) {
-                s.subMenuArray_ = entries.value_or(std::vector<T_category>{});
+                s.subMenuArray_ = std::move(entries).value_or(std::vector<T_category>{});
                 auto nav = s.myNavigationController();
                 if (!nav) return;
                 std::vector<std::string> names;

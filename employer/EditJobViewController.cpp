@@ -82,7 +82,7 @@ void EditJobViewController::save() {
     const T_User user = InitData::getUser().value_or(T_User{});
     frame::load(
         this, [user, jid = jid_, job] { return ITF_Company().editJobsByUser(user, jid, job); },
-        [](EditJobViewController& s, std::optional<T_AddJob> saved) { s.saved(saved); });
+        [](EditJobViewController& s, const std::optional<T_AddJob>& saved) { s.saved(saved); });
 }
 
 void EditJobViewController::saved(const std::optional<T_AddJob>& job) {

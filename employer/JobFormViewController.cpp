@@ -90,7 +90,7 @@ void JobFormViewController::openCodeList(int row) {
         this, [table = std::string(list->table)] { return ITF_Company().classify(table, 0); },
         [title = std::string(list->title)](JobFormViewController& s,
                                            std::optional<std::vector<T_category>> entries) {
-            s.subMenuArray_ = entries.value_or(std::vector<T_category>{});
+            s.subMenuArray_ = std::move(entries).value_or(std::vector<T_category>{});
             auto stack = s.myNavigationController();
             if (!stack) return;
             std::vector<std::string> names;

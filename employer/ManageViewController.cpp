@@ -192,7 +192,7 @@ void ManageViewController::managetableViewCellSelected(int action) {
         case Refresh:
             frame::load(
                 this, [member, jid = job->ID] { return ITF_Company().refreshJobByUser(member, jid); },
-                [](ManageViewController&, std::optional<std::string> message) {
+                [](ManageViewController&, const std::optional<std::string>& message) {
                     alertAsIs(message.value_or(std::string()));
                 });
             return;

@@ -280,7 +280,7 @@ void SearchResumeViewController::openCodeList(int row, const char* table) {
     frame::load(
         this, [table = std::string(table)] { return ITF_Company().classify(table, 0); },
         [](SearchResumeViewController& s, std::optional<std::vector<T_category>> entries) {
-            s.subMenuArray_ = entries.value_or(std::vector<T_category>{});
+            s.subMenuArray_ = std::move(entries).value_or(std::vector<T_category>{});
             auto stack = s.myNavigationController();
             if (!stack) return;
             std::vector<std::string> names;

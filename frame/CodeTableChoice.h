@@ -35,7 +35,7 @@ void chooseFromCodeTable(Screen* screen, std::string table, std::vector<T_catego
         [entries, barTitle = std::move(barTitle)](Screen& s, std::optional<std::vector<T_category>> list) {
             auto stack = s.myNavigationController();
             if (!stack) return;
-            s.*entries = list.value_or(std::vector<T_category>{});
+            s.*entries = std::move(list).value_or(std::vector<T_category>{});
             pushCodeTablePicker(*stack, s.*entries, ui::weak(&s), barTitle);
         });
 }

@@ -55,7 +55,7 @@ ui::TextField& FormRows::addField(std::string title, std::string placeholder, st
 ui::Label& FormRows::addChoice(std::string title, std::string placeholder, std::function<void()> onTap,
                                std::string message) {
     Row& row = addRow(Kind::Choice, std::move(title), placeholder, std::move(message));
-    auto value = ui::makeLabel(controlFrame(), placeholder, style_.value);
+    auto value = ui::makeLabel(controlFrame(), std::move(placeholder), style_.value);
     value->setTextColor(style_.placeholderColor);
     row.row->addSubview(value);
     // The whole row takes the tap.
@@ -67,12 +67,12 @@ ui::Label& FormRows::addChoice(std::string title, std::string placeholder, std::
     return *value;
 }
 
-ui::Button& FormRows::addButton(std::string title, std::string placeholder, std::function<void()> onTap,
-                                std::string message) {
+ui::Button& FormRows::addButton(std::string title, const std::string& placeholder,
+                                std::function<void()> onTap, std::string message) {
     Row& row = addRow(Kind::Button, std::move(title), placeholder, std::move(message));
     ui::TextStyle style = style_.value;
     style.color = style_.placeholderColor;
-    auto button = ui::makeButton(controlFrame(), std::move(placeholder), style);
+    auto button = ui::makeButton(controlFrame(), placeholder, style);
     button->setContentHorizontalAlignment(ui::ContentAlignment::Left);
     button->addTarget(ui::ControlEvent::TouchUpInside, std::move(onTap));
     row.row->addSubview(button);

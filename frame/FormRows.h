@@ -64,7 +64,7 @@ class FormRows {
     ui::TextField& addField(std::string title, std::string placeholder, std::string message = {});
     ui::Label& addChoice(std::string title, std::string placeholder, std::function<void()> onTap,
                          std::string message = {});
-    ui::Button& addButton(std::string title, std::string placeholder, std::function<void()> onTap,
+    ui::Button& addButton(std::string title, const std::string& placeholder, std::function<void()> onTap,
                           std::string message = {});
     // Leaves a row out of the checking walk (an optional entry). `control` is what an add returned.
     void setRequired(const ui::View& control, bool required);

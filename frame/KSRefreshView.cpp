@@ -304,7 +304,8 @@ void KSAutoFootRefreshView::setState(int state) {
     // One pull is one load: a pull that goes on from pulling to armed to loading while its page is
     // on the way starts no second load of the same page.
     const bool loadUnderway = this->state() == Pulling || this->state() == Armed || this->state() == Loading;
-    KSFootRefreshView::setState(state);
+    // Past the default look: its captions, insets and load message are replaced here, not added to.
+    KSFootRefreshView::setState(state);  // NOLINT(bugprone-parent-virtual-call): as said above
     switch (state) {
         case Idle:
             titleLabel_->setText("加载更多数据");

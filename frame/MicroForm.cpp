@@ -237,7 +237,7 @@ void MicroForm::openList(Chooser kind) {
             auto stack = screen.myNavigationController();
             if (!c || !stack) return;
             c->list = kind;
-            c->entries = entries.value_or(std::vector<T_category>{});
+            c->entries = std::move(entries).value_or(std::vector<T_category>{});
             std::vector<std::string> names;
             for (const auto& e : c->entries) names.push_back(e.c_name);
             auto picker = ui::make<EduViewController>();

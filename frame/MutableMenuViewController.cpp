@@ -18,7 +18,7 @@ void MutableMenuViewController::setHanshuName(const std::string& name) {
     frame::load(
         this, [name] { return T_Interface().classify(name, 0); },
         [](MutableMenuViewController& s, std::optional<std::vector<T_category>> rows) {
-            s.array_ = rows.value_or(std::vector<T_category>{});
+            s.array_ = std::move(rows).value_or(std::vector<T_category>{});
             s.draw();
         });
 }
@@ -83,7 +83,7 @@ std::string MutableMenuViewController::getIdString(size_t row) const {
         auto parent = findParentNodeByParentId(node->c_parentid);
         if (!parent || &array_[*parent] == node) break;
         node = &array_[*parent];
-        path = std::to_string(node->c_id) + "." + path;
+        path.insert(0, std::to_string(node->c_id) + '.');
     }
     return path;
 }
@@ -96,7 +96,7 @@ std::string MutableMenuViewController::getTitleString(size_t row) const {
         auto parent = findParentNodeByParentId(node->c_parentid);
         if (!parent || &array_[*parent] == node) break;
         node = &array_[*parent];
-        path = node->c_name + "/" + path;
+        path.insert(0, node->c_name + '/');
     }
     return path;
 }

@@ -24,7 +24,7 @@ void MutableSubsiteViewController::setName(const std::string& name) {
 void MutableSubsiteViewController::load() {
     using Rows = std::optional<std::vector<T_Subsite>>;
     auto apply = [](MutableSubsiteViewController& s, Rows rows) {
-        s.array_ = rows.value_or(std::vector<T_Subsite>{});
+        s.array_ = std::move(rows).value_or(std::vector<T_Subsite>{});
         s.draw();
     };
     if (sourceName_ == kDistricts) {
@@ -84,7 +84,7 @@ std::string MutableSubsiteViewController::getIdString(size_t row) const {
     if (row >= array_.size()) return {};
     std::string path = std::to_string(array_[row].s_id);
     for (auto parent = parentRowOf(row); parent; parent = parentRowOf(*parent))
-        path = std::to_string(array_[*parent].s_id) + "." + path;
+        path.insert(0, std::to_string(array_[*parent].s_id) + '.');
     return path;
 }
 
@@ -92,7 +92,7 @@ std::string MutableSubsiteViewController::getTitleString(size_t row) const {
     if (row >= array_.size()) return {};
     std::string path = array_[row].s_sitename;
     for (auto parent = parentRowOf(row); parent; parent = parentRowOf(*parent))
-        path = array_[*parent].s_sitename + "/" + path;
+        path.insert(0, array_[*parent].s_sitename + '/');
     return path;
 }
 

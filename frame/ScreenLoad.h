@@ -118,7 +118,7 @@ void load(Screen* screen, Request request, Apply apply) {
 //                                                                  f.scale, 0, f.key);
 //           },
 //           [](CompanyListViewController& s, std::optional<std::vector<T_CompanyList>> rows) {
-//               s.sourceArrayM_ = rows.value_or(std::vector<T_CompanyList>{});
+//               s.sourceArrayM_ = std::move(rows).value_or(std::vector<T_CompanyList>{});
 //               s.view_->setSourceArr(s.sourceArrayM_);
 //               s.view_->tableView()->reloadData();
 //           });

@@ -38,6 +38,7 @@ enum class Holds {
 // the tree from it once, on first use: they are for the callers that hand the raw JSON on.
 class Reply {
   public:
+    // NOLINTNEXTLINE(bugprone-exception-escape): an empty base::Json is made without throwing
     Reply() = default;  // no reply
     explicit Reply(base::Json normalised) : json_(std::move(normalised)), received_(true) {}
     // A reply read in place; the document's root is an object.
@@ -126,6 +127,7 @@ class Reply {
     std::optional<base::JsonValue> documentMember(std::string_view name) const;
     static const base::JsonValue& emptyObject();
 
+    // NOLINTNEXTLINE(bugprone-exception-escape): an empty base::Json is made without throwing
     struct LazyTree {
         std::once_flag once;
         base::Json json;

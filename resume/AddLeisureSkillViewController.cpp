@@ -241,7 +241,7 @@ void AddLeisureSkillViewController::save() {
         [username = user.username, password = user.userpwd, pid = InitData::getPid(), record] {
             return T_Interface().resumeUserLeisureSkillByUsername(username, password, pid, record).outcome;
         },
-        [](AddLeisureSkillViewController& s, Outcome outcome) {
+        [](AddLeisureSkillViewController& s, const Outcome& outcome) {
             if (outcome) {
                 // Taken: the form is done and takes no further save.
                 if (auto stack = s.myNavigationController()) stack->dismissViewController();

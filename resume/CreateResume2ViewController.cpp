@@ -118,7 +118,7 @@ void CreateResume2ViewController::selectSubMenu(int row) {
     frame::load(
         this, [table = std::string(kRows[row].table)] { return T_Interface().classify(table, 0); },
         [](CreateResume2ViewController& s, std::optional<std::vector<T_category>> list) {
-            s.array_ = list.value_or(std::vector<T_category>{});
+            s.array_ = std::move(list).value_or(std::vector<T_category>{});
             std::vector<std::string> names;
             for (const T_category& c : s.array_) names.push_back(c.c_name);
             auto edu = ui::make<EduViewController>();

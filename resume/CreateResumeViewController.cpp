@@ -178,7 +178,7 @@ void CreateResumeViewController::selectSubMenu(int row) {
     frame::load(
         this, [table = std::string(table)] { return T_Interface().classify(table, 0); },
         [](CreateResumeViewController& s, std::optional<std::vector<T_category>> list) {
-            s.subMenuArray_ = list.value_or(std::vector<T_category>{});
+            s.subMenuArray_ = std::move(list).value_or(std::vector<T_category>{});
             std::vector<std::string> names;
             for (const T_category& c : s.subMenuArray_) names.push_back(c.c_name);
             auto edu = ui::make<EduViewController>();

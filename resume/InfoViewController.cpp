@@ -70,7 +70,7 @@ void InfoViewController::getInfo() {
             if (pid != 0) return T_Interface().resumeUserInfo(username, password, pid, std::nullopt);
             return T_Interface().personalUserInfo(username, password, std::nullopt);
         },
-        [](InfoViewController& s, std::optional<T_Resume> record) {
+        [](InfoViewController& s, const std::optional<T_Resume>& record) {
             s.addInfo(record);
             s.drawView();
         });
@@ -214,7 +214,7 @@ void InfoViewController::save() {
             if (pid != 0) return T_Interface().resumeUserInfo(username, password, pid, record);
             return T_Interface().personalUserInfo(username, password, record);
         },
-        [](InfoViewController& s, std::optional<T_Resume> saved) {
+        [](InfoViewController& s, const std::optional<T_Resume>& saved) {
             s.saving_ = false;
             if (!saved) return;  // refused or unanswered: the entries stay
             if (auto stack = s.myNavigationController()) stack->dismissViewController();

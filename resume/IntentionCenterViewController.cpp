@@ -156,7 +156,7 @@ void IntentionCenterViewController::selectThis(int row) {
     frame::load(
         this, [table = std::string(kRows[row].table)] { return T_Interface().classify(table, 0); },
         [row](IntentionCenterViewController& s, std::optional<std::vector<T_category>> list) {
-            s.options_ = list.value_or(std::vector<T_category>{});
+            s.options_ = std::move(list).value_or(std::vector<T_category>{});
             std::vector<std::string> names;
             for (const T_category& c : s.options_) names.push_back(c.c_name);
             auto edu = ui::make<EduViewController>();
@@ -227,7 +227,7 @@ void IntentionCenterViewController::saveClicked() {
         [username = user.username, password = user.userpwd, record] {
             return T_Interface().resumeIntentionByUsername(username, password, record.ID, record);
         },
-        [](IntentionCenterViewController& s, std::optional<T_Resume> saved) {
+        [](IntentionCenterViewController& s, const std::optional<T_Resume>& saved) {
             s.saving_ = false;
             if (!saved) return;  // refused or unanswered: the choices stay
             if (auto stack = s.myNavigationController()) stack->dismissViewController();

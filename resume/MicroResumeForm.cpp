@@ -125,7 +125,7 @@ void MicroResumeForm::save() {
     frame::load(
         this,
         [id = saveId(), record = collect()] { return ITF_Other().simpleResumeOperationByID(id, record); },
-        [](MicroResumeForm& s, std::optional<T_Resume> done) {
+        [](MicroResumeForm& s, const std::optional<T_Resume>& done) {
             s.saving_ = false;
             if (done) s.saved();  // none: the request has alerted, every value stays
         });

@@ -97,8 +97,9 @@ void ResumeCenterView::didMake() {
     const double a = W / 5.2;
     const double g = (H - P - 70 - 2 * a - 40) / 2;
     for (int i = 0; i < 6; ++i) {
-        const double x = a / 2 + 1.6 * a * (i % 3);
-        const double y = P + g + (a + 20 + g) * (i / 3);
+        const int col = i % 3, row = i / 3;
+        const double x = a / 2 + 1.6 * a * col;
+        const double y = P + g + (a + 20 + g) * row;
         auto button = ui::Button::custom(ui::Rect(x, y, a, a));
         button->setTag(kActionTagBase + i);
         button->setImage(gfx::Image::named(kActions[i].image));

@@ -324,7 +324,7 @@ void ResumeCenterViewController::updateResume() {
         [username = user.username, password = user.userpwd, id] {
             return T_Interface().resumeRefreshByUsername(username, password, id);
         },
-        [id](ResumeCenterViewController& s, Outcome outcome) { s.refreshEnded(id, outcome); });
+        [id](ResumeCenterViewController& s, const Outcome& outcome) { s.refreshEnded(id, outcome); });
 }
 
 void ResumeCenterViewController::refreshEnded(int64_t id, const Outcome& outcome) {

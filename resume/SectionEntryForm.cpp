@@ -128,7 +128,7 @@ void SectionEntryForm::save() {
     if (datePicker_.isOpen()) spaceClicked();
     if (!rows_->check() || !checkMore()) return;
     saving_ = true;
-    frame::load(this, request(), [](SectionEntryForm& s, Outcome outcome) {
+    frame::load(this, request(), [](SectionEntryForm& s, const Outcome& outcome) {
         if (outcome) {
             // Taken: the form is done and takes no further save.
             if (auto stack = s.myNavigationController()) stack->dismissViewController();

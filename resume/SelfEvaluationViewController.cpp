@@ -59,7 +59,7 @@ void SelfEvaluationViewController::saveInfo() {
         [pid = pid_, username = user.username, password = user.userpwd, text = area_->text()] {
             return T_Interface().savePersonalSpecialty(username, password, pid, text);
         },
-        [](SelfEvaluationViewController& s, Outcome outcome) {
+        [](SelfEvaluationViewController& s, const Outcome& outcome) {
             s.saving_ = false;
             if (outcome) {
                 if (auto stack = s.myNavigationController()) stack->dismissViewController();

@@ -20,7 +20,7 @@ int64_t spellOf(int64_t seconds) {
 }  // namespace
 
 std::string clientNetwork(std::string_view address) {
-    const std::string text(address);
+    std::string text(address);
     in6_addr v6{};
     if (text.find(':') == std::string::npos || ::inet_pton(AF_INET6, text.c_str(), &v6) != 1) return text;
     if (IN6_IS_ADDR_V4MAPPED(&v6)) {

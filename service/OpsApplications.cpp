@@ -12,7 +12,7 @@ const char* const kRemarks[] = {"", "合适", "不合适", "待定", "未接通"
 
 // The member, when it is of the kind the operation serves; `message` refuses the other kind.
 Member memberOfKind(Call& call, int utype, const char* message, std::string_view passwordField = "userpwd") {
-    const Member member = call.authenticate(Who::Member, passwordField);
+    Member member = call.authenticate(Who::Member, passwordField);
     if (member.utype != utype) refuse(message);
     return member;
 }

@@ -21,6 +21,7 @@ constexpr const char* kResumeColumns =
     "subsite_id, district, sdistrict, district_cn, trade, trade_cn, intention_jobs_id, intention_jobs, wage, "
     "wage_cn, specialty, photo, video, refreshtime";
 
+// NOLINTNEXTLINE(bugprone-exception-escape): an empty base::Json is made without throwing
 struct ResumeRow {
     base::Json basic, intention;
 };

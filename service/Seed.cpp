@@ -273,6 +273,27 @@ void scaleDemo(Service& service, int times) {
     std::lock_guard lock(service.store().mutex());
     auto& db = service.store().db();
     SQLite::Transaction transaction(db);
+    // The statements that copy rows with dates, the same for every round.
+    const std::string copyResumes =
+        "INSERT INTO resume SELECT id + ?1, uid + ?1, title, display, fullname, sex, sex_cn, birthdate, "
+        "education, education_cn, major, major_cn, experience, experience_cn, residence, telephone, "
+        "email, "
+        "current, current_cn, nature, nature_cn, subsite_id, district, sdistrict, district_cn, trade, "
+        "trade_cn, intention_jobs_id, intention_jobs, wage, wage_cn, specialty, photo, video, "
+        "addtime - " +
+        earlier + ", refreshtime - " + earlier + ", click FROM resume WHERE id < ?2";
+    const std::string copyCompanies =
+        "INSERT INTO company SELECT id + ?1, uid + ?1, companyname, nature, nature_cn, trade, "
+        "trade_cn, scale, scale_cn, district, sdistrict, district_cn, address, contents, contact, "
+        "telephone, email, map_x, map_y, logo, video, audit, addtime - " +
+        earlier + ", refreshtime - " + earlier + " FROM company WHERE id < ?2";
+    const std::string copyJobs =
+        "INSERT INTO job SELECT id + ?1, uid + ?1, company_id + ?1, companyname, jobs_name, click, "
+        "countresume, nature, nature_cn, topclass, category, subclass, category_cn, amount, subsite_id, "
+        "district, sdistrict, district_cn, wage, wage_cn, education, education_cn, experience, "
+        "experience_cn, contents, add_mode, deadline, deadline_days, contact, telephone, email, map_x, "
+        "map_y, addtime - " +
+        earlier + ", refreshtime - " + earlier + ", deleted FROM job WHERE id < ?2";
     for (int64_t k = 1; k < times; ++k) {
         const int64_t shift = k * kStride;
         const std::string tag = "_" + std::to_string(k);
@@ -287,15 +308,7 @@ void scaleDemo(Service& service, int times) {
             "major, major_cn, experience, experience_cn, residence, phone, email FROM personal WHERE uid < "
             "?2",
             shift, kStride);
-        run(db,
-            "INSERT INTO resume SELECT id + ?1, uid + ?1, title, display, fullname, sex, sex_cn, birthdate, "
-            "education, education_cn, major, major_cn, experience, experience_cn, residence, telephone, "
-            "email, "
-            "current, current_cn, nature, nature_cn, subsite_id, district, sdistrict, district_cn, trade, "
-            "trade_cn, intention_jobs_id, intention_jobs, wage, wage_cn, specialty, photo, video, "
-            "addtime - " +
-                earlier + ", refreshtime - " + earlier + ", click FROM resume WHERE id < ?2",
-            shift, kStride, k * 40503);
+        run(db, copyResumes, shift, kStride, k * 40503);
         run(db,
             "INSERT INTO resume_entry SELECT id + ?1, pid + ?1, uid + ?1, section, startyear, startmonth, "
             "endyear, endmonth, todate, school, speciality, education, education_cn, companyname, jobs, "
@@ -305,20 +318,8 @@ void scaleDemo(Service& service, int times) {
             "INSERT INTO resume_skill SELECT id + ?1, pid + ?1, uid + ?1, subsite_id, skill_name, skill_desc "
             "FROM resume_skill WHERE id < ?2",
             shift, kStride);
-        run(db,
-            "INSERT INTO company SELECT id + ?1, uid + ?1, companyname, nature, nature_cn, trade, "
-            "trade_cn, scale, scale_cn, district, sdistrict, district_cn, address, contents, contact, "
-            "telephone, email, map_x, map_y, logo, video, audit, addtime - " +
-                earlier + ", refreshtime - " + earlier + " FROM company WHERE id < ?2",
-            shift, kStride, k * 40503);
-        run(db,
-            "INSERT INTO job SELECT id + ?1, uid + ?1, company_id + ?1, companyname, jobs_name, click, "
-            "countresume, nature, nature_cn, topclass, category, subclass, category_cn, amount, subsite_id, "
-            "district, sdistrict, district_cn, wage, wage_cn, education, education_cn, experience, "
-            "experience_cn, contents, add_mode, deadline, deadline_days, contact, telephone, email, map_x, "
-            "map_y, addtime - " +
-                earlier + ", refreshtime - " + earlier + ", deleted FROM job WHERE id < ?2",
-            shift, kStride, k * 40503);
+        run(db, copyCompanies, shift, kStride, k * 40503);
+        run(db, copyJobs, shift, kStride, k * 40503);
     }
     transaction.commit();
 }

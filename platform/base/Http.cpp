@@ -308,9 +308,14 @@ std::optional<Response> send(const Request& request) {
     curl_slist* raw = curl_slist_append(nullptr, "Expect:");
     List headers(raw);
     for (const auto& [name, value] : request.headers) {
-        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        std::string line = name;
+        if (value.empty())
+            line += ';';
+        else
+            line.append(": ").append(value);
         if (curl_slist* grown = curl_slist_append(headers.get(), line.c_str())) {
-            headers.release();
+            // The same list comes back one entry longer: let go of it and hold it again, not freed.
+            static_cast<void>(headers.release());
             headers.reset(grown);
         }
     }

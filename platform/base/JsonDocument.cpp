@@ -90,6 +90,7 @@ JsonValue JsonValueAccess::make(const dom::element& element) {
         case JsonValue::Kind::Object:
         case JsonValue::Kind::Array: {
             const dom::document* document;
+            // NOLINTNEXTLINE(bugprone-sizeof-expression): the pointer itself is what the value holds
             std::memcpy(&document, value.raw_, sizeof document);
             scalar.tape = {document->tape.get(), document->string_buf.get()};
             break;

@@ -66,7 +66,7 @@ fs::path defaultResources() {
 }
 
 fs::path subfolder(const char* name, fs::perms mode) {
-    const fs::path folder = dataFolder() / name;
+    fs::path folder = dataFolder() / name;
     std::error_code error;
     if (fs::create_directories(folder, error)) {
         fs::permissions(folder, mode, fs::perm_options::replace, error);

@@ -137,6 +137,7 @@ double Font::lineHeight() const {
 // Fontconfig keeps its patterns behind encoded offsets, which the leak checker cannot follow: every
 // font it has matched would be reported as leaked at exit. Those are fontconfig's caches, not leaks
 // of ours.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the leak checker's own hook, which it looks up by name
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }

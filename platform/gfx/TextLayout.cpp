@@ -139,8 +139,7 @@ Entry build(const TextLayout& t, double width, double height) {
                                            : t.lineBreak == LineBreak::TruncateMiddle ? PANGO_ELLIPSIZE_MIDDLE
                                                                                       : PANGO_ELLIPSIZE_END);
         // A negative height limits lines per paragraph; across paragraphs, limit the height instead.
-        bool oneParagraph = std::memchr(t.text.data(), '\n', t.text.size()) == nullptr &&
-                            std::memchr(t.text.data(), '\r', t.text.size()) == nullptr;
+        const bool oneParagraph = t.text.find_first_of("\r\n") == std::string::npos;
         pango_layout_set_height(layout, oneParagraph ? -limit : bottoms[limit - 1]);
         bottoms = lineBottoms(layout);
         total = static_cast<int>(bottoms.size());

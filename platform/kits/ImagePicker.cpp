@@ -217,8 +217,9 @@ void ImagePickerController::showLibrary(std::vector<Entry> entries) {
     if (!grid_) return;
     const double side = (grid_->size().width - kGap * (kColumns + 1)) / kColumns;
     for (size_t i = 0; i < entries_.size(); ++i) {
-        const double x = kGap + double(i % kColumns) * (side + kGap);
-        const double y = kGap + double(i / kColumns) * (side + kGap);
+        const size_t row = i / kColumns, column = i % kColumns;
+        const double x = kGap + double(column) * (side + kGap);
+        const double y = kGap + double(row) * (side + kGap);
         auto tile = ui::Button::custom(ui::Rect(x, y, side, side));
         auto picture = ui::make<ui::ImageView>(ui::Rect(0, 0, side, side));
         picture->setImage(entries_[i].thumbnail);

@@ -103,7 +103,7 @@ void showAccountSheet(const std::string& provider, const std::string& title, con
     handback::showSignInSheet(
         title, accounts,
         [provider, newNickname, demoId, granted = std::move(granted)](int chosen, const std::string& password,
-                                                                      handback::SheetVerdict verdict) {
+                                                                      const handback::SheetVerdict& verdict) {
             auto answered = [granted, verdict](const Answer& reply) {
                 if (!reply.granted) {
                     verdict(reply.refusal);

@@ -488,11 +488,11 @@ void View::willChange(Property property) {
         {weak, int(property), detail::Animator::presentationValue(*this, int(property), base::now())});
 }
 
-void View::animate(double duration, std::function<void()> changes, Completion completion) {
-    animate(duration, AnimationOptions{}, std::move(changes), std::move(completion));
+void View::animate(double duration, const std::function<void()>& changes, Completion completion) {
+    animate(duration, AnimationOptions{}, changes, std::move(completion));
 }
 
-void View::animate(double duration, const AnimationOptions& options, std::function<void()> changes,
+void View::animate(double duration, const AnimationOptions& options, const std::function<void()>& changes,
                    Completion completion) {
     auto& animator = detail::Animator::shared();
     detail::Animator::Capture capture;

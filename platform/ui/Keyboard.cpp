@@ -252,9 +252,9 @@ class KeyboardView final : public View {
         const double w = bounds().width(), h = bounds().height();
         const double keyW = (w - 2) / 3, keyH = (h - 3) / 4;
         for (size_t i = 0; i < captions.size(); ++i) {
-            const double col = double(i % 3), row = double(i / 3);
+            const size_t col = i % 3, row = i / 3;
             Key k;
-            k.rect = Rect(col * (keyW + 1), row * (keyH + 1), keyW, keyH);
+            k.rect = Rect(double(col) * (keyW + 1), double(row) * (keyH + 1), keyW, keyH);
             k.caption = captions[i];
             k.fontSize = 24;
             if (i == 9) {

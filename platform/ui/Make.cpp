@@ -30,7 +30,7 @@ std::shared_ptr<Label> makeLabel(const Rect& frame, std::string text, const Text
     return label;
 }
 
-std::shared_ptr<Button> makeButton(const Rect& frame, std::string title, const TextStyle& style,
+std::shared_ptr<Button> makeButton(const Rect& frame, const std::string& title, const TextStyle& style,
                                    const BoxStyle& box) {
     auto button = Button::custom(frame);
     applyBox(*button, box);

@@ -51,7 +51,7 @@ std::shared_ptr<Label> makeLabel(const Rect& frame, std::string text, const Text
                                  const BoxStyle& box = {});
 // A custom button with the title in the style's font and colour (normal state); the title is centred
 // unless the style aligns it to a side.
-std::shared_ptr<Button> makeButton(const Rect& frame, std::string title, const TextStyle& style = {},
+std::shared_ptr<Button> makeButton(const Rect& frame, const std::string& title, const TextStyle& style = {},
                                    const BoxStyle& box = {});
 // A custom button showing a picture, with no title.
 std::shared_ptr<Button> makeImageButton(const Rect& frame, const gfx::Image& image, const BoxStyle& box = {});

@@ -319,7 +319,8 @@ namespace {
 
 template <class Entries, class Fn>
 void callEach(const Entries& list, Fn&& stillThere) {
-    const auto snapshot = list;  // a listener may add or remove listeners
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): a listener may add or remove listeners
+    const auto snapshot = list;
     for (const auto& e : snapshot) stillThere(e);
 }
 

@@ -164,12 +164,10 @@ std::string takenBy(KeyboardType type, std::string_view text) {
         size_t length = 1;
         const char32_t c = decodeAt(text, i, length);
         i += length;
-        if (c >= U'0' && c <= U'9') {
+        if ((c >= U'0' && c <= U'9') || (c < 0x80 && signs.find(char(c)) != std::string_view::npos)) {
             out += char(c);
         } else if (c >= U'\uFF10' && c <= U'\uFF19') {  // full-width digits
             out += char('0' + (c - U'\uFF10'));
-        } else if (c < 0x80 && signs.find(char(c)) != std::string_view::npos) {
-            out += char(c);
         }
     }
     return out;

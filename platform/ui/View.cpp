@@ -289,6 +289,8 @@ void View::sendSubviewToBack(const View* view) {
 void View::attach(const ViewPtr& view, size_t index) {
     // A view cannot go inside itself or inside one of its own subviews.
     if (!view || isDescendantOf(view.get())) return;
+    // `view` may be its old superview's own pointer, which goes when the view is taken out there.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): so the view is held here meanwhile
     const ViewPtr keep = view;
     View* oldSuper = view->superview_;
     if (oldSuper == this) {

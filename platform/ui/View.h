@@ -202,9 +202,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     // Runs `changes` now and animates frame, centre, bounds, alpha, background colour and transform of
     // every view it changed, from the values on screen before to the new ones. The completion comes
     // on the main queue once the animation lands (at once, on the next turn, when nothing changed).
-    static void animate(double duration, std::function<void()> changes, Completion completion = {});
-    static void animate(double duration, const AnimationOptions& options, std::function<void()> changes,
-                        Completion completion = {});
+    static void animate(double duration, const std::function<void()>& changes, Completion completion = {});
+    static void animate(double duration, const AnimationOptions& options,
+                        const std::function<void()>& changes, Completion completion = {});
     // Runs `changes` with no animation, also inside an animate() block.
     static void performWithoutAnimation(const std::function<void()>& changes);
     // Draws the view's content moving in as the transition says (replacing a running transition).

@@ -69,6 +69,8 @@ void Window::makeKeyAndVisible() {
     }
 }
 
+// The controller is held by the call through the appearance calls, which may set another root.
+// NOLINTNEXTLINE(performance-unnecessary-value-param): held on purpose, as said above
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
     if (controller == rootViewController_) return;
     if (controller && controller->parentViewController()) controller->removeFromParentViewController();

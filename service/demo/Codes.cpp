@@ -9,7 +9,7 @@ namespace {
 CodeTable flat(std::string type, std::vector<std::pair<int, std::string>> rows) {
     CodeTable t;
     t.categorytype = std::move(type);
-    for (auto& [id, name] : rows) t.rows.push_back({id, 0, 1, std::move(name), ""});
+    for (auto& row : rows) t.rows.push_back({row.first, 0, 1, std::move(row.second), ""});
     return t;
 }
 

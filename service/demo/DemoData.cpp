@@ -829,7 +829,7 @@ class Builder {
     }
 
     void setIntention(Resume& r, int current, int nature, int site, int district, const std::string& trade,
-                      std::vector<int> subclasses, int wage) {
+                      const std::vector<int>& subclasses, int wage) {
         r.current = current;
         r.current_cn = code("QS_current", current);
         r.nature = nature;

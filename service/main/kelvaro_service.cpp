@@ -17,7 +17,8 @@ void onSignal(int) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A failure while reading the options or the store ends the program with its message, not an abort.
+int main(int argc, char** argv) try {
     // Request bodies of up to 31 MB pass through many threads: blocks from 1 MB up are mapped apart
     // and given back when freed, instead of staying in each thread's heap once its body is answered.
     ::mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
@@ -98,4 +99,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+} catch (const std::exception& error) {
+    std::cerr << "kelvaro-service: " << error.what() << "\n";
+    return 1;
 }

@@ -46,7 +46,7 @@ class CentreFixture : public testsupport::AppScreenFixture {
     }
 
     // A stack in a tab bar in a key window, its root a stand-in of the tab's first screen unless given.
-    std::shared_ptr<CustomNavigationController> openStack(ui::ViewControllerPtr root = nullptr) {
+    std::shared_ptr<CustomNavigationController> openStack(const ui::ViewControllerPtr& root = nullptr) {
         testsupport::TabStack made = testsupport::makeTabStack(root ? root : ui::make<ScreenStub>("我的"));
         stack_ = std::move(made.stack);
         tabBar = std::move(made.tabBar);

@@ -29,7 +29,7 @@ Json message(int pmid, const std::string& text = "") {
             {"dateline", "2026-07-0" + std::to_string(pmid % 10)}};
 }
 
-Service messages(std::vector<int> pmids) {
+Service messages(const std::vector<int>& pmids) {
     Json rows = Json::array();
     for (int id : pmids) rows.push_back(message(id));
     return Service::status(1, rows);
@@ -133,7 +133,7 @@ TEST_F(SiteMessagesTest, PagesOfEightFromTheMessagesHeldAndAReloadOnEveryReturn)
 }
 
 TEST_F(SiteMessagesTest, NoMessagesShowThePictureAndAPullDownOrAReturnReloads) {
-    for (Service first : {messages({}), Service::noReply()}) {
+    for (const Service& first : {messages({}), Service::noReply()}) {
         service.on("pms", "get", first);
         auto list = openList();
         if (alert()) answerAlert("确定");

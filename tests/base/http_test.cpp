@@ -127,6 +127,7 @@ TEST_F(HttpTest, ConnectionsAreKeptAliveAndReused) {
     EXPECT_EQ(service.connections(), 1u);
 
     std::vector<std::thread> threads;
+    threads.reserve(6);
     std::atomic<int> answered{0};
     for (int t = 0; t < 6; ++t) {
         threads.emplace_back([&] {
@@ -208,12 +209,12 @@ TEST_F(HttpTest, MultipartBodyIsRecordedPartByPart) {
     const std::string video(
         "\x00\x00\x00\x18"
         "ftypmp42\r\n--not a boundary\r\n\xFF",
-        34);
+        33);
     std::string body;
     for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
              {"mact", "resume"}, {"act", "upload_video"}, {"pid", "7"}}) {
-        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
-                value + "\r\n";
+        body.append("--").append(boundary).append("\r\nContent-Disposition: form-data; name=\"");
+        body.append(name).append("\"\r\n\r\n").append(value).append("\r\n");
     }
     body += "--" + boundary +
             "\r\nContent-Disposition: form-data; name=\"video_url\"; filename=\"20240105083015.mp4\"\r\n";
@@ -249,6 +250,7 @@ TEST_F(HttpTest, SequencedRepliesAndConcurrentRequests) {
     service.on("job_list", Reply::status(1, Json::array({1, 2, 3})));
     std::atomic<int> good{0};
     std::vector<std::thread> threads;
+    threads.reserve(8);
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < 5; ++i) {

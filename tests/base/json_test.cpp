@@ -23,7 +23,7 @@ TEST(Json, ParsesOneValueOrGivesNone) {
         {"{\"a\":1} {\"b\":2}", false},  // two values
         {"{\"a\":1,}", false},
         {"{\"a\":\"\xFF\"}", false},                     // not UTF-8
-        {std::string("{\"a\":1}\0garbage", 16), false},  // a NUL byte
+        {std::string("{\"a\":1}\0garbage", 15), false},  // a NUL byte
         {std::string(100000, '['), false},               // nesting deeper than any reply
         {std::string(400, '[') + std::string(400, ']'), true},
     };

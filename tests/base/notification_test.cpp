@@ -93,8 +93,8 @@ TEST(NotificationCenter, TokenUnregistersWhenResetMovedOverOrDestroyed) {
     EXPECT_EQ(rec.log, (std::vector<std::string>{"a:n", "b:n", "c:n"}));
 
     rec.log.clear();
-    a = std::move(b);  // a's own observer goes, b's stays under the name a
-    EXPECT_FALSE(b.active());
+    a = std::move(b);          // a's own observer goes, b's stays under the name a
+    EXPECT_FALSE(b.active());  // NOLINT(bugprone-use-after-move): what a moved-from token says is tested
     center.post("n");
     EXPECT_EQ(rec.log, (std::vector<std::string>{"b:n"}));
 
@@ -163,6 +163,7 @@ TEST(NotificationCenter, ConcurrentPostsAndRegistrations) {
     NotificationCenter center;
     std::atomic<int> calls{0};
     std::vector<std::thread> threads;
+    threads.reserve(4);
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&center, &calls] {
             for (int i = 0; i < 200; ++i) {

@@ -47,6 +47,7 @@ namespace {
 TEST(Regex, SharedPatternsFromManyThreads) {
     std::atomic<int> wrong{0};
     std::vector<std::thread> threads;
+    threads.reserve(8);
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&wrong, t] {
             for (int i = 0; i < 200; ++i) {

@@ -113,6 +113,7 @@ TEST_F(MainLoopTest, MainQueueKeepsEachPostersOrder) {
     constexpr int kThreads = 4, kPerThread = 200;
     std::vector<std::pair<int, int>> ran;  // (poster, index); touched on the main thread only
     std::vector<std::thread> posters;
+    posters.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         posters.emplace_back([t, &ran] {
             for (int i = 0; i < kPerThread; ++i) {

@@ -179,6 +179,7 @@ TEST(Settings, WritesFromManyThreadsAreAllKept) {
     {
         Settings store(file);
         std::vector<std::thread> threads;
+        threads.reserve(6);
         for (int t = 0; t < 6; ++t) {
             threads.emplace_back([&store, t] {
                 for (int i = 0; i < 20; ++i) {

@@ -20,7 +20,7 @@ using namespace sparetest;
 std::vector<std::string> body(const RecordedRequest& r) {
     std::vector<std::string> out;
     for (const auto& [name, value] : r.fields)
-        if (name != "mact" && name != "phonekey") out.push_back(name + "=" + value);
+        if (name != "mact" && name != "phonekey") out.emplace_back(name).append("=").append(value);
     return out;
 }
 

@@ -48,7 +48,8 @@ class JobListTest : public JobsFixture {
 
 TEST_F(JobListTest, EachOpenerGivesItsKindTitleAndRequest) {
     using Make = std::function<std::shared_ptr<FindResumeViewController>()>;
-    const auto made = [](std::vector<int> types, std::function<void(FindResumeViewController&)> preset = {}) {
+    const auto made = [](const std::vector<int>& types,
+                         const std::function<void(FindResumeViewController&)>& preset = {}) {
         return Make([types, preset] {
             auto list = ui::make<FindResumeViewController>();
             for (int t : types) list->setType(t);

@@ -54,6 +54,7 @@ class NewsListTest : public BrowseFixture {
     }
     static std::vector<std::string> starts(const std::vector<RecordedRequest>& requests) {
         std::vector<std::string> out;
+        out.reserve(requests.size());
         for (auto& r : requests) out.push_back(value(r, "start"));
         return out;
     }

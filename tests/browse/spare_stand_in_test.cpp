@@ -61,6 +61,7 @@ class SpareStandInTest : public jobslist::Reading<SpareFixture> {
     }
     static std::vector<std::vector<std::string>> rowsOf(const std::vector<T_Skill>& skills) {
         std::vector<std::vector<std::string>> out;
+        out.reserve(skills.size());
         for (const auto& s : skills)
             out.push_back({s.skill_name.value_or(""), s.fullName, "(" + s.skill_desc + ")", s.time});
         return out;

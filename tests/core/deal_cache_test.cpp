@@ -215,7 +215,7 @@ TEST_F(DealCacheAsyncTest, PicturesArriveOnTheMainThreadAndRequestsDoNotWaitForT
     const std::string address = service.baseUrl() + "/slow.jpg";
     int arrived = 0;
     for (int i = 0; i < 12; ++i) {
-        DealCacheController::getImageDataAsync(address, [&](std::optional<std::string> picture) {
+        DealCacheController::getImageDataAsync(address, [&](const std::optional<std::string>& picture) {
             EXPECT_TRUE(base::isMainThread());
             EXPECT_TRUE(isJpeg(picture));
             ++arrived;

@@ -72,6 +72,7 @@ TEST_F(SessionTest, CurrentIdLivesInMemoryOnly) {
 
 TEST_F(SessionTest, SharedStateIsSafeFromManyThreads) {
     std::vector<std::thread> threads;
+    threads.reserve(8);
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([t] {
             for (int i = 0; i < 200; ++i) {

@@ -213,6 +213,7 @@ TEST_F(CompanyStandInTest, AJobBeyondTheHoursShareIsRefusedAndTheFormKeepsItsRow
     ASSERT_NE(form, nullptr);
     fillInJob(*form, "嵌入式开发工程师");
     std::vector<std::string> rows;
+    rows.reserve(JobRows::kCount);
     for (int row = 0; row < JobRows::kCount; ++row) rows.push_back(ShownJobRows(*form).text(row));
 
     // Meanwhile the company's share of the hour goes to a job published elsewhere.
@@ -441,7 +442,7 @@ TEST_F(CompanyStandInTest, SeededCompanyEditsAJobsWageAndKeepsItsDeadline) {
         if (wagesShown[i] != before->wage_cn) other = static_cast<int>(i);
     }
     ASSERT_GE(other, 0);
-    const std::string wage = wagesShown[static_cast<size_t>(other)];
+    const std::string& wage = wagesShown[static_cast<size_t>(other)];
     ASSERT_TRUE(tap(tagged(EduViewController::kRowTagBase + other, wages->view().get())));
     ASSERT_TRUE(tapRightButton());
     advance(0.5);

@@ -430,6 +430,7 @@ TEST_F(JobEditFormTest, RefusedSaveKeepsEveryRowAndOneSaveRunsAtATime) {
     pressReturn();
     settle();
     std::vector<std::string> before;
+    before.reserve(JobRows::kCount);
     for (int row = 0; row < JobRows::kCount; ++row) before.push_back(ShownJobRows(*form).text(row));
     const size_t from = mark();
     device->tap(saveButton());

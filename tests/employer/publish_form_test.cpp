@@ -75,7 +75,7 @@ class PublishFormTest : public CentreFixture {
     }
     // Every row filled, except the text rows given (typed as given) and the choosers left out.
     void fill(PublishViewController& form, const std::map<int, std::string>& texts = {},
-              const std::set<int> unchosen = {}) {
+              const std::set<int>& unchosen = {}) {
         const std::map<int, std::string> typed = {{JobRows::Name, "后端工程师"},
                                                   {JobRows::Amount, "3"},
                                                   {JobRows::Contact, "王经理"},
@@ -383,6 +383,7 @@ TEST_F(PublishFormTest, RefusedSaveKeepsEveryEntryAndOneSaveRunsAtATime) {
     auto form = openForm();
     fill(*form);
     std::vector<std::string> before;
+    before.reserve(JobRows::kCount);
     for (int row = 0; row < JobRows::kCount; ++row) before.push_back(ShownJobRows(*form).text(row));
     const size_t from = mark();
     ui::Button& publish = *stack().getRightBtn().at(0);

@@ -180,6 +180,7 @@ TEST_F(CarouselTest, TheLastItemRollsOnToTheRightPictureNearTheStart) {
     for (int pictures : {2, 3}) {
         SCOPED_TRACE(pictures);
         std::vector<std::string> urls;
+        urls.reserve(pictures);
         for (int i = 0; i < pictures; ++i) urls.push_back("http://a/" + std::to_string(i) + ".jpg");
         auto strip = carousel(urls);
         auto& view = strip->cycleCollectionView();

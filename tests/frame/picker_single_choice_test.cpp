@@ -122,6 +122,7 @@ TEST_F(SingleChoiceTest, ListIsCutToTheScreenAndScrolls) {
     };
     for (const Case& c : {Case{3, 120}, Case{30, InitData::Height()}}) {
         std::vector<std::string> options;
+        options.reserve(c.count);
         for (int i = 0; i < c.count; ++i) options.push_back("选项" + std::to_string(i));
         auto picker = pushPicker(options, {});
         EXPECT_EQ(one<ui::ScrollView>(picker->view().get())->frame(),
@@ -134,6 +135,7 @@ TEST_F(SingleChoiceTest, ListIsCutToTheScreenAndScrolls) {
     // The last of 30 rows is reached by scrolling, then ticked.
     auto reports = std::make_shared<Reports>();
     std::vector<std::string> options;
+    options.reserve(30);
     for (int i = 0; i < 30; ++i) options.push_back("选项" + std::to_string(i));
     auto picker = pushPicker(options, reports);
     one<ui::ScrollView>(picker->view().get())->scrollRectToVisible(ui::Rect(0, 40 * 29, 10, 40), false);

@@ -46,7 +46,7 @@ class TitleScreen : public ui::ViewController {
     void viewDidLoad() override {
         frame::load(
             this, overlay_, [] { return TitleRequest().title(); },
-            [](TitleScreen& s, std::optional<std::string> title) {
+            [](TitleScreen& s, const std::optional<std::string>& title) {
                 EXPECT_TRUE(base::isMainThread());
                 s.shown = title.value_or("");
                 ++*s.applied_;
@@ -80,11 +80,11 @@ class LatestTitleScreen : public ui::ViewController {
     }
     void ask(frame::Overlay overlay, std::function<std::string()> request) {
         loads_.restart(this, overlay, std::move(request),
-                       [](LatestTitleScreen& s, std::string title) { s.title_->setText(title); });
+                       [](LatestTitleScreen& s, std::string title) { s.title_->setText(std::move(title)); });
     }
     void askBeside(frame::Overlay overlay, std::function<std::string()> request) {
         loads_.start(this, overlay, std::move(request),
-                     [](LatestTitleScreen& s, std::string title) { s.title_->setText(title); });
+                     [](LatestTitleScreen& s, std::string title) { s.title_->setText(std::move(title)); });
     }
     void cancel() { loads_.cancelAll(); }
 

@@ -243,8 +243,8 @@ std::vector<std::string> hiddenMethods(const std::multimap<std::string, ClassDec
             for (const ClassDecl* base : above) {
                 auto b = base->methods.find(method);
                 if (b == base->methods.end() || b->second.isVirtual || b->second.isStatic) continue;
-                found.push_back(name + "::" + method + " (" + decl.file + ") hides " + base->name +
-                                "::" + method);
+                found.emplace_back(name).append("::").append(method).append(" (").append(decl.file);
+                found.back().append(") hides ").append(base->name).append("::").append(method);
             }
         }
     }

@@ -99,7 +99,7 @@ TEST(TextLayout, EmptyAndBrokenTextMeasureSafely) {
     // Bytes that are not UTF-8 are shown as replacement characters, not dropped or crashed on.
     TextMetrics broken = layout(std::string("ab\xff\xfe"
                                             "cd\0e",
-                                            9),
+                                            8),
                                 15)
                              .metrics();
     EXPECT_GT(broken.size.width, layout("abcde", 15).measure().width);

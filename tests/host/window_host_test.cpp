@@ -68,7 +68,8 @@ class WindowHostTest : public ::testing::Test {
     void open(double zoom = 1, host::DeviceProfile profile = {}) {
         window.reset();
         host.reset();
-        host = std::make_unique<host::WindowHost>(host::WindowHost::Options{profile, zoom, "test"});
+        host =
+            std::make_unique<host::WindowHost>(host::WindowHost::Options{std::move(profile), zoom, "test"});
         window = make<ui::Window>();
         window->setBackgroundColor(gfx::Color::white());
         window->makeKeyAndVisible();

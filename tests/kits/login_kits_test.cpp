@@ -128,19 +128,19 @@ TEST_F(LoginKitsTest, ScriptedOutcomesComeBackThroughTheOpenURLHandBack) {
         Log expected;
         std::vector<std::string> asked;  // the kits the hand-back was offered to
     };
-    const auto weibo = [](WeiboOutcome o) {
+    const auto weibo = [](const WeiboOutcome& o) {
         return [o](LoginKitsTest& t) {
             WeiboSDK::scriptOutcome(o);
             t.startWeibo();
         };
     };
-    const auto qqLogin = [](QQOutcome o) {
+    const auto qqLogin = [](const QQOutcome& o) {
         return [o](LoginKitsTest& t) {
             TencentOAuth::scriptLogin(o);
             t.startQQ();
         };
     };
-    const auto taobao = [](kits::TaobaoOutcome o) {
+    const auto taobao = [](const kits::TaobaoOutcome& o) {
         return [o](LoginKitsTest& t) {
             TaeSDK::scriptLogin(o);
             t.startTaobao();

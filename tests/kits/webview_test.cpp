@@ -17,6 +17,7 @@ using kits::WebParagraph;
 
 std::vector<std::string> texts(const std::vector<WebParagraph>& paragraphs) {
     std::vector<std::string> out;
+    out.reserve(paragraphs.size());
     for (const auto& p : paragraphs) out.push_back(p.text);
     return out;
 }

@@ -83,7 +83,7 @@ TEST_F(CaptureTest, ATakeHoldsNoCaptionsAndThePreviewShowsThemWhole) {
         int white = 0;
         for (int y = 0; y < frame->height; ++y) {
             for (int x = 0; x < frame->width; ++x) {
-                const uint8_t* p = &frame->data[size_t((y * frame->width + x) * 3)];
+                const uint8_t* p = &frame->data[(size_t(y) * size_t(frame->width) + size_t(x)) * 3];
                 if (p[0] > 225 && p[1] > 225 && p[2] > 225) ++white;
             }
         }
@@ -396,8 +396,8 @@ TEST(CaptureDevices, InputsFailOnDemandAndACameraInputHasTheMediumAperture) {
 TEST(CaptureDevices, SettingsChangeOnlyUnderTheLockAndWhereSupported) {
     media::resetCaptureStandIn();
     const auto cameras = media::CaptureDevice::devices(media::MediaType::Video);
-    const auto back = cameras[0];
-    const auto front = cameras[1];
+    const auto& back = cameras[0];
+    const auto& front = cameras[1];
 
     EXPECT_FALSE(back->setTorchMode(media::TorchMode::On)) << "not locked";
     EXPECT_EQ(back->torchMode(), media::TorchMode::Off);
@@ -459,7 +459,7 @@ TEST_F(CaptureTest, ThePreviewFillsItsBoundsWithTheSessionsPicture) {
             preview->draw(painter, preview->bounds());
         }
         cairo_destroy(cr);
-        const gfx::Color c = gfx::Image::fromSurface(surface).pixel(p);
+        gfx::Color c = gfx::Image::fromSurface(surface).pixel(p);
         cairo_surface_destroy(surface);
         return c;
     };

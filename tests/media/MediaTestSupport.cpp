@@ -75,7 +75,7 @@ MovieInfo inspect(const std::filesystem::path& file) {
 }
 
 bool Rgb::isRed(int x, int y) const {
-    const uint8_t* p = &data[size_t((y * width + x) * 3)];
+    const uint8_t* p = &data[(size_t(y) * size_t(width) + size_t(x)) * 3];
     return p[0] > 170 && p[1] < 90 && p[2] < 90;
 }
 
@@ -103,7 +103,7 @@ std::optional<Rgb> decodeFrame(const std::filesystem::path& file, double seconds
                 Rgb rgb;
                 rgb.width = frame->width;
                 rgb.height = frame->height;
-                rgb.data.resize(size_t(rgb.width * rgb.height * 3));
+                rgb.data.resize(size_t(rgb.width) * size_t(rgb.height) * 3);
                 SwsContext* sws =
                     sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
                                    frame->height, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);

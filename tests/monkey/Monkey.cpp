@@ -169,7 +169,7 @@ class Rng {
     }
     // 0 .. n-1 (n > 0)
     size_t below(size_t n) { return size_t(next() % n); }
-    int between(int low, int high) { return low + int(below(size_t(high - low + 1))); }
+    int between(int low, int high) { return low + int(below(size_t(high) - size_t(low) + 1)); }
     double real(double low, double high) {
         return low + (high - low) * double(next() >> 11) / double(1ull << 53);
     }
@@ -1033,7 +1033,7 @@ int64_t envNumber(const char* name, int64_t fallback) {
 }  // namespace
 
 WalkOptions optionsFromEnvironment(WalkOptions defaults) {
-    WalkOptions o = defaults;
+    WalkOptions o = std::move(defaults);
     o.seed = uint64_t(envNumber("KELVARO_MONKEY_SEED", int64_t(o.seed)));
     o.steps = envNumber("KELVARO_MONKEY_STEPS", o.steps);
     o.episodeSteps = int(std::max<int64_t>(1, envNumber("KELVARO_MONKEY_EPISODE_STEPS", o.episodeSteps)));
@@ -1108,7 +1108,7 @@ WalkResult walk(const WalkOptions& options) {
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             std::fprintf(stderr, "monkey: %s done (%s), %lld steps in %.0f s\n", where.c_str(),
-                         startName(episode.start()), static_cast<long long>(firstStep + steps), seconds);
+                         startName(episode.start()), static_cast<long long>(firstStep) + steps, seconds);
         }
     }
     copyLine(g_where, "the end of the walk");

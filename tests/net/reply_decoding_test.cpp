@@ -349,6 +349,7 @@ TEST(ReplyDecodingTest, TheReadersOfBothFormsGiveTheSameRecordsForNestedReplies)
         R"({"status":1,"data":{"id":"12abc","id":"34"}})",
         // the same through the tree road: raw line breaks, a byte-order mark, an integer past 64 bits
         "{\"status\":1,\"data\":{\"companyname\":\"a\nb\",\"contact\":{\"contact\":\"c\td\"}}}",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one reply, written on two lines
         "\xEF\xBB\xBF{\"status\":1,\"data\":{\"info\":{\"fullname\":\"李\"},\"education\":[{\"startyear\":"
         "2010}]}}",
         R"({"status":1,"data":{"id":123456789012345678901234567890,"training":[{"startyear":1e400}]}})",

@@ -32,7 +32,7 @@ class ResumeDisplayTest : public testsupport::RequestFixture {
     fs::path writeVideo() {
         const fs::path folder = base::paths::documents() / "videos";
         fs::create_directories(folder);
-        const fs::path file = folder / "20240102030405.mp4";
+        fs::path file = folder / "20240102030405.mp4";
         std::ofstream(file, std::ios::binary) << kVideo;
         return file;
     }
@@ -42,8 +42,8 @@ class ResumeDisplayTest : public testsupport::RequestFixture {
                                  const std::string& filePart, const std::string& boundary) {
         std::string body;
         for (const auto& [name, value] : fields) {
-            body += "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
-                    value + "\r\n";
+            body.append("--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"").append(name);
+            body.append("\"\r\n\r\n").append(value).append("\r\n");
         }
         body += filePart + "--0xKhTmLbOuNdArY--";
         // Every delimiter line (the file's own bytes stay as they are).
@@ -76,7 +76,7 @@ class ResumeDisplayTest : public testsupport::RequestFixture {
 };
 
 TEST_F(ResumeDisplayTest, DisplaySendsTheIdOnlyWhoeverIsLoggedIn) {
-    for (std::optional<T_User> member :
+    for (const std::optional<T_User>& member :
          {std::optional<T_User>(), std::optional(T_User{.username = "li", .userpwd = "pw"})}) {
         InitData::setUser(member);
         service.clear();

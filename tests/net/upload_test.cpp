@@ -25,7 +25,7 @@ class UploadTest : public testsupport::RequestFixture {
     fs::path writeVideo(const std::string& bytes) {
         const fs::path folder = base::paths::documents() / "videos";
         fs::create_directories(folder);
-        const fs::path file = folder / "20240102030405.mp4";
+        fs::path file = folder / "20240102030405.mp4";
         std::ofstream(file, std::ios::binary) << bytes;
         return file;
     }

@@ -24,6 +24,7 @@ std::string head(const fs::path& file, size_t n) {
 
 std::vector<std::string> names(const std::vector<Use>& uses) {
     std::vector<std::string> out;
+    out.reserve(uses.size());
     for (const Use& u : uses) out.push_back(u.name);
     return out;
 }
@@ -84,6 +85,7 @@ TEST(ResourceNames, EveryListedPictureIsMadeAtTwoPixelsPerPoint) {
     const auto listed = listedNames();
     ASSERT_GE(listed.size(), 130u) << "names.txt was not read";
     std::vector<std::string> all;
+    all.reserve(listed.size());
     for (const Listed& l : listed) all.push_back(l.name);
     for (const std::string& name : missingPictures(all, folder)) ADD_FAILURE() << "missing picture: " << name;
 

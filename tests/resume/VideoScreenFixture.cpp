@@ -40,7 +40,7 @@ bool VideoScreenFixture::waitFor(const std::function<bool()>& done, double realS
 }
 
 fs::path VideoScreenFixture::videos() {
-    const fs::path folder = base::paths::documents() / "videos";
+    fs::path folder = base::paths::documents() / "videos";
     fs::create_directories(folder);
     return folder;
 }

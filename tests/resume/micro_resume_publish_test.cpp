@@ -150,7 +150,7 @@ TEST_F(MicroResumePublishTest, TheAddCarriesEveryRowAsTheServiceReceivesIt) {
         std::vector<std::pair<std::string, std::string>> fields;  // in the order received
     };
     const auto body = [](std::string validity, std::string site, std::string district, std::string sdistrict,
-                         std::vector<std::pair<std::string, std::string>> area) {
+                         const std::vector<std::pair<std::string, std::string>>& area) {
         std::vector<std::pair<std::string, std::string>> f = {
             {"mact", "simple_resume_operation"},
             {"phonekey", InitData::phonekey()},

@@ -62,7 +62,7 @@ TEST_F(MicroResumeStandInTest, AResumeIsPublishedFoundOpenedAndExtendedWithItsPa
     ASSERT_NE(sites, nullptr);
     const std::optional<T_Subsite> shown = testsupport::firstSiteIn(sites->view().get());
     ASSERT_TRUE(shown.has_value());
-    const T_Subsite site = *shown;
+    const T_Subsite& site = *shown;
     sites->delegate()->subsiteSelectedThisIdString(std::to_string(site.s_id), site.s_sitename);
     stack_->dismissViewController();
     advance(0.5);

@@ -79,7 +79,7 @@ class SectionsStandInTest : public ResumeScreenTest {
     std::string dutiesKept(WordViewController& work) {
         if (!tap(labelBeside(work, "工作职责"))) return "<no editor>";
         auto* text = testsupport::findIn<ui::TextView>(top()->view().get());
-        const std::string kept = text ? text->text() : "<no editor>";
+        std::string kept = text ? text->text() : "<no editor>";
         stack_->dismissViewController();
         advance(0.5);
         return kept;

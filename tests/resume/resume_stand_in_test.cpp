@@ -99,7 +99,7 @@ TEST_F(ResumeStandInTest, APersonCreatesAResumeFindsItsCardAndRefreshesIt) {
     ASSERT_NE(sites, nullptr);
     const std::optional<T_Subsite> shown = testsupport::firstSiteIn(sites->view().get());
     ASSERT_TRUE(shown.has_value());
-    const T_Subsite site = *shown;
+    const T_Subsite& site = *shown;
     InitData::setSubsite(site);  // the branch site the application shows, chosen at start-up
     stepTwo->subsiteSelectedThisIdString(std::to_string(site.s_id), site.s_sitename);
     stack_->dismissViewController();

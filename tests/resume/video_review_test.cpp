@@ -30,7 +30,7 @@ const std::string kMovie = "movie bytes of a take";
 class ReviewTest : public VideoScreenFixture {
   protected:
     fs::path writeTake() {
-        const fs::path file = videos() / "20260102030405.mp4";
+        fs::path file = videos() / "20260102030405.mp4";
         std::ofstream(file, std::ios::binary) << kMovie;
         return file;
     }

@@ -220,7 +220,7 @@ void StoryFixture::chooseTheFirstOption(ui::View* row) {
 }
 
 std::string StoryFixture::answerTheAlert(std::string_view button) {
-    const std::string message = alertMessage();
+    std::string message = alertMessage();
     if (alert()) answerAlert(button);
     advance(0.5);
     return message;

@@ -535,7 +535,8 @@ bool FakeService::Impl::serveOne(int fd, std::string& buffer) {
         if (!reply.contentType.empty()) out += "Content-Type: " + reply.contentType + "\r\n";
         out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
         out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
-        for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
+        for (const auto& [name, value] : reply.headers)
+            out.append(name).append(": ").append(value).append("\r\n");
         out += "\r\n";
         if (reply.trickleSeconds <= 0 || reply.body.empty()) return sendAll(fd, out + reply.body);
         // The head at once, then the body a byte at a time: the body is what a client counts as

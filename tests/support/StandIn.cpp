@@ -59,7 +59,7 @@ void copySeededStore(const fs::path& folder, int64_t seconds) {
         fs::create_directory_symlink(from / "files" / "seed", folder / "files" / "seed");
 }
 
-StandIn::StandIn(fs::path folder, StandInOptions options) : folder_(std::move(folder)) {
+StandIn::StandIn(fs::path folder, const StandInOptions& options) : folder_(std::move(folder)) {
     if (folder_.empty()) {
         folder_ = makeTempFolder("kelvaro-stand-in");
         ownsFolder_ = true;

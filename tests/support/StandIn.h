@@ -53,7 +53,7 @@ class StandIn {
   public:
     // The store in `folder` (made when missing); an empty path: a temporary folder of its own, removed
     // afterwards.
-    explicit StandIn(std::filesystem::path folder = {}, StandInOptions options = {});
+    explicit StandIn(std::filesystem::path folder = {}, const StandInOptions& options = {});
     ~StandIn();
     StandIn(const StandIn&) = delete;
     StandIn& operator=(const StandIn&) = delete;

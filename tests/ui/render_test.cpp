@@ -33,7 +33,7 @@ class RenderTest : public ::testing::Test {
   protected:
     testsupport::AppHarness app;
 
-    std::shared_ptr<View> box(Rect frame, Color color) {
+    std::shared_ptr<View> box(Rect frame, const Color& color) {
         auto v = make<View>(frame);
         v->setBackgroundColor(color);
         app.window()->addSubview(v);
@@ -41,7 +41,7 @@ class RenderTest : public ::testing::Test {
     }
     Color at(double x, double y) { return app.host().pixel(Point(x, y)); }
     // Pixels of the screen (in points) inside a rectangle that are not the given colour.
-    int pixelsOtherThan(Rect r, Color c) {
+    int pixelsOtherThan(Rect r, const Color& c) {
         const gfx::Canvas& canvas = app.host().render();
         const double s = canvas.scale();
         int count = 0;

@@ -412,7 +412,7 @@ TEST_F(ScrollViewTest, ListenersHearOffsetAndSizeUntilTheirTokenGoes) {
     {
         auto moved = std::move(sizeToken);
         EXPECT_TRUE(moved.active());
-        EXPECT_FALSE(sizeToken.active());
+        EXPECT_FALSE(sizeToken.active());  // NOLINT(bugprone-use-after-move): a moved-from token is tested
     }
     scroll->setContentOffset(Point(0, 20));
     scroll->setContentSize(Size(320, 2000));

@@ -36,6 +36,7 @@ struct Rows : ui::TableViewDataSource, ui::TableViewDelegate {
 
     static std::vector<std::string> numbered(int count, const std::string& prefix = "Row ") {
         std::vector<std::string> rows;
+        rows.reserve(count);
         for (int i = 0; i < count; ++i) rows.push_back(prefix + std::to_string(i));
         return rows;
     }

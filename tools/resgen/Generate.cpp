@@ -84,6 +84,7 @@ std::vector<std::string> generate(const fs::path& folder, unsigned threads) {
 
     // The largest pictures first, so no thread is left with a big one at the end.
     std::vector<const Picture*> order;
+    order.reserve(pictures.size());
     for (const Picture& p : pictures) order.push_back(&p);
     std::stable_sort(order.begin(), order.end(), [](const Picture* a, const Picture* b) {
         return a->size.width * a->size.height > b->size.width * b->size.height;

@@ -6,6 +6,13 @@
 // When the library cannot be opened, every call does nothing: starting a subsystem fails, and
 // SDL_GetError says why (so the window host and the sound report it as they report SDL's own
 // failures), handles come back null and counts zero.
+//
+// For static analysers SDL's headers rename SDL_memset, SDL_free and the like to the C library's
+// functions; this file defines those very functions, so an analyser is made to read it as the
+// compiler does.
+#ifdef __clang_analyzer__
+#define SDL_DISABLE_ANALYZE_MACROS 1
+#endif
 #include <SDL.h>
 
 #include <cstring>
@@ -37,6 +44,7 @@ Function find(const char* name) {
 }  // namespace
 
 // A function of SDL: the library's, found on the first call; `fallback` when it is not there.
+// NOLINTBEGIN(bugprone-macro-parentheses): `result` and `params` are a type and a parameter list
 #define KELVARO_SDL_FORWARD(result, name, params, args, fallback) \
     extern "C" result SDLCALL name params {                       \
         using Function = result(SDLCALL*) params;                 \
@@ -44,6 +52,7 @@ Function find(const char* name) {
         if (!real) return fallback;                               \
         return real args;                                         \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 // Subsystems
 KELVARO_SDL_FORWARD(int, SDL_InitSubSystem, (Uint32 flags), (flags), -1)
