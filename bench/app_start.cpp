@@ -57,7 +57,7 @@
 #include "core/InitData.h"
 #include "frame/CustomNavigationController.h"
 #include "host/HeadlessHost.h"
-#include "service/Service.h"
+#include "support/StandIn.h"
 #include "ui/Application.h"
 #include "ui/Make.h"
 #include "ui/TabBarController.h"
@@ -81,27 +81,10 @@ fs::path makeTempFolder(const char* stem) {
     return pattern;
 }
 
-// The stand-in service on a new store seeded with the demo data, for the whole program.
-struct StandIn {
-    fs::path folder = makeTempFolder("kelvaro-bench-start");
-    std::unique_ptr<service::Service> service;
-    StandIn() {
-        service::Config config;
-        config.port = 0;
-        config.dataDir = folder;
-        config.logToStderr = false;
-        config.threads = 8;
-        service = std::make_unique<service::Service>(config);
-        service->start();
-    }
-    ~StandIn() {
-        service.reset();
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-};
-StandIn& standIn() {
-    static StandIn instance;
+// The stand-in service on a new store seeded with the demo data, on the real clock, for the whole
+// program (the program it starts is pointed at it by its command line).
+testsupport::StandIn& standIn() {
+    static testsupport::StandIn instance({}, {.clock = std::nullopt, .threads = 8, .pointClient = false});
     return instance;
 }
 
@@ -222,7 +205,7 @@ double percentile(std::vector<double> values, double p) {
 }
 
 void BM_StartToHomeFrame(benchmark::State& state) {
-    const std::string url = standIn().service->baseUrl();
+    const std::string url = standIn().baseUrl();
     std::vector<double> ms, anchorMs;
     std::vector<double> residentMb, anchorMb;
     std::vector<double> objects, anchorObjects;  // shared objects mapped at the mark
@@ -293,7 +276,7 @@ void BM_StartToHomeFrame(benchmark::State& state) {
 BENCHMARK(BM_StartToHomeFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ResidentAfterEveryTab(benchmark::State& state) {
-    const std::string url = standIn().service->baseUrl();
+    const std::string url = standIn().baseUrl();
     std::vector<double> mb, tabsMb;
     for (auto _ : state) {
         for (int run = 0; run < kMemoryRuns; ++run) {

@@ -58,6 +58,9 @@ struct Folder {
     }
 };
 
+// The service with the program's own settings (its password hashing, a store N times the demo data),
+// not the tests' stand-in, which hashes passwords at the lowest cost: a login measured here costs what
+// it costs the program.
 struct Running {
     Folder folder;
     std::unique_ptr<service::Service> service;

@@ -56,26 +56,6 @@ bool isUserName(std::string_view text) {
 
 namespace {
 
-std::optional<Member> memberWhere(SQLite::Database& db, const char* where, const std::string& value) {
-    Query query(db, std::string("SELECT uid, username, password, utype, IFNULL(email, ''), "
-                                "IFNULL(mobile, ''), mobile_audit, photo, logo, key_gen FROM member WHERE ") +
-                        where);
-    query.bind(1, value);
-    if (!query.executeStep()) return std::nullopt;
-    Member m;
-    m.uid = query.getColumn(0).getInt64();
-    m.username = query.getColumn(1).getString();
-    m.password = query.getColumn(2).getString();
-    m.utype = query.getColumn(3).getInt();
-    m.email = query.getColumn(4).getString();
-    m.mobile = query.getColumn(5).getString();
-    m.mobileAudit = query.getColumn(6).getInt();
-    m.photo = query.getColumn(7).getString();
-    m.logo = query.getColumn(8).getString();
-    m.keyGen = query.getColumn(9).getInt64();
-    return m;
-}
-
 int64_t count(SQLite::Database& db, const char* sql, int64_t value) {
     Query query(db, sql);
     query.bind(1, value);

@@ -80,13 +80,12 @@ double Call::real(std::string_view name) const {
     return value ? leadingReal(*value) : 0;
 }
 
-namespace {
-
-std::optional<Member> memberByName(SQLite::Database& db, const std::string& username) {
+std::optional<Member> memberWhere(SQLite::Database& db, std::string_view where, const std::string& value) {
     Query query(db,
                 "SELECT uid, username, password, utype, IFNULL(email, ''), IFNULL(mobile, ''), "
-                "mobile_audit, photo, logo, key_gen FROM member WHERE username = ?");
-    query.bind(1, username);
+                "mobile_audit, photo, logo, key_gen FROM member WHERE " +
+                    std::string(where));
+    query.bind(1, value);
     if (!query.executeStep()) return std::nullopt;
     Member m;
     m.uid = query.getColumn(0).getInt64();
@@ -101,6 +100,8 @@ std::optional<Member> memberByName(SQLite::Database& db, const std::string& user
     m.keyGen = query.getColumn(9).getInt64();
     return m;
 }
+
+namespace {
 
 void checkKind(const Member& member, Who who) {
     if (who == Who::Person && member.utype != 2) refuse("该操作仅限个人会员");
@@ -132,7 +133,7 @@ static bool passwordHolds(Call& call, const Member& member, const std::string& g
 Member Call::authenticate(Who who, std::string_view passwordField) {
     const auto username = text("username");
     if (!username) refuse("请先登录");
-    auto member = memberByName(db, *username);
+    auto member = memberWhere(db, "username = ?", *username);
     if (!member) {
         // Checked as a member's password would be, so the answer tells no name apart.
         if (const auto password = text(passwordField))
@@ -151,7 +152,7 @@ Member Call::authenticate(Who who, std::string_view passwordField) {
 Member Call::authenticateUpload(Who who) {
     const auto username = text("username");
     if (!username) refuse("请先登录");
-    auto member = memberByName(db, *username);
+    auto member = memberWhere(db, "username = ?", *username);
     const auto password = text("userpwd");
     if (!member || !liveSession(*this, member->uid) ||
         (password && !passwordHolds(*this, *member, *password))) {

@@ -44,6 +44,9 @@ struct Member {
     std::string photo, logo;  // relative file paths
     int64_t keyGen = 0;       // renewed at logout: access keys of earlier generations are refused
 };
+// The member of the first row of `member` that `where` selects (SQL with one ? for `value`); none when
+// no row does.
+std::optional<Member> memberWhere(SQLite::Database& db, std::string_view where, const std::string& value);
 
 // One request being answered: its fields, its session, the store inside the request's transaction,
 // and the reply being built. Handlers read fields through the accessors (which apply the "not given"

@@ -48,12 +48,9 @@ void newsList(Call& call) {
     Bound where;
     if (const int64_t type = call.id("type_id")) where.add(" AND type_id = ?", {type});
     if (const int64_t site = call.id("subsite_id")) where.add(" AND subsite_id IN (0, ?)", {site});
-    Query q(call.db, std::string("SELECT ") + kNewsColumns + " FROM news WHERE 1 = 1" + where.sql +
-                         " ORDER BY addtime DESC, id DESC LIMIT ? OFFSET ?");
+    where.add(" ORDER BY addtime DESC, id DESC LIMIT ? OFFSET ?", {page.rows, page.offset});
+    Query q(call.db, std::string("SELECT ") + kNewsColumns + " FROM news WHERE 1 = 1" + where.sql);
     where.bindTo(q);
-    const int next = static_cast<int>(where.values.size()) + 1;
-    q.bind(next, page.rows);
-    q.bind(next + 1, page.offset);
     call.data = base::Json::array();
     while (q.executeStep()) call.data.push_back(newsRow(call, q, false));
 }
@@ -88,12 +85,10 @@ void jobfairs(Call& call) {
         order = " ORDER BY holddate_start DESC, id DESC";
     }
     if (const int64_t site = call.id("subsite_id")) where.add(" AND subsite_id = ?", {site});
-    Query q(call.db, "SELECT id, title, address, holddate_start, holddate_end FROM jobfair WHERE 1 = 1" +
-                         where.sql + order + " LIMIT ? OFFSET ?");
+    where.add(order + " LIMIT ? OFFSET ?", {page.rows, page.offset});
+    Query q(call.db,
+            "SELECT id, title, address, holddate_start, holddate_end FROM jobfair WHERE 1 = 1" + where.sql);
     where.bindTo(q);
-    const int next = static_cast<int>(where.values.size()) + 1;
-    q.bind(next, page.rows);
-    q.bind(next + 1, page.offset);
     call.data = base::Json::array();
     while (q.executeStep()) {
         call.data.push_back({{"id", q.getColumn(0).getInt64()},

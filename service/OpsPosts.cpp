@@ -169,12 +169,9 @@ void list(Call& call, const Kind& kind) {
                                          ".id = " + index.name + ".rowid % 2147483648"
                                    : table;
     const std::string order = match ? std::string(index.name) + ".rowid DESC" : "refreshtime DESC, id DESC";
-    Query q(call.db, "SELECT " + columns + " FROM " + from + " WHERE 1 = 1" + where.sql + " ORDER BY " +
-                         order + " LIMIT ? OFFSET ?");
+    where.add(" ORDER BY " + order + " LIMIT ? OFFSET ?", {page.rows, page.offset});
+    Query q(call.db, "SELECT " + columns + " FROM " + from + " WHERE 1 = 1" + where.sql);
     where.bindTo(q);
-    const int next = static_cast<int>(where.values.size()) + 1;
-    q.bind(next, page.rows);
-    q.bind(next + 1, page.offset);
     call.data = base::Json::array();
     while (q.executeStep()) {
         if (kind.resume) {

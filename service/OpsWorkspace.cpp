@@ -1,5 +1,7 @@
 // The company workspace: applications received (per job and filtered), the filter menus, downloaded
 // resumes, interview invitations sent and resumes kept.
+#include <utility>
+
 #include "service/Registry.h"
 #include "service/ResumeRows.h"
 #include "service/Rows.h"
@@ -9,23 +11,18 @@ namespace service {
 
 namespace {
 
-// Applications of a page, selected by `where` (bound from `bound`), newest first. Listing them marks
-// them seen by the company before the rows are built.
-void listApplications(Call& call, const Bound& where, const Page& page) {
+// Applications of a page, selected by `where`, newest first. Listing them marks them seen by the
+// company before the rows are built.
+void listApplications(Call& call, Bound where, const Page& page) {
+    where.add(" ORDER BY a.addtime DESC, a.id DESC LIMIT ? OFFSET ?", {page.rows, page.offset});
     const std::string from =
         " FROM application a JOIN job j ON j.id = a.jobs_id JOIN resume r ON r.id = "
         "a.resume_id WHERE " +
-        where.sql + " ORDER BY a.addtime DESC, a.id DESC LIMIT ? OFFSET ?";
-    auto bindAll = [&](SQLite::Statement& q) {
-        where.bindTo(q);
-        const int next = static_cast<int>(where.values.size()) + 1;
-        q.bind(next, page.rows);
-        q.bind(next + 1, page.offset);
-    };
+        where.sql;
     std::vector<int64_t> ids;
     {
         Query q(call.db, "SELECT a.id" + from);
-        bindAll(q);
+        where.bindTo(q);
         while (q.executeStep()) ids.push_back(q.getColumn(0).getInt64());
     }
     for (int64_t id : ids) {
@@ -38,7 +35,7 @@ void listApplications(Call& call, const Bound& where, const Page& page) {
     Query q(call.db, std::string("SELECT a.id, a.jobs_id, a.jobs_name, a.personal_look, "
                                  "CASE WHEN a.reply_id > 0 THEN 1 ELSE 0 END, a.reply_status, a.addtime, ") +
                          kApplicantColumns + from);
-    bindAll(q);
+    where.bindTo(q);
     call.data = base::Json::array();
     while (q.executeStep()) call.data.push_back(applicantRow(call, q, "apply_addtime"));
 }
@@ -51,7 +48,7 @@ void jobApplications(Call& call) {
         refuse("职位不存在或无权操作");
     Bound where;
     where.add("a.jobs_id = ?", {jid});
-    listApplications(call, where, pageOf(call, false));
+    listApplications(call, std::move(where), pageOf(call, false));
 }
 
 void allApplications(Call& call) {
@@ -61,7 +58,7 @@ void allApplications(Call& call) {
     if (const int64_t jid = call.id("jid")) where.add(" AND a.jobs_id = ?", {jid});
     if (const int64_t remark = call.id("remarkid")) where.add(" AND a.reply_id = ?", {remark});
     addCode(call, where, "experience", "QS_experience", "r.experience", false);
-    listApplications(call, where, pageOf(call, true));
+    listApplications(call, std::move(where), pageOf(call, true));
 }
 
 void filterMenus(Call& call) {

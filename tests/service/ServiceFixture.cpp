@@ -7,7 +7,6 @@
 #include "base/Http.h"
 #include "gfx/Image.h"
 #include "net/Form.h"
-#include "support/StandIn.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -40,21 +39,10 @@ int64_t seedTime() {
     return time;
 }
 
-service::Config testConfig(const fs::path& dataDir, std::atomic<int64_t>& clock) {
-    service::Config config = testsupport::standInConfig(dataDir, 8);
-    config.clock = [&clock] { return clock.load(); };
-    return config;
-}
-
-ServiceFixture::ServiceFixture() : clock(seedTime()) {
-    testsupport::copySeededStore(serviceData.path(), seedTime());
-    config = testConfig(serviceData.path(), clock);
-    service = std::make_unique<service::Service>(config);
-    service->start();
-    config.port = service->port();
-
+ServiceFixture::ServiceFixture()
+    : service(serviceData.path(),
+              {.store = testsupport::StandInOptions::Store::SeededCopy, .clock = seedTime(), .threads = 8}) {
     base::http::clearCookies();
-    InitData::setServiceUrl(service->baseUrl());
     InitData::initData();
     base::setReachability(network);
     InitData::resetProcessState();
@@ -70,13 +58,11 @@ ServiceFixture::~ServiceFixture() {
     InitData::resetProcessState();
     base::setReachability(nullptr);
     base::http::clearCookies();
-    service.reset();
+    service.stop();
 }
 
 void ServiceFixture::restartService() {
-    service.reset();
-    service = std::make_unique<service::Service>(config);
-    service->start();
+    service.restart(config);
 }
 
 std::vector<std::string> ServiceFixture::takeAlerts() {
@@ -89,7 +75,7 @@ std::vector<std::string> ServiceFixture::takeAlerts() {
 }
 
 std::string ServiceFixture::lastCode(const std::string& address) {
-    return service::Service::lastCode(serviceData.path(), address).value_or("");
+    return service.lastCode(address);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "service/Service.h"
 #include "support/MainLoop.h"
 #include "support/RequestFixture.h"
+#include "support/StandIn.h"
 
 namespace servicetest {
 
@@ -33,10 +34,6 @@ const std::filesystem::path& seededTemplate();
 // The time the template was seeded at.
 int64_t seedTime();
 
-// Service settings for tests: a free port, the cheapest password hashing, no log on stderr, the
-// fixture's clock.
-service::Config testConfig(const std::filesystem::path& dataDir, std::atomic<int64_t>& clock);
-
 // A JSON reply of a raw request.
 struct Raw {
     int http = 0;
@@ -45,14 +42,15 @@ struct Raw {
     std::vector<std::string> cookies;
 };
 
-// The service started in-process on a copy of the seeded store, and the client's request layer pointed
-// at it: a temporary client data folder, the main loop, a network that is there, alerts recorded.
+// The stand-in service started in-process on a copy of the seeded store (testsupport::StandIn, reached
+// through `service->`), and the client's request layer pointed at it: a temporary client data folder,
+// the main loop, a network that is there, alerts recorded.
 class ServiceFixture : public ::testing::Test {
   protected:
     ServiceFixture();
     ~ServiceFixture() override;
 
-    // Stops the service and starts a new one on the same data folder (and port).
+    // Stops the service and starts a new one on the same data folder, port and clock, with `config`.
     void restartService();
     // Alerts shown so far, forgotten afterwards.
     std::vector<std::string> takeAlerts();
@@ -88,13 +86,15 @@ class ServiceFixture : public ::testing::Test {
     OutsideAccount newOutsideAccount(const std::string& provider, const std::string& nickname = "新用户",
                                      const std::string& password = "secret1");
 
-    std::atomic<int64_t> clock;
     TempFolder serviceData{"kelvaro-service"};
     testsupport::TempDataFolder clientData;
     testsupport::MainLoop loop;
-    std::unique_ptr<service::Service> service;
+    testsupport::StandIn service;
+    // The service's clock.
+    std::atomic<int64_t>& clock = service.clock;
     std::shared_ptr<base::FixedReachability> network = std::make_shared<base::FixedReachability>(true);
-    service::Config config;
+    // The settings the service runs with; a test changes them, then restartService().
+    service::Config config = service.config();
 
   private:
     std::mutex mutex_;

@@ -16,6 +16,7 @@
 #include "MemberFixture.h"
 #include "net/Form.h"
 #include "service/Wire.h"
+#include "support/StandIn.h"
 
 using servicetest::Fields;
 using servicetest::MemberFixture;
@@ -326,14 +327,12 @@ TEST_F(OutsideAttack, TheDataFolderKeepsItsSecretsToItsOwner) {
     expectPrivate(serviceData.path());
     // A new data folder's files are made so, whatever the umask.
     servicetest::TempFolder fresh("kelvaro-service-fresh");
-    service::Config freshConfig = config;
-    freshConfig.dataDir = fresh.path();
-    freshConfig.seed = false;
     const mode_t umask = ::umask(0);
     {
-        service::Service other(freshConfig);
-        other.start();
-        other.log().line("written");
+        testsupport::StandIn other(fresh.path(), {.store = testsupport::StandInOptions::Store::Empty,
+                                                  .clock = clock.load(),
+                                                  .pointClient = false});
+        other->log().line("written");
         other.stop();
         expectPrivate(fresh.path());
     }

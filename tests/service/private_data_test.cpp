@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ServiceFixture.h"
-#include "support/StandInConfig.h"
+#include "support/StandIn.h"
 
 using servicetest::ServiceFixture;
 
@@ -48,9 +48,8 @@ TEST(DataFolder, IsTheOwnersAloneWhetherNewOrFoundOpen) {
     ASSERT_EQ(::chmod(open.c_str(), 0755), 0);
     for (const fs::path& folder : {fresh, open}) {
         SCOPED_TRACE(folder.string());
-        service::Config config = testsupport::standInConfig(folder);
-        config.seed = false;
-        service::Service started(config);
+        const testsupport::StandIn started(
+            folder, {.store = testsupport::StandInOptions::Store::Empty, .pointClient = false});
         EXPECT_EQ(modeOf(folder), 0700u);
     }
 }

@@ -17,6 +17,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The service's settings for a store in `folder`: any free port, quiet, the lowest password-hashing
+// cost and a few request threads.
+service::Config standInConfig(const fs::path& folder, int threads = 4) {
+    service::Config config;
+    config.port = 0;
+    config.dataDir = folder;
+    config.logToStderr = false;
+    config.pwhashOps = 1;  // crypto_pwhash_OPSLIMIT_MIN
+    config.pwhashMem = 8192;
+    config.threads = threads;
+    return config;
+}
+
 // The demo stores seeded in this program, by the time they were seeded at; removed at its end.
 class SeededStores {
   public:
@@ -66,11 +79,8 @@ StandIn::StandIn(fs::path folder, const StandInOptions& options) : folder_(std::
     }
     const int64_t start = options.clock.value_or(kStandInNow);
     clock = start;
-    if (options.store == StandInOptions::Store::SeededCopy) {
-        copySeededStore(folder_, start);
-    } else {
-        fs::create_directories(folder_);
-    }
+    // The service makes a new folder itself, its owner's alone.
+    if (options.store == StandInOptions::Store::SeededCopy) copySeededStore(folder_, start);
     service::Config config = standInConfig(folder_, options.threads);
     config.seed = options.store != StandInOptions::Store::Empty;
     if (options.clock) config.clock = [this] { return clock.load(); };
@@ -97,6 +107,19 @@ StandIn::~StandIn() {
 
 void StandIn::stop() {
     if (service_) service_->stop();
+}
+
+void StandIn::restart() {
+    restart(service_->config());
+}
+
+void StandIn::restart(service::Config settings) {
+    const int port = service_->port();
+    service_.reset();
+    settings.port = port;
+    settings.dataDir = folder_;
+    service_ = std::make_unique<service::Service>(std::move(settings));
+    service_->start();
 }
 
 std::vector<std::string> StandIn::column(const std::string& sql) const {

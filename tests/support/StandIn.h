@@ -1,12 +1,14 @@
 #pragma once
-// The stand-in service as the tests run it in-process, the one way every test starts it: a store of
-// its own (the demo data seeded, a copy of the demo data seeded once per test program, or empty), a
-// clock the test moves, any free port, and the application's requests pointed at it.
+// The stand-in service as the tests, the benchmarks and the tools run it in-process, the one way every
+// one of them starts it: a store of its own (the demo data seeded, a copy of the demo data seeded once
+// per program, or empty), a clock the test moves, any free port, quiet, the cheapest password hashing
+// (tests log in often), and the application's requests pointed at it.
 //
 //   testsupport::StandIn standIn(data.path() / "stand-in");
 //   ... the screens talk to it ...
 //   standIn.clock += 61;  // a minute later, for the service
 //   EXPECT_EQ(standIn.column("SELECT name FROM company WHERE id = 1"), ...);
+//   standIn.restart();    // as the program starts again: the same store, port and clock
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -16,7 +18,6 @@
 #include <vector>
 
 #include "service/Service.h"
-#include "support/StandInConfig.h"
 
 namespace testsupport {
 
@@ -59,6 +60,7 @@ class StandIn {
     StandIn& operator=(const StandIn&) = delete;
 
     service::Service& service() { return *service_; }
+    service::Service& operator*() { return *service_; }
     service::Service* operator->() { return service_.get(); }
     const service::Service* operator->() const { return service_.get(); }
     const std::filesystem::path& folder() const { return folder_; }
@@ -66,6 +68,11 @@ class StandIn {
     std::string baseUrl() const { return service_->baseUrl(); }
     // Stops answering (the store stays).
     void stop();
+    // Stops and starts a new service on the same store, port and clock, as a new start of the program
+    // would: with the settings it ran with, or with `settings` (a lifetime, a limit changed; its port
+    // and folder are this one's).
+    void restart();
+    void restart(service::Config settings);
 
     // One column of a query on the store, read from its file.
     std::vector<std::string> column(const std::string& sql) const;

@@ -38,7 +38,6 @@
 #include "browse/MapBigViewController.h"
 #include "browse/RootViewController.h"
 #include "core/InitData.h"
-#include "core/ServiceConfig.h"
 #include "employer/CompanyCenterViewController.h"
 #include "employer/PublishViewController.h"
 #include "frame/CustomNavigationController.h"
@@ -51,9 +50,8 @@
 #include "kits/WeiboSDK.h"
 #include "resume/CreateResumeViewController.h"
 #include "resume/ResumeCenterViewController.h"
-#include "service/Service.h"
 #include "support/AppScreenFixture.h"
-#include "support/StandInConfig.h"
+#include "support/StandIn.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
@@ -78,13 +76,8 @@ class Screenshots : public testsupport::AppScreenFixture {
         loop.clock().set(double(kNow));
         resetKits();
 
-        fs::create_directories(data.path() / "stand-in");
-        service::Config config = testsupport::standInConfig(data.path() / "stand-in");
-        config.clock = [] { return kNow; };
-        standIn_ = std::make_unique<service::Service>(config);
-        standIn_->start();
-        InitData::setServiceUrl(standIn_->baseUrl());
-        ServiceConfig::setWeiboUserShowUrl(standIn_->baseUrl() + "/2/users/show.json");
+        standIn_ = std::make_unique<testsupport::StandIn>(
+            data.path() / "stand-in", testsupport::StandInOptions{.clock = kNow, .pointWeibo = true});
 
         // A returning user: the guide seen, the default branch site stored.
         base::settings().set("welcome", "YES");
@@ -94,10 +87,8 @@ class Screenshots : public testsupport::AppScreenFixture {
         if (app_ && app_->window()) app_->window()->setRootViewController(nullptr);
         settle();
         app_.reset();
-        ServiceConfig::setWeiboUserShowUrl(std::string(ServiceConfig::kDefaultWeiboUserShowUrl));
-        resetKits();
-        if (standIn_) standIn_->stop();
         standIn_.reset();
+        resetKits();
     }
     static void resetKits() {
         kits::MapManager::reset();
@@ -194,7 +185,7 @@ class Screenshots : public testsupport::AppScreenFixture {
     }
 
     std::shared_ptr<AppDelegate> app_;
-    std::unique_ptr<service::Service> standIn_;
+    std::unique_ptr<testsupport::StandIn> standIn_;
 };
 
 // A guest: the home tab, the jobs list, a job, its place on the map, a company, the login screen.
