@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
         const pid_t pid = startService(data, port);
         std::atomic<bool> stop{false};
         std::vector<std::thread> threads;
+        threads.reserve(16);
         for (int i = 0; i < 8; ++i)
             threads.emplace_back(writer, port, i, round, std::ref(stop), std::ref(acknowledged));
         for (int i = 0; i < 8; ++i) threads.emplace_back(reader, port, i, std::ref(stop));

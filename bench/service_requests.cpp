@@ -31,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -206,6 +207,7 @@ Samples drive(int port, const std::vector<std::string>& bodies, int clients, dou
     std::vector<std::vector<double>> latencies(clients);
     std::vector<int> failures(clients, 0);
     std::vector<std::thread> threads;
+    threads.reserve(clients);
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&, c] {
             ::pthread_setname_np(::pthread_self(), "bench-client");
@@ -356,7 +358,8 @@ void compareGrownKeywordSearch(int demoPort, const std::vector<std::string>& bod
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The whole run; what fails in it ends the program with its message.
+static int measure(int argc, char** argv) {
     double seconds = 2.0;
     int scale = 10;
     std::string only;
@@ -421,4 +424,13 @@ int main(int argc, char** argv) {
         }
     }
     return 0;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return measure(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_service_requests: %s\n", error.what());
+        return 1;
+    }
 }

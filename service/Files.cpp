@@ -164,7 +164,7 @@ std::string replaceUpload(Call& call, const std::string& folder, int64_t owner, 
     const std::string stem = uploadStem(call, folder, owner);
     int after = 0;
     for (const auto& old : replaced) after = std::max(after, numberOf(old, stem));
-    const std::string path = saveUpload(call, folder, owner, ext, bytes, after);
+    std::string path = saveUpload(call, folder, owner, ext, bytes, after);
     try {
         point(path);
     } catch (...) {

@@ -333,7 +333,7 @@ class Gate::Impl {
     // Takes memory for the waiters it fits, in turn (under mutex_); tell() lets them know (without it:
     // a connection's last owner may let it go, which takes the lock).
     void grant(std::vector<Waiter>& granted);
-    void tell(std::vector<Waiter> granted);
+    void tell(const std::vector<Waiter>& granted);
 
     std::optional<asio::io_context> io_;
     std::optional<tcp::acceptor> acceptor_;
@@ -1127,7 +1127,7 @@ uint64_t Gate::Impl::wait(Waiter waiter) {
         waiting_.push_back(std::move(waiter));
         grant(granted);
     }
-    tell(std::move(granted));
+    tell(granted);
     return id;
 }
 
@@ -1141,7 +1141,7 @@ bool Gate::Impl::cancel(uint64_t id) {
         waiting_.erase(it);
         grant(granted);
     }
-    tell(std::move(granted));
+    tell(granted);
     return true;
 }
 
@@ -1157,7 +1157,7 @@ void Gate::Impl::release(const std::string& client, int64_t bytes) {
         }
         grant(granted);
     }
-    tell(std::move(granted));
+    tell(granted);
 }
 
 void Gate::Impl::nudge() {
@@ -1166,11 +1166,11 @@ void Gate::Impl::nudge() {
         std::lock_guard lock(mutex_);
         grant(granted);
     }
-    tell(std::move(granted));
+    tell(granted);
 }
 
-void Gate::Impl::tell(std::vector<Waiter> granted) {
-    for (Waiter& waiter : granted) {
+void Gate::Impl::tell(const std::vector<Waiter>& granted) {
+    for (const Waiter& waiter : granted) {
         if (auto connection = waiter.connection.lock()) {
             asio::post(connection->executor(),
                        [connection, bytes = waiter.bytes] { connection->granted(bytes); });

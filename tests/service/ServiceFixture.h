@@ -35,6 +35,7 @@ const std::filesystem::path& seededTemplate();
 int64_t seedTime();
 
 // A JSON reply of a raw request.
+// NOLINTNEXTLINE(bugprone-exception-escape): an empty base::Json is made without throwing
 struct Raw {
     int http = 0;
     base::Json json;

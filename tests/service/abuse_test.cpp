@@ -764,9 +764,10 @@ std::string pictureUpload(size_t pictureBytes) {
     const std::string boundary = "0xKhTmLbOuNdArY";
     std::string body;
     for (const auto& [name, value] :
-         Fields{{"phonekey", "520831"}, {"mact", "avatar_photo"}, {"act", "avatar"}})
-        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
-                value + "\r\n";
+         Fields{{"phonekey", "520831"}, {"mact", "avatar_photo"}, {"act", "avatar"}}) {
+        body.append("--").append(boundary).append("\r\nContent-Disposition: form-data; name=\"");
+        body.append(name).append("\"\r\n\r\n").append(value).append("\r\n");
+    }
     body += "--" + boundary +
             "\r\nContent-Disposition: form-data; name=\"uploadedfile\"; filename=\"filename0.png\"\r\n"
             "Content-Type: image/png\r\n\r\n" +

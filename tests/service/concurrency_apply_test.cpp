@@ -36,6 +36,7 @@ TEST_F(ConcurrentApplications, EightPersonsApplyingForTheSameJobsAtOnce) {
     std::atomic<int> accepted{0}, twice{0}, other{0};
     std::atomic<bool> go{false};
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             while (!go.load()) std::this_thread::yield();

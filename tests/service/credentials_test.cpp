@@ -144,6 +144,7 @@ TEST_F(CredentialsTest, HashesBeyondThoseWaitingAreRefusedAtOnce) {
     const int64_t members = count("SELECT COUNT(*) FROM member");
     std::vector<std::string> answers(6);
     std::vector<std::thread> senders;
+    senders.reserve(6);
     for (int i = 0; i < 6; ++i) {
         senders.emplace_back([&, i] {
             const std::string name = "flood" + std::to_string(i);

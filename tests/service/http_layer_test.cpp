@@ -175,7 +175,7 @@ class HttpLayer : public ServiceFixture {
         }
     };
     std::unique_ptr<Loop> every(std::chrono::milliseconds period, std::vector<std::unique_ptr<Peer>>& peers,
-                                std::function<void(Peer&)> step) {
+                                const std::function<void(Peer&)>& step) {
         auto loop = std::make_unique<Loop>();
         loop->thread = std::thread([&peers, period, step, running = &loop->running] {
             while (*running) {
@@ -347,9 +347,12 @@ TEST_F(HttpLayer, RequestsSentTogetherAreAnsweredInTurn) {
     const std::string search = "POST /sphone/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
                                std::to_string(kSearch.size()) + "\r\n\r\n" + kSearch;
     const std::string missing = "GET /nothing HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    std::string together = search;
+    together += missing;
+    together += search;
     for (int round = 0; round < 50; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(peer.offer(search + missing + search));
+        ASSERT_TRUE(peer.offer(together));
         std::string replies;
         ASSERT_TRUE(eventually(
             [&] {
@@ -390,7 +393,7 @@ TEST_F(HttpLayer, ByteRangesOfAFileAreRightOrRefused) {
     std::string bytes(32 * 1024, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
     std::ofstream(file, std::ios::binary) << bytes;
-    std::ofstream(file.parent_path() / "empty.mp4", std::ios::binary);
+    { std::ofstream empty(file.parent_path() / "empty.mp4", std::ios::binary); }
     struct Case {
         std::string path, range;
         int status;

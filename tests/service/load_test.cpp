@@ -40,6 +40,7 @@ TEST_F(Load, EightClientsTenThousandMixedRequests) {
 
     std::atomic<int> failures{0}, shows{0}, registrations{0}, publishes{0}, keyed{0};
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             httplib::Client client("127.0.0.1", service->port());

@@ -134,6 +134,7 @@ TEST_F(OutsideAttack, OnlyPostChangesAnything) {
         "mact=loginout&&username=demo_company",
         "mact=login&&act=username_login&&username=demo_person&&password=demo123",
         "mact=login&&act=send_code&&mobile=13800138001",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one request, written on two lines
         "mact=reg&&utype=2&&act=email_reg&&username=linked1&&email=linked1@example.com&&password=secret1&&"
         "password_two=secret1",
         "mact=com_edit_password&&username=demo_company&&oldpassword=demo123&&password_one=taken1&&"

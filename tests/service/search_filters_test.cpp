@@ -68,7 +68,7 @@ TEST_F(SearchFilters, JobFiltersMatchTheStore) {
         SCOPED_TRACE(c.where);
         const auto raw = search("jobs", c.fields);
         ASSERT_EQ(raw.json["status"], 1) << raw.body;
-        EXPECT_EQ(ids(raw), idsOf(open + c.where + order));
+        EXPECT_EQ(ids(raw), idsOf(open + std::string(c.where).append(order)));
     }
     // Expired and deleted jobs leave every search; the demo company's expired job 8 stays in its list.
     const auto all = ids(search("jobs", {}));
@@ -111,7 +111,7 @@ TEST_F(SearchFilters, NoLimitOptionsUndoTheFilterAndJobsAskingForAnyMatchEveryCh
         fields.push_back({"subsite_id", "4"});
         const auto raw = search("jobs", fields);
         ASSERT_EQ(raw.json["status"], 1) << raw.body;
-        EXPECT_EQ(ids(raw), idsOf(open + c.where + order));
+        EXPECT_EQ(ids(raw), idsOf(open + std::string(c.where).append(order)));
     }
     // The seed holds jobs that ask for 不限, so the concrete choices above did meet some.
     EXPECT_GT(count("SELECT COUNT(*) FROM job WHERE education = " + any["QS_education"]), 0);
@@ -177,7 +177,7 @@ TEST_F(SearchFilters, AJobPaidNoLimitIsListedUnderNoConcreteWageBracket) {
         SCOPED_TRACE("wage " + bracket);
         const auto found = ids(search("jobs", {{"wage", bracket}, {"subsite_id", "4"}}));
         EXPECT_EQ(std::count(found.begin(), found.end(), job), 0);
-        EXPECT_EQ(found, idsOf(open + " AND j.wage = " + bracket + order));
+        EXPECT_EQ(found, idsOf(open + std::string(" AND j.wage = ").append(bracket).append(order)));
     }
     const auto everyJob = ids(search("jobs", {{"subsite_id", "4"}}));
     EXPECT_EQ(std::count(everyJob.begin(), everyJob.end(), job), 1);

@@ -68,12 +68,16 @@ TEST_F(Seeding, TheLogSaysHowFarTheSeedingIs) {
     const std::string passwords =
         std::to_string(count("SELECT COUNT(*) FROM member") + count("SELECT COUNT(*) FROM simple_job") +
                        count("SELECT COUNT(*) FROM simple_resume"));
-    for (const std::string& line : std::vector<std::string>{
-             "seeding the demo data into the new store",
-             "seeding the demo data: drawing pictures and videos 0/",
-             "seeding the demo data: hashing passwords 0/" + passwords + "\n",
-             "seeding the demo data: hashing passwords " + passwords + "/" + passwords + "\n",
-             "seeded the demo data in "}) {
+    for (const std::string& line :
+         std::vector<std::string>{"seeding the demo data into the new store",
+                                  "seeding the demo data: drawing pictures and videos 0/",
+                                  "seeding the demo data: hashing passwords 0/" + passwords + "\n",
+                                  std::string("seeding the demo data: hashing passwords ")
+                                      .append(passwords)
+                                      .append("/")
+                                      .append(passwords)
+                                      .append("\n"),
+                                  "seeded the demo data in "}) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\nin\n" << log;
     }
     // In that order.

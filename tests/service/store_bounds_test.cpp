@@ -218,6 +218,7 @@ TEST_F(StoreBounds, TheWriteAheadLogStaysBoundedUnderEndlessReadsAndWritesAndEmp
     std::atomic<bool> stop{false};
     std::atomic<int64_t> begun[2] = {0, 0};
     std::vector<std::thread> readers;
+    readers.reserve(2);
     for (int r = 0; r < 2; ++r) {
         readers.emplace_back([&, r] {
             while (!stop) {

@@ -145,7 +145,7 @@ TEST_F(StoreReads, RequestsAskedAgainCompileNoStatement) {
     auto ask = [&](const Case& c) {
         std::vector<std::pair<std::string, std::string>> fields = {{"phonekey", "520831"}};
         fields.insert(fields.end(), c.fields.begin(), c.fields.end());
-        const Raw reply = form(fields, c.cookie);
+        Raw reply = form(fields, c.cookie);
         service->store().flushCounts();
         return reply;
     };

@@ -205,7 +205,7 @@ TEST_F(UploadFiles, PicturesAreTakenForWhatTheirBytesAre) {
          "图片尺寸过大"},
         {"a JPEG header of 60000 x 60000", wideJpeg, "图片尺寸过大"},
         {"HTML after the JPEG's first bytes", std::string("\xFF\xD8\xFF", 3) + html, "图片格式不正确"},
-        {"a GIF", "GIF89a\x01\x00\x01\x00", "图片格式不正确"},
+        {"a GIF", std::string("GIF89a\x01\x00\x01\x00", 10), "图片格式不正确"},
     };
     for (const Slot& slot : {kAvatar, kLogo}) {
         for (const Case& c : cases) {
