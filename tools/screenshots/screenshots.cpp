@@ -221,8 +221,14 @@ TEST_F(Screenshots, Guest) {
     ASSERT_NE(company, nullptr) << dump();
     auto* player = testsupport::findIn<VideoPlayerView>(company->view().get());  // once the company has come
     ASSERT_NE(player, nullptr) << dump();
-    // The company's video: its first picture, once the player has read the file.
-    ASSERT_TRUE(runUntil([&] { return player->playButton()->isEnabled(); }, 30));
+    // The company's video: its first picture, once the player has read the file and decoded it.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const auto& layer = player->playerLayer();
+            return player->playButton()->isEnabled() && layer && layer->player() &&
+                   !layer->player()->currentFrame().empty();
+        },
+        30));
     rest();
     shoot("company");
     back(HomeTab);
