@@ -3,6 +3,7 @@
 // reloads under it. Also the job row cell of the company lists.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "ui/Button.h"
 #include "ui/Debug.h"
 #include "ui/Label.h"
+#include "ui/Renderer.h"
 #include "ui/TabBarController.h"
 
 namespace {
@@ -335,6 +337,19 @@ TEST_F(FilterMenuTest, TheOpenMenuCoversTheListBehindWhereverTheListMoves) {
         EXPECT_EQ(ink, 0) << "the list behind shows in the menu's ninth row";
         const gfx::Color below = screen.pixel(ui::Point(shown.maxX() - 2, listArea.maxY() + 0.75));
         EXPECT_NEAR(below.r(), 0.5, 0.01);
+        // The frame the host drew as the window does, one after another on the picture it keeps, is the
+        // screen drawn whole from nothing.
+        ui::Renderer anew;
+        const gfx::Canvas& whole = anew.renderScreen();
+        ASSERT_EQ(whole.pixelWidth(), screen.pixelWidth());
+        ASSERT_EQ(whole.pixelHeight(), screen.pixelHeight());
+        int rowsApart = 0;
+        for (int y = 0; y < screen.pixelHeight(); ++y)
+            if (std::memcmp(screen.data() + static_cast<ptrdiff_t>(y) * screen.stride(),
+                            whole.data() + static_cast<ptrdiff_t>(y) * whole.stride(),
+                            static_cast<size_t>(screen.pixelWidth()) * 4) != 0)
+                ++rowsApart;
+        EXPECT_EQ(rowsApart, 0) << "the kept frame differs from the screen drawn whole";
     }
 }
 
