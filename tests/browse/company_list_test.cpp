@@ -1,5 +1,7 @@
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SpareFixture.h"
@@ -103,6 +105,11 @@ TEST_F(CompanyListTest, TheSearchInitialiserAsksAtOnceAndTheLaterReplyShows) {
     auto list = CompanyListViewController::initWithSearchCompanyListByCitycategory(
         "4", std::nullopt, std::nullopt, std::nullopt, "");
     open(list);
+    // The first request's reply is dropped and its exchange cut once sent, so nothing on the main queue
+    // waits for it: it reaches the service in its own time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (sent(start, "company_list").size() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     const auto asked = sent(start, "company_list");
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(body(asked[1]), (std::vector<std::string>{"row=10", "citycategory=4", "key="}));
