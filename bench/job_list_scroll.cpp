@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Phone.h"
 #include "base/Json.h"
 #include "browse/FindResumeViewController.h"
 #include "browse/JobsListViews.h"
@@ -47,19 +48,6 @@ double percentile(std::vector<double> values, double p) {
         std::min(values.size() - 1, static_cast<size_t>(std::lround(p * double(values.size() - 1))));
     return values[index];
 }
-
-// The screen test environment (main loop on a manual clock, headless phone, fake service), used here
-// outside a test.
-class Phone : public testsupport::TabStackFixture {
-  public:
-    void TestBody() override {}
-    using TabStackFixture::advance;
-    using TabStackFixture::closeStack;
-    using TabStackFixture::device;
-    using TabStackFixture::open;
-    using TabStackFixture::service;
-    using TabStackFixture::settle;
-};
 
 void BM_JobListScroll(benchmark::State& state) {
     Phone phone;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Phone.h"
 #include "account/MessageViewController.h"
 #include "base/Json.h"
 #include "browse/CompanyListViewController.h"
@@ -43,19 +44,6 @@ double percentile(std::vector<double> values, double p) {
         std::min(values.size() - 1, static_cast<size_t>(std::lround(p * double(values.size() - 1))));
     return values[index];
 }
-
-// The screen test environment (main loop on a manual clock, headless phone at scale 2, fake
-// service), used here outside a test.
-class Phone : public testsupport::TabStackFixture {
-  public:
-    void TestBody() override {}
-    using TabStackFixture::advance;
-    using TabStackFixture::closeStack;
-    using TabStackFixture::device;
-    using TabStackFixture::open;
-    using TabStackFixture::service;
-    using TabStackFixture::settle;
-};
 
 // One list: the operation that fills it, a row of its reply, who is logged in, and the screen.
 struct List {

@@ -1082,26 +1082,6 @@ def providerLimits():
 # ---- fourth round: growth without bounds, keyword searches on a grown store, hot words that freeze
 # (items R4.5-R4.7). Each sends from loopback addresses of its own (127.0.40.x-127.0.49.x).
 
-def uploadFrom(source, fields, part, filename, data, cookie):
-    """A multipart upload from a local address of its own: the json reply or None."""
-    boundary = "0xKhTmLbOuNdArY"
-    body = b""
-    for name, value in [("phonekey", ARGS.phonekey)] + list(fields):
-        body += (f"--{boundary}\r\nContent-Disposition: form-data; name=\"{name}\"\r\n\r\n{value}\r\n").encode()
-    body += (f"--{boundary}\r\nContent-Disposition: form-data; name=\"{part}\"; filename=\"{filename}\"\r\n"
-             f"Content-Type: image/png\r\n\r\n").encode() + data + f"\r\n--{boundary}--\r\n".encode()
-    url = urllib.parse.urlparse(ARGS.url)
-    connection = http.client.HTTPConnection(url.hostname, url.port or 80, timeout=120, source_address=(source, 0))
-    try:
-        connection.request("POST", "/sphone/index.php", body,
-                           {"Content-Type": f"multipart/form-data; boundary={boundary}", "Cookie": cookie})
-        return json.loads(connection.getresponse().read())
-    except (OSError, http.client.HTTPException, ValueError):
-        return None
-    finally:
-        connection.close()
-
-
 def walWatch():
     """The largest size of the store's write-ahead log seen while the returned stop() is not called,
     sampled ten times a second (None without --data)."""
@@ -1142,7 +1122,7 @@ def growthUploads():
         cookie = "; ".join(login(name, "demo123", source)[1])
         fields = [("mact", "avatar_photo"), ("username", name), ("act", "avatar"), ("userpwd", "demo123")]
         for _ in range(200):
-            reply = uploadFrom(source, fields, "uploadedfile", "filename0.png", picture, cookie)
+            reply = upload(fields, "uploadedfile", "filename0.png", picture, cookie, source=source)
             if reply and reply.get("status") == 1:
                 accepted += len(picture)
                 continue
@@ -1157,8 +1137,8 @@ def growthUploads():
            ", ".join(f"\"{m}\" x{c}" for m, c in refusals.items()))
     other = "127.0.40.2"
     cookie = "; ".join(login("person11", "demo123", other)[1])
-    reply = uploadFrom(other, [("mact", "avatar_photo"), ("username", "person11"), ("act", "avatar"),
-                               ("userpwd", "demo123")], "uploadedfile", "filename0.png", png(16, 16), cookie)
+    reply = upload([("mact", "avatar_photo"), ("username", "person11"), ("act", "avatar"), ("userpwd", "demo123")],
+                   "uploadedfile", "filename0.png", png(16, 16), cookie, source=other)
     report("R4.5", "a member of another address uploads meanwhile", reply is not None and reply.get("status") == 1,
            f"\"{message(reply)}\"")
     growthWal(stopWal())

@@ -1,6 +1,10 @@
 #include "ServiceFixture.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 
@@ -100,6 +104,42 @@ Raw ServiceFixture::post(const std::string& body, const std::string& cookie) {
     httplib::Headers headers;
     if (!cookie.empty()) headers.emplace("Cookie", cookie);
     return answerOf(client.Post("/sphone/index.php", headers, body, "application/x-www-form-urlencoded"));
+}
+
+int connectFrom(int port, const std::string& from) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from.c_str(), &source.sin_addr);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool wholeReply(const std::string& reply) {
+    const size_t head = reply.find("\r\n\r\n");
+    if (head == std::string::npos) return false;
+    const size_t length = reply.find("Content-Length: ");
+    if (length == std::string::npos || length > head) return true;
+    return reply.size() >= head + 4 + std::stoul(reply.substr(length + 16));
+}
+
+std::string ServiceFixture::sessionOf(const std::string& username, const std::string& password) {
+    const Raw raw = form({{"mact", "login"},
+                          {"phonekey", "520831"},
+                          {"act", "username_login"},
+                          {"username", username},
+                          {"password", password}});
+    EXPECT_EQ(raw.json["status"], 1) << raw.body;
+    return raw.cookies.empty() ? std::string() : raw.cookies.front().substr(0, raw.cookies.front().find(';'));
 }
 
 Raw ServiceFixture::form(const std::vector<std::pair<std::string, std::string>>& fields,

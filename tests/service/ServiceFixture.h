@@ -34,6 +34,13 @@ const std::filesystem::path& seededTemplate();
 // The time the template was seeded at.
 int64_t seedTime();
 
+// A TCP connection to the service's `port` made from the loopback address `from` (the loopback answers
+// to all of 127.0.0.0/8, so each address is a client of its own to the service); -1 when it could not
+// be made.
+int connectFrom(int port, const std::string& from);
+// Whether `reply` holds a whole HTTP reply: its head and the body its length declares.
+bool wholeReply(const std::string& reply);
+
 // A JSON reply of a raw request.
 // NOLINTNEXTLINE(bugprone-exception-escape): an empty base::Json is made without throwing
 struct Raw {
@@ -64,6 +71,8 @@ class ServiceFixture : public ::testing::Test {
     Raw post(const std::string& body, const std::string& cookie = "");
     // The same, the fields given as pairs and encoded as the client does.
     Raw form(const std::vector<std::pair<std::string, std::string>>& fields, const std::string& cookie = "");
+    // The session cookie ("KVSID=...") of a member logged in by name and password.
+    std::string sessionOf(const std::string& username, const std::string& password = "demo123");
     // A multipart POST with the fields and one file part.
     Raw upload(const std::vector<std::pair<std::string, std::string>>& fields, const std::string& fileField,
                const std::string& filename, const std::string& bytes, const std::string& cookie = "");

@@ -1,12 +1,10 @@
 // What an attacker on the loopback tries and must not get: overlong texts, a data folder that cannot
 // be written, contact data of others, guessed codes, logins by public ids, secrets read from the store,
 // and a service held up by slow or wrong-password clients.
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <linux/fs.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sodium.h>
 #include <sys/ioctl.h>
@@ -629,16 +627,8 @@ class SlowSender {
                         const std::string& start =
                             "POST /sphone/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 400\r\n",
                         const char* from = kAttacker) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in source{};
-        source.sin_family = AF_INET;
-        ::inet_pton(AF_INET, from, &source.sin_addr);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
-                     ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        fd_ = servicetest::connectFrom(port, from);
+        connected_ = fd_ >= 0;
         const timeval patience{10, 0};
         ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
         // Of the start, what the connection takes without waiting (a service not reading takes less).
@@ -684,7 +674,7 @@ class SlowSender {
             const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
             if (n <= 0) return got.empty() ? "(closed)" : got;
             got.append(buffer, static_cast<size_t>(n));
-            if (whole(got)) return got;
+            if (servicetest::wholeReply(got)) return got;
         }
     }
     void close() {
@@ -693,15 +683,6 @@ class SlowSender {
     }
 
   private:
-    // A reply's head and the body its length declares.
-    static bool whole(const std::string& reply) {
-        const size_t head = reply.find("\r\n\r\n");
-        if (head == std::string::npos) return false;
-        const size_t length = reply.find("Content-Length: ");
-        if (length == std::string::npos || length > head) return true;
-        return reply.size() >= head + 4 + std::stoul(reply.substr(length + 16));
-    }
-
     int fd_ = -1;
     bool connected_ = false;
 };

@@ -2,10 +2,8 @@
 // few addresses, heads and bodies that stop coming, clients that never read their reply, one address
 // opening connection after connection. Whatever they do, a newcomer from another address is answered
 // and the stragglers are dropped on the deadlines the test sets. Also byte ranges of served files.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -38,19 +36,11 @@ using namespace std::chrono_literals;
 // answers to all of 127.0.0.0/8, so each address is a client of its own to the service).
 class Peer {
   public:
-    Peer(int port, const std::string& from) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in source{};
-        source.sin_family = AF_INET;
-        ::inet_pton(AF_INET, from.c_str(), &source.sin_addr);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
-                     ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    Peer(int port, const std::string& from)
+        : fd_(servicetest::connectFrom(port, from)), connected_(fd_ >= 0) {}
+    ~Peer() {
+        if (fd_ >= 0) ::close(fd_);
     }
-    ~Peer() { ::close(fd_); }
     Peer(const Peer&) = delete;
     Peer& operator=(const Peer&) = delete;
 
@@ -82,7 +72,7 @@ class Peer {
         const auto until = Clock::now() + within;
         for (;;) {
             const bool open = drain();
-            if (whole(received_)) return received_;
+            if (servicetest::wholeReply(received_)) return received_;
             if (!open) return received_.empty() ? "(closed)" : received_;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
             if (left.count() <= 0) return received_;
@@ -100,15 +90,6 @@ class Peer {
     const std::string& received() const { return received_; }
 
   private:
-    // A reply's head and the body its length declares.
-    static bool whole(const std::string& reply) {
-        const size_t head = reply.find("\r\n\r\n");
-        if (head == std::string::npos) return false;
-        const size_t length = reply.find("Content-Length: ");
-        if (length == std::string::npos || length > head) return true;
-        return reply.size() >= head + 4 + std::stoul(reply.substr(length + 16));
-    }
-
     int fd_ = -1;
     bool connected_ = false;
     std::string received_;

@@ -23,17 +23,6 @@ namespace fs = std::filesystem;
 
 class StoreBounds : public MemberFixture {
   protected:
-    // A member's session cookie ("KVSID=...").
-    std::string session(const std::string& username) {
-        const Raw raw = form({{"mact", "login"},
-                              {"phonekey", "520831"},
-                              {"act", "username_login"},
-                              {"username", username},
-                              {"password", "demo123"}});
-        EXPECT_EQ(raw.json["status"], 1) << raw.body;
-        return raw.cookies.empty() ? std::string()
-                                   : raw.cookies.front().substr(0, raw.cookies.front().find(';'));
-    }
     // An avatar of `bytes` uploaded by a person, from the loopback's own address.
     Raw avatar(const std::string& username, const std::string& cookie, size_t bytes) {
         return upload(
@@ -81,7 +70,7 @@ TEST_F(StoreBounds, UploadsAreLimitedPerMemberAndPerClientAddressADay) {
     config.uploadBytesPerAddressDay = 1000 * 1024;
     restartService();
     const std::string refusal = "今日上传文件已达上限，请明天再试";
-    const std::string first = session("demo_person");
+    const std::string first = sessionOf("demo_person");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(avatar("demo_person", first, 200 * 1024).json["status"], 1) << i;
     // The member's fourth picture of the day passes its share: refused, the stored picture stays.
     const int64_t files = static_cast<int64_t>(uploadedFiles());
@@ -96,18 +85,18 @@ TEST_F(StoreBounds, UploadsAreLimitedPerMemberAndPerClientAddressADay) {
               photo);
 
     // Another member on the same address has the address's remaining 400 KB.
-    const std::string second = session("person01");
+    const std::string second = sessionOf("person01");
     EXPECT_EQ(avatar("person01", second, 200 * 1024).json["status"], 1);
     EXPECT_EQ(avatar("person01", second, 200 * 1024).json["status"], 1);
     EXPECT_EQ(avatar("person01", second, 200 * 1024).json["errormsg"], refusal);
     // From an address of its own it uploads again, up to its own share.
     EXPECT_EQ(avatarFrom("127.0.0.9", "person01", second, 150 * 1024)["status"], 1);
     EXPECT_EQ(avatarFrom("127.0.0.9", "person01", second, 100 * 1024)["errormsg"], refusal);
-    EXPECT_EQ(avatarFrom("127.0.0.9", "person02", session("person02"), 100 * 1024)["status"], 1);
+    EXPECT_EQ(avatarFrom("127.0.0.9", "person02", sessionOf("person02"), 100 * 1024)["status"], 1);
 
     // A day later the shares are back.
     advance(86400);
-    EXPECT_EQ(avatar("demo_person", session("demo_person"), 200 * 1024).json["status"], 1);
+    EXPECT_EQ(avatar("demo_person", sessionOf("demo_person"), 200 * 1024).json["status"], 1);
 }
 
 TEST_F(StoreBounds, FeedbackIsLimitedPerClientAddressAnHour) {

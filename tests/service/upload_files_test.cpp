@@ -43,18 +43,9 @@ const Slot kLogo{"logo", "demo_company", "logo", {}, "uploadedfile", "filename0.
 
 class UploadFiles : public ServiceFixture {
   protected:
-    std::string login(const std::string& username) {
-        const Raw raw = form({{"mact", "login"},
-                              {"phonekey", "520831"},
-                              {"act", "username_login"},
-                              {"username", username},
-                              {"password", "demo123"}});
-        EXPECT_EQ(raw.json["status"], 1) << raw.body;
-        return raw.cookies.empty() ? std::string() : raw.cookies.front();
-    }
     Raw send(const Slot& slot, const std::string& bytes, const Fields& extra = {}) {
         std::string& jar = jars_[slot.username];
-        if (jar.empty()) jar = login(slot.username);
+        if (jar.empty()) jar = sessionOf(slot.username);
         Fields fields = {{"phonekey", "520831"}, {"mact", slot.mact}, {"username", slot.username}};
         for (const auto& field : extra.empty() ? slot.fields : extra) fields.push_back(field);
         fields.push_back({"userpwd", "demo123"});
@@ -136,7 +127,7 @@ TEST_F(UploadFiles, ADeletedResumeTakesItsPhotoAndVideoAlong) {
                               {"username", "demo_person"},
                               {"userpwd", "demo123"},
                               {"pid", "2"}},
-                             login("demo_person"));
+                             sessionOf("demo_person"));
     ASSERT_EQ(deleted.json["status"], 1) << deleted.body;
     EXPECT_EQ(filesIn("photo") + filesIn("video"), 0u);
     EXPECT_EQ(status(addressOf(kPhoto, photo)), 404);
