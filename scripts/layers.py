@@ -51,9 +51,9 @@ class Layer:
 
 
 PLATFORM = ("base", "gfx", "ui", "sdl", "host", "media", "kits")
-PRODUCT = PLATFORM + ("records", "core", "net", "frame", "browse", "account", "resume", "employer",
-                      "app", "service")
-SCREEN = ("frame", "net", "core", "records", "kits", "media", "ui", "gfx", "base")
+PRODUCT = PLATFORM + ("records", "state", "core", "net", "frame", "browse", "account", "resume",
+                      "employer", "app", "service")
+SCREEN = ("frame", "net", "core", "state", "records", "kits", "media", "ui", "gfx", "base")
 
 # The layer table, from the bottom up. docs/ARCHITECTURE.md shows it as `--table` prints it.
 LAYERS = (
@@ -65,8 +65,9 @@ LAYERS = (
     Layer("media", ("platform/media",), ("sdl", "ui", "gfx", "base")),
     Layer("kits", ("platform/kits",), ("host", "sdl", "ui", "gfx", "base")),
     Layer("records", ("records",), ("base",)),
-    Layer("core", ("core",), ("records", "ui", "gfx", "base")),
-    Layer("net", ("net",), ("core", "records", "base")),
+    Layer("state", ("core/state",), ("records", "base")),  # what the request layer reads: no views
+    Layer("core", ("core",), ("state", "records", "ui", "gfx", "base")),
+    Layer("net", ("net",), ("state", "records", "base")),
     Layer("frame", ("frame",), SCREEN[1:]),
     Layer("browse", ("browse",), SCREEN),
     Layer("account", ("account",), SCREEN),

@@ -9,7 +9,7 @@
 #include "base/Http.h"
 #include "base/Settings.h"
 #include "core/InitData.h"
-#include "core/ServiceConfig.h"
+#include "core/state/ServiceConfig.h"
 #include "frame/EduViewController.h"
 #include "support/StackReading.h"
 #include "support/StandInResets.h"
