@@ -147,6 +147,7 @@ TEST_F(QuickLoginTest, TheMemberLandsByKindAndProfileAndTheLoginScreenGoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.top + " sign " + std::to_string(c.sign) + " utype " + std::to_string(c.utype));
         TearDown();
+        InitData::setUser(std::nullopt);  // the member of the case before is not in
         SetUp();
         service.on("login", "phone_login", member(31, "13800000000", c.utype, c.profile));
         auto* quick = openQuickLogin(c.sign);
