@@ -22,10 +22,10 @@ What it reads:
   it compiles none of the tree);
 - what the compiler read for each object: its dependency file, as the build folder keeps it (`ninja
   -t deps`) when the object was built there with the same command since its files last changed,
-  else the compiler's own `-M` output for the object's compile command. Every file of the tree the
-  compiler read must be reached from the object's source (or a header its command puts in it)
-  through includes the check reads; a file of the build folder must be a generated header a layer
-  owns (GENERATED);
+  else what the compiler reads preprocessing the object's compile command (clang's dependency
+  scanner beside clang, `-M` of another compiler). Every file of the tree the compiler read must be
+  reached from the object's source (or a header its command puts in it) through includes the check
+  reads; a file of the build folder must be a generated header a layer owns (GENERATED);
 - includes: the include directives of every C and C++ file (by its name: SOURCE_KINDS, and `X.h.in`
   templates), of every file a target compiles or puts in each of its sources (`-include`, a
   precompiled header), of every file an include reaches and of every file the compiler read, found
@@ -305,7 +305,8 @@ class Compile:
 @dataclass
 class Model:
     """What CMake resolved: each target's folder and files, the link graph, the compile commands.
-    Paths are relative to the configured root (None for a file outside the tree)."""
+    Files are nodes: paths relative to the configured root, or BUILT and a path in the build folder
+    (None for a file out of both)."""
     # name -> {"folder": str, "sources": [str|None], "forced": [(how, header, quoted)],
     #          "products": [target]}
     targets: dict = field(default_factory=dict)
@@ -338,17 +339,20 @@ class Model:
         return None
 
 
+_SETTINGS = ("CMAKE_BUILD_TYPE", "CMAKE_C_COMPILER", "CMAKE_CXX_COMPILER", "CMAKE_C_FLAGS", "CMAKE_CXX_FLAGS")
+
+
 def build_settings(build):
-    """The settings of a configured build folder, as options for a configure like it."""
+    """The settings of a configured build folder (its compilers, flags and the project's options), as
+    options for a configure like it."""
     settings = []
     try:
         with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
             for line in f:
                 m = re.match(r"([A-Za-z_][A-Za-z0-9_]*):([A-Z]+)=(.*)$", line.rstrip("\n"))
-                if m and m.group(2) != "INTERNAL" and m.group(1) != "KELVARO_COMPILE_COMMANDS_LINK" and (
-                        m.group(1).startswith("KELVARO_") or m.group(1) in (
-                            "CMAKE_BUILD_TYPE", "CMAKE_C_COMPILER", "CMAKE_CXX_COMPILER",
-                            "CMAKE_C_FLAGS", "CMAKE_CXX_FLAGS")):
+                if not m or m.group(2) == "INTERNAL" or m.group(1) == "KELVARO_COMPILE_COMMANDS_LINK":
+                    continue
+                if m.group(1) in _SETTINGS or m.group(1).startswith("KELVARO_"):
                     settings.append(f"-D{m.group(1)}={m.group(3)}")
     except OSError:
         pass
@@ -427,20 +431,14 @@ def read_model(build, graph):
                         entry["forced"].append(("path", path, None))
 
     try:
-        with open(os.path.join(build, "compile_commands.json")) as f:
-            commands = json.load(f)
-    except OSError:
+        commands = _compile_commands(build)
+    except (OSError, ValueError):
         raise CheckError("CMake wrote no compile commands in " + build) from None
-    for command in commands:
-        words = command.get("arguments") or shlex.split(command["command"])
-        output = _value_of(words, "-o")
-        if output is None:
-            continue
-        output = os.path.relpath(os.path.join(command["directory"], output), build).replace(os.sep, "/")
+    for directory, words, file, output in commands:
         m = _OBJECT.search(output)
         if m and m.group(1) in model.targets:
-            model.compiles.append(Compile(m.group(1), command["directory"], words, output, command["file"],
-                                          model.node_of(command["file"], command["directory"])))
+            model.compiles.append(Compile(m.group(1), directory, words, output, file,
+                                          model.node_of(file, directory)))
 
     node = re.compile(r'^\s*"(node\d+)"\s*\[\s*label\s*=\s*"((?:[^"\\]|\\.)*)"')
     edge = re.compile(r'^\s*"(node\d+)"\s*->\s*"(node\d+)"')
@@ -457,6 +455,20 @@ def read_model(build, graph):
     return model
 
 
+def _compile_commands(build):
+    """The compile commands of a build folder: (folder, words, file, object in the build folder)."""
+    with open(os.path.join(build, "compile_commands.json")) as f:
+        commands = json.load(f)
+    found = []
+    for command in commands:
+        words = command.get("arguments") or shlex.split(command["command"])
+        output = _value_of(words, "-o")
+        if output is not None:
+            output = os.path.relpath(os.path.join(command["directory"], output), build)
+            found.append((command["directory"], words, command["file"], output.replace(os.sep, "/")))
+    return found
+
+
 def _value_of(words, option):
     for i, word in enumerate(words[:-1]):
         if word == option:
@@ -469,7 +481,10 @@ def _value_of(words, option):
 def compiler_reads(model, build=None):
     """Fills in what the compiler read for each object: from the dependency files of the build folder
     `build` where it holds them current, else from the compiler itself."""
-    kept = _kept_reads(model, os.path.realpath(build)) if build else {}
+    kept = {}
+    if build:
+        model.build_roots = (model.build_roots[0], os.path.realpath(build))
+        kept = _kept_reads(model, model.build_roots[1])
     asked = [c for c in model.compiles if c.output not in kept]
     for c in model.compiles:
         if c.output in kept:
@@ -488,24 +503,15 @@ def _kept_reads(model, build):
     """The files the compiler read for each object the build folder built with the same command as
     the scratch configure's, none of them changed since (Ninja's record of the dependency files)."""
     try:
-        with open(os.path.join(build, "compile_commands.json")) as f:
-            commands = json.load(f)
+        commands = _compile_commands(build)
     except (OSError, ValueError):
         return {}
     if not os.path.exists(os.path.join(build, ".ninja_deps")) or not shutil.which("ninja"):
         return {}
     scratch = model.build_roots[0]
-    model.build_roots = (scratch, build)
-    same = {}
     ours = {c.output: [w.replace(scratch, "\0") for w in c.words] for c in model.compiles}
-    for command in commands:
-        words = command.get("arguments") or shlex.split(command["command"])
-        output = _value_of(words, "-o")
-        if output is None:
-            continue
-        output = os.path.relpath(os.path.join(command["directory"], output), build).replace(os.sep, "/")
-        if ours.get(output) == [w.replace(build, "\0") for w in words]:
-            same[output] = command["directory"]
+    same = {output: directory for directory, words, _, output in commands
+            if ours.get(output) == [w.replace(build, "\0") for w in words]}
     done = subprocess.run(["ninja", "-C", build, "-t", "deps"], capture_output=True, text=True)
     if done.returncode != 0:
         return {}
@@ -612,7 +618,7 @@ def _ask_scanner(model, scanner, compiles):
     with tempfile.TemporaryDirectory(prefix="kelvaro-layers-scan-") as scratch:
         database = os.path.join(scratch, "compile_commands.json")
         with open(database, "w") as f:
-            json.dump([{"directory": c.directory, "arguments": _preprocessing(c),
+            json.dump([{"directory": c.directory, "arguments": _preprocessing(c) + ["-w"],
                         "file": c.file} for c in compiles], f)
         done = subprocess.run([scanner, "-compilation-database=" + database, "-mode=preprocess",
                                "-format=make", "-j", str(os.cpu_count() or 1)], capture_output=True)
