@@ -1,0 +1,4 @@
+#include "net/Reply.h"
+
+#include "core/InitData.h"
+#include "net/Form.h"
