@@ -26,9 +26,9 @@ FIXTURE_FOLDER = os.path.join("tests", "support", "layer_tree")
 
 # The small tree's table: the product's layers, each with a file or two, and the header records'
 # CMake file writes into its build folder.
-_SCREEN = ("frame", "net", "core", "records", "kits", "media", "ui", "gfx", "base")
-_PRODUCT = ("base", "gfx", "ui", "host", "media", "kits", "records", "core", "net", "frame", "browse",
-            "account", "resume", "employer", "app", "service")
+_SCREEN = ("frame", "net", "core", "state", "records", "kits", "media", "ui", "gfx", "base")
+_PRODUCT = ("base", "gfx", "ui", "host", "media", "kits", "records", "state", "core", "net", "frame",
+            "browse", "account", "resume", "employer", "app", "service")
 FIXTURE = layers.Table((
     layers.Layer("base", ("platform/base",), ()),
     layers.Layer("gfx", ("platform/gfx",), ("base",)),
@@ -37,8 +37,9 @@ FIXTURE = layers.Table((
     layers.Layer("media", ("platform/media",), ("ui", "gfx", "base")),
     layers.Layer("kits", ("platform/kits",), ("host", "ui", "gfx", "base")),
     layers.Layer("records", ("records",), ("base",)),
-    layers.Layer("core", ("core",), ("records", "ui", "gfx", "base")),
-    layers.Layer("net", ("net",), ("core", "records", "base")),
+    layers.Layer("state", ("core/state",), ("records", "base")),
+    layers.Layer("core", ("core",), ("state", "records", "ui", "gfx", "base")),
+    layers.Layer("net", ("net",), ("state", "records", "base")),
     layers.Layer("frame", ("frame",), _SCREEN[1:]),
     layers.Layer("browse", ("browse",), _SCREEN),
     layers.Layer("account", ("account",), _SCREEN),
@@ -115,7 +116,7 @@ CASES = (
     Case("net includes ui", REFUSED,
          (append("net/Reply.cpp", inc("ui/View.h")),), "layer ui): net may"),
     Case("net includes the views' part of core (core/InitData.h)", REFUSED,
-         (append("net/Request.cpp", inc("core/InitData.h")),), "layer core): net may"),
+         (append("net/Reply.cpp", inc("core/InitData.h")),), "layer core): net may"),
     Case("the shared state includes a view (core/state -> ui)", REFUSED,
          (append("core/state/Session.cpp", inc("ui/View.h")),), "layer ui): state may"),
     Case("core includes net (up)", REFUSED,
