@@ -27,6 +27,13 @@ connections open from 8 addresses and reads the service's resident memory (from 
 must run on this machine; start it with --connections-per-address 600 so that each address may hold
 its 500), and checks byte ranges past a file's end, several ranges, the data folder's mode (--data) and
 that no code reaches the service's standard error (--service-stderr, the file it goes to).
+
+The fifth round guesses the names of a private resume's new files, logs in with names of 1 MB, downloads
+resumes as a new company, floods keyword searches with control characters beside a bystander's (start
+the service with --seed-scale 100 for it, and on 2-3 processors: `taskset -c 0-2 kelvaro-service …`),
+logs in 300 times, remarks 200 times, looks at the log's files (--data) and standard error
+(--service-stderr), and asks for codes from 39 addresses of one IPv6 /64 (--ipv6-url of a service
+started with `--bind ::`, --ipv6-prefix of a /64 routed to this machine).
 """
 import argparse
 import hashlib
@@ -1377,7 +1384,8 @@ def longLoginNames():
 
 
 def downloadShares():
-    """A company registered a minute ago downloads resumes 1-120 from one address."""
+    """A company registered a minute ago downloads 120 public resumes (as the resume search lists them)
+    from one address."""
     source, stamp = freshAddress(), int(time.time()) % 1000000
     name = f"d{stamp}"
     post([("mact", "reg"), ("utype", "1"), ("act", "email_reg"), ("username", name), ("email", name + "@example.com"),
@@ -1387,8 +1395,12 @@ def downloadShares():
           ("companyname", f"下载测试{stamp}"), ("nature", "2"), ("trade", "1"), ("scale", "2"), ("district", "4"),
           ("sdistrict", "104"), ("address", "海淀区中关村大街1号"), ("contents", "软件开发"), ("contact", "王先生"),
           ("telephone", "010-12345678"), ("email", name + "@example.com")], cookie, source=source)
+    listed = []
+    for page in range(3):
+        reply = post([("mact", "resumevideo"), ("start", str(page)), ("row", "50")], source=source)[0]
+        listed += [row["id"] for row in ((reply or {}).get("data") or []) if isinstance(row, dict)]
     answers, phones, started = {}, 0, time.monotonic()
-    for rid in range(1, 121):
+    for rid in listed[:120]:
         reply = post([("mact", "user_download_resume"), ("username", name), ("userpwd", "secret1"),
                       ("rid", str(rid))], source=source)[0]
         answers[message(reply)] = answers.get(message(reply), 0) + 1
@@ -1399,8 +1411,8 @@ def downloadShares():
     seconds = time.monotonic() - started
     downloaded = answers.get("下载成功，可查看联系方式", 0)
     again = message(post([("mact", "user_download_resume"), ("username", name), ("userpwd", "secret1"),
-                          ("rid", "3")], source=source)[0])
-    report("R5.5", "a new company downloading resumes 1-120 from one address",
+                          ("rid", str(listed[0] if listed else 0))], source=source)[0])
+    report("R5.5", f"a new company downloading {min(len(listed), 120)} listed resumes from one address",
            0 < downloaded <= 50 and "今日下载简历次数已达上限，请明天再试" in answers,
            f"{downloaded} downloaded ({phones} phone numbers shown) in {seconds:.1f} s, then " +
            ", ".join(f"\"{m}\" x{c}" for m, c in answers.items() if m != "下载成功，可查看联系方式") +
@@ -1523,8 +1535,9 @@ def rowBounds():
 
 
 def codesPerNetwork():
-    """Codes asked for from 39 addresses of one IPv6 /64 (--ipv6-url, a service listening on IPv6, and
-    --ipv6-prefix, a /64 this machine answers for: `ip -6 route add local <prefix>::/64 dev lo`)."""
+    """Codes asked for from 39 addresses of one IPv6 /64: --ipv6-url, the service listening on IPv6
+    (`--bind ::`), and --ipv6-prefix, a /64 this machine answers for (`ip -6 route add local
+    <prefix>::/64 dev lo`); the requests are sent from addresses of it (IP_FREEBIND)."""
     if not ARGS.ipv6_url or not ARGS.ipv6_prefix:
         print("item R5.8: codes per IPv6 network: skipped (needs --ipv6-url and --ipv6-prefix)")
         return
@@ -1534,19 +1547,27 @@ def codesPerNetwork():
     for i in range(39):
         body = "&&".join(f"{k}={v}" for k, v in [("phonekey", ARGS.phonekey), ("mact", "reg"), ("act", "send_code"),
                                                  ("utype", "2"), ("mobile", f"1360050{(stamp + i) % 10000:04d}")])
-        connection = http.client.HTTPConnection(url.hostname, url.port or 80, timeout=30,
-                                                source_address=(f"{ARGS.ipv6_prefix}::{i + 1:x}", 0))
+        request = (f"POST /sphone/index.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                   f"Content-Type: application/x-www-form-urlencoded\r\nContent-Length: {len(body.encode())}\r\n\r\n"
+                   ).encode() + body.encode()
+        s = socket.socket(socket.AF_INET6, socket.SOCK_STREAM)
         try:
-            connection.request("POST", "/sphone/index.php", body.encode(),
-                               {"Content-Type": "application/x-www-form-urlencoded"})
-            reply = json.loads(connection.getresponse().read())
-        except (OSError, http.client.HTTPException, ValueError) as error:
-            reply = {"errormsg": f"({error})"}
+            s.setsockopt(socket.SOL_IP, 15, 1)  # IP_FREEBIND: an address of the /64 not set on an interface
+            s.settimeout(30)
+            s.bind((f"{ARGS.ipv6_prefix}::{i + 1:x}", 0))
+            s.connect((url.hostname, url.port or 80))
+            s.sendall(request)
+            reply = b""
+            while chunk := s.recv(65536):
+                reply += chunk
+            answer = message(json.loads(reply.split(b"\r\n\r\n", 1)[1]))
+        except (OSError, ValueError, IndexError) as error:
+            answer = f"({error})"
         finally:
-            connection.close()
-        answers[message(reply)] = answers.get(message(reply), 0) + 1
+            s.close()
+        answers[answer] = answers.get(answer, 0) + 1
     sent = answers.get("验证码已发送", 0)
-    report("R5.8", f"codes asked for by 39 addresses of {ARGS.ipv6_prefix}::/64", sent <= 30,
+    report("R5.8", f"codes asked for by 39 addresses of {ARGS.ipv6_prefix}::/64", 0 < sent <= 30,
            ", ".join(f"\"{m}\" x{c}" for m, c in answers.items()))
 
 # ---- fourth round: connections held open by a few addresses, memory, byte ranges, where codes go (items
