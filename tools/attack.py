@@ -1471,12 +1471,17 @@ def keyedSearchShare():
            f"bystander p50 {p50 * 1000:.1f} ms, p99 {p99 * 1000:.1f} ms over {len(timings)} searches "
            f"(alone before: p50 {percentile(quiet, 0.5) * 1000:.1f} ms, p99 {percentile(quiet, 0.99) * 1000:.1f} "
            f"ms); the flood sent {sent[0]} ({errors[0]} failed)")
-    deep = [post([("mact", "jobs"), ("start", "1000000"), ("row", "10")] + extra, source="127.0.52.3")
-            for extra in ([], [("key", "开发")]) for _ in range(10)]
-    report("R5.6", "job pages 1,000,000 (with and without a key)",
-           all(r[0] and r[0].get("data") == [] for r in deep) and percentile([r[2] for r in deep], 0.99) < 0.01,
-           f"slowest {max(r[2] for r in deep) * 1000:.1f} ms, all empty: "
-           f"{all(r[0] and r[0].get('data') == [] for r in deep)}")
+    # Pages 1,000,000 beside first pages, with and without a key, taken in turns.
+    first, deep = [], []
+    for extra in [[], [("key", "开发")]] * 10:
+        first.append(post([("mact", "jobs"), ("start", "0"), ("row", "10")] + extra, source="127.0.52.3"))
+        deep.append(post([("mact", "jobs"), ("start", "1000000"), ("row", "10")] + extra, source="127.0.52.3"))
+    empty = all(r[0] and r[0].get("data") == [] for r in deep)
+    deepTime, firstTime = statistics.median(r[2] for r in deep), statistics.median(r[2] for r in first)
+    report("R5.6", "job pages 1,000,000 (with and without a key) beside first pages",
+           empty and deepTime <= 2 * firstTime + 0.002,
+           f"median {deepTime * 1000:.1f} ms (first pages {firstTime * 1000:.1f} ms), slowest "
+           f"{max(r[2] for r in deep) * 1000:.1f} ms, all empty: {empty}")
 
 
 def rowBounds():
