@@ -115,7 +115,7 @@ void BM_PostControllerKeptAlive(benchmark::State& state) {
     const std::string url = InitData::Path();
     for (auto _ : state) {
         Reply reply = PostController().connectUrlData(url, classifyForm().body());
-        if (!reply.passes(Test::StatusNotZero, Alert::Silent)) state.SkipWithError("no reply");
+        if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent)) state.SkipWithError("no reply");
         benchmark::DoNotOptimize(reply.data().size());
     }
 }
@@ -176,7 +176,8 @@ void BM_ClientOverheadRatio(benchmark::State& state) {
 
             start = Clock::now();
             Reply checked = PostController().connectUrlData(url, classifyForm().body());
-            if (!checked.passes(Test::StatusNotZero, Alert::Silent)) state.SkipWithError("no reply");
+            if (!checked.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent))
+                state.SkipWithError("no reply");
             if (counted) transport.push_back(micros(start));
         }
         curl_easy_cleanup(curl);

@@ -103,10 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     reply.status();
     reply.errormsg();
     reply.member("total");
-    const bool notZero = reply.passes(Test::StatusNotZero, Alert::Silent);
-    const bool isOne = reply.passes(Test::StatusIsOne, Alert::Silent);
+    const bool notZero = reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent);
+    const bool isOne = reply.passes(Reply::Test::StatusIsOne, Reply::Alert::Silent);
     check(!isOne || notZero);
-    check(reply.passes(Test::None, Alert::Silent));
+    check(reply.passes(Reply::Test::None, Reply::Alert::Silent));
 
     fillRecords(reply.data());
     if (reply.data().is_array()) {

@@ -42,7 +42,7 @@ PhoneVerification::PhoneVerification(std::string_view mact, const std::string& u
 }
 
 std::optional<T_Verify> PhoneVerification::result(const Reply& reply) const {
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return std::nullopt;
     if (!readsState_) return T_Verify{};
     static constexpr Binding<T_Verify> kState[] = {{"mobile", &T_Verify::mobile},
                                                    {"mobile_audit", &T_Verify::mobile_audit}};

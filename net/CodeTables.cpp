@@ -22,6 +22,7 @@ Bindings<T_category> validityRows() {
 std::optional<std::vector<T_category>> CodeTables::classify(const std::string& categorytype, int parentid,
                                                             Names names) const {
     auto reply = post(Form("classify").add("categorytype", categorytype).add("parentid", parentid));
-    if (!reply.passes(Test::StatusNotZero, Alert::Silent) || !reply.hasRows()) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent) || !reply.hasRows())
+        return std::nullopt;
     return reply.rows(names == Names::Category ? T_category::fields() : validityRows());
 }

@@ -26,7 +26,7 @@ std::optional<std::vector<T_ApplyJob>> ITF_Apply::applyJobByUser(const T_User& u
         form.add("act", "app_save").add("rid", rid).add("jid", jid);
     }
     auto reply = post(form);
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return std::nullopt;
     if (!choosing) return std::vector<T_ApplyJob>{};
     if (!reply.hasRows()) return std::nullopt;
     return reply.rows(T_ApplyJob::resumeChoices());
@@ -34,17 +34,17 @@ std::optional<std::vector<T_ApplyJob>> ITF_Apply::applyJobByUser(const T_User& u
 
 int ITF_Apply::collectJobByUser(const T_User& user, int jid) {
     auto reply = post(Form("user_favorites_job").addUser(user).add("jid", jid));
-    return reply.passes(Test::StatusNotZero, Alert::OnFailure) ? entryId(reply, "did") : 0;
+    return reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure) ? entryId(reply, "did") : 0;
 }
 
 int ITF_Apply::downloadResumeByUser(const T_User& user, int rid) {
     auto reply = post(Form("user_download_resume").addUser(user).add("rid", rid));
-    return reply.passes(Test::StatusNotZero, Alert::OnFailure) ? entryId(reply, "did") : 0;
+    return reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure) ? entryId(reply, "did") : 0;
 }
 
 int ITF_Apply::collectResumeByUser(const T_User& user, int rid) {
     auto reply = post(Form("user_favorites_resume").addUser(user).add("rid", rid));
-    return reply.passes(Test::StatusNotZero, Alert::OnFailure) ? entryId(reply, "did") : 0;
+    return reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure) ? entryId(reply, "did") : 0;
 }
 
 int ITF_Apply::companyReplyByUser(const T_User& user, int pid, int jid, int replyId,
@@ -58,5 +58,5 @@ int ITF_Apply::companyReplyByUser(const T_User& user, int pid, int jid, int repl
                           .add("jobs_id", jid)
                           .add("reply_id", replyId)
                           .add("reply_id_cn", replyIdCn));
-    return reply.passes(Test::StatusNotZero, Alert::OnFailure) ? entryId(reply, "reply_id") : 0;
+    return reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure) ? entryId(reply, "reply_id") : 0;
 }

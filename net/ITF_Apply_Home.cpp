@@ -38,7 +38,7 @@ void keepFirstSubsite(const base::Json& data) {
 
 std::optional<T_Ads> ITF_Apply::getAds(int subsiteId) {
     auto reply = post(Form("ad").add("act", "welcome").add("subsite_id", subsiteId));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return std::nullopt;
     T_Ads ad;
     ad.img_path =
         reply.readData([](const auto& data) { return record::textOf(data); }).value_or(std::string());
@@ -47,7 +47,8 @@ std::optional<T_Ads> ITF_Apply::getAds(int subsiteId) {
 
 std::optional<ITF_Apply::Home> ITF_Apply::getIndexfocus(int subsiteId) {
     auto reply = post(Form("index").add("subsite_id", subsiteId));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure) || !reply.dataIsObject()) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure) || !reply.dataIsObject())
+        return std::nullopt;
     const T_index lists = T_index::from(reply.data());
     Home home;
     home.ad_list = adPaths(lists.arr_ad);
@@ -73,6 +74,7 @@ std::optional<std::vector<T_MapJob>> ITF_Apply::mapSearchByLat(float lat, float 
                           .addReal("lat", static_cast<double>(lat))
                           .addReal("lon", static_cast<double>(lon))
                           .add("distance", distance));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure) || !reply.dataIsArray()) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure) || !reply.dataIsArray())
+        return std::nullopt;
     return reply.rows(T_MapJob::fields());
 }

@@ -18,7 +18,7 @@ std::optional<T_User> memberOf(const Reply& reply) {
         {"username", &T_User::username},
         {"utype", &T_User::utype},
     };
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return std::nullopt;
     return reply.record(kMember);
 }
 
@@ -70,7 +70,7 @@ std::optional<T_Verify> ITF_Apply::sendCodeByType(int utype, const std::string& 
         {"verify_mobile", &T_Verify::mobile},
     };
     auto reply = post(Form("reg").add("act", "send_code").add("utype", utype).add("mobile", mobile));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return std::nullopt;
     return reply.record(kCode);
 }
 
@@ -89,7 +89,7 @@ bool ITF_Apply::setPwdByType(int channel, const std::string& phone, const std::s
             .add("password_two", pwd_two)
             .add(addressField, phone);
     }
-    return post(form).passes(Test::StatusNotZero, Alert::OnFailure);
+    return post(form).passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure);
 }
 
 std::optional<T_User> ITF_Apply::connectAgencyBytype(int type, const std::string& uid,
@@ -130,7 +130,7 @@ std::optional<T_User> ITF_Apply::connectAgencyBytype(int type, const std::string
         {"userpwd", &T_User::userpwd},
     };
     auto reply = post(form.addDeviceId());
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return std::nullopt;
     return reply.record(kOutsideMember);
 }
 

@@ -30,7 +30,8 @@ void addProfileFields(Form& form, const T_Company& company) {
 
 // A login reply's member; `userpwd` is left to the caller.
 std::optional<T_User> memberOf(const Reply& reply) {
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure) || !reply.dataIsObject()) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure) || !reply.dataIsObject())
+        return std::nullopt;
     return reply.record(T_User::fields());
 }
 
@@ -56,15 +57,16 @@ std::optional<T_Company> ITF_Company::companyProfileByUser(const T_User& user,
     if (company) addProfileFields(form, *company);
     form.add("act", !company ? "get" : company->ID < 1 ? "add" : "save");
     auto reply = post(form);
-    if (outcome) *outcome = Outcome::of(reply, Test::StatusNotZero);
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    if (outcome) *outcome = Outcome::of(reply, Reply::Test::StatusNotZero);
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return std::nullopt;
     if (company) return T_Company{};
     return companyOf(reply);
 }
 
 std::optional<T_CompanyCenter> ITF_Company::getCompanyCenterInfoByUser(const T_User& user) {
     auto reply = post(Form("company_index").addUser(user));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure) || !reply.dataIsObject()) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure) || !reply.dataIsObject())
+        return std::nullopt;
     return reply.record(T_CompanyCenter::fields());
 }
 
@@ -83,19 +85,19 @@ bool ITF_Company::editPasswordByUser(const T_User& user, const std::string& oldP
                           .add("oldpassword", oldPwd)
                           .add("password_one", pwdOne)
                           .add("password_two", pwdTwo));
-    return reply.passes(Test::StatusNotZero, Alert::OnFailure);
+    return reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure);
 }
 
 Outcome ITF_Company::companyPhotoByUsername(const std::string& username, const std::string& userpwd,
                                             const std::string& image) {
     if (username.empty() || userpwd.empty()) return Outcome::refused("用户名或密码为空，请重新登录");
     auto reply = postImage(Form("logo").add("username", username).add("userpwd", userpwd), image);
-    return Outcome::of(reply, Test::StatusNotZero);
+    return Outcome::of(reply, Reply::Test::StatusNotZero);
 }
 
 bool ITF_Company::loginOutByUsername(const std::string& username, const std::string& password) {
     auto reply = post(Form("loginout").add("username", username).add("userpwd", password));
-    return reply.passes(Test::StatusNotZero, Alert::OnFailure);
+    return reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure);
 }
 
 std::optional<T_User> ITF_Company::loginByUsername(const std::optional<std::string>& username,

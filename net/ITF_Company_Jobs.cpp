@@ -42,7 +42,8 @@ const auto kIsNull = [](const auto& value) { return record::isNull(value); };
 // The list replies are silent.
 template <class R>
 std::optional<std::vector<R>> rowsOf(const Reply& reply, Bindings<R> bindings) {
-    if (!reply.passes(Test::StatusNotZero, Alert::Silent) || !reply.dataIsArray()) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent) || !reply.dataIsArray())
+        return std::nullopt;
     return reply.rows(bindings);
 }
 
@@ -65,7 +66,7 @@ int ITF_Company::companyAddJobsByUser(const T_User& user, const std::optional<T_
     form.addUser(user).add("act", job ? "save" : "add");
     if (job) addJobFields(form, *job, SiteAfter::DistrictText);
     auto reply = post(form);
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return 0;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return 0;
     return reply.readData([key = job ? "pid" : "add_mode"](const auto& data) {
         const auto value = record::memberOf(data, key);
         return value ? record::intOf(*value).value_or(0) : 0;
@@ -98,19 +99,22 @@ std::optional<T_AddJob> ITF_Company::editJobsByUser(const T_User& user, int jid,
         form.add("id", jid);
     }
     auto reply = post(form);
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Object)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure, Reply::Holds::Object))
+        return std::nullopt;
     return jobOf(reply);
 }
 
 std::optional<T_AddJob> ITF_Company::jobsShowByID(int id) {
     auto reply = post(Form("jobs_show").add("id", id));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Object)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure, Reply::Holds::Object))
+        return std::nullopt;
     return jobOf(reply);
 }
 
 std::optional<T_Company> ITF_Company::companyShowByID(int id, int jid) {
     auto reply = post(Form("company_show").add("id", id).add("jid", jid));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Object)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure, Reply::Holds::Object))
+        return std::nullopt;
     return companyOf(reply);
 }
 
@@ -141,11 +145,12 @@ std::optional<std::vector<T_AddJob>> ITF_Company::companyJobListByID(int id, int
 
 std::optional<std::string> ITF_Company::refreshJobByUser(const T_User& user, int jid) {
     auto reply = post(Form("refresh_job").addUser(user).add("id", jid));
-    if (!reply.passes(Test::StatusNotZero, Alert::Silent) || reply.readData(kIsNull)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent) || reply.readData(kIsNull))
+        return std::nullopt;
     return reply.readMember("errormsg", [](const auto& value) { return record::textOf(value); });
 }
 
 bool ITF_Company::deleteJobsBy(const T_User& user, int jid) {
     auto reply = post(Form("delete_jobs").addUser(user).add("id", jid));
-    return reply.passes(Test::StatusNotZero, Alert::OnFailure);
+    return reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure);
 }

@@ -61,7 +61,7 @@ Bindings<T_ApplyJob> sharedRowFields() {
 
 // The silent lists: none on status 0 or when data is no array.
 bool hasList(const Reply& reply) {
-    return reply.passes(Test::StatusNotZero, Alert::Silent) && reply.dataIsArray();
+    return reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent) && reply.dataIsArray();
 }
 
 // The shared rows' times keep their dates only.

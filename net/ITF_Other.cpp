@@ -17,7 +17,7 @@ bool isText(const base::JsonValue& value) {
 
 int ITF_Other::suggestByInfotype(int infotype, const std::string& feedback, const std::string& tel) {
     auto reply = post(Form("suggest").add("infotype", infotype).add("feedback", feedback).add("tel", tel));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return 0;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return 0;
     return reply.readData([](const auto& data) {
         const auto id = record::memberOf(data, "id");
         return id ? record::intOf(*id).value_or(0) : 0;
@@ -26,7 +26,7 @@ int ITF_Other::suggestByInfotype(int infotype, const std::string& feedback, cons
 
 std::optional<T_AboutUs> ITF_Other::aboutUsByActType(int actType) {
     auto reply = post(Form("about_us").add("act", actType == 0 ? "about" : "version"));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return std::nullopt;
     return reply.readData([](const auto& data) {
         T_AboutUs about;
         if (isText(data)) {
@@ -40,7 +40,7 @@ std::optional<T_AboutUs> ITF_Other::aboutUsByActType(int actType) {
 
 std::optional<std::string> ITF_Other::upgrade(const std::string& version) {
     auto reply = post(Form("upgrade_ios").add("version", version));
-    if (!reply.passes(Test::StatusNotZero, Alert::Silent)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent)) return std::nullopt;
     return reply.readData([](const auto& data) -> std::optional<std::string> {
         if (!isText(data)) return std::nullopt;
         auto text = record::textOf(data);

@@ -53,13 +53,13 @@ std::vector<T_Subsite> ITF_Other::getCompanyNature() {
 
 std::optional<std::vector<T_Subsite>> ITF_Other::getSubSite() {
     auto reply = post(Form("subsite_district").add("categorytype", "subsite"));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return std::nullopt;
     return reply.rows(siteRows());
 }
 
 std::optional<std::vector<T_Subsite>> ITF_Other::getJobAdress() {
     auto reply = post(Form("classify_company_district").add("categorytype", "subsite"));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return std::nullopt;
     return reply.rows(attributeRows());
 }
 
@@ -72,6 +72,6 @@ std::optional<std::vector<T_Subsite>> ITF_Other::getDistrictBySubsiteID(int subs
         form.add("parentid", parentid);
     }
     auto reply = post(form);
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return std::nullopt;
     return reply.rows(districtRows());
 }

@@ -123,7 +123,8 @@ T_Resume microResumeFrom(const Value& data) {
 // holds no post.
 template <class Read>
 auto loadedPost(const Reply& reply, Read read) -> std::optional<decltype(read(base::Json()))> {
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure) || !reply.dataIsObject()) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure) || !reply.dataIsObject())
+        return std::nullopt;
     return reply.readData(read);
 }
 
@@ -136,13 +137,15 @@ std::optional<std::vector<T_Jobfair>> ITF_Other::jobfairByStart(int start, int r
                                                                 int subsiteID) {
     auto reply = post(
         Form("jobfair").add("start", start).add("row", row).add("settr", settr).add("subsite_id", subsiteID));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure, Reply::Holds::Array))
+        return std::nullopt;
     return reply.rows(T_Jobfair::listFields());
 }
 
 std::optional<T_Jobfair> ITF_Other::jobfairShowByID(int ID) {
     auto reply = post(Form("jobfair_show").add("id", ID));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Object)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure, Reply::Holds::Object))
+        return std::nullopt;
     return reply.record(T_Jobfair::fields());
 }
 
@@ -152,27 +155,31 @@ std::optional<std::vector<T_News>> ITF_Other::newsByStart(int start, int row, in
                           .add("row", row)
                           .add("type_id", type_id)
                           .add("subsite_id", subsite));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure, Reply::Holds::Array))
+        return std::nullopt;
     return reply.rows(T_News::listFields());
 }
 
 std::optional<T_News> ITF_Other::newsShowByID(int ID) {
     auto reply = post(Form("news_show").add("id", ID));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Object)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure, Reply::Holds::Object))
+        return std::nullopt;
     return reply.record(T_News::fields());
 }
 
 std::optional<std::vector<T_Simple>> ITF_Other::simpleZhaoPinByStart(int start, int row,
                                                                      const std::string& key, int subsiteid) {
     auto reply = post(microPage("simple_list", start, row, key, subsiteid));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure, Reply::Holds::Array))
+        return std::nullopt;
     return reply.rows(T_Simple::fields());
 }
 
 std::optional<std::vector<T_Simple>> ITF_Other::SimpleResumeByStart(int start, int row,
                                                                     const std::string& key, int subsiteid) {
     auto reply = post(microPage("simple_resume_list", start, row, key, subsiteid));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure, Reply::Holds::Array))
+        return std::nullopt;
     return reply.rows(T_Simple::fields());
 }
 
@@ -196,7 +203,7 @@ std::optional<T_AddJob> ITF_Other::simpleZhaopinOperationByID(int ID, const std:
     }
     auto reply = post(form);
     if (act == MicroAct::Get) return loadedPost(reply, kMicroJob);
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return std::nullopt;
     return T_AddJob{};
 }
 
@@ -227,7 +234,7 @@ std::optional<T_Resume> ITF_Other::simpleResumeOperationByID(int ID, const std::
     }
     auto reply = post(form);
     if (act == MicroAct::Get) return loadedPost(reply, kMicroResume);
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return std::nullopt;
     return T_Resume{};
 }
 

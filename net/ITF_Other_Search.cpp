@@ -116,7 +116,8 @@ std::optional<std::vector<T_ApplyJob>> ITF_Other::searchResumeByStart(
                           .add("current", current)
                           .add("subsite_id", subsiteid)
                           .add("skill", skill));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure, Reply::Holds::Array))
+        return std::nullopt;
     return reply.rows(resumeRows());
 }
 
@@ -126,7 +127,8 @@ std::optional<std::vector<T_Skill>> ITF_Other::searchSkillByStart(int start, int
     form.add("subsite_id", subsiteid).add("start", start).add("row", row);
     if (skill) form.add("key", *skill);
     auto reply = post(form);
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure, Reply::Holds::Array))
+        return std::nullopt;
     return reply.rows(skillRows());
 }
 
@@ -144,7 +146,7 @@ std::optional<std::vector<T_CompanyList>> ITF_Other::searchCompanyListByCitycate
     if (key) form.add("key", *key);
     auto reply = post(form);
     if (!reply.received()) return std::nullopt;
-    if (!reply.passes(Test::StatusNotZero, Alert::Silent)) {
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent)) {
         companyListAlert(reply.errormsg());
         return std::nullopt;
     }
@@ -166,19 +168,20 @@ std::optional<std::vector<T_ApplyJob>> ITF_Other::searchJobByStart(
                           .add("education", education)
                           .add("key", key)
                           .add("subsite_id", subsiteid));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Array)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure, Reply::Holds::Array))
+        return std::nullopt;
     return reply.rows(jobRows());
 }
 
 std::optional<std::vector<T_AddJob>> ITF_Other::shakeByMap_x(double map_x, double map_y) {
     auto reply = post(Form("shake").addReal("map_x", map_x).addReal("map_y", map_y));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return std::nullopt;
     return reply.rows(shakeRows());
 }
 
 std::optional<std::vector<std::string>> ITF_Other::getHotWord() {
     auto reply = post(Form("hotword"));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return std::nullopt;
     return reply.readData([](const auto& data) {
         std::vector<std::string> words;
         record::forEachElement(data, [&](const auto& element) {

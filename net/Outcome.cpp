@@ -2,8 +2,8 @@
 
 #include "net/Reply.h"
 
-Outcome Outcome::of(const Reply& reply, Test test) {
+Outcome Outcome::of(const Reply& reply, Reply::Test test) {
     if (!reply.received()) return noReply();
-    if (reply.passes(test, Alert::Silent)) return done(reply.errormsg());
+    if (reply.passes(test, Reply::Alert::Silent)) return done(reply.errormsg());
     return refused(reply.errormsg());
 }

@@ -2,8 +2,7 @@
 #include <string>
 #include <utility>
 
-class Reply;
-enum class Test;
+#include "net/Reply.h"
 
 // The result of an action whose caller must tell success, a refusal and a missing reply apart:
 // done (with the service's message), refused (with the service's or our own message, to show), or no
@@ -21,5 +20,5 @@ struct Outcome {
     static Outcome noReply() { return {NoReply, {}}; }
     // No reply: NoReply. A reply that passes `test`: Done, else Refused; both with its errormsg.
     // Shows nothing itself.
-    static Outcome of(const Reply& reply, Test test);
+    static Outcome of(const Reply& reply, Reply::Test test);
 };

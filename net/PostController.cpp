@@ -177,7 +177,8 @@ bool PostController::loginByUsername(const std::string& username, const std::str
         form.add("username", username).add("password", password);
     }
     form.addDeviceId();
-    return connectUrlData(Session::Path(), form.body()).passes(Test::StatusIsOne, Alert::Silent);
+    return connectUrlData(Session::Path(), form.body())
+        .passes(Reply::Test::StatusIsOne, Reply::Alert::Silent);
 }
 
 std::string PostController::stringFromDate(int64_t secondsSince1970) {

@@ -10,25 +10,6 @@
 #include "base/JsonDocument.h"
 #include "records/Record.h"
 
-// The success tests of request methods.
-enum class Test {
-    StatusNotZero,  // the integer value of `status` is not 0 (status 2 passes)
-    StatusIsOne,    // `status` is exactly 1
-    None,           // any reply passes
-};
-
-// What a request method does when its test fails.
-enum class Alert {
-    OnFailure,  // shows `errormsg` in the standard alert
-    Silent,
-};
-
-// What a reply's `data` must be for the three-argument Reply::passes().
-enum class Holds {
-    Object,
-    Array,
-};
-
 // One normalised reply {status, data, errormsg, ...}, or none when the transport got no usable reply
 // (no network, no reply, unreadable reply: the transport has already shown its throttled alert).
 //
@@ -38,6 +19,25 @@ enum class Holds {
 // the tree from it once, on first use: they are for the callers that hand the raw JSON on.
 class Reply {
   public:
+    // The success tests of request methods.
+    enum class Test {
+        StatusNotZero,  // the integer value of `status` is not 0 (status 2 passes)
+        StatusIsOne,    // `status` is exactly 1
+        None,           // any reply passes
+    };
+
+    // What a request method does when its test fails.
+    enum class Alert {
+        OnFailure,  // shows `errormsg` in the standard alert
+        Silent,
+    };
+
+    // What a reply's `data` must be for the three-argument Reply::passes().
+    enum class Holds {
+        Object,
+        Array,
+    };
+
     // NOLINTNEXTLINE(bugprone-exception-escape): an empty base::Json is made without throwing
     Reply() = default;  // no reply
     explicit Reply(base::Json normalised) : json_(std::move(normalised)), received_(true) {}

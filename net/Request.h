@@ -13,7 +13,7 @@ struct T_User;
 //     std::optional<T_User> T_Interface::loginByOPenID(const std::string& openId) {
 //         auto reply = post(Form("login").add("act", "username_login").add("agency_id", openId)
 //                                        .addDeviceId());
-//         if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+//         if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return std::nullopt;
 //         return reply.record(T_User::fields());
 //     }
 class Request {

@@ -10,10 +10,11 @@ std::optional<T_User> T_Interface::loginByUsername(const std::optional<std::stri
     auto reply = post(loginForm(username, password, mobile, veritycode));
     if (loginBy(username, password, veritycode) == LoginBy::CodeRequest) {
         // The code request only tells whether the service sent the code.
-        if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+        if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return std::nullopt;
         return reply.record(T_User::fields());
     }
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Object)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure, Reply::Holds::Object))
+        return std::nullopt;
     T_User user = reply.record(T_User::fields());
     user.userpwd = password.value_or("");
     return user;
@@ -24,13 +25,14 @@ std::optional<T_User> T_Interface::loginByOPenID(const std::string& openId, cons
     form.add("act", "username_login").add("agency_id", openId);
     if (!accessKey.empty()) form.add("userpwd", accessKey);
     auto reply = post(form.addDeviceId());
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure, Holds::Object)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure, Reply::Holds::Object))
+        return std::nullopt;
     return reply.record(T_User::fields());
 }
 
 bool T_Interface::loginOutByUsername(const std::string& username, const std::string& password) {
     auto reply = post(Form("loginout").add("username", username).add("userpwd", password));
-    return reply.passes(Test::StatusNotZero, Alert::OnFailure);
+    return reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure);
 }
 
 bool T_Interface::editPasswordByUsername(const std::string& username, const std::string& userpwd,
@@ -42,7 +44,7 @@ bool T_Interface::editPasswordByUsername(const std::string& username, const std:
                           .add("oldpassword", oldPwd)
                           .add("password_one", pwdOne)
                           .add("password_two", pwdTwo));
-    return reply.passes(Test::StatusNotZero, Alert::OnFailure);
+    return reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure);
 }
 
 std::optional<T_Verify> T_Interface::personalVerifyByUsername(const std::string& username,
@@ -55,6 +57,7 @@ std::optional<T_Verify> T_Interface::personalVerifyByUsername(const std::string&
 
 std::optional<T_UserCenter> T_Interface::getUserCenterInfByUser(const T_User& user) {
     auto reply = post(Form("personal_index").addUser(user));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure) || !reply.dataIsObject()) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure) || !reply.dataIsObject())
+        return std::nullopt;
     return reply.record(T_UserCenter::fields());
 }

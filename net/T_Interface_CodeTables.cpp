@@ -10,6 +10,6 @@ std::optional<std::vector<T_category>> T_Interface::classify(const std::string& 
 
 std::optional<std::vector<T_category>> T_Interface::getSubSite() {
     auto reply = post(Form("subsite_district").add("categorytype", "subsite"));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return std::nullopt;
     return reply.rows(T_category::fields());
 }

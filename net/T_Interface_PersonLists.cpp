@@ -8,7 +8,8 @@ namespace {
 // The person's lists are silent: none on status 0 and when "data" is no array.
 template <class R>
 std::optional<std::vector<R>> silentList(const Reply& reply, Bindings<R> fields) {
-    if (!reply.passes(Test::StatusNotZero, Alert::Silent) || !reply.dataIsArray()) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent) || !reply.dataIsArray())
+        return std::nullopt;
     return reply.rows(fields);
 }
 
@@ -67,7 +68,7 @@ std::optional<std::vector<T_Pms>> T_Interface::pmsByUsername(const std::string& 
         return silentList(post(form), T_Pms::fields());
     }
     form.add("act", "delete").add("pmid", pmid);
-    if (!post(form).passes(Test::StatusNotZero, Alert::Silent)) return std::nullopt;
+    if (!post(form).passes(Reply::Test::StatusNotZero, Reply::Alert::Silent)) return std::nullopt;
     return std::vector<T_Pms>{};
 }
 

@@ -24,7 +24,7 @@ void addPersonalData(Form& form, const T_Resume& resume, const char* nameField, 
 
 // A save is done only when the service took it (status not 0); a refusal shows its message.
 std::optional<T_Resume> savedOrNone(const Reply& reply) {
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return std::nullopt;
     return T_Resume{};
 }
 
@@ -50,7 +50,7 @@ int T_Interface::createUsername(const std::string& username, const std::string& 
         .add("sdistrict", resume.sdistrict)
         .add("district_cn", resume.district_cn);
     auto reply = post(form);
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return 0;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return 0;
     return reply.readData([](const auto& data) {
         const auto pid = record::memberOf(data, "pid");
         return pid ? record::intOf(*pid).value_or(0) : 0;
@@ -61,7 +61,8 @@ std::optional<T_Resume> T_Interface::getResumeByUsername(const std::string& user
                                                          const std::string& userpwd) {
     auto reply =
         post(Form("create_resume").add("username", username).add("userpwd", userpwd).add("act", "get"));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure) || !reply.dataIsObject()) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure) || !reply.dataIsObject())
+        return std::nullopt;
     return reply.record(T_Resume::fields());
 }
 
@@ -75,7 +76,8 @@ std::optional<T_Resume> T_Interface::personalUserInfo(const std::string& usernam
         return savedOrNone(post(form));
     }
     auto reply = post(form.add("act", "get"));
-    if (!reply.passes(Test::StatusNotZero, Alert::Silent) || !reply.dataIsObject()) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent) || !reply.dataIsObject())
+        return std::nullopt;
     return reply.record(T_Resume::personalDataFields());
 }
 
@@ -89,7 +91,8 @@ std::optional<T_Resume> T_Interface::resumeUserInfo(const std::string& username,
         return savedOrNone(post(form));
     }
     auto reply = post(form.add("act", "get"));
-    if (!reply.passes(Test::StatusNotZero, Alert::Silent) || !reply.dataIsObject()) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent) || !reply.dataIsObject())
+        return std::nullopt;
     return reply.record(T_Resume::fields());
 }
 

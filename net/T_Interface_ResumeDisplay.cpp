@@ -18,14 +18,15 @@ Form uploadForm(const char* mact, const std::string& username, const std::string
 
 // Taken when the status is not 0; a refusal, an expired session and a file that cannot be read alert.
 bool uploaded(const Reply& reply) {
-    return reply.passes(Test::StatusNotZero, Alert::OnFailure);
+    return reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure);
 }
 
 }  // namespace
 
 std::optional<T_ResumeTotal> T_Interface::resumeShowByPid(int pid) {
     auto reply = post(Form("show_resume").add("pid", pid));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure) || !reply.dataIsObject()) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure) || !reply.dataIsObject())
+        return std::nullopt;
     return reply.readData([](const auto& data) { return T_ResumeTotal::from(data); });
 }
 

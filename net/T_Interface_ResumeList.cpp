@@ -6,7 +6,8 @@
 std::optional<std::vector<T_ResumeList>> T_Interface::personalResumeListByUsername(
     const std::string& username, const std::string& password) {
     auto reply = post(Form("resume_list").add("username", username).add("userpwd", password));
-    if (!reply.passes(Test::StatusNotZero, Alert::Silent) || !reply.hasRows()) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent) || !reply.hasRows())
+        return std::nullopt;
     return reply.rows(T_ResumeList::fields());
 }
 
@@ -14,7 +15,7 @@ Outcome T_Interface::resumeRefreshByUsername(const std::string& username, const 
                                              int pid) {
     auto reply =
         post(Form("refresh_resume").add("username", username).add("userpwd", userpwd).add("pid", pid));
-    return Outcome::of(reply, Test::StatusIsOne);
+    return Outcome::of(reply, Reply::Test::StatusIsOne);
 }
 
 int T_Interface::resumeSetDisplayByUsername(const std::string& username, const std::string& userpwd, int pid,
@@ -27,7 +28,7 @@ int T_Interface::resumeSetDisplayByUsername(const std::string& username, const s
         form.add("act", "get");
     }
     auto reply = post(form);
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return 0;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return 0;
     if (display > 0) return display;
     static constexpr Binding<T_ResumeList> kVisibility[] = {{"display", &T_ResumeList::display}};
     return reply.record(kVisibility).display;
@@ -36,7 +37,7 @@ int T_Interface::resumeSetDisplayByUsername(const std::string& username, const s
 bool T_Interface::resumeDeleteByUsername(const std::string& username, const std::string& userpwd, int pid) {
     auto reply =
         post(Form("delete_resume").add("username", username).add("userpwd", userpwd).add("pid", pid));
-    return reply.passes(Test::StatusNotZero, Alert::Silent);
+    return reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent);
 }
 
 std::optional<std::vector<T_ShieldCompany>> T_Interface::resumeShieldCompanyByUsername(
@@ -52,7 +53,7 @@ std::optional<std::vector<T_ShieldCompany>> T_Interface::resumeShieldCompanyByUs
         form.add("act", "delete").add("sid", entry->ID);
     }
     auto reply = post(form);
-    if (!reply.passes(Test::StatusNotZero, Alert::Silent)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent)) return std::nullopt;
     if (entry) return std::vector<T_ShieldCompany>{};
     if (!reply.hasRows()) return std::nullopt;
     return reply.rows(T_ShieldCompany::fields());

@@ -14,12 +14,12 @@ Form memberForm(const char* mact, const std::string& username, const std::string
 
 // A save is done only when the service took it (status not 0); a refusal shows its message.
 bool saved(const Reply& reply) {
-    return reply.passes(Test::StatusNotZero, Alert::OnFailure);
+    return reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure);
 }
 
 // A read passes silently when the status is not 0 and "data" is an object.
 bool readPasses(const Reply& reply) {
-    return reply.passes(Test::StatusNotZero, Alert::Silent) && reply.dataIsObject();
+    return reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent) && reply.dataIsObject();
 }
 
 void addEntryFields(Form& form, const T_Education& entry) {
@@ -71,7 +71,7 @@ bool addSectionEntry(Form& form, const std::optional<Entry>& entry, const char* 
 // them, which needs "data" to be an array); refused with the service's message otherwise. Silent.
 template <class Entry>
 T_Interface::SectionEntries<Entry> sectionResult(const Reply& reply, bool lists) {
-    T_Interface::SectionEntries<Entry> result{Outcome::of(reply, Test::StatusNotZero), {}};
+    T_Interface::SectionEntries<Entry> result{Outcome::of(reply, Reply::Test::StatusNotZero), {}};
     if (!result.outcome) return result;
     if (reply.readData([](const auto& data) { return record::isNull(data); })) {
         result.outcome = Outcome::refused(reply.errormsg());
@@ -90,7 +90,8 @@ std::optional<T_ResumeComplete> T_Interface::personalResumeEditResumeByUsername(
                                                                                 const std::string& userpwd,
                                                                                 int pid) {
     auto reply = post(memberForm("edit_resume", username, userpwd, pid));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure) || !reply.dataIsObject()) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure) || !reply.dataIsObject())
+        return std::nullopt;
     return reply.record(T_ResumeComplete::fields());
 }
 
@@ -112,7 +113,7 @@ std::optional<T_Resume> T_Interface::PersonalSpecialtyByUsername(
 Outcome T_Interface::savePersonalSpecialty(const std::string& username, const std::string& userpwd, int pid,
                                            const std::string& specialty) {
     Form form = memberForm("edit_resume_specialty", username, userpwd, pid);
-    return Outcome::of(post(form.add("act", "save").add("specialty", specialty)), Test::StatusNotZero);
+    return Outcome::of(post(form.add("act", "save").add("specialty", specialty)), Reply::Test::StatusNotZero);
 }
 
 std::optional<std::string> T_Interface::resumeTitleByUsername(const std::string& username,

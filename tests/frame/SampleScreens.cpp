@@ -16,7 +16,7 @@
 bool SampleRequests::save(const std::string& name, const std::string& mobile, int education) const {
     const Reply reply =
         post(Form("sample_save").add("name", name).add("mobile", mobile).add("education", education));
-    return reply.passes(Test::StatusNotZero, Alert::OnFailure);
+    return reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure);
 }
 
 namespace {
@@ -31,7 +31,7 @@ constexpr Binding<SampleRow> kSampleRow[] = {{"title", &SampleRow::title}};
 
 std::optional<std::vector<std::string>> SampleRequests::page(int start, int rows) const {
     const Reply reply = post(Form("sample_list").add("start", start).add("row", rows));
-    if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+    if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return std::nullopt;
     std::vector<std::string> titles;
     for (SampleRow& row : reply.rows(kSampleRow)) titles.push_back(std::move(row.title));
     return titles;

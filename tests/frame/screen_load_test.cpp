@@ -31,7 +31,7 @@ class TitleRequest : public Request {
     explicit TitleRequest(const char* mact = "sample_title") : mact_(mact) {}
     std::optional<std::string> title() const {
         const Reply reply = post(Form(mact_));
-        if (!reply.passes(Test::StatusNotZero, Alert::OnFailure)) return std::nullopt;
+        if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return std::nullopt;
         return reply.data().value("title", std::string());
     }
 

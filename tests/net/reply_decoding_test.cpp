@@ -89,9 +89,10 @@ std::string seen(const std::variant<Reply, replydecoding::Failure>& decoded) {
     const Reply& reply = std::get<Reply>(decoded);
     std::ostringstream out;
     out << "status " << reply.status() << " errormsg [" << reply.errormsg() << "] message ["
-        << reply.message() << "] tests " << reply.passes(Test::StatusNotZero, Alert::Silent)
-        << reply.passes(Test::StatusIsOne, Alert::Silent) << reply.passes(Test::None, Alert::Silent)
-        << " data " << reply.dataIsObject() << reply.dataIsArray() << reply.hasRows() << "\n"
+        << reply.message() << "] tests " << reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent)
+        << reply.passes(Reply::Test::StatusIsOne, Reply::Alert::Silent)
+        << reply.passes(Reply::Test::None, Reply::Alert::Silent) << " data " << reply.dataIsObject()
+        << reply.dataIsArray() << reply.hasRows() << "\n"
         << recordsOf(reply, probeFields()) << "\n"
         << recordsOf(reply, T_User::fields()) << "\n"
         << recordsOf(reply, T_Subsite::fields()) << "\n"

@@ -135,7 +135,7 @@ TEST_F(TransportTest, ReplyTextsKeepTheirCharactersAndLineBreaks) {
 TEST_F(TransportTest, AnErrorMessageWithALineBreakIsShownWithTheLineBreak) {
     service.on("probe", Scripted::raw("{\"status\":0,\"data\":null,\"errormsg\":\"第一行\n第二行\"}"));
     Reply reply = post(Form("probe"));
-    EXPECT_FALSE(reply.passes(Test::StatusNotZero, Alert::OnFailure));
+    EXPECT_FALSE(reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure));
     const auto shown = alerts();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "提示");
@@ -166,9 +166,9 @@ TEST_F(TransportTest, DataShapesAndStatusForms) {
         ASSERT_TRUE(reply.received()) << c.body;
         EXPECT_EQ(reply.status(), c.status) << c.body;
         EXPECT_EQ(reply.data(), c.data) << c.body;
-        EXPECT_EQ(reply.passes(Test::StatusNotZero, Alert::Silent), c.notZero) << c.body;
-        EXPECT_EQ(reply.passes(Test::StatusIsOne, Alert::Silent), c.isOne) << c.body;
-        EXPECT_TRUE(reply.passes(Test::None, Alert::OnFailure)) << c.body;
+        EXPECT_EQ(reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent), c.notZero) << c.body;
+        EXPECT_EQ(reply.passes(Reply::Test::StatusIsOne, Reply::Alert::Silent), c.isOne) << c.body;
+        EXPECT_TRUE(reply.passes(Reply::Test::None, Reply::Alert::OnFailure)) << c.body;
     }
     EXPECT_TRUE(takeAlerts().empty());
 }
@@ -185,57 +185,67 @@ TEST_F(TransportTest, AReplyWithoutTheDataItMustHoldFailsLikeARefusal) {
     const Json object = Json::object();
     const Json array = Json::array();
     const std::vector<Case> cases = {
-        {"an object", {{"status", 1}, {"data", object}}, Holds::Object, Alert::OnFailure, true, {}},
-        {"an array", {{"status", 2}, {"data", array}}, Holds::Array, Alert::OnFailure, true, {}},
+        {"an object",
+         {{"status", 1}, {"data", object}},
+         Reply::Holds::Object,
+         Reply::Alert::OnFailure,
+         true,
+         {}},
+        {"an array",
+         {{"status", 2}, {"data", array}},
+         Reply::Holds::Array,
+         Reply::Alert::OnFailure,
+         true,
+         {}},
         {"an array for an object",
          {{"status", 1}, {"data", array}, {"errormsg", "无数据"}},
-         Holds::Object,
-         Alert::OnFailure,
+         Reply::Holds::Object,
+         Reply::Alert::OnFailure,
          false,
          {"无数据"}},
         {"null for an array",
          {{"status", 1}, {"data", nullptr}, {"errormsg", "无数据"}},
-         Holds::Array,
-         Alert::OnFailure,
+         Reply::Holds::Array,
+         Reply::Alert::OnFailure,
          false,
          {"无数据"}},
         {"an object for an array, silent",
          {{"status", 1}, {"data", object}, {"errormsg", "x"}},
-         Holds::Array,
-         Alert::Silent,
+         Reply::Holds::Array,
+         Reply::Alert::Silent,
          false,
          {}},
         {"a refusal alerts once",
          {{"status", 0}, {"data", nullptr}, {"errormsg", "已拒绝"}},
-         Holds::Object,
-         Alert::OnFailure,
+         Reply::Holds::Object,
+         Reply::Alert::OnFailure,
          false,
          {"已拒绝"}},
         {"an object for an array without a message",
          {{"status", 1}, {"data", object}},
-         Holds::Array,
-         Alert::OnFailure,
+         Reply::Holds::Array,
+         Reply::Alert::OnFailure,
          false,
          {"网络加载失败!"}},
         {"a refusal without a message",
          {{"status", 0}, {"data", nullptr}, {"errormsg", ""}},
-         Holds::Object,
-         Alert::OnFailure,
+         Reply::Holds::Object,
+         Reply::Alert::OnFailure,
          false,
          {"网络加载失败!"}},
         {"a refusal, silent",
          {{"status", 0}, {"data", object}, {"errormsg", "已拒绝"}},
-         Holds::Object,
-         Alert::Silent,
+         Reply::Holds::Object,
+         Reply::Alert::Silent,
          false,
          {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Reply(c.reply).passes(Test::StatusNotZero, c.alert, c.data), c.passes);
+        EXPECT_EQ(Reply(c.reply).passes(Reply::Test::StatusNotZero, c.alert, c.data), c.passes);
         EXPECT_EQ(takeAlerts(), c.alerts);
     }
-    EXPECT_FALSE(Reply().passes(Test::None, Alert::OnFailure, Holds::Object));
+    EXPECT_FALSE(Reply().passes(Reply::Test::None, Reply::Alert::OnFailure, Reply::Holds::Object));
     EXPECT_TRUE(takeAlerts().empty());
 }
 
@@ -262,7 +272,7 @@ TEST_F(TransportTest, FailuresGiveNoReplyAndTheirAlert) {
         service.on("probe", c.reply);
         Reply reply = post(Form("probe"));
         EXPECT_FALSE(reply.received()) << c.what;
-        EXPECT_FALSE(reply.passes(Test::None, Alert::OnFailure)) << c.what;
+        EXPECT_FALSE(reply.passes(Reply::Test::None, Reply::Alert::OnFailure)) << c.what;
         EXPECT_EQ(takeAlerts(), c.alerts) << c.what;
         EXPECT_EQ(service.count(), c.networkThere ? 1u : 0u) << c.what;
     }

@@ -50,7 +50,7 @@ const std::string kVideo(
 TEST_F(UploadTest, VideoBodyByteForByte) {
     const fs::path video = writeVideo(kVideo);
     Reply reply = PostController().connectUrlDataAndVideo(InitData::Path(), uploadFields(), video);
-    ASSERT_TRUE(reply.passes(Test::StatusNotZero, Alert::Silent));
+    ASSERT_TRUE(reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent));
 
     const std::string key = InitData::phonekey();
     const std::string expected =
@@ -78,7 +78,7 @@ TEST_F(UploadTest, VideoBodyByteForByte) {
 }
 
 TEST_F(UploadTest, ImageBodyByteForByte) {
-    ASSERT_TRUE(uploadImage().passes(Test::StatusNotZero, Alert::Silent));
+    ASSERT_TRUE(uploadImage().passes(Reply::Test::StatusNotZero, Reply::Alert::Silent));
     const std::string expected =
         "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"mact\"\r\n\r\nupload_photo\r\n"
         "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"phonekey\"\r\n\r\n" +
@@ -125,14 +125,14 @@ TEST_F(UploadTest, ContentHoldingTheBoundaryStaysInItsPart) {
 
 TEST_F(UploadTest, UploadWithoutFileOrWithAnUnreadableOne) {
     Reply bare = PostController().connectUrlDataAndVideo(InitData::Path(), uploadFields(), std::nullopt);
-    EXPECT_TRUE(bare.passes(Test::StatusNotZero, Alert::Silent));
+    EXPECT_TRUE(bare.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent));
     EXPECT_EQ(service.last().parts.size(), 6u);
 
     service.clear();
     Reply missing = PostController().connectUrlDataAndVideo(InitData::Path(), uploadFields(),
                                                             base::paths::documents() / "videos" / "gone.mp4");
     EXPECT_EQ(service.count(), 0u);
-    EXPECT_FALSE(missing.passes(Test::None, Alert::OnFailure));
+    EXPECT_FALSE(missing.passes(Reply::Test::None, Reply::Alert::OnFailure));
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{missing.errormsg()});
     EXPECT_FALSE(missing.errormsg().empty());
 }
@@ -246,7 +246,7 @@ TEST_F(UploadTest, ExpiredSessionLogsInSilentlyAndResends) {
 
         Reply reply = uploadImage();
         ASSERT_TRUE(reply.received()) << c.what;
-        EXPECT_EQ(reply.passes(Test::StatusNotZero, Alert::Silent), c.succeeds) << c.what;
+        EXPECT_EQ(reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent), c.succeeds) << c.what;
         EXPECT_EQ(reply.sessionExpired(), !c.succeeds) << c.what;
         if (!c.succeeds) EXPECT_FALSE(reply.errormsg().empty()) << c.what;
 
@@ -267,8 +267,8 @@ TEST_F(UploadTest, StatusTwoPassesOrdinaryRequestsWithoutALogin) {
     InitData::setUser(T_User{.username = "li", .userpwd = "secret"});
     service.on("resume_list", Scripted::status(2, Json::array()));
     Reply reply = PostController().connectUrlData(InitData::Path(), Form("resume_list").body());
-    EXPECT_TRUE(reply.passes(Test::StatusNotZero, Alert::OnFailure));
-    EXPECT_FALSE(reply.passes(Test::StatusIsOne, Alert::Silent));
+    EXPECT_TRUE(reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure));
+    EXPECT_FALSE(reply.passes(Reply::Test::StatusIsOne, Reply::Alert::Silent));
     EXPECT_EQ(service.count(), 1u);
 }
 

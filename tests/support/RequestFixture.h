@@ -36,9 +36,6 @@ class TempDataFolder {
 // standard alerts.
 class RequestFixture : public ::testing::Test {
   protected:
-    // The request layer's success tests, not the test framework's base class.
-    using Test = ::Test;
-
     RequestFixture();
     ~RequestFixture() override;
 
