@@ -10,8 +10,8 @@
 //   --zoom Z                      window pixels per phone pixel, 0.25 to 2 (1 when not given)
 //   --screenshot PATH             no window: launch, settle, write one PNG of the screen, exit
 //   --camera DEVICE|synthetic     the camera that records: a V4L2 device ("/dev/video0"), a device of
-//                                 another input format ("FORMAT:NAME"), or the synthetic stand-in; when
-//                                 not given, the machine's first V4L2 camera, else the stand-in
+//                                 another input format ("FORMAT:NAME"), or the simulator; when
+//                                 not given, the machine's first V4L2 camera, else the simulator
 struct CommandLine {
     std::string service;
     std::string camera;

@@ -80,7 +80,7 @@ bool displayAvailable() {
     return false;
 }
 
-// The camera and microphone the recording screen uses: a real one when it opens, else the stand-in;
+// The camera and microphone the recording screen uses: a real one when it opens, else the simulator;
 // chosen when a screen first asks for the devices, not at start.
 void chooseCamera(const std::string& camera) {
     media::configureCaptureDevicesOnFirstUse([camera] {

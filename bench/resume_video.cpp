@@ -152,7 +152,7 @@ void BM_FrameWhileRecording(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWhileRecording)->Arg(5)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
-// A take of `seconds` written through the capture stand-in on a manual clock (fast).
+// A take of `seconds` written through the capture simulator on a manual clock (fast).
 fs::path recordMovie(const fs::path& file, double seconds) {
     base::RunLoop& loop = base::RunLoop::main();
     auto clock = std::make_shared<base::ManualClock>();

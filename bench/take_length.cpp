@@ -2,7 +2,7 @@
 // of this program besides whatever else runs. Each take's held length (from startRecording to
 // stopRecording on the system clock) is set against the lengths ffprobe reads from the file (the
 // container, the picture and the sound); the worst difference is printed and must stay within 0.1 s.
-// Five takes come from the stand-in camera, five from the device layer (lavfi's test picture and sine,
+// Five takes come from the simulated camera, five from the device layer (lavfi's test picture and sine,
 // read as a V4L2 camera and a microphone are).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -114,7 +114,7 @@ void BM_TenTakesOnALoadedMachine(benchmark::State& state) {
             }
             const auto got = probe(file);
             for (double length : got) worst = std::max(worst, std::abs(length - held));
-            std::printf("%-13s %8.3f %8.3f %8.3f %8.3f %8.3f\n", device ? "device layer" : "stand-in",
+            std::printf("%-13s %8.3f %8.3f %8.3f %8.3f %8.3f\n", device ? "device layer" : "simulator",
                         lengths[i], held, got[0], got[1], got[2]);
         }
         std::printf("worst difference between held and recorded: %.3f s (limit 0.100 s)\n", worst);

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kPlaceholderLength = 1163;  // the service's stand-in picture, never cached
+constexpr size_t kPlaceholderLength = 1163;  // the service's placeholder picture, never cached
 constexpr double kDownloadTimeoutSeconds = 60;
 
 // The largest picture taken from the network: a few bytes of header must not cost a quarter of a

@@ -6,7 +6,7 @@
 
 // What a screen made by its class name takes from the screen that opens it. A screen that opens one of
 // another folder through ui::ClassRegistry looks for these on what it got, so the two folders need
-// not know each other's classes (a test's stand-in for the screen takes them too):
+// not know each other's classes (a test's stub of the screen takes them too):
 //
 //   auto preview = ui::ClassRegistry::make("Preview1ViewController");
 //   if (auto* entry = dynamic_cast<frame::ResumeShowEntry*>(preview.get())) entry->setPid(17);

@@ -32,8 +32,8 @@ struct ServiceConfig {
     // Applies <folder>/service.conf when it exists.
     void applyFile(const std::filesystem::path& folder, std::vector<std::string>& problems);
 
-    // The Weibo open API's user lookup, asked with GET; process-wide, so tests can point it at a
-    // stand-in.
+    // The Weibo open API's user lookup, asked with GET; process-wide, so tests can point it at the
+    // stand-in service.
     static constexpr std::string_view kDefaultWeiboUserShowUrl = "https://api.weibo.com/2/users/show.json";
     static std::string weiboUserShowUrl();
     static void setWeiboUserShowUrl(std::string url);

@@ -6,7 +6,7 @@
 #include <vector>
 
 // The small settings files of the data folder, written one setting to a line as `name=value`
-// (core's service.conf, the location stand-in's location.conf).
+// (core's service.conf, the location simulator's location.conf).
 namespace base {
 
 // One setting: its name and value, both trimmed, and "line N: ", the start of a problem about it.

@@ -16,7 +16,7 @@ namespace base {
 
 class Timer;
 
-// What a window (or a headless stand-in) plugs into the run loop. All calls but wake() come from the
+// What a window (or the headless host) plugs into the run loop. All calls but wake() come from the
 // main thread.
 class RunLoopHost {
   public:

@@ -8,7 +8,7 @@
 #include <vector>
 
 // What the login kits share: the URLs an outside application opens to return to this one, and the
-// sign-in sheet the stand-ins show when no outcome is scripted.
+// sign-in sheet the simulators show when no outcome is scripted.
 namespace kits::handback {
 
 std::string percentEncode(std::string_view text);

@@ -45,7 +45,7 @@ class ImagePickerDelegate {
 // A screen, presented modally, from which the user takes a picture.
 // - Photo library: the pictures (PNG, JPEG) of a folder, by name, in a grid of tiles; a tap on a tile
 //   picks its picture. The folder is the user's pictures folder unless configured; when it holds
-//   none, a few generated pictures stand in. The folder is read on the global queue when the picker
+//   none, a few generated pictures take their place. The folder is read on the global queue when the picker
 //   appears.
 // - Camera: there is none unless configured; when there is, it shows a made-up scene and "拍照" takes
 //   it.

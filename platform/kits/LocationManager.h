@@ -14,7 +14,7 @@ class LocationManager;
 class LocationManagerDelegate {
   public:
     virtual ~LocationManagerDelegate() = default;
-    // New fixes, oldest first (the stand-in reports one at a time).
+    // New fixes, oldest first (the simulator reports one at a time).
     virtual void didUpdateLocations(LocationManager& manager, const std::vector<Location>& locations) {
         (void)manager;
         (void)locations;

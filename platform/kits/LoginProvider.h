@@ -3,11 +3,11 @@
 #include <string>
 
 // Where the QQ, Weibo and Taobao kits' sheets get their access tokens: the outside account signs in
-// to its provider (the stand-in providers of the local service, under /provider/<name>/), which
+// to its provider (played by the local stand-in service, under /provider/<name>/), which
 // issues a token only to an account that proved itself with its password, or makes a new account.
 namespace kits::provider {
 
-// The password of the stand-in providers' demo accounts, which the sheets fill in for them (and give
+// The password of the providers' demo accounts, which the sheets fill in for them (and give
 // a new account unless the user types another).
 inline constexpr const char* kDemoPassword = "demo123";
 

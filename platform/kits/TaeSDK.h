@@ -48,7 +48,7 @@ class TaeLoginService {
     // Ends the session.
     void logout();
     // Opens the Taobao login (the Taobao application takes over: here the sign-in sheet, whose account
-    // proves itself to the stand-in Taobao provider of kits/LoginProvider.h, or the scripted outcome), whose
+    // proves itself to the Taobao provider of kits/LoginProvider.h, or the scripted outcome), whose
     // answer returns as a URL through the application's open-URL hand-back; the kit's handleOpenURL then sets
     // the session and calls one of the callbacks. A login opened while another waits replaces it (the earlier
     // callbacks are dropped).

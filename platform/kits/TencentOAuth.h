@@ -45,7 +45,7 @@ struct QQOutcome {
 
 // The QQ login kit. An object made with the application's id and a delegate (held weakly) authorises
 // with a list of permissions: the QQ application takes over (here the sign-in sheet, whose account
-// proves itself to the stand-in QQ provider of kits/LoginProvider.h, or the scripted outcome) and returns a
+// proves itself to the QQ provider of kits/LoginProvider.h, or the scripted outcome) and returns a
 // URL "tencent<app id>://qzapp?..." through the application's open-URL hand-back, which hands it to the
 // static HandleOpenURL; the object that asked gets it and tells its delegate (an object gone meanwhile leaves
 // the URL unhandled). Main thread.

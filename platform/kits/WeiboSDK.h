@@ -58,8 +58,8 @@ struct WeiboOutcome {
 };
 
 // The Weibo login kit. The application registers its key, sends an authorisation request (the Weibo
-// application takes over: here the sign-in sheet, whose account proves itself to the stand-in Weibo
-// provider of kits/LoginProvider.h, or the scripted outcome), and the answer
+// application takes over: here the sign-in sheet, whose account proves itself to the Weibo provider
+// of kits/LoginProvider.h, or the scripted outcome), and the answer
 // returns as a URL "wb<key>://response?..." through the application's open-URL hand-back, which passes
 // it to handleOpenURL with a delegate. Main thread.
 class WeiboSDK {

@@ -35,7 +35,7 @@ class NamedStub : public ScreenStub {};
 
 // The application launched past its guide (a stored member first, when a test gives one), the
 // login screen the root of the Mine tab (tab 3), the screens the account screens open by name
-// registered as stand-ins, the kits as at process start.
+// registered as stubs, the kits as at process start.
 class AccountFixture : public testsupport::AppScreenFixture {
   protected:
     void SetUp() override {

@@ -1,6 +1,6 @@
 #pragma once
 // Screens of the member centre on a stack inside a tab bar, against the fake service: the named
-// screens they open are the application's (stand-ins where not built), a member is stored.
+// screens they open are the application's (stubs where not built), a member is stored.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,7 +45,7 @@ class CentreFixture : public testsupport::AppScreenFixture {
         stack_.reset();
     }
 
-    // A stack in a tab bar in a key window, its root a stand-in of the tab's first screen unless given.
+    // A stack in a tab bar in a key window, its root a stub of the tab's first screen unless given.
     std::shared_ptr<CustomNavigationController> openStack(const ui::ViewControllerPtr& root = nullptr) {
         testsupport::TabStack made = testsupport::makeTabStack(root ? root : ui::make<ScreenStub>("我的"));
         stack_ = std::move(made.stack);
@@ -81,7 +81,7 @@ class CentreFixture : public testsupport::AppScreenFixture {
         }
         return found;
     }
-    // The calls a stand-in on top noted.
+    // The calls a stub on top noted.
     std::vector<std::string> topCalls() const {
         auto* stub = dynamic_cast<ScreenStub*>(top());
         return stub ? stub->calls() : std::vector<std::string>{};

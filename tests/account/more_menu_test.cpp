@@ -32,7 +32,7 @@ using Service = testsupport::Reply;
 
 class MoreMenuTest : public testsupport::AppScreenFixture {
   protected:
-    // The menu on top of a stack whose root is a stand-in screen.
+    // The menu on top of a stack whose root is a screen stub.
     template <class Menu = MoreCenterViewController>
     std::shared_ptr<Menu> openMenu() {
         stack_ = ui::make<CustomNavigationController>(ui::make<ScreenStub>());

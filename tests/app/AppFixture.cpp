@@ -14,7 +14,7 @@ namespace apptest {
 
 namespace {
 
-// The stand-ins of the kits the launch uses, as at process start.
+// The simulators of the kits the launch uses, as at process start.
 void resetKits() {
     kits::MapManager::reset();
     kits::WeiboSDK::reset();

@@ -46,7 +46,7 @@ TEST_F(CommandLineTest, AcceptedOptions) {
     EXPECT_EQ(InitData::Path(), "http://127.0.0.1:8090/sphone/index.php");
 }
 
-TEST_F(CommandLineTest, TheCameraOptionNamesADeviceOrTheStandIn) {
+TEST_F(CommandLineTest, TheCameraOptionNamesADeviceOrTheSimulator) {
     for (const char* camera : {"synthetic", "/dev/video0", "lavfi:testsrc2"}) {
         const auto line = parse({"--camera", camera});
         ASSERT_TRUE(line) << message;

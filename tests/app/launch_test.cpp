@@ -18,7 +18,7 @@
 #include "kits/TaeSDK.h"
 #include "kits/WeiboSDK.h"
 #include "support/ScreenStub.h"
-#include "support/StandInResets.h"
+#include "support/SimulatorResets.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
@@ -156,7 +156,7 @@ TEST_F(LaunchTest, KitsStartAndPushRegistersByTheSystemVersion) {
         EXPECT_EQ(ui::Application::shared().userNotificationSettings(), c.userSettings);
 
         TearDown();
-        testsupport::resetStandIns();
+        testsupport::resetSimulators();
         ui::Application::shared().reset();
         SetUp();
     }
@@ -221,7 +221,7 @@ TEST_F(LaunchTest, HomeShowsDataOnlyWithTheTabBarOnAnAnsweredHomeTab) {
         }
         if (!alertMessage().empty()) answerAlert("确定");
         TearDown();
-        testsupport::resetStandIns();
+        testsupport::resetSimulators();
         ui::Application::shared().reset();
         SetUp();
     }

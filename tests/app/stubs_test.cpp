@@ -1,4 +1,4 @@
-// The stand-in screens, through what the rest of the application does with them.
+// The screen stubs, through what the rest of the application does with them.
 #include <gtest/gtest.h>
 
 #include <memory>

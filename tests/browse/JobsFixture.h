@@ -41,7 +41,7 @@ inline Service jobs(int count, int from = 1, const std::string& prefix = "职位
 }
 
 // The application's screens by name, a stack of its own (under a tab bar, as on the phone) with a
-// stand-in root, and ways to act on the list.
+// stub root, and ways to act on the list.
 class JobsFixture : public jobslist::Reading<testsupport::TabStackFixture> {
   protected:
     // Whether the empty-list picture shows on the list's view.

@@ -243,7 +243,7 @@ TEST_F(HomeTabTest, EachTapOpensItsScreenWithWhatItNeeds) {
     };
     auto calls = [](ui::ViewController* top) {
         auto* stub = dynamic_cast<ScreenStub*>(top);
-        return stub ? stub->calls() : std::vector<std::string>{"(no stand-in)"};
+        return stub ? stub->calls() : std::vector<std::string>{"(no stub)"};
     };
     auto is = [](auto* typed) { return typed != nullptr; };
     const std::vector<Case> cases = {

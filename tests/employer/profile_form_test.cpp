@@ -70,7 +70,7 @@ class ProfileFormTest : public CentreFixture {
         InitData::setUser(
             T_User{.ID = 2, .username = "acme", .userpwd = "pw", .utype = 1, .profile = hasProfile});
     }
-    // The form pushed over a company centre stand-in, as from the centre's edit button.
+    // The form pushed over a company centre stub, as from the centre's edit button.
     std::shared_ptr<Form> openForm() {
         openStack();
         stack().setTabBarHidden(true);

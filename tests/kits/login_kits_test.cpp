@@ -239,7 +239,7 @@ std::string valueIn(const std::string& line, const std::string& name) {
 }
 
 TEST_F(LoginKitsTest, TheSheetGetsATokenOnlyOnceTheAccountProvedItselfToItsProvider) {
-    // The stand-in providers answer beside the service's script.
+    // The stand-in service's login providers answer beside its script.
     testsupport::StandIn standIn(
         app.dataFolder() / "stand-in",
         {.store = testsupport::StandInOptions::Store::Empty, .clock = std::nullopt, .pointClient = false});

@@ -437,7 +437,7 @@ TEST_F(MapWindowTest, TheMouseDragsZoomsAndTapsTheMapAndAnswersTheSheet) {
     click(centreOf(map->zoomInButton()));
     EXPECT_EQ(map->zoomLevel(), 16);
 
-    // A QQ authorisation shows its sheet; a click on "授权" signs the account in at the stand-in QQ
+    // A QQ authorisation shows its sheet; a click on "授权" signs the account in at the stand-in service's QQ
     // provider, whose yes answers it.
     testsupport::StandIn standIn(
         {},

@@ -71,7 +71,7 @@ TEST_F(CaptureTest, TheFrontCamerasPictureIsMirrored) {
     }
 }
 
-// The stand-in's captions (its clock, "Back Camera", "Torch off") describe the stand-in, not the
+// The simulator's captions (its clock, "Back Camera", "Torch off") describe the simulator, not the
 // person: a take holds the picture without them, while the preview shows them whole.
 TEST_F(CaptureTest, ATakeHoldsNoCaptionsAndThePreviewShowsThemWhole) {
     auto rig = mediatest::makeRig();

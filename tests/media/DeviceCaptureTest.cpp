@@ -70,7 +70,7 @@ TEST_F(DeviceCaptureTest, TakesFromTheDeviceLayerAreAsLongAsHeldWithItsPictureAn
         EXPECT_NEAR(info.duration, held, 0.1);
         EXPECT_NEAR(info.videoDuration, held, 0.1);
         EXPECT_NEAR(info.audioDuration, held, 0.1);
-        // The test picture, not the stand-in's (whose top-left 60 x 60 corner is red) nor black. The
+        // The test picture, not the simulator's (whose top-left 60 x 60 corner is red) nor black. The
         // points lie in that corner where the test picture is far from red at every moment (at 10, 10
         // it is an orange that the encoder can push over the line).
         const auto frame = mediatest::decodeFrame(file, held / 2);
@@ -80,7 +80,7 @@ TEST_F(DeviceCaptureTest, TakesFromTheDeviceLayerAreAsLongAsHeldWithItsPictureAn
     }
 }
 
-TEST_F(DeviceCaptureTest, ADeviceThatDoesNotOpenLeavesTheStandIn) {
+TEST_F(DeviceCaptureTest, ADeviceThatDoesNotOpenLeavesTheSimulator) {
     std::string note;
     const CaptureSetup none = CaptureSetup::forCamera("/dev/no-such-camera", &note);
     EXPECT_NE(note.find("/dev/no-such-camera"), std::string::npos) << note;

@@ -53,7 +53,7 @@ TEST_F(TakeLengthTest, OnTheManualClockATakeLastsFromStartToStopWhateverComesAft
 }
 
 // The real clock on a machine whose processors are all busy: several takes of 2 to 8 seconds, from the
-// stand-in and from the device layer.
+// simulator and from the device layer.
 TEST_F(TakeLengthTest, OnALoadedMachineEachTakeLastsAsLongAsItWasHeld) {
     base::setClock(std::make_shared<base::SystemClock>());
     std::atomic<bool> burning{true};
@@ -74,9 +74,9 @@ TEST_F(TakeLengthTest, OnALoadedMachineEachTakeLastsAsLongAsItWasHeld) {
         media::DevicePosition position;
         std::vector<double> lengths;
     };
-    // The stand-in, and a camera and a microphone of the device layer (lavfi's test sources).
+    // The simulator, and a camera and a microphone of the device layer (lavfi's test sources).
     const std::vector<Case> cases = {
-        {"stand-in", media::CaptureSetup::standard(), media::DevicePosition::Back, {2.0, 5.0, 8.0}},
+        {"simulator", media::CaptureSetup::standard(), media::DevicePosition::Back, {2.0, 5.0, 8.0}},
         {"device layer",
          media::CaptureSetup::devices({"lavfi", "testsrc2=size=640x480:rate=30"},
                                       media::DeviceInput{"lavfi", "sine=sample_rate=48000"}),

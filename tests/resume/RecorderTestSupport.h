@@ -58,7 +58,7 @@ struct MessageLog : SBVideoRecorderDelegate {
 double sumOfTicks(int ticks);
 
 // The main loop on a manual clock, a temporary data folder with its video folder, the capture
-// stand-in in its standard set-up, and an engine (made by makeEngine) whose delegate is `log`.
+// simulator in its standard set-up, and an engine (made by makeEngine) whose delegate is `log`.
 class RecorderTest : public ::testing::Test {
   public:
     // <data>/Documents/videos/<name>.

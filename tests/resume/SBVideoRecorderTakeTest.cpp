@@ -198,7 +198,7 @@ TEST_F(TakeTest, AStartWhileATakeIsUnderWayIsIgnored) {
     EXPECT_FALSE(fs::exists(videoFile("three.mp4")));
 }
 
-// The stand-in's real synthetic capture: a 3-s take under its time-stamp name in the video folder is
+// The simulator's real synthetic capture: a 3-s take under its time-stamp name in the video folder is
 // an MP4 that the player reads as 3 s long.
 TEST_F(TakeTest, AThreeSecondTakeIsAnMp4InTheVideoFolderUnderItsTimeStampName) {
     const fs::path file = SBCaptureToolKit::getVideoSaveFilePathString();

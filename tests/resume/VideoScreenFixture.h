@@ -23,7 +23,7 @@ class OverviewHost : public ScreenStub {
     OverviewHost() : ScreenStub("简历概况") {}
 };
 
-// Screens of the video road on a navigation stack over the overview's stand-in, a member logged in,
+// Screens of the video road on a navigation stack over the overview's stub, a member logged in,
 // the videos folder of the data folder, and waits for work that runs in real time (the capture's
 // encoding, the re-encode, loading a movie).
 class VideoScreenFixture : public testsupport::ScreenFixture {
@@ -31,7 +31,7 @@ class VideoScreenFixture : public testsupport::ScreenFixture {
     VideoScreenFixture();
     ~VideoScreenFixture() override;
 
-    // A stack of the resume list's stand-in, the host and the screen.
+    // A stack of the resume list's stub, the host and the screen.
     void openOnHost(const ui::ViewControllerPtr& screen);
     CustomNavigationController& stack() const { return *stack_; }
     ui::ViewController* top() const { return stack_ ? stack_->topViewController() : nullptr; }
@@ -50,7 +50,7 @@ class VideoScreenFixture : public testsupport::ScreenFixture {
     static std::filesystem::path videos();
     // The names of the files in the videos folder, sorted.
     static std::vector<std::string> videoFiles();
-    // A movie of the stand-in camera, `seconds` long, written to `file`.
+    // A movie of the simulated camera, `seconds` long, written to `file`.
     bool recordMovie(const std::filesystem::path& file, double seconds);
 
     std::shared_ptr<CustomNavigationController> stack_;

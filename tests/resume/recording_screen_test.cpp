@@ -1,4 +1,4 @@
-// The recording screen on the capture stand-in and the manual clock: controls by camera set-up, the
+// The recording screen on the capture simulator and the manual clock: controls by camera set-up, the
 // label, segment and marker as a take runs, switch and torch, focus, the cap, the names of the take
 // and of its re-encoded copy, a failed re-encode, failed takes and closing during a take.
 #include <gtest/gtest.h>

@@ -33,14 +33,14 @@ const std::vector<Row> kOne = {{11, "一号简历"}};
 const std::vector<Row> kTwo = {{11, "一号简历"}, {12, "二号简历"}};
 const std::vector<Row> kThree = {{11, "一号简历"}, {12, "二号简历", 2}, {13, "三号简历"}};
 
-class CreateStandIn : public ScreenStub {};
+class CreateStub : public ScreenStub {};
 
 class ResumeListTest : public ResumeScreenTest {
   protected:
     void SetUp() override {
         ResumeScreenTest::SetUp();
         if (!ui::ClassRegistry::isRegistered("CreateResumeViewController"))
-            ui::ClassRegistry::add<CreateStandIn>("CreateResumeViewController");
+            ui::ClassRegistry::add<CreateStub>("CreateResumeViewController");
     }
     std::shared_ptr<ResumeCenterViewController> openList(const std::vector<Row>& rows) {
         service.on("resume_list", Service::status(1, resumeRows(rows)));
@@ -548,7 +548,7 @@ TEST_F(ResumeListTest, LeavingDuringARefreshGivesTouchesBackAndDropsItsReply) {
 TEST_F(ResumeListTest, TheResumeScreensAreMadeByName) {
     for (const char* name : {"ResumeCenterViewController", "CreateResumeViewController"}) {
         SCOPED_TRACE(name);
-        registerAppScreens();  // the test's own stand-ins forgotten
+        registerAppScreens();  // the test's own stubs forgotten
         auto screen = ui::ClassRegistry::make(name);
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(dynamic_cast<ScreenStub*>(screen.get()), nullptr);

@@ -77,7 +77,7 @@ class OverviewTest : public ResumeScreenTest {
         }
         return title;
     }
-    // The stand-in's calls, or the id a resume editor of this folder was given.
+    // The stub's calls, or the id a resume editor of this folder was given.
     std::string handedOver() const {
         if (auto* info = dynamic_cast<InfoViewController*>(top()))
             return "pid " + std::to_string(info->pid());

@@ -11,8 +11,8 @@
 #include "core/InitData.h"
 #include "core/state/ServiceConfig.h"
 #include "frame/EduViewController.h"
+#include "support/SimulatorResets.h"
 #include "support/StackReading.h"
-#include "support/StandInResets.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -96,7 +96,7 @@ void StoryFixture::quitApp() {
     settle();
     InitData::resetProcessState();
     base::http::clearCookies();
-    testsupport::resetStandIns();
+    testsupport::resetSimulators();
     CustomNavigationController::resetReloginCount();
 }
 

@@ -1,4 +1,4 @@
-// Story 5: a QQ login of a new QQ account (made by the stand-in QQ provider in the QQ sheet), which
+// Story 5: a QQ login of a new QQ account (made in the QQ sheet at the stand-in service's QQ provider), which
 // the service knows no member for, leads to the registration form, then to the member centre; the
 // next launch logs the member in by the open id without a word. The demo accounts of the sheets log
 // in as demo_person once their password is right.

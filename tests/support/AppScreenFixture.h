@@ -15,8 +15,8 @@ namespace testsupport {
 
 // A test of the application's own screens: a ScreenFixture in which every screen of the application
 // is known by its class name, as start-up registers them (app/ScreenRegistry.h). A test puts a
-// stand-in in place of a screen by registering it under that name (ui::ClassRegistry::add replaces a
-// name); the fixture's end forgets every name, so no test meets another's stand-ins.
+// stub in place of a screen by registering it under that name (ui::ClassRegistry::add replaces a
+// name); the fixture's end forgets every name, so no test meets another's stubs.
 //
 //   class ShakeTest : public testsupport::TabStackFixture {
 //     protected:
@@ -27,7 +27,7 @@ class AppScreenFixture : public ScreenFixture {
     AppScreenFixture();
     ~AppScreenFixture() override;
 
-    // Every name forgotten (a test's stand-ins too), then every screen of the application registered:
+    // Every name forgotten (a test's stubs too), then every screen of the application registered:
     // the registry as the fixture starts it.
     static void registerAppScreens();
 };
@@ -46,7 +46,7 @@ class TabStackFixture : public AppScreenFixture {
   protected:
     void TearDown() override { closeStack(); }
 
-    // The window, its tab bar and the stack on `root` (a stand-in titled "首页" when none is given),
+    // The window, its tab bar and the stack on `root` (a stub titled "首页" when none is given),
     // then settles.
     std::shared_ptr<CustomNavigationController> newStack(const ui::ViewControllerPtr& root = nullptr);
     // Pushes the screen (on a new stack when there is none) and lets its loads finish.

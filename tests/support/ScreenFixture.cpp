@@ -7,8 +7,8 @@
 #include "base/MainThreadWait.h"
 #include "core/InitData.h"
 #include "frame/CustomNavigationController.h"
+#include "support/SimulatorResets.h"
 #include "support/StackReading.h"
-#include "support/StandInResets.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -47,7 +47,7 @@ void dumpView(const ui::View& view, int depth, std::ostringstream& out) {
 
 ScreenFixture::ScreenFixture() {
     base::http::clearCookies();
-    resetStandIns();
+    resetSimulators();
     device = std::make_unique<host::HeadlessHost>();
     InitData::setServiceUrl(service.baseUrl());
     InitData::setAlertPresenter(nullptr);  // start-up installs the real standard alert
@@ -72,7 +72,7 @@ ScreenFixture::~ScreenFixture() {
     InitData::resetProcessState();
     base::setReachability(nullptr);
     base::http::clearCookies();
-    resetStandIns();
+    resetSimulators();
 }
 
 // ---- hosting

@@ -38,7 +38,7 @@ namespace testsupport {
 // A test of screens: one main loop on the manual clock and one temporary data folder, a FakeService
 // that InitData::Path() points at, no cookies, no member, a network that is there (switch it with
 // `network->set(false)`), the real standard alert (so a test answers it as a person would), a headless
-// phone, named pictures and every kit stand-in reset. It hosts one screen on a navigation stack, or
+// phone, named pictures and every kit simulator reset. It hosts one screen on a navigation stack, or
 // launches an application delegate (start-up then makes the window).
 //
 //   TEST_F(SampleFormTest, SaveAlertsTheFirstEmptyRowAndSendsNothing) {  // tests/frame

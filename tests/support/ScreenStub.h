@@ -4,9 +4,9 @@
 
 #include "frame/SuperViewController.h"
 
-// A stand-in for a screen that is not built yet: it sets its bar title (when it has one) each time
+// A stub of a screen that is not built yet: it sets its bar title (when it has one) each time
 // it comes to the top, clears its right buttons when it leaves, and notes every call the rest of the
-// application makes on it, so the screens that open it can be followed. The stand-ins keep the real
+// application makes on it, so the screens that open it can be followed. The stubs keep the real
 // screens' names and entry points; each is replaced by its real screen when that is built.
 class ScreenStub : public SuperViewController {
   public:

@@ -1,4 +1,4 @@
-#include "support/StandInResets.h"
+#include "support/SimulatorResets.h"
 
 #include "frame/CustomNavigationController.h"
 #include "gfx/Image.h"
@@ -16,7 +16,7 @@
 
 namespace testsupport {
 
-const std::vector<std::function<void()>>& standInResets() {
+const std::vector<std::function<void()>>& simulatorResets() {
     static const std::vector<std::function<void()>> resets = {
         // Named pictures are read again from the resources of this run.
         [] { gfx::Image::clearCache(); },
@@ -39,8 +39,8 @@ const std::vector<std::function<void()>>& standInResets() {
     return resets;
 }
 
-void resetStandIns() {
-    for (const auto& reset : standInResets()) reset();
+void resetSimulators() {
+    for (const auto& reset : simulatorResets()) reset();
 }
 
 }  // namespace testsupport
