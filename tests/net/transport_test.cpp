@@ -177,8 +177,8 @@ TEST_F(TransportTest, AReplyWithoutTheDataItMustHoldFailsLikeARefusal) {
     struct Case {
         const char* what;
         Json reply;
-        Holds data;
-        Alert alert;
+        Reply::Holds data;
+        Reply::Alert alert;
         bool passes;
         std::vector<std::string> alerts;
     };
