@@ -236,6 +236,36 @@ TEST_F(PlayerViewTest, SliderSeeksToWholeSecondsAndEntersPlaying) {
     EXPECT_EQ(state(*view), "play/paused shown");
 }
 
+// Every second the progress sets the slider inside an animation lasting as many seconds as the
+// slider's value: between two ticks the thumb is drawn on its way from one second's place to the next,
+// and gets there when the animation ends.
+TEST_F(PlayerViewTest, TheThumbGlidesFromOneSecondsPlaceToTheNext) {
+    auto view = ready(true);
+    view->progress();
+    ASSERT_NEAR(view->totalMovieDuration(), kTakeSeconds, 0.5);
+    moveSlider(*view->sliderProgress(), 0.5);
+    ASSERT_TRUE(runUntil(
+        loop, [&] { return view->isPlay(); }, 30));
+    settle();
+    const ui::Slider& slider = *view->sliderProgress();
+    for (int tick = 0; tick < 3; ++tick) {
+        SCOPED_TRACE(tick);
+        const double before = slider.value();
+        const double from = slider.thumbRect().midX();
+        // To the next tick, a hundredth of a second at a time.
+        for (int step = 0; step < 150 && slider.value() == before; ++step) advance(0.01);
+        ASSERT_GT(slider.value(), before);
+        advance(before / 2);
+        const double halfWay = slider.thumbRect().midX();
+        advance(before / 2 + 0.01);
+        EXPECT_FALSE(slider.isAnimating());
+        const double to = slider.thumbRect().midX();
+        ASSERT_GT(to - from, 2);  // a second of a 35-second video along the slider
+        EXPECT_GT(halfWay, from + (to - from) / 4);
+        EXPECT_LT(halfWay, to - (to - from) / 4);
+    }
+}
+
 TEST_F(PlayerViewTest, MoreDataDoesNotResumeAPausedVideo) {
     auto view = ready();
     ASSERT_TRUE(tap(view->playButton().get()));
