@@ -47,7 +47,10 @@ Take& take() {
 }
 
 // Runs the main queue and due timers (the clock stands still) until `done` holds or `realSeconds`
-// of real time pass.
+// of real time pass. What is awaited is made on threads of their own (the player's decoder, the
+// capture), and some of it tells the main queue nothing when it comes: the decoder fills its frame
+// buffer silently, and the frame shows only when the loop looks again. So the loop looks again every
+// millisecond; the real deadline only ends a wait that would never end, no result depends on it.
 bool runUntil(testsupport::MainLoop& loop, const std::function<bool()>& done, double realSeconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
     for (;;) {

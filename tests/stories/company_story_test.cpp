@@ -244,7 +244,7 @@ TEST_F(CompanyStory, PublishesAJobFindsThePersonsApplicationAndThePersonSeesItVi
 
 // A title as long as the service takes (30 characters), published by the company, reads whole on the
 // job page a guest opens: on as many lines as it needs, the certified badge after its last character,
-// the rows below moved down, nothing drawn over anything else. The list keeps it on one line.
+// the rows below moved down, nothing drawn over anything else.
 TEST_F(CompanyStory, AGuestReadsALongJobTitleWholeOnTheJobPage) {
     const std::string title = "资深嵌入式Linux软件工程师（车载智能座舱与自动驾驶方向）";
     launchPastTheGuide();
