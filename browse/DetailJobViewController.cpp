@@ -113,20 +113,25 @@ void DetailJobViewController::drawBody() {
     content_->setShowsHorizontalScrollIndicator(false);
     view()->addSubview(content_);
 
-    // Title, with the certified badge 5 pt after its text: a title too long for the line ends in "…"
-    // before the badge.
-    const gfx::Font titleFont = gfx::Font::system(16);
+    // Title, on as many lines as it needs, with the certified badge 5 pt after the end of its last
+    // line; what follows moves down by the lines past the first. Its first line is centred on the
+    // 20-pt row at 10 pt as a title of one line is.
     const bool certified = job.companyAudit > 0;
-    const double titleRoom = width - 30 - (certified ? kBadgeGap + kBadgeSize : 0);
-    const double titleWidth =
-        certified ? std::min(titleRoom, std::ceil(ui::measureText(job.jobs_name, titleFont).width))
-                  : titleRoom;
-    content_->addSubview(ui::makeLabel(ui::Rect(15, 10, titleWidth, 20), job.jobs_name,
-                                       {titleFont, gfx::Color::rgb(40, 40, 40)}));
+    const double titleWidth = width - 30 - (certified ? kBadgeGap + kBadgeSize : 0);
+    auto title = ui::makeLabel(ui::Rect(), job.jobs_name,
+                               {gfx::Font::system(16), gfx::Color::rgb(40, 40, 40), gfx::TextAlign::Left, 0});
+    gfx::TextLayout titleText = title->layout(titleWidth);
+    const double allLines = titleText.measure().height;
+    const ui::Rect end = titleText.caretRect(job.jobs_name.size());  // after the last character
+    titleText.maxLines = 1;
+    const double oneLine = titleText.measure().height;
+    const double below = allLines - oneLine;
+    title->setFrame(ui::Rect(15, 10 - (oneLine - 20) / 2, titleWidth, allLines));
+    content_->addSubview(title);
     if (certified) {
-        content_->addSubview(
-            ui::makeImageView(ui::Rect(15 + titleWidth + kBadgeGap, 15, kBadgeSize, kBadgeSize),
-                              gfx::Image::named("attestation.png")));
+        content_->addSubview(ui::makeImageView(
+            ui::Rect(15 + std::ceil(end.x()) + kBadgeGap, 15 + end.y(), kBadgeSize, kBadgeSize),
+            gfx::Image::named("attestation.png")));
     }
     // Info line: published (the day as the service sends it, nothing without one), views,
     // applications.
@@ -140,11 +145,12 @@ void DetailJobViewController::drawBody() {
                  {gfx::Image::named("haveResume.png"), std::to_string(job.countresume) + "人投简历"}};
     for (int i = 0; i < 3; ++i) {
         const double x = 15 + third * i;
-        content_->addSubview(ui::makeImageView(ui::Rect(x, 40, 12, 12), infos[i].icon));
-        content_->addSubview(ui::makeLabel(ui::Rect(x + 16, 36, third - 16, 20), infos[i].text, info));
+        content_->addSubview(ui::makeImageView(ui::Rect(x, 40 + below, 12, 12), infos[i].icon));
+        content_->addSubview(
+            ui::makeLabel(ui::Rect(x + 16, 36 + below, third - 16, 20), infos[i].text, info));
     }
-    content_->addSubview(ui::makeBox(ui::Rect(0, 65, width, 1), {.background = kRule}));
-    double height = 75;
+    content_->addSubview(ui::makeBox(ui::Rect(0, 65 + below, width, 1), {.background = kRule}));
+    double height = 75 + below;
     content_->addSubview(
         ui::makeLabel(ui::Rect(15, height, width - 30, 20), job.wage_cn, {gfx::Font::system(15), kOrange}));
     height += 23;

@@ -177,6 +177,7 @@ PropertyValue ViewAnimations::valueAt(const PropertyAnimation& a, double now) {
                           lerp(a.from.rect.height(), a.to.rect.height(), t));
             break;
         case View::Property::Alpha:
+        case View::Property::Value:
             v.number = lerp(a.from.number, a.to.number, t);
             break;
         case View::Property::Background:
@@ -207,6 +208,8 @@ void ViewAnimations::apply(Presentation& p, double now) const {
                 break;
             case View::Property::Transform:
                 p.transform = v.transform;
+                break;
+            case View::Property::Value:  // the subclass draws it (presentedAnimatedValue)
                 break;
         }
     }
@@ -406,6 +409,9 @@ PropertyValue Animator::modelValue(const View& view, int property) {
         case View::Property::Transform:
             v.transform = view.transform_;
             break;
+        case View::Property::Value:
+            v.number = view.animatedValue();
+            break;
     }
     return v;
 }
@@ -426,6 +432,7 @@ bool Animator::sameValue(int property, const PropertyValue& a, const PropertyVal
         case View::Property::Bounds:
             return a.rect.origin == b.rect.origin;
         case View::Property::Alpha:
+        case View::Property::Value:
             return a.number == b.number;
         case View::Property::Background:
             return a.color == b.color;
@@ -486,6 +493,14 @@ void View::willChange(Property property) {
     if (weak.expired()) return;  // not held by a shared pointer: nothing to animate from
     capture.records.push_back(
         {weak, int(property), detail::Animator::presentationValue(*this, int(property), base::now())});
+}
+
+void View::willChangeAnimatedValue() {
+    willChange(Property::Value);
+}
+
+double View::presentedAnimatedValue() const {
+    return detail::Animator::presentationValue(*this, int(Property::Value), base::now()).number;
 }
 
 void View::animate(double duration, const std::function<void()>& changes, Completion completion) {

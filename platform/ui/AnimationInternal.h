@@ -26,7 +26,7 @@ struct AnimationGroup {
 // One value of an animatable property.
 struct PropertyValue {
     Rect rect;            // Frame: origin and size; Bounds: the origin
-    double number = 0;    // Alpha
+    double number = 0;    // Alpha; Value
     gfx::Color color;     // Background
     Transform transform;  // Transform
 };

@@ -23,6 +23,7 @@ Slider::Slider(const Rect& frame) : Control(frame) {}
 void Slider::setValue(double value) {
     value = std::clamp(value, minimum_, maximum_);
     if (value == value_) return;
+    willChangeAnimatedValue();
     value_ = value;
     setNeedsDisplay();
 }
@@ -69,7 +70,8 @@ Rect Slider::thumbRect() const {
     const Size t = thumbSize();
     const Size s = size();
     const double span = maximum_ - minimum_;
-    const double share = span > 0 ? (value_ - minimum_) / span : 0;
+    const double shown = std::clamp(presentedAnimatedValue(), minimum_, maximum_);
+    const double share = span > 0 ? (shown - minimum_) / span : 0;
     const double travel = std::max(0.0, s.width - t.width);
     return Rect(travel * share, (s.height - t.height) / 2, t.width, t.height);
 }

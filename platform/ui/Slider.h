@@ -8,13 +8,16 @@ namespace ui {
 // (thumb at the left end) to the maximum (right end), 0 to 1 by default. The track is drawn in the
 // minimum colour left of the thumb and the maximum colour right of it. A touch must begin on the thumb
 // (a little slop around it counts); dragging it sends value-changed on every change (or once when the
-// finger lifts, when not continuous). Inside a scroll view the slider keeps its drags.
+// finger lifts, when not continuous). Inside a scroll view the slider keeps its drags. A value set
+// inside View::animate glides there: the thumb is drawn moving from where it showed to the new value
+// over the animation's duration; set outside, it jumps.
 class Slider : public Control {
   public:
     Slider();
     explicit Slider(const Rect& frame);
     std::string className() const override { return "Slider"; }
 
+    // The value set (while the thumb glides to it, too).
     double value() const { return value_; }
     // Pinned into [minimum, maximum]; sends no action.
     void setValue(double value);
@@ -36,7 +39,7 @@ class Slider : public Control {
     void setThumbImage(const gfx::Image& image);
     const gfx::Image& thumbImage() const { return thumbImage_; }
 
-    // Where the thumb is drawn now, in the slider's coordinates.
+    // Where the thumb is drawn now (on its way while it glides), in the slider's coordinates.
     Rect thumbRect() const;
 
     // The current width, 31 points high.
@@ -44,6 +47,7 @@ class Slider : public Control {
     void draw(gfx::Painter& painter, const Rect& rect) override;
 
   protected:
+    double animatedValue() const override { return value_; }
     bool beginTracking(const Touch& touch) override;
     bool continueTracking(const Touch& touch) override;
     void endTracking(const Touch& touch) override;

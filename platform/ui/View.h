@@ -200,7 +200,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
 
     // ---- animation
     // Runs `changes` now and animates frame, centre, bounds, alpha, background colour and transform of
-    // every view it changed, from the values on screen before to the new ones. The completion comes
+    // every view it changed (and a subclass's own animated value, below), from the values on screen
+    // before to the new ones. The completion comes
     // on the main queue once the animation lands (at once, on the next turn, when nothing changed).
     static void animate(double duration, const std::function<void()>& changes, Completion completion = {});
     static void animate(double duration, const AnimationOptions& options,
@@ -233,6 +234,15 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     // Called after the size changed (before autoresizing the subviews).
     virtual void sizeDidChange(Size) {}
 
+    // A number of the subclass's own that its drawing follows (a slider's value) animates as the
+    // frame does: the subclass gives it through animatedValue() and calls willChangeAnimatedValue()
+    // right before it changes. Changed inside animate(), it is drawn moving from the number drawn
+    // before to the new one over the animation's duration; changed outside, it lands at once.
+    void willChangeAnimatedValue();
+    virtual double animatedValue() const { return 0; }
+    // The number to draw at this moment.
+    double presentedAnimatedValue() const;
+
     template <class T, class... Args>
     friend std::shared_ptr<T> make(Args&&... args);
 
@@ -242,7 +252,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     friend class detail::Animator;
     friend class detail::RenderPass;
 
-    enum class Property { Frame, Bounds, Alpha, Background, Transform };
+    enum class Property { Frame, Bounds, Alpha, Background, Transform, Value };
     void willChange(Property property);
     void dropAnimations();
     void applyFrame(Point origin, Size size);

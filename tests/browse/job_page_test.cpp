@@ -347,24 +347,56 @@ TEST_F(JobPageTest, InfoLineShowsTheDayTheJobWasPublishedBesideTheClock) {
     }
 }
 
-// The certified badge follows the title's text 5 pt after its end; a title too long for the line ends
-// in "…" before the badge, which stays on the screen.
-TEST_F(JobPageTest, CertifiedBadgeFollowsTheTitleAndALongTitleEndsBeforeIt) {
-    const std::vector<std::string> titles = {
-        "会计",
-        "高级前端开发工程师（负责大型电商平台移动端与桌面端的页面开发和维护）",
+// The title reads whole on as many lines as it needs; the certified badge follows 5 pt after the end
+// of its last line, on that line and within the screen; the info line and all below move down by
+// the lines past the first. The first line sits where a title of one line always did: centred on the
+// 20-pt row at 10 pt, the badge 5 pt down that row and the clock at 40 pt.
+TEST_F(JobPageTest, TitleWrapsAndTheCertifiedBadgeFollowsTheEndOfItsLastLine) {
+    const std::string longTitle = "高级前端开发工程师（负责大型电商平台移动端与桌面端的页面开发和维护）";
+    struct Case {
+        std::string title;
+        int audit;
+        bool oneLine;
     };
-    for (const std::string& title : titles) {
-        SCOPED_TRACE(title);
-        auto page = openJobWith({{"jobs_name", title}, {"company_audit", 1}});
-        auto* label = dynamic_cast<ui::Label*>(testsupport::findTextIn(title, page->view().get()));
+    const Case cases[] = {
+        {"会计", 1, true},
+        {"会计", 0, true},
+        {longTitle, 1, false},
+        {longTitle, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title + (c.audit ? ", certified" : ""));
+        auto page = openJobWith({{"jobs_name", c.title}, {"company_audit", c.audit}});
+        auto* label = dynamic_cast<ui::Label*>(testsupport::findTextIn(c.title, page->view().get()));
         ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(testsupport::drawn::wholeTextShows(*label));
+        // What is drawn, in the page's coordinates (the label's and the others' superview).
+        const ui::Rect box = label->frame();
+        gfx::TextLayout drawn = label->layout(box.width());
+        drawn.height = box.height();
+        std::string read = drawn.shownText();
+        std::erase(read, '\n');
+        EXPECT_EQ(read, c.title);
+        EXPECT_EQ(drawn.lineCount() == 1, c.oneLine) << drawn.lineCount() << " lines";
+        const double top = box.y() + (box.height() - drawn.metrics().rawHeight) / 2;
+        const ui::Rect first = drawn.caretRect(0).offset(box.x(), top);
+        const ui::Rect end = drawn.caretRect(c.title.size()).offset(box.x(), top);
+        EXPECT_EQ(box.x(), 15);
+        EXPECT_NEAR(first.midY(), 20, 0.5);
+        ui::ImageView* clock = testsupport::findImageIn("watch.png", page->view().get());
+        ASSERT_NE(clock, nullptr);
+        EXPECT_NEAR(clock->frame().y() - end.minY(), 40 - first.minY(), 0.5);
+        if (c.oneLine) EXPECT_EQ(clock->frame().y(), 40);
+
         ui::ImageView* badge = testsupport::findImageIn("attestation.png", page->view().get());
-        ASSERT_NE(badge, nullptr);
-        const ui::Rect b = testsupport::drawn::frameInWindow(*badge);
-        EXPECT_TRUE(testsupport::drawn::textEndsBefore(*label, *badge));
-        EXPECT_NEAR(b.minX(), textEnd(*label) + 5, 0.5);
-        EXPECT_LE(b.maxX(), InitData::Width() - 15 + 0.5);
+        ASSERT_EQ(badge != nullptr, c.audit > 0);
+        if (badge) {
+            const ui::Rect b = badge->frame();
+            EXPECT_NEAR(b.minX(), end.x() + 5, 1);
+            EXPECT_NEAR(b.minY() - end.minY(), 15 - first.minY(), 0.5);
+            EXPECT_LE(b.maxX(), InitData::Width() - 15 + 0.5);
+            if (c.oneLine) EXPECT_EQ(b, ui::Rect(15 + testsupport::drawn::textWidth(*label) + 5, 15, 10, 10));
+        }
         EXPECT_TRUE(testsupport::drawn::cutLabels(page->view().get()).empty())
             << testsupport::drawn::describe(testsupport::drawn::cutLabels(page->view().get()));
         closePage();

@@ -47,7 +47,10 @@ Take& take() {
 }
 
 // Runs the main queue and due timers (the clock stands still) until `done` holds or `realSeconds`
-// of real time pass.
+// of real time pass. What is awaited is made on threads of their own (the player's decoder, the
+// capture), and some of it tells the main queue nothing when it comes: the decoder fills its frame
+// buffer silently, and the frame shows only when the loop looks again. So the loop looks again every
+// millisecond; the real deadline only ends a wait that would never end, no result depends on it.
 bool runUntil(testsupport::MainLoop& loop, const std::function<bool()>& done, double realSeconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
     for (;;) {
@@ -234,6 +237,36 @@ TEST_F(PlayerViewTest, SliderSeeksToWholeSecondsAndEntersPlaying) {
     EXPECT_EQ(state(*view), "play/running hidden");
     tapPicture(*view);
     EXPECT_EQ(state(*view), "play/paused shown");
+}
+
+// Every second the progress sets the slider inside an animation lasting as many seconds as the
+// slider's value: between two ticks the thumb is drawn on its way from one second's place to the next,
+// and gets there when the animation ends.
+TEST_F(PlayerViewTest, TheThumbGlidesFromOneSecondsPlaceToTheNext) {
+    auto view = ready(true);
+    view->progress();
+    ASSERT_NEAR(view->totalMovieDuration(), kTakeSeconds, 0.5);
+    moveSlider(*view->sliderProgress(), 0.5);
+    ASSERT_TRUE(runUntil(
+        loop, [&] { return view->isPlay(); }, 30));
+    settle();
+    const ui::Slider& slider = *view->sliderProgress();
+    for (int tick = 0; tick < 3; ++tick) {
+        SCOPED_TRACE(tick);
+        const double before = slider.value();
+        const double from = slider.thumbRect().midX();
+        // To the next tick, a hundredth of a second at a time.
+        for (int step = 0; step < 150 && slider.value() == before; ++step) advance(0.01);
+        ASSERT_GT(slider.value(), before);
+        advance(before / 2);
+        const double halfWay = slider.thumbRect().midX();
+        advance(before / 2 + 0.01);
+        EXPECT_FALSE(slider.isAnimating());
+        const double to = slider.thumbRect().midX();
+        ASSERT_GT(to - from, 2);  // a second of a 35-second video along the slider
+        EXPECT_GT(halfWay, from + (to - from) / 4);
+        EXPECT_LT(halfWay, to - (to - from) / 4);
+    }
 }
 
 TEST_F(PlayerViewTest, MoreDataDoesNotResumeAPausedVideo) {

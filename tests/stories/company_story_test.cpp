@@ -1,6 +1,6 @@
 // Story 4: the demo company logs in and publishes a job; a person applies for it; the company finds
 // the application in its applications list; the person then sees in the application list that the
-// company has looked at it.
+// company has looked at it. A guest reads the whole of a long title the company published.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,8 +27,11 @@
 #include "frame/IntruduceViewController.h"
 #include "frame/MutableMenuViewController.h"
 #include "frame/MutableSubsiteViewController.h"
+#include "gfx/TextLayout.h"
 #include "resume/ResumeCenterViewController.h"
+#include "support/Drawn.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TextView.h"
 
@@ -51,6 +54,72 @@ class CompanyStory : public StoryFixture {
         ASSERT_TRUE(tap(tagged(logoutTag, screen()->view().get())));
         advance(0.5);
         ASSERT_NE(screenAs<LoginViewController>(), nullptr) << screenName();
+    }
+    // From the company centre: publishes a job of that name in 海淀区 of the 北京 site and comes back
+    // to the centre; the job's id in the service.
+    std::string publishJob(const std::string& name) {
+        auto* centre = screenAs<CompanyCenterViewController>();
+        EXPECT_NE(centre, nullptr) << screenName();
+        if (!centre) return {};
+        EXPECT_TRUE(tap(centreviews::menuButton(*centre, CompanyCenterViewController::PublishMenu)));
+        advance(0.5);
+        auto* form = screenAs<PublishViewController>();
+        EXPECT_NE(form, nullptr) << screenName();
+        if (!form) return {};
+        EXPECT_EQ(barTitle(), "发布职位");
+        typeInto("请输入职位名称", name);
+        typeInto("请输入人数", "2");
+        typeInto("请输入联系人", "周女士");
+        typeInto("请输入联系电话", "010-62345678");
+        typeInto("请输入邮箱", "jobs@kelvaro.example");
+        for (int row : {JobRows::Nature, JobRows::Wage, JobRows::Education, JobRows::Experience})
+            chooseTheFirstOption(ShownJobRows(*form).rowView(row).get());
+        EXPECT_TRUE(tap(ShownJobRows(*form).rowView(JobRows::Category).get()));
+        advance(0.5);
+        auto* category = screenAs<MutableMenuViewController>();
+        EXPECT_NE(category, nullptr) << screenName();
+        if (!category) return {};
+        openInTree(*category, {"技术/IT", "软件开发", "C++开发工程师"});
+        EXPECT_TRUE(tapBarButton());
+        EXPECT_EQ(screen(), form);
+        EXPECT_TRUE(tap(ShownJobRows(*form).rowView(JobRows::District).get()));
+        advance(0.5);
+        auto* district = screenAs<MutableSubsiteViewController>();
+        EXPECT_NE(district, nullptr) << screenName();
+        if (!district) return {};
+        openInTree(*district, {"北京", "海淀区"});
+        EXPECT_TRUE(tapBarButton());
+        EXPECT_EQ(screen(), form);
+        EXPECT_TRUE(tap(ShownJobRows(*form).rowView(JobRows::Contents).get()));
+        advance(0.5);
+        auto* editor = screenAs<IntruduceViewController>();
+        EXPECT_NE(editor, nullptr) << screenName();
+        if (!editor) return {};
+        EXPECT_TRUE(tap(testsupport::findIn<ui::TextView>(editor->view().get())));
+        type("负责车载设备的嵌入式软件开发");
+        EXPECT_TRUE(tapBarButton());
+        EXPECT_EQ(screen(), form);
+        EXPECT_EQ(barButtonTitle(), "发布");
+        EXPECT_TRUE(tapBarButton());
+        EXPECT_EQ(alertMessage(), "");
+        EXPECT_EQ(screen(), centre) << screenName();
+        const auto published =
+            column("SELECT id FROM job WHERE jobs_name = '" + name + "' AND subsite_id = 4 AND deleted = 0");
+        EXPECT_EQ(published.size(), 1u);
+        return published.size() == 1 ? published[0] : std::string();
+    }
+    // From the home tab: the jobs the keyword finds (one).
+    FindResumeViewController* searchJobs(const std::string& keyword) {
+        chooseTab(Home);
+        EXPECT_TRUE(tap(homeviews::searchBox(*screenAs<RootViewController>())));
+        advance(0.5);
+        EXPECT_NE(screenAs<SearchViewController>(), nullptr) << screenName();
+        typeInto("请输入关键字...", keyword);
+        EXPECT_TRUE(tapOnScreen("搜索"));
+        auto* found = screenAs<FindResumeViewController>();
+        EXPECT_NE(found, nullptr) << screenName();
+        if (found) EXPECT_EQ(jobslist::rowCount(*found), 1u);
+        return found;
     }
     static std::vector<std::string> rowTexts(ui::TableView& table, int row) {
         auto cell =
@@ -98,67 +167,22 @@ TEST_F(CompanyStory, PublishesAJobFindsThePersonsApplicationAndThePersonSeesItVi
     const std::string applicationsBefore = centreviews::badge(*centre, 0)->text();
 
     // ---- It publishes a job in 海淀区 of the 北京 site.
-    ASSERT_TRUE(tap(centreviews::menuButton(*centre, CompanyCenterViewController::PublishMenu)));
-    advance(0.5);
-    auto* form = screenAs<PublishViewController>();
-    ASSERT_NE(form, nullptr) << screenName();
-    EXPECT_EQ(barTitle(), "发布职位");
-    typeInto("请输入职位名称", kJobName);
-    typeInto("请输入人数", "2");
-    typeInto("请输入联系人", "周女士");
-    typeInto("请输入联系电话", "010-62345678");
-    typeInto("请输入邮箱", "jobs@kelvaro.example");
-    for (int row : {JobRows::Nature, JobRows::Wage, JobRows::Education, JobRows::Experience})
-        chooseTheFirstOption(ShownJobRows(*form).rowView(row).get());
-    ASSERT_TRUE(tap(ShownJobRows(*form).rowView(JobRows::Category).get()));
-    advance(0.5);
-    auto* category = screenAs<MutableMenuViewController>();
-    ASSERT_NE(category, nullptr) << screenName();
-    openInTree(*category, {"技术/IT", "软件开发", "C++开发工程师"});
-    ASSERT_TRUE(tapBarButton());
-    ASSERT_EQ(screen(), form);
-    ASSERT_TRUE(tap(ShownJobRows(*form).rowView(JobRows::District).get()));
-    advance(0.5);
-    auto* district = screenAs<MutableSubsiteViewController>();
-    ASSERT_NE(district, nullptr) << screenName();
-    openInTree(*district, {"北京", "海淀区"});
-    ASSERT_TRUE(tapBarButton());
-    ASSERT_EQ(screen(), form);
-    ASSERT_TRUE(tap(ShownJobRows(*form).rowView(JobRows::Contents).get()));
-    advance(0.5);
-    auto* editor = screenAs<IntruduceViewController>();
-    ASSERT_NE(editor, nullptr) << screenName();
-    ASSERT_TRUE(tap(testsupport::findIn<ui::TextView>(editor->view().get())));
-    type("负责车载设备的嵌入式软件开发");
-    ASSERT_TRUE(tapBarButton());
-    ASSERT_EQ(screen(), form);
-    EXPECT_EQ(barButtonTitle(), "发布");
-    ASSERT_TRUE(tapBarButton());
-    EXPECT_EQ(alertMessage(), "");
-    ASSERT_EQ(screen(), centre) << screenName();
-    const auto published = column(std::string("SELECT id FROM job WHERE jobs_name = '") + kJobName +
-                                  "' AND subsite_id = 4 AND deleted = 0");
-    ASSERT_EQ(published.size(), 1u);
+    const std::string published = publishJob(kJobName);
+    ASSERT_FALSE(published.empty());
     logOut(CompanyCenterViewController::Logout);
 
     // ---- The person logs in, finds the job by its name and applies with the first resume.
     logInOnTheMineTab("demo_person");
     ASSERT_NE(screenAs<UserCenterViewController>(), nullptr) << screenName();
-    chooseTab(Home);
-    ASSERT_TRUE(tap(homeviews::searchBox(*screenAs<RootViewController>())));
-    advance(0.5);
-    ASSERT_NE(screenAs<SearchViewController>(), nullptr) << screenName();
-    typeInto("请输入关键字...", "嵌入式");
-    ASSERT_TRUE(tapOnScreen("搜索"));
-    auto* found = screenAs<FindResumeViewController>();
-    ASSERT_NE(found, nullptr) << screenName();
+    auto* found = searchJobs("嵌入式");
+    ASSERT_NE(found, nullptr);
     ASSERT_EQ(jobslist::rowCount(*found), 1u);
     EXPECT_TRUE(screenShows(kJobName));
     ASSERT_TRUE(tap(tagged(2000, found->view().get())));
     advance(0.5);
     auto* job = screenAs<DetailJobViewController>();
     ASSERT_NE(job, nullptr) << screenName();
-    EXPECT_EQ(std::to_string(job->jid()), published[0]);
+    EXPECT_EQ(std::to_string(job->jid()), published);
     EXPECT_TRUE(screenShows("北京凯瓦罗科技有限公司"));
     const auto titles = column("SELECT title FROM resume WHERE uid = 1 ORDER BY id");
     ASSERT_FALSE(titles.empty());
@@ -202,7 +226,7 @@ TEST_F(CompanyStory, PublishesAJobFindsThePersonsApplicationAndThePersonSeesItVi
     advance(0.5);
     auto* resume = screenAs<Preview2ViewController>();
     ASSERT_NE(resume, nullptr) << screenName();
-    EXPECT_EQ(std::to_string(resume->jid()), published[0]);
+    EXPECT_EQ(std::to_string(resume->jid()), published);
     goBack();
     ASSERT_EQ(screen(), applications);
     goBack();
@@ -216,6 +240,61 @@ TEST_F(CompanyStory, PublishesAJobFindsThePersonsApplicationAndThePersonSeesItVi
     EXPECT_EQ(looked[0], kJobName);
     EXPECT_EQ(looked[1], "北京凯瓦罗科技有限公司");
     EXPECT_EQ(looked[3], "企业已查看");
+}
+
+// A title as long as the service takes (30 characters), published by the company, reads whole on the
+// job page a guest opens: on as many lines as it needs, the certified badge after its last character,
+// the rows below moved down, nothing drawn over anything else.
+TEST_F(CompanyStory, AGuestReadsALongJobTitleWholeOnTheJobPage) {
+    const std::string title = "资深嵌入式Linux软件工程师（车载智能座舱与自动驾驶方向）";
+    launchPastTheGuide();
+    logInOnTheMineTab("demo_company");
+    ASSERT_EQ(column("SELECT audit FROM company WHERE id = 1"), std::vector<std::string>{"1"});
+    const std::string published = publishJob(title);
+    ASSERT_FALSE(published.empty());
+    ASSERT_EQ(column("SELECT length(jobs_name) FROM job WHERE id = " + published),
+              std::vector<std::string>{"30"});
+    logOut(CompanyCenterViewController::Logout);
+
+    auto* found = searchJobs("座舱");
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(jobslist::rowCount(*found), 1u);
+    ASSERT_TRUE(tap(tagged(2000, found->view().get())));
+    advance(0.5);
+    auto* job = screenAs<DetailJobViewController>();
+    ASSERT_NE(job, nullptr) << screenName();
+    EXPECT_EQ(std::to_string(job->jid()), published);
+    lookAtTheScreen();  // no text cut, none drawn over another
+    EXPECT_TRUE(testsupport::drawn::cutLabels(job->view().get()).empty())
+        << testsupport::drawn::describe(testsupport::drawn::cutLabels(job->view().get()));
+
+    // The title as it is drawn, line after line.
+    auto* label = dynamic_cast<ui::Label*>(text(title, job->view().get()));
+    ASSERT_NE(label, nullptr);
+    const ui::Rect box = testsupport::drawn::frameInWindow(*label);
+    gfx::TextLayout drawn = label->layout(box.width());
+    drawn.height = box.height();
+    std::string read = drawn.shownText();
+    EXPECT_GT(std::erase(read, '\n'), 0u) << "on one line: " << read;
+    EXPECT_EQ(read, title);
+    EXPECT_TRUE(testsupport::drawn::wholeTextShows(*label));
+    EXPECT_LE(box.maxX(), testsupport::drawn::frameInWindow(*job->view()).maxX());
+
+    // The badge follows its last character, on its last line, within the screen.
+    ui::ImageView* badge = testsupport::findImageIn("attestation.png", job->view().get());
+    ASSERT_NE(badge, nullptr);
+    const ui::Rect b = testsupport::drawn::frameInWindow(*badge);
+    const gfx::TextMetrics metrics = drawn.metrics();
+    const double top = box.y() + (box.height() - metrics.rawHeight) / 2;
+    const ui::Rect end = drawn.caretRect(title.size()).offset(box.x(), top);
+    EXPECT_NEAR(b.minX(), end.x() + 5, 1);
+    EXPECT_GE(b.minY(), end.minY());
+    EXPECT_LE(b.maxY(), end.maxY());
+    EXPECT_LE(b.maxX(), testsupport::drawn::frameInWindow(*job->view()).maxX());
+    // The info line comes below the title's last line.
+    ui::ImageView* clock = testsupport::findImageIn("watch.png", job->view().get());
+    ASSERT_NE(clock, nullptr);
+    EXPECT_GE(testsupport::drawn::frameInWindow(*clock).minY(), metrics.ink.offset(box.x(), top).maxY());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Story: a guest opens the demo company from the home tab; the map of its address and the login
 // screen cover the page, before the video was played, while it plays and while it is paused; back on
 // the page each time, the video shows where it stopped, with its time, does not play by itself, and
-// plays again from the play button.
+// plays again from the play button. While it plays, its slider's thumb glides from one second's place
+// to the next.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,11 +19,13 @@
 #include "browse/RootViewController.h"
 #include "frame/VideoPlayerView.h"
 #include "media/Player.h"
+#include "support/Drawn.h"
 #include "support/ViewFinder.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Label.h"
 #include "ui/Renderer.h"
+#include "ui/Slider.h"
 
 namespace stories {
 namespace {
@@ -50,6 +53,28 @@ class CompanyVideoStory : public StoryFixture {
         }
     }
 
+    // Launched, the guest opens the demo company's page from the home tab.
+    JobDetailViewController* openTheCompany() {
+        launchPastTheGuide();
+        auto* home = screenAs<RootViewController>();
+        EXPECT_NE(home, nullptr) << screenName();
+        if (!home) return nullptr;
+        ui::View* place = nullptr;
+        for (int tag : {2000, 2001}) {
+            ui::View* p = tagged(tag, home->view().get());
+            std::vector<ui::Label*> captions;
+            if (p) ui::collectViews(*p, captions);
+            for (ui::Label* caption : captions)
+                if (caption->text() == kCompany) place = p;
+        }
+        EXPECT_NE(place, nullptr) << "the demo company is not on the home tab";
+        if (!place || !tap(place)) return nullptr;
+        advance(0.5);
+        auto* page = screenAs<JobDetailViewController>();
+        EXPECT_NE(page, nullptr) << screenName();
+        EXPECT_TRUE(screenShows(kCompany));
+        return page;
+    }
     VideoPlayerView* video() const {
         return screen() ? testsupport::findIn<VideoPlayerView>(screen()->view().get()) : nullptr;
     }
@@ -118,6 +143,18 @@ class CompanyVideoStory : public StoryFixture {
         EXPECT_TRUE(differ(v, before, drawn(v))) << "the frames stand still";
         EXPECT_TRUE(timeShows(v));
     }
+    // Where the slider's orange track ends on the screen as it is drawn now (the thumb's left edge), in
+    // window points; -1 when none shows.
+    double trackEndOnScreen(const ui::Slider& slider) {
+        const ui::Rect s = testsupport::drawn::frameInWindow(slider);
+        const gfx::Canvas& shown = device->render();
+        double end = -1;
+        for (double x = s.minX() + 0.25; x < s.maxX(); x += 0.5) {
+            const gfx::Color c = shown.pixel({x, s.midY()});
+            if (c.r() > 0.8 && c.g() > 0.3 && c.g() < 0.7 && c.b() < 0.2) end = x;
+        }
+        return end;
+    }
     // Back on the page: the video shows where it stopped, with its time and the play button, and does
     // not play by itself.
     void stoppedAndShown(VideoPlayerView& v) {
@@ -133,23 +170,8 @@ class CompanyVideoStory : public StoryFixture {
 };
 
 TEST_F(CompanyVideoStory, TheVideoPlaysAgainAfterTheMapAndTheLoginCoveredIt) {
-    launchPastTheGuide();
-    auto* home = screenAs<RootViewController>();
-    ASSERT_NE(home, nullptr) << screenName();
-    ui::View* place = nullptr;
-    for (int tag : {2000, 2001}) {
-        ui::View* p = tagged(tag, home->view().get());
-        std::vector<ui::Label*> captions;
-        if (p) ui::collectViews(*p, captions);
-        for (ui::Label* caption : captions)
-            if (caption->text() == kCompany) place = p;
-    }
-    ASSERT_NE(place, nullptr) << "the demo company is not on the home tab";
-    ASSERT_TRUE(tap(place));
-    advance(0.5);
-    auto* page = screenAs<JobDetailViewController>();
-    ASSERT_NE(page, nullptr) << screenName();
-    ASSERT_TRUE(screenShows(kCompany));
+    auto* page = openTheCompany();
+    ASSERT_NE(page, nullptr);
     VideoPlayerView* v = video();
     ASSERT_NE(v, nullptr);
     ASSERT_TRUE(waitFor([&] { return v->playButton()->isEnabled() && pictureShows(*v); }))
@@ -193,6 +215,48 @@ TEST_F(CompanyVideoStory, TheVideoPlaysAgainAfterTheMapAndTheLoginCoveredIt) {
     EXPECT_NEAR(v->player()->currentTime(), pausedAt, 0.01);
     watch(0.5);
     EXPECT_GT(v->player()->currentTime(), pausedAt + 0.3);
+}
+
+// The player sets its slider once a second inside an animation lasting as many seconds as the slider's
+// value: between two updates the thumb is drawn on its way from one second's place to the next, as the
+// screen shows it, not standing at the old place and then jumping.
+TEST_F(CompanyVideoStory, TheSliderGlidesBetweenTheUpdatesOfThePlayingVideo) {
+    ASSERT_NE(openTheCompany(), nullptr);
+    VideoPlayerView* v = video();
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(waitFor([&] { return v->playButton()->isEnabled(); })) << "the video never got ready";
+    const ui::Slider& slider = *v->sliderProgress();
+    ASSERT_EQ(slider.value(), 0);
+    const double start = trackEndOnScreen(slider);
+
+    ASSERT_TRUE(tap(v->playButton().get()));
+    ASSERT_TRUE(v->isPlay());
+    // To the update after the next, a hundredth of a second at a time (the video lasts 2.5 s: at 1 s
+    // the slider is set to 0.4 in an animation of no length, at 2 s to 0.8 in one of 0.4 s).
+    auto toTheNextUpdate = [&] {
+        const double before = slider.value();
+        for (int step = 0; step < 150 && slider.value() == before; ++step) advance(0.01);
+        return slider.value() != before;
+    };
+    ASSERT_TRUE(toTheNextUpdate());
+    ASSERT_NEAR(slider.value(), 0.4, 0.02);
+    const double first = trackEndOnScreen(slider);
+    ASSERT_GT(first, start + 50) << "the thumb did not move to its first second";
+    advance(0.5);
+    EXPECT_EQ(trackEndOnScreen(slider), first);
+
+    ASSERT_TRUE(toTheNextUpdate());
+    ASSERT_NEAR(slider.value(), 0.8, 0.02);
+    const double glide = 0.4;  // the slider's value before the update, in seconds
+    const double setAt = trackEndOnScreen(slider);
+    advance(glide / 2);
+    const double halfWay = trackEndOnScreen(slider);
+    advance(glide / 2 + 0.02);
+    const double second = trackEndOnScreen(slider);
+    ASSERT_GT(second, first + 50) << "the thumb did not move to its second second";
+    EXPECT_NEAR(setAt, first, 2) << "the thumb jumped at the update";
+    EXPECT_GT(halfWay, first + (second - first) / 4) << "the thumb stood still, then jumped";
+    EXPECT_LT(halfWay, second - (second - first) / 4) << "the thumb jumped at the update";
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/Dates.h"
+#include "gfx/Canvas.h"
 #include "support/AppHarness.h"
 #include "ui/DatePicker.h"
 #include "ui/PageControl.h"
@@ -98,6 +100,68 @@ TEST_F(ControlsTest, DraggingASliderThumbChangesItsValue) {
     EXPECT_EQ(slider->value(), 1);
     slider->setValue(-1);
     EXPECT_EQ(slider->value(), 0);
+}
+
+// A value set inside an animation glides there: the thumb is drawn on its way over the animation's
+// duration, while value() is the new one at once. Set outside, it jumps, also in the middle of a
+// glide. Where the thumb is drawn is read from the screen (a red thumb on the slider's middle line).
+TEST_F(ControlsTest, ASliderValueSetInAnAnimationGlidesThere) {
+    auto slider = make<ui::Slider>(Rect(20, 200, 280, 31));
+    slider->setThumbTintColor(ui::Color::red());
+    app.window()->addSubview(slider);
+    // 280 wide, a 28-point thumb: 252 points of travel from the centre at 14.
+    auto centreAt = [](double value) { return 14 + 252 * value; };
+    auto drawnCentre = [&] {
+        const gfx::Canvas& screen = app.host().render();
+        double first = -1, last = -1;
+        for (double x = 0.25; x < 280; x += 0.5) {
+            const ui::Color c = screen.pixel(onScreen(*slider, Point(x, 15.5)));
+            if (c.r() > 0.8 && c.g() < 0.3 && c.b() < 0.3) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        return first < 0 ? -1.0 : (first + last) / 2;
+    };
+    struct Case {
+        const char* how;
+        std::function<void()> set;  // sets 0.8, from 0.2
+        double atStart, halfWay;    // the value drawn then; at 1 s it is 0.8
+    };
+    const Case cases[] = {
+        {"in an animation", [&] { ui::View::animate(1.0, [&] { slider->setValue(0.8); }); }, 0.2, 0.5},
+        {"outside", [&] { slider->setValue(0.8); }, 0.8, 0.8},
+        {"without animation in an animation",
+         [&] {
+             ui::View::animate(1.0,
+                               [&] { ui::View::performWithoutAnimation([&] { slider->setValue(0.8); }); });
+         },
+         0.8, 0.8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        slider->setValue(0.2);
+        app.settle();
+        ASSERT_NEAR(drawnCentre(), centreAt(0.2), 1);
+        c.set();
+        EXPECT_EQ(slider->value(), 0.8);
+        EXPECT_NEAR(drawnCentre(), centreAt(c.atStart), 1);
+        EXPECT_NEAR(slider->thumbRect().midX(), centreAt(c.atStart), 1e-6);
+        app.advance(0.5);
+        EXPECT_NEAR(drawnCentre(), centreAt(c.halfWay), 1);
+        EXPECT_NEAR(slider->thumbRect().midX(), centreAt(c.halfWay), 1e-6);
+        app.advance(0.5);
+        EXPECT_NEAR(drawnCentre(), centreAt(0.8), 1);
+        EXPECT_FALSE(slider->isAnimating());
+    }
+
+    // Set again outside an animation while it glides: there at once.
+    slider->setValue(0.2);
+    ui::View::animate(1.0, [&] { slider->setValue(0.8); });
+    app.advance(0.5);
+    slider->setValue(0.4);
+    EXPECT_NEAR(drawnCentre(), centreAt(0.4), 1);
+    EXPECT_FALSE(slider->isAnimating());
 }
 
 TEST_F(ControlsTest, ADatePickerGivesTheDayItShowsInLocalTime) {
