@@ -585,16 +585,23 @@ gfx::Image CaptureSession::currentPicture() const {
 
 namespace detail {
 
-// What the real devices deliver for one take, from a little before its start on, kept until the
-// encoder takes it. Fed on the devices' threads, emptied on the encoder's.
+// What the real devices deliver for one take, kept until the encoder takes it: the pictures from the
+// newest one taken before the start on (however old: a camera that falls behind still has its last
+// picture to show), the sound from the start on. Fed on the devices' threads, emptied on the encoder's.
 class TakeFeed final : public FeedSink {
   public:
     explicit TakeFeed(double start) : start_(start) {}
 
     void picture(const FeedPicture& picture) override {
         std::lock_guard lock(mutex_);
-        if (picture.time < start_ - 1.0) return;
-        pictures_.push_back(picture);
+        if (picture.time < newest_) return;  // one handed over twice came after a newer one
+        newest_ = picture.time;
+        // Of the pictures taken before the start only the newest counts.
+        if (picture.time <= start_ && !pictures_.empty() && pictures_.back().time <= start_) {
+            pictures_.back() = picture;
+        } else {
+            pictures_.push_back(picture);
+        }
         pictureTime_ = std::max(pictureTime_, picture.time);
         changed_.notify_all();
     }
@@ -642,6 +649,7 @@ class TakeFeed final : public FeedSink {
     std::deque<FeedPicture> pictures_;
     std::deque<FeedSound> sounds_;
     double pictureTime_ = -1e300;
+    double newest_ = -1e300;  // of the pictures received
     double soundTime_ = -1e300;
 };
 
@@ -703,8 +711,9 @@ void postFinish(const std::shared_ptr<Take>& take, std::optional<Error> error, s
 }
 
 // A real camera's picture for each frame slot of the take: the newest taken at or before the slot
-// (within half a frame), the camera's first one for the moments before it, black before any. A slot
-// is only filled once a later picture shows none newer can come for it, or when the take finishes.
+// (within half a frame), however late it came or long ago it was taken; the camera's first one for the
+// moments before it; black only while the camera has given no picture at all. A slot is only filled
+// once a later picture shows none newer can come for it, or when the take finishes.
 bool encodeDevicePictures(const std::shared_ptr<Take>& take, double until, bool finishing,
                           const std::function<void(std::optional<Error>)>& fail) {
     const double fps = settings::kCaptureFrameRate;
@@ -713,11 +722,12 @@ bool encodeDevicePictures(const std::shared_ptr<Take>& take, double until, bool 
     const double known = finishing ? 1e300 : take->feed->pictureTime() - take->start;
     while (double(take->frames) / fps < until - 1e-9) {
         const double slot = double(take->frames) / fps;
-        if (!finishing && slot + half > known) break;
+        // Pictures no later than the slot only replace one another: kept as one while the slot waits.
         while (!take->pending.empty() && take->pending.front().time - take->start <= slot + half) {
             take->current = std::move(take->pending.front());
             take->pending.pop_front();
         }
+        if (!finishing && slot + half > known) break;
         if (!take->current && !take->pending.empty()) take->current = take->pending.front();
         if (!take->current) {
             auto black = std::make_shared<std::vector<uint8_t>>(
@@ -929,7 +939,11 @@ void CaptureMovieFileOutput::startRecording(const std::filesystem::path& file,
     take->deviceSound = take->audio && audioFeed != nullptr;
     if (take->devicePictures || take->deviceSound) {
         take->feed = std::make_shared<detail::TakeFeed>(take->start);
-        if (take->devicePictures) videoFeed->addSink(take->feed);
+        if (take->devicePictures) {
+            videoFeed->addSink(take->feed);
+            // The camera's newest picture stands until its next one comes, however late.
+            if (auto latest = videoFeed->latestPicture()) take->feed->picture(*latest);
+        }
         if (take->deviceSound) audioFeed->addSink(take->feed);
     }
     take_ = take;

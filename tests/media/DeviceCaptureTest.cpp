@@ -80,6 +80,41 @@ TEST_F(DeviceCaptureTest, TakesFromTheDeviceLayerAreAsLongAsHeldWithItsPictureAn
     }
 }
 
+// A camera that falls behind (a busy phone) gives its pictures late or not at all while a take runs:
+// the take shows the newest picture it has, however old, and is never black. Here, on the manual
+// clock, the camera gives one picture a minute: the one before the take, taken two seconds before its
+// start, and then none until long after the take is finished.
+TEST(DeviceCaptureLateCameraTest, ATakeThatGetsNoNewPictureShowsTheCamerasLastOneThroughout) {
+    testsupport::MainLoop loop;
+    TempDir dir;
+    media::resetCaptureStandIn();
+    media::configureCaptureDevices(CaptureSetup::devices({"lavfi", "testsrc2=size=640x480:rate=1/60"}, {}));
+    {
+        auto rig = mediatest::makeRig(media::DevicePosition::Unspecified, false);
+        ASSERT_TRUE(mediatest::runUntil(
+            loop, [&] { return !rig.session->currentPicture().empty(); }, 20))
+            << rig.session->deviceError();
+        loop.advance(2.0);
+        const auto file = dir / "late.mp4";
+        auto log = std::make_shared<mediatest::RecordingLog>();
+        rig.output->startRecording(file, log);
+        loop.advance(1.5);
+        rig.output->stopRecording();
+        ASSERT_TRUE(mediatest::runUntil(
+            loop, [&] { return log->finished(); }, 60));
+        ASSERT_EQ(log->events, (std::vector<std::string>{"start", "finish"}));
+        const auto info = mediatest::inspect(file);
+        EXPECT_NEAR(info.videoDuration, 1.5, 1e-6);
+        for (double at : {0.0, 0.75, 1.45}) {
+            SCOPED_TRACE(at);
+            const auto frame = mediatest::decodeFrame(file, at);
+            ASSERT_TRUE(frame);
+            EXPECT_GT(brightness(*frame), 30);
+        }
+    }
+    media::resetCaptureStandIn();
+}
+
 TEST_F(DeviceCaptureTest, ADeviceThatDoesNotOpenLeavesTheSimulator) {
     std::string note;
     const CaptureSetup none = CaptureSetup::forCamera("/dev/no-such-camera", &note);

@@ -137,6 +137,8 @@ bool runUntil(testsupport::MainLoop& loop, const std::function<bool()>& done, do
         loop.runUntilIdle();
         if (done()) return true;
         if (std::chrono::steady_clock::now() > deadline) return false;
+        // What `done` looks at may change on another thread that tells the main loop nothing (a
+        // device's newest picture), so it is looked at again after a millisecond, up to the deadline.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }

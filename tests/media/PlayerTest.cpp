@@ -278,6 +278,21 @@ gfx::Image paint(ui::View& view) {
     return image;
 }
 
+// Plays on until the player shows a picture other than `shown`; false if the item ends first. The
+// decoder fills its look-ahead on a thread of its own and tells no one when it has a picture; one it
+// has is shown at the first tick of the clock that reaches it, however late it came. So the clock
+// moves on a frame at a time, and between steps the decoder is given a moment of real time: a slow
+// decoder only makes the picture show at a later step, and the test fails only if it decodes nothing
+// while the whole item plays.
+bool playsOnPast(testsupport::MainLoop& loop, media::Player& player, gfx::Image shown) {
+    while (player.rate() > 0) {
+        loop.advance(1.0 / 30);
+        if (!(player.currentFrame() == shown)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 bool reddish(const gfx::Color& c) {
     return c.r() > 0.65 && c.g() < 0.35 && c.b() < 0.35;
 }
@@ -299,9 +314,7 @@ TEST_F(PlayerTest, TheLayerDrawsTheFrameAtTheClocksTimeFittedOrFilledOnBlack) {
     EXPECT_EQ(atSeek.pixelWidth(), 480);
     // Playing, the frames decoded ahead are shown as the clock reaches them.
     player->play();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    loop.advance(0.2);
-    EXPECT_FALSE(player->currentFrame() == atSeek);
+    EXPECT_TRUE(playsOnPast(loop, *player, atSeek));
     player->pause();
 
     gfx::Image fitted = paint(*layer);
@@ -322,9 +335,11 @@ TEST_F(PlayerTest, DroppingAPlayerWhilePlayingLeavesNothingBehind) {
         auto player = media::Player::make(item);
         watch = player;
         player->addPeriodicTimeObserver(0.5, [](double) { FAIL() << "no tick after the player is gone"; });
-        player->seek(0.2, [](bool) {});
+        bool landed = false;
+        player->seek(0.2, [&](bool finished) { landed = finished; });
         player->play();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let the decoder get going
+        // The decoder has opened the movie and goes on decoding ahead when the player goes.
+        ASSERT_TRUE(mediatest::runUntil(loop, [&] { return landed; }));
     }
     EXPECT_TRUE(watch.expired());
     loop.advance(4);
@@ -375,10 +390,11 @@ TEST_F(PlayerTest, WithAWindowTheSoundPlaysAlongAndStopsWithThePlayer) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     {
         auto player = media::Player::make(readyItem());
+        ASSERT_TRUE(mediatest::runUntil(loop, [&] { return !player->currentFrame().empty(); }));
         player->play();
         EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), Uint32(SDL_INIT_AUDIO));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        loop.advance(0.5);
+        // The sound met on the way to the next picture goes to the device.
+        EXPECT_TRUE(playsOnPast(loop, *player, player->currentFrame()));
         player->pause();
         bool landed = false;
         player->seek(0, [&](bool finished) { landed = finished; });
