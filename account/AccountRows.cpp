@@ -93,4 +93,9 @@ void addBackgroundTap(ui::View& view) {
     view.insertSubview(space, 0);
 }
 
+void preparePage(ui::View& page) {
+    page.setBackgroundColor(pageColor());
+    addBackgroundTap(page);
+}
+
 }  // namespace accountrows

@@ -45,5 +45,7 @@ struct CodeButton {
 CodeButton addCodeButton(ui::View& row, double width);
 // A transparent control under everything that ends editing when the background is tapped.
 void addBackgroundTap(ui::View& view);
+// An account form's page: the page colour, and the background tap.
+void preparePage(ui::View& page);
 
 }  // namespace accountrows

@@ -28,8 +28,7 @@ void FindPwdViewController::viewDidLoad() {
 
 void FindPwdViewController::drawView() {
     ui::View& root = *view();
-    root.setBackgroundColor(accountrows::pageColor());
-    accountrows::addBackgroundTap(root);
+    accountrows::preparePage(root);
     const double width = root.bounds().width();
     const double h = accountrows::kRowHeight;
     auto address = accountrows::addTitledRow(root, gfx::Rect(0, 0, width, h), addressTitle(sign_),

@@ -43,8 +43,7 @@ void LoginViewController::viewDidLoad() {
 
 void LoginViewController::drawView() {
     ui::View& root = *view();
-    root.setBackgroundColor(accountrows::pageColor());
-    accountrows::addBackgroundTap(root);
+    accountrows::preparePage(root);
     const double width = root.bounds().width();
     const double height = root.bounds().height();
 

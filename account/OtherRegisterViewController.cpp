@@ -19,8 +19,7 @@
 void OtherRegisterViewController::viewDidLoad() {
     SuperViewController::viewDidLoad();
     ui::View& root = *view();
-    root.setBackgroundColor(accountrows::pageColor());
-    accountrows::addBackgroundTap(root);
+    accountrows::preparePage(root);
     const double width = root.bounds().width();
     const double h = accountrows::kRowHeight;
 

@@ -16,8 +16,7 @@
 void PhoneRegistViewController::viewDidLoad() {
     SuperViewController::viewDidLoad();
     ui::View& root = *view();
-    root.setBackgroundColor(accountrows::pageColor());
-    accountrows::addBackgroundTap(root);
+    accountrows::preparePage(root);
     const double width = root.bounds().width();
     const double h = accountrows::kRowHeight;
     auto phone = accountrows::addTitledRow(root, gfx::Rect(0, 0, width, h), "手机号", "请输入手机号", false,

@@ -16,8 +16,7 @@
 void QuickLoginViewController::viewDidLoad() {
     SuperViewController::viewDidLoad();
     ui::View& root = *view();
-    root.setBackgroundColor(accountrows::pageColor());
-    accountrows::addBackgroundTap(root);
+    accountrows::preparePage(root);
     const double width = root.bounds().width();
     const double h = accountrows::kRowHeight;
     auto phone =

@@ -25,8 +25,7 @@ bool goodLength(const std::string& password) {
 void RegisterViewController::viewDidLoad() {
     SuperViewController::viewDidLoad();
     ui::View& root = *view();
-    root.setBackgroundColor(accountrows::pageColor());
-    accountrows::addBackgroundTap(root);
+    accountrows::preparePage(root);
     const double width = root.bounds().width();
     const double h = accountrows::kRowHeight;
     userNameField_ =

@@ -25,8 +25,7 @@ void SetPwdViewController::viewDidLoad() {
 
 void SetPwdViewController::drawView() {
     ui::View& root = *view();
-    root.setBackgroundColor(accountrows::pageColor());
-    accountrows::addBackgroundTap(root);
+    accountrows::preparePage(root);
     const double width = root.bounds().width();
     const double h = accountrows::kRowHeight;
     hint_ = ui::makeLabel(gfx::Rect(15, 8, width - 30, 20), hintText(sign_),

@@ -13,3 +13,14 @@ class Phone : public testsupport::TabStackFixture {
     using TabStackFixture::service;
     using TabStackFixture::settle;
 };
+
+// The screen fixture alone (no screens of the application registered, no tab bar): the headless phone,
+// the fake service and the manual clock, outside a test.
+class Rig : public testsupport::ScreenFixture {
+  public:
+    void TestBody() override {}
+    using ScreenFixture::advance;
+    using ScreenFixture::host;
+    using ScreenFixture::service;
+    using ScreenFixture::settle;
+};

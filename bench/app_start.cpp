@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameTimes.h"
 #include "app/AppDelegate.h"
 #include "app/HomeReady.h"
 #include "app/WelcomeViewController.h"
@@ -195,13 +196,6 @@ long statusKb(const std::string& pid, const std::string& field) {
         if (line.rfind(field + ":", 0) == 0) return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
     }
     return -1;
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1,
-                           static_cast<size_t>(std::lround(p * double(values.size() - 1))))];
 }
 
 void BM_StartToHomeFrame(benchmark::State& state) {

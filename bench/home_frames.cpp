@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameTimes.h"
 #include "base/Json.h"
 #include "base/Reachability.h"
 #include "browse/HomeViews.h"
@@ -49,14 +50,6 @@ std::string png(int w, int h, uint32_t tint) {
             px[size_t(y) * size_t(pw) + size_t(x)] =
                 0xff000000u | (uint32_t(x * 255 / pw) << 16) | (uint32_t(y * 255 / ph) << 8) | (tint & 0xff);
     return gfx::Image::fromPixels(pw, ph, pw * 4, reinterpret_cast<const uint8_t*>(px.data()), 2).pngData();
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index =
-        std::min(values.size() - 1, static_cast<size_t>(std::lround(p * double(values.size() - 1))));
-    return values[index];
 }
 
 void BM_HomeTabFrames(benchmark::State& state) {
@@ -152,12 +145,9 @@ void BM_HomeTabFrames(benchmark::State& state) {
         device.wait(1);
     }
     if (rolls == 0 || dragged == 0) state.SkipWithError("the carousel did not roll or the page did not move");
-    state.counters["frames"] = double(frames.size());
     state.counters["rolls"] = double(rolls);
     state.counters["dragged"] = double(dragged);
-    state.counters["p50_ms"] = percentile(frames, 0.50);
-    state.counters["p99_ms"] = percentile(frames, 0.99);
-    state.counters["max_ms"] = percentile(frames, 1.0);
+    reportFrames(state, frames);
 
     window->setRootViewController(nullptr);
     loop.settle();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameTimes.h"
 #include "Phone.h"
 #include "base/Json.h"
 #include "browse/FindResumeViewController.h"
@@ -39,14 +40,6 @@ testsupport::Reply page(int index) {
                         {"refreshtime", "2026-11-" + std::to_string(10 + n % 20)}});
     }
     return testsupport::Reply::status(1, rows);
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index =
-        std::min(values.size() - 1, static_cast<size_t>(std::lround(p * double(values.size() - 1))));
-    return values[index];
 }
 
 void BM_JobListScroll(benchmark::State& state) {
@@ -90,10 +83,7 @@ void BM_JobListScroll(benchmark::State& state) {
         }
     }
     state.counters["rows"] = double(jobslist::rowCount(*list));
-    state.counters["frames"] = double(frames.size());
-    state.counters["p50_ms"] = percentile(frames, 0.50);
-    state.counters["p99_ms"] = percentile(frames, 0.99);
-    state.counters["max_ms"] = percentile(frames, 1.0);
+    reportFrames(state, frames);
     phone.closeStack();
 }
 BENCHMARK(BM_JobListScroll)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameTimes.h"
 #include "Phone.h"
 #include "account/MessageViewController.h"
 #include "base/Json.h"
@@ -36,14 +37,6 @@ namespace {
 
 constexpr int kRows = 200;
 constexpr double kPointsPerFrame = 8000.0 / 60;  // a fast flick
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index =
-        std::min(values.size() - 1, static_cast<size_t>(std::lround(p * double(values.size() - 1))));
-    return values[index];
-}
 
 // One list: the operation that fills it, a row of its reply, who is logged in, and the screen.
 struct List {
@@ -213,10 +206,7 @@ void scrollList(benchmark::State& state, const List& list) {
         }
     }
     state.counters["rows"] = double(shown);
-    state.counters["frames"] = double(frames.size());
-    state.counters["p50_ms"] = percentile(frames, 0.50);
-    state.counters["p99_ms"] = percentile(frames, 0.99);
-    state.counters["max_ms"] = percentile(frames, 1.0);
+    reportFrames(state, frames);
     phone.closeStack();
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "FrameTimes.h"
 #include "base/Queue.h"
 #include "browse/NewsTableViewCell.h"
 #include "core/DealCacheController.h"
@@ -66,14 +67,6 @@ void waitForPictures() {
     while (started->load() < base::kPictureQueueThreads) std::this_thread::yield();
 }
 
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index =
-        std::min(values.size() - 1, static_cast<size_t>(std::lround(p * double(values.size() - 1))));
-    return values[index];
-}
-
 void BM_NewsScroll(benchmark::State& state) {
     testsupport::TempDataFolder data;
     testsupport::MainLoop loop;
@@ -117,10 +110,7 @@ void BM_NewsScroll(benchmark::State& state) {
         waitForPictures();
         loop.runUntilIdle();
     }
-    state.counters["frames"] = double(frames.size());
-    state.counters["p50_ms"] = percentile(frames, 0.50);
-    state.counters["p99_ms"] = percentile(frames, 0.99);
-    state.counters["max_ms"] = percentile(frames, 1.0);
+    reportFrames(state, frames);
 }
 BENCHMARK(BM_NewsScroll)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "FrameTimes.h"
+#include "Phone.h"
 #include "account/ColloctionViewController.h"
 #include "base/Json.h"
 #include "core/InitData.h"
 #include "frame/CustomNavigationController.h"
-#include "support/ScreenFixture.h"
 #include "ui/Renderer.h"
 #include "ui/TableView.h"
 
@@ -22,23 +23,6 @@ namespace {
 
 constexpr int kRecords = 200;
 constexpr double kPointsPerFrame = 8000.0 / 60;
-
-// The screen fixture's headless phone, fake service and manual clock, outside a test.
-class Rig : public testsupport::ScreenFixture {
-  public:
-    void TestBody() override {}
-    using ScreenFixture::advance;
-    using ScreenFixture::host;
-    using ScreenFixture::service;
-};
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index =
-        std::min(values.size() - 1, static_cast<size_t>(std::lround(p * double(values.size() - 1))));
-    return values[index];
-}
 
 void BM_RecordListScroll(benchmark::State& state) {
     Rig rig;
@@ -79,10 +63,7 @@ void BM_RecordListScroll(benchmark::State& state) {
         }
     }
     state.counters["rows"] = double(list->list().rows().size());
-    state.counters["frames"] = double(frames.size());
-    state.counters["p50_ms"] = percentile(frames, 0.50);
-    state.counters["p99_ms"] = percentile(frames, 0.99);
-    state.counters["max_ms"] = percentile(frames, 1.0);
+    reportFrames(state, frames);
 }
 BENCHMARK(BM_RecordListScroll)->Unit(benchmark::kMillisecond)->Iterations(3);
 

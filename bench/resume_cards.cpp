@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "FrameTimes.h"
 #include "core/InitData.h"
 #include "gfx/Image.h"
 #include "host/DeviceProfile.h"
@@ -30,14 +31,6 @@ gfx::Image photo(int seed) {
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i * 7 + seed * 31) % 251);
     for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
     return gfx::Image::fromPixels(140, 170, 140 * 4, pixels.data(), 2);
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index =
-        std::min(values.size() - 1, static_cast<size_t>(std::lround(p * double(values.size() - 1))));
-    return values[index];
 }
 
 void BM_ResumeCardsDrag(benchmark::State& state) {
@@ -82,10 +75,7 @@ void BM_ResumeCardsDrag(benchmark::State& state) {
             if (x >= end) break;
         }
     }
-    state.counters["frames"] = double(frames.size());
-    state.counters["p50_ms"] = percentile(frames, 0.50);
-    state.counters["p99_ms"] = percentile(frames, 0.99);
-    state.counters["max_ms"] = percentile(frames, 1.0);
+    reportFrames(state, frames);
 }
 BENCHMARK(BM_ResumeCardsDrag)->Unit(benchmark::kMillisecond)->Iterations(10);
 

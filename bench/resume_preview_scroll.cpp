@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "FrameTimes.h"
+#include "Phone.h"
 #include "base/Json.h"
 #include "core/InitData.h"
 #include "frame/CustomNavigationController.h"
 #include "frame/Preview1ViewController.h"
-#include "support/ScreenFixture.h"
 #include "support/ViewFinder.h"
 #include "ui/Renderer.h"
 #include "ui/ScrollView.h"
@@ -22,22 +23,6 @@
 namespace {
 
 constexpr double kPointsPerFrame = 8000.0 / 60;
-
-class Rig : public testsupport::ScreenFixture {
-  public:
-    void TestBody() override {}
-    using ScreenFixture::host;
-    using ScreenFixture::service;
-    using ScreenFixture::settle;
-};
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index =
-        std::min(values.size() - 1, static_cast<size_t>(std::lround(p * double(values.size() - 1))));
-    return values[index];
-}
 
 base::Json fullResume() {
     const std::string longText =
@@ -118,10 +103,7 @@ void BM_ResumePreviewScroll(benchmark::State& state) {
         }
     }
     state.counters["content_pt"] = scroll.contentSize().height;
-    state.counters["frames"] = double(frames.size());
-    state.counters["p50_ms"] = percentile(frames, 0.50);
-    state.counters["p99_ms"] = percentile(frames, 0.99);
-    state.counters["max_ms"] = percentile(frames, 1.0);
+    reportFrames(state, frames);
 }
 BENCHMARK(BM_ResumePreviewScroll)->Unit(benchmark::kMillisecond)->Iterations(20);
 

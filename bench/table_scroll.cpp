@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameTimes.h"
 #include "host/DeviceProfile.h"
 #include "ui/Label.h"
 #include "ui/Renderer.h"
@@ -69,14 +70,6 @@ struct Jobs final : ui::TableViewDataSource, ui::TableViewDelegate {
     }
 };
 
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index =
-        std::min(values.size() - 1, static_cast<size_t>(std::lround(p * double(values.size() - 1))));
-    return values[index];
-}
-
 void BM_TableScroll(benchmark::State& state) {
     host::DeviceProfile().apply();
     auto window = ui::make<ui::Window>();
@@ -106,10 +99,7 @@ void BM_TableScroll(benchmark::State& state) {
             if (y >= end) break;
         }
     }
-    state.counters["frames"] = double(frames.size());
-    state.counters["p50_ms"] = percentile(frames, 0.50);
-    state.counters["p99_ms"] = percentile(frames, 0.99);
-    state.counters["max_ms"] = percentile(frames, 1.0);
+    reportFrames(state, frames);
 }
 BENCHMARK(BM_TableScroll)->Unit(benchmark::kMillisecond)->Iterations(1);
 

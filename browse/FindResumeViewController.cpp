@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "browse/DetailJobViewController.h"
+#include "browse/RefreshLinks.h"
 #include "core/Changes.h"
 #include "core/InitData.h"
 #include "frame/CollectionTableViewCell.h"
@@ -33,35 +34,6 @@ int leadingNumber(const std::string& text) {
     (void)end;
     return error == std::errc() && value > 0 ? value : 0;
 }
-
-// How a paged list tells the pull-to-refresh header and footer how each load ended.
-class HeaderLink : public frame::ListRefreshView {
-  public:
-    explicit HeaderLink(std::weak_ptr<kits::RefreshHeader> view) : view_(std::move(view)) {}
-    void endRefreshing() override {
-        if (auto view = view_.lock()) view->endRefreshing();
-    }
-
-  private:
-    std::weak_ptr<kits::RefreshHeader> view_;
-};
-
-class FooterLink : public frame::ListRefreshView {
-  public:
-    explicit FooterLink(std::weak_ptr<kits::RefreshFooter> view) : view_(std::move(view)) {}
-    void endRefreshing() override {
-        if (auto view = view_.lock()) view->endRefreshing();
-    }
-    void endRefreshingWithNoMoreData() override {
-        if (auto view = view_.lock()) view->endRefreshingWithNoMoreData();
-    }
-    void resetNoMoreData() override {
-        if (auto view = view_.lock()) view->resetNoMoreData();
-    }
-
-  private:
-    std::weak_ptr<kits::RefreshFooter> view_;
-};
 
 const char* titleOf(int type) {
     switch (type) {

@@ -5,6 +5,7 @@
 #include "base/OwnedTimer.h"
 #include "base/Queue.h"
 #include "browse/OtherJobViewCell.h"
+#include "browse/RefreshLinks.h"
 #include "core/InitData.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
@@ -18,35 +19,6 @@
 #include "ui/Make.h"
 
 namespace {
-
-// How the list tells the pull-to-refresh header and footer how each load ended.
-class HeaderLink : public frame::ListRefreshView {
-  public:
-    explicit HeaderLink(std::weak_ptr<kits::RefreshHeader> view) : view_(std::move(view)) {}
-    void endRefreshing() override {
-        if (auto view = view_.lock()) view->endRefreshing();
-    }
-
-  private:
-    std::weak_ptr<kits::RefreshHeader> view_;
-};
-
-class FooterLink : public frame::ListRefreshView {
-  public:
-    explicit FooterLink(std::weak_ptr<kits::RefreshFooter> view) : view_(std::move(view)) {}
-    void endRefreshing() override {
-        if (auto view = view_.lock()) view->endRefreshing();
-    }
-    void endRefreshingWithNoMoreData() override {
-        if (auto view = view_.lock()) view->endRefreshingWithNoMoreData();
-    }
-    void resetNoMoreData() override {
-        if (auto view = view_.lock()) view->resetNoMoreData();
-    }
-
-  private:
-    std::weak_ptr<kits::RefreshFooter> view_;
-};
 
 constexpr int kStarTag = 7000;  // the star's button carries kStarTag + its row
 

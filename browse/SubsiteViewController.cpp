@@ -30,11 +30,8 @@ std::string withoutLastCharacter(const std::string& text) {
 }  // namespace
 
 SubsiteViewController::~SubsiteViewController() {
-    if (locService_) {
-        locService_->stopUserLocationService();
-        locService_->setDelegate({});
-    }
-    takeOverlayDown();
+    locating_.stopService();
+    locating_.end(*this);
 }
 
 void SubsiteViewController::viewDidLoad() {
@@ -117,40 +114,19 @@ void SubsiteViewController::choose(const T_Subsite& site) {
 // ---- locating
 
 void SubsiteViewController::locButClick() {
-    if (!locating_) {
-        InitData::isLoading(view());
-        locating_ = true;
-    }
-    permission_ = std::make_shared<kits::LocationManager>();
-    permission_->requestAlwaysAuthorization();
-    permission_->requestWhenInUseAuthorization();
-    if (locService_) {
-        locService_->stopUserLocationService();
-        locService_->setDelegate({});
-    }
-    locService_ = std::make_shared<kits::LocationService>();
-    locService_->setDelegate(std::weak_ptr<kits::LocationServiceDelegate>(ui::shared(this)));
-    locService_->startUserLocationService();
-}
-
-void SubsiteViewController::stopLocating() {
-    if (!locService_) return;
-    locService_->stopUserLocationService();
-    locService_->setDelegate({});
+    locating_.start(*this, std::weak_ptr<kits::LocationServiceDelegate>(ui::shared(this)));
 }
 
 void SubsiteViewController::didUpdateUserLocation(const kits::UserLocation& userLocation) {
     if (!userLocation.location) return;
-    kits::ReverseGeoCodeOption option;
-    option.reverseGeoPoint = userLocation.location->coordinate;
-    search_ = std::make_unique<kits::GeoCodeSearch>();
-    search_->setDelegate(std::weak_ptr<kits::GeoCodeSearchDelegate>(ui::shared(this)));
     // A refused search leaves the service running: its next fix tries again.
-    if (search_->reverseGeoCode(option)) stopLocating();
+    if (locating_.reverseGeoCode(userLocation.location->coordinate,
+                                 std::weak_ptr<kits::GeoCodeSearchDelegate>(ui::shared(this))))
+        locating_.stopService();
 }
 
 void SubsiteViewController::didFailToLocateUserWithError(const kits::LocationError&) {
-    stopLocating();
+    locating_.stopService();
     locatingFailed();
 }
 
@@ -165,7 +141,7 @@ void SubsiteViewController::onGetReverseGeoCodeResult(kits::GeoCodeSearch&,
 }
 
 void SubsiteViewController::getCity(const std::string& province) {
-    takeOverlayDown();
+    locating_.end(*this);
     locLabel_->setText(province);
     if (array_.empty()) return;
     const std::string key = withoutLastCharacter(province);
@@ -179,18 +155,6 @@ void SubsiteViewController::getCity(const std::string& province) {
 }
 
 void SubsiteViewController::locatingFailed() {
-    takeOverlayDown();
+    locating_.end(*this);
     locLabel_->setText(kLocatingFailed);
-}
-
-void SubsiteViewController::takeOverlayDown() {
-    if (!locating_) return;
-    locating_ = false;
-    // Only the overlay this screen put up: another load may have taken it meanwhile.
-    const auto overlay = InitData::loadingView();
-    if (overlay && overlay->superview() == view().get()) {
-        InitData::haveLoaded(view().get());
-    } else {
-        view()->setUserInteractionEnabled(true);
-    }
 }

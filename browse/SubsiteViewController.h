@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/Locating.h"
 #include "frame/SuperViewController.h"
 #include "kits/GeoCodeSearch.h"
-#include "kits/LocationManager.h"
 #include "kits/LocationService.h"
 #include "records/T_Subsite.h"
 
@@ -42,11 +42,9 @@ class SubsiteViewController : public SuperViewController,
     void locButClick();
     // A row's tap.
     void selectedThis(ui::GestureRecognizer& tap);
-    void stopLocating();
 
     void showList();
     void choose(const T_Subsite& site);
-    void takeOverlayDown();
     // A locating that found no place: the overlay goes and the location row says so.
     void locatingFailed();
 
@@ -55,8 +53,5 @@ class SubsiteViewController : public SuperViewController,
     std::shared_ptr<ui::ImageView> selected_;
     std::shared_ptr<ui::Label> locLabel_;
     std::shared_ptr<ui::ScrollView> scroll_;
-    std::shared_ptr<kits::LocationService> locService_;
-    std::shared_ptr<kits::LocationManager> permission_;
-    std::unique_ptr<kits::GeoCodeSearch> search_;
-    bool locating_ = false;
+    frame::Locating locating_;
 };

@@ -50,11 +50,8 @@ std::optional<Located> lookUp(const std::string& address) {
 }  // namespace
 
 ChoiceIndustryViewController::~ChoiceIndustryViewController() {
-    if (locService_) {
-        locService_->stopUserLocationService();
-        locService_->setDelegate({});
-    }
-    takeOverlayDown();
+    locating_.stopService();
+    locating_.end(*this);
 }
 
 void ChoiceIndustryViewController::viewDidLoad() {
@@ -230,49 +227,31 @@ void ChoiceIndustryViewController::saveClicked() {
 // ---- locating
 
 void ChoiceIndustryViewController::locButClick() {
-    if (!locating_) {
-        InitData::isLoading(view());
-        locating_ = true;
-    }
-    permission_ = std::make_shared<kits::LocationManager>();
-    permission_->requestAlwaysAuthorization();
-    permission_->requestWhenInUseAuthorization();
-    stopLocating();
-    locService_ = std::make_shared<kits::LocationService>();
-    locService_->setDelegate(std::weak_ptr<kits::LocationServiceDelegate>(ui::shared(this)));
-    locService_->startUserLocationService();
-}
-
-void ChoiceIndustryViewController::stopLocating() {
-    if (!locService_) return;
-    locService_->stopUserLocationService();
-    locService_->setDelegate({});
+    locating_.start(*this, std::weak_ptr<kits::LocationServiceDelegate>(ui::shared(this)));
 }
 
 void ChoiceIndustryViewController::didUpdateUserLocation(const kits::UserLocation& userLocation) {
-    stopLocating();
+    locating_.stopService();
     if (!userLocation.location) {
-        takeOverlayDown();
+        locating_.end(*this);
         return;
     }
-    kits::ReverseGeoCodeOption option;
-    option.reverseGeoPoint = userLocation.location->coordinate;
-    search_ = std::make_unique<kits::GeoCodeSearch>();
-    search_->setDelegate(std::weak_ptr<kits::GeoCodeSearchDelegate>(ui::shared(this)));
     // A search that was not sent brings no answer: the locating ends here.
-    if (!search_->reverseGeoCode(option)) takeOverlayDown();
+    if (!locating_.reverseGeoCode(userLocation.location->coordinate,
+                                  std::weak_ptr<kits::GeoCodeSearchDelegate>(ui::shared(this))))
+        locating_.end(*this);
 }
 
 void ChoiceIndustryViewController::didFailToLocateUserWithError(const kits::LocationError&) {
-    stopLocating();
-    takeOverlayDown();
+    locating_.stopService();
+    locating_.end(*this);
 }
 
 void ChoiceIndustryViewController::onGetReverseGeoCodeResult(kits::GeoCodeSearch&,
                                                              const kits::ReverseGeoCodeResult& result,
                                                              int errorCode) {
     if (errorCode != kits::SearchNoError) {
-        takeOverlayDown();
+        locating_.end(*this);
         return;
     }
     getCity(result.address);
@@ -282,18 +261,7 @@ void ChoiceIndustryViewController::getCity(const std::string& address) {
     frame::load(
         this, frame::Overlay::None, [address] { return lookUp(address); },
         [](ChoiceIndustryViewController& s, std::optional<Located> found) {
-            s.takeOverlayDown();
+            s.locating_.end(s);
             if (found) s.pick(found->idPath, "", found->titlePath, true);
         });
-}
-
-void ChoiceIndustryViewController::takeOverlayDown() {
-    if (!locating_) return;
-    locating_ = false;
-    const auto overlay = InitData::loadingView();
-    if (overlay && overlay->superview() == view().get()) {
-        InitData::haveLoaded(view().get());
-    } else {
-        view()->setUserInteractionEnabled(true);
-    }
 }

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "frame/Locating.h"
 #include "frame/MeSelectedView.h"
 #include "frame/MutableMenuViewController.h"
 #include "frame/SuperViewController.h"
 #include "kits/GeoCodeSearch.h"
-#include "kits/LocationManager.h"
 #include "kits/LocationService.h"
 
 namespace ui {
@@ -72,7 +72,6 @@ class ChoiceIndustryViewController : public SuperViewController,
     void saveClicked();
     // The locate button (and the district table's start): locates the phone under the overlay.
     void locButClick();
-    void stopLocating();
     // Finds the district named in the address and picks it.
     void getCity(const std::string& address);
 
@@ -80,7 +79,6 @@ class ChoiceIndustryViewController : public SuperViewController,
     void pick(const std::string& idPath, const std::string& name, const std::string& titlePath, bool located);
     void layout();
     void showCounter();
-    void takeOverlayDown();
 
     int sign_ = 999;
     std::string titleString_;
@@ -93,9 +91,6 @@ class ChoiceIndustryViewController : public SuperViewController,
     std::shared_ptr<MeSelectedView> meSelected_;
     std::shared_ptr<ui::View> content_;
     std::shared_ptr<MutableMenuViewController> mutableMenu_;
-    std::shared_ptr<kits::LocationService> locService_;
-    std::shared_ptr<kits::LocationManager> permission_;
-    std::unique_ptr<kits::GeoCodeSearch> search_;
+    frame::Locating locating_;
     std::weak_ptr<MutableChoiceDelegate> delegate_;
-    bool locating_ = false;
 };

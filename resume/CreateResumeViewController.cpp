@@ -89,10 +89,7 @@ void CreateResumeViewController::drawMainContent() {
     view()->addSubview(mainContent_);
 
     const PersonalRows personal{W, rowHeight};
-    frame::FormStyle style = personal.formStyle(28);
-    const ui::TextStyle header = PersonalRows::headingStyle();
-    mainContent_->addSubview(ui::makeLabel(ui::Rect(20, 0, W - 40, 28), "基本信息", header));
-    rows_ = std::make_unique<frame::FormRows>(*mainContent_, style);
+    rows_ = personal.addSection(*mainContent_, "基本信息", 0, 28);
 
     const auto choose = [this](int row) {
         return base::whileAlive(ui::shared(this),
@@ -110,9 +107,7 @@ void CreateResumeViewController::drawMainContent() {
         array_[row] = &personal.addChooser(*rows_, kRows[row].label, kRows[row].placeholder, choose(row),
                                            kRows[row].message);
 
-    mainContent_->addSubview(ui::makeLabel(ui::Rect(20, rows_->bottom(), W - 40, 28), "联系方式", header));
-    style.top = rows_->bottom() + 28;
-    contact_ = std::make_unique<frame::FormRows>(*mainContent_, style);
+    contact_ = personal.addSection(*mainContent_, "联系方式", rows_->bottom(), 28);
     field(*contact_, 7).setKeyboardType(ui::KeyboardType::NumberPad);
     field(*contact_, 8).setKeyboardType(ui::KeyboardType::EmailAddress);
     rows_->setReturnKey(frame::ReturnKey::Close);

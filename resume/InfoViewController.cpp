@@ -95,10 +95,7 @@ void InfoViewController::drawView() {
     view()->insertSubview(mainContent_, 0);
 
     const PersonalRows personal{W, rowHeight};
-    frame::FormStyle style = personal.formStyle(30);
-    const ui::TextStyle header = PersonalRows::headingStyle();
-    mainContent_->addSubview(ui::makeLabel(ui::Rect(20, 0, W - 40, 30), "基本信息", header));
-    rows_ = std::make_unique<frame::FormRows>(*mainContent_, style);
+    rows_ = personal.addSection(*mainContent_, "基本信息", 0, 30);
 
     const auto field = [&](frame::FormRows& rows, int row) -> ui::TextField& {
         ui::TextField& f = personal.addField(rows, kRows[row].label, kRows[row].placeholder);
@@ -117,9 +114,7 @@ void InfoViewController::drawView() {
         if (!oldInfo_[row].empty()) rows_->choose(value, oldInfo_[row], oldInfoID_[row]);
     }
 
-    mainContent_->addSubview(ui::makeLabel(ui::Rect(20, rows_->bottom(), W - 40, 30), "联系方式", header));
-    style.top = rows_->bottom() + 30;
-    contact_ = std::make_unique<frame::FormRows>(*mainContent_, style);
+    contact_ = personal.addSection(*mainContent_, "联系方式", rows_->bottom(), 30);
     field(*contact_, 7).setKeyboardType(ui::KeyboardType::NumberPad);
     field(*contact_, 8).setKeyboardType(ui::KeyboardType::EmailAddress);
     rows_->setReturnKey(frame::ReturnKey::Close);

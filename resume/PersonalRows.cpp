@@ -19,8 +19,12 @@ frame::FormStyle PersonalRows::formStyle(double top) const {
     return style;
 }
 
-ui::TextStyle PersonalRows::headingStyle() {
-    return {gfx::Font::system(13), gfx::Color::rgb(102, 102, 102)};
+std::unique_ptr<frame::FormRows> PersonalRows::addSection(ui::View& content, std::string heading, double top,
+                                                          double headingHeight) const {
+    const ui::TextStyle style{gfx::Font::system(13), gfx::Color::rgb(102, 102, 102)};
+    content.addSubview(
+        ui::makeLabel(ui::Rect(20, top, width - 40, headingHeight), std::move(heading), style));
+    return std::make_unique<frame::FormRows>(content, formStyle(top + headingHeight));
 }
 
 ui::TextField& PersonalRows::addField(frame::FormRows& rows, std::string title, std::string placeholder,

@@ -25,8 +25,10 @@ struct PersonalRows {
     // The forms' rows from `top`: titles 100 points wide at x 30, 14-pt grey; values 13-pt,
     // right-aligned; a point between rows.
     frame::FormStyle formStyle(double top) const;
-    // The grey 13-pt heading over a group of rows ("基本信息", "联系方式").
-    static ui::TextStyle headingStyle();
+    // A group of rows in `content` under its grey 13-pt heading ("基本信息", "联系方式"): the heading
+    // at `top`, `headingHeight` high, across the form less 20 points each side; the rows below it.
+    std::unique_ptr<frame::FormRows> addSection(ui::View& content, std::string heading, double top,
+                                                double headingHeight) const;
 
     // A text row whose clear button at the right edge empties it; the field ends where the button
     // begins.

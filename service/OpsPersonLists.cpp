@@ -16,91 +16,80 @@ int64_t resumeFilter(Call& call, const Member& member) {
     return pid;
 }
 
-void applications(Call& call) {
+// A page of one of the person's lists, a reply row from each row of `sql`: the member's rows (its
+// first parameter), of the resume filter (the second and third), LIMIT and OFFSET the page's.
+template <class Row>
+void personPage(Call& call, const char* sql, Row row) {
     const Member member = call.authenticate(Who::Person);
     const int64_t pid = resumeFilter(call, member);
     const Page page = pageOf(call, false);
-    Query q(call.db,
-            "SELECT id, resume_id, uid, jobs_id, personal_look, reply_id, addtime, jobs_name, "
-            "companyname, reply_status FROM application WHERE uid = ? AND (? = 0 OR resume_id = ?) "
-            "ORDER BY addtime DESC, id DESC LIMIT ? OFFSET ?");
+    Query q(call.db, sql);
     q.bind(1, member.uid);
     q.bind(2, pid);
     q.bind(3, pid);
     q.bind(4, page.rows);
     q.bind(5, page.offset);
     call.data = base::Json::array();
-    while (q.executeStep()) {
-        call.data.push_back({{"did", q.getColumn(0).getInt64()},
-                             {"resume_id", q.getColumn(1).getInt64()},
-                             {"personal_uid", q.getColumn(2).getInt64()},
-                             {"jobs_id", q.getColumn(3).getInt64()},
-                             {"personal_look", q.getColumn(4).getInt64()},
-                             {"is_reply", q.getColumn(5).getInt64() > 0 ? 1 : 0},
-                             {"apply_addtime", minuteText(q.getColumn(6).getInt64())},
-                             {"jobs_name", q.getColumn(7).getString()},
-                             {"company_name", q.getColumn(8).getString()},
-                             {"reply_status", q.getColumn(9).getString()}});
-    }
+    while (q.executeStep()) call.data.push_back(row(q));
+}
+
+void applications(Call& call) {
+    personPage(call,
+               "SELECT id, resume_id, uid, jobs_id, personal_look, reply_id, addtime, jobs_name, "
+               "companyname, reply_status FROM application WHERE uid = ? AND (? = 0 OR resume_id = ?) "
+               "ORDER BY addtime DESC, id DESC LIMIT ? OFFSET ?",
+               [](Query& q) {
+                   return base::Json{{"did", q.getColumn(0).getInt64()},
+                                     {"resume_id", q.getColumn(1).getInt64()},
+                                     {"personal_uid", q.getColumn(2).getInt64()},
+                                     {"jobs_id", q.getColumn(3).getInt64()},
+                                     {"personal_look", q.getColumn(4).getInt64()},
+                                     {"is_reply", q.getColumn(5).getInt64() > 0 ? 1 : 0},
+                                     {"apply_addtime", minuteText(q.getColumn(6).getInt64())},
+                                     {"jobs_name", q.getColumn(7).getString()},
+                                     {"company_name", q.getColumn(8).getString()},
+                                     {"reply_status", q.getColumn(9).getString()}};
+               });
 }
 
 void attentionMe(Call& call) {
-    const Member member = call.authenticate(Who::Person);
-    const int64_t pid = resumeFilter(call, member);
-    const Page page = pageOf(call, false);
-    Query q(call.db,
-            "SELECT t.id, t.resume_id, c.uid, c.id, t.addtime, c.companyname, c.trade_cn, "
-            "c.district_cn, (SELECT COUNT(*) FROM resume_download d WHERE d.company_id = c.id AND "
-            "d.resume_id = t.resume_id) FROM attention t JOIN resume r ON r.id = t.resume_id "
-            "JOIN company c ON c.id = t.company_id WHERE r.uid = ? AND (? = 0 OR t.resume_id = ?) "
-            "ORDER BY t.addtime DESC, t.id DESC LIMIT ? OFFSET ?");
-    q.bind(1, member.uid);
-    q.bind(2, pid);
-    q.bind(3, pid);
-    q.bind(4, page.rows);
-    q.bind(5, page.offset);
-    call.data = base::Json::array();
-    while (q.executeStep()) {
-        call.data.push_back({{"id", q.getColumn(0).getInt64()},
-                             {"resumeid", q.getColumn(1).getInt64()},
-                             {"uid", q.getColumn(2).getInt64()},
-                             {"companyid", q.getColumn(3).getInt64()},
-                             {"addtime", minuteText(q.getColumn(4).getInt64())},
-                             {"companyname", q.getColumn(5).getString()},
-                             {"trade_cn", q.getColumn(6).getString()},
-                             {"district_cn", q.getColumn(7).getString()},
-                             {"is_down", q.getColumn(8).getInt64() > 0 ? "已下载" : "未下载"}});
-    }
+    personPage(call,
+               "SELECT t.id, t.resume_id, c.uid, c.id, t.addtime, c.companyname, c.trade_cn, "
+               "c.district_cn, (SELECT COUNT(*) FROM resume_download d WHERE d.company_id = c.id AND "
+               "d.resume_id = t.resume_id) FROM attention t JOIN resume r ON r.id = t.resume_id "
+               "JOIN company c ON c.id = t.company_id WHERE r.uid = ? AND (? = 0 OR t.resume_id = ?) "
+               "ORDER BY t.addtime DESC, t.id DESC LIMIT ? OFFSET ?",
+               [](Query& q) {
+                   return base::Json{{"id", q.getColumn(0).getInt64()},
+                                     {"resumeid", q.getColumn(1).getInt64()},
+                                     {"uid", q.getColumn(2).getInt64()},
+                                     {"companyid", q.getColumn(3).getInt64()},
+                                     {"addtime", minuteText(q.getColumn(4).getInt64())},
+                                     {"companyname", q.getColumn(5).getString()},
+                                     {"trade_cn", q.getColumn(6).getString()},
+                                     {"district_cn", q.getColumn(7).getString()},
+                                     {"is_down", q.getColumn(8).getInt64() > 0 ? "已下载" : "未下载"}};
+               });
 }
 
 void interviews(Call& call) {
-    const Member member = call.authenticate(Who::Person);
-    const int64_t pid = resumeFilter(call, member);
-    const Page page = pageOf(call, false);
-    Query q(call.db,
-            "SELECT i.id, i.resume_id, i.jobs_id, i.company_id, IFNULL(j.jobs_name, ''), i.addtime, "
-            "c.companyname FROM interview i JOIN resume r ON r.id = i.resume_id "
-            "JOIN company c ON c.id = i.company_id LEFT JOIN job j ON j.id = i.jobs_id "
-            "WHERE r.uid = ? AND (? = 0 OR i.resume_id = ?) "
-            "ORDER BY i.addtime DESC, i.id DESC LIMIT ? OFFSET ?");
-    q.bind(1, member.uid);
-    q.bind(2, pid);
-    q.bind(3, pid);
-    q.bind(4, page.rows);
-    q.bind(5, page.offset);
-    call.data = base::Json::array();
     std::vector<int64_t> listed;
-    while (q.executeStep()) {
-        listed.push_back(q.getColumn(0).getInt64());
-        call.data.push_back({{"did", listed.back()},
-                             {"resume_id", q.getColumn(1).getInt64()},
-                             {"jobs_id", q.getColumn(2).getInt64()},
-                             {"company_id", q.getColumn(3).getInt64()},
-                             {"jobs_name", q.getColumn(4).getString()},
-                             {"interview_addtime", minuteText(q.getColumn(5).getInt64())},
-                             {"company_name", q.getColumn(6).getString()}});
-    }
-    q.reset();
+    personPage(call,
+               "SELECT i.id, i.resume_id, i.jobs_id, i.company_id, IFNULL(j.jobs_name, ''), i.addtime, "
+               "c.companyname FROM interview i JOIN resume r ON r.id = i.resume_id "
+               "JOIN company c ON c.id = i.company_id LEFT JOIN job j ON j.id = i.jobs_id "
+               "WHERE r.uid = ? AND (? = 0 OR i.resume_id = ?) "
+               "ORDER BY i.addtime DESC, i.id DESC LIMIT ? OFFSET ?",
+               [&listed](Query& q) {
+                   listed.push_back(q.getColumn(0).getInt64());
+                   return base::Json{{"did", listed.back()},
+                                     {"resume_id", q.getColumn(1).getInt64()},
+                                     {"jobs_id", q.getColumn(2).getInt64()},
+                                     {"company_id", q.getColumn(3).getInt64()},
+                                     {"jobs_name", q.getColumn(4).getString()},
+                                     {"interview_addtime", minuteText(q.getColumn(5).getInt64())},
+                                     {"company_name", q.getColumn(6).getString()}};
+               });
     // The company's list then says the invitation was read.
     for (int64_t id : listed) {
         Query read(call.db, "UPDATE interview SET read = 1 WHERE id = ?");

@@ -39,13 +39,8 @@ Where checkedPlace(Call& call, int64_t site, int64_t district, int64_t keptSite,
     return w;
 }
 
-void storePersonal(Call& call, int64_t uid, const BasicFields& f) {
-    Query q(call.db,
-            "INSERT OR REPLACE INTO personal (uid, realname, sex, sex_cn, birthday, education, "
-            "education_cn, major, major_cn, experience, experience_cn, residence, phone, email) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    int i = 1;
-    q.bind(i++, uid);
+// The basic fields from parameter `i` on, in the order both stores name them.
+void bindBasic(Query& q, int& i, const BasicFields& f) {
     q.bind(i++, f.fullname);
     q.bind(i++, f.sex);
     q.bind(i++, f.sexCn);
@@ -59,6 +54,16 @@ void storePersonal(Call& call, int64_t uid, const BasicFields& f) {
     q.bind(i++, f.residence);
     q.bind(i++, f.telephone);
     q.bind(i++, f.email);
+}
+
+void storePersonal(Call& call, int64_t uid, const BasicFields& f) {
+    Query q(call.db,
+            "INSERT OR REPLACE INTO personal (uid, realname, sex, sex_cn, birthday, education, "
+            "education_cn, major, major_cn, experience, experience_cn, residence, phone, email) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    int i = 1;
+    q.bind(i++, uid);
+    bindBasic(q, i, f);
     q.exec();
 }
 
@@ -68,20 +73,8 @@ void storeBasic(Call& call, int64_t pid, const BasicFields& f) {
             "education_cn = ?, major = ?, major_cn = ?, experience = ?, experience_cn = ?, "
             "residence = ?, telephone = ?, email = ? WHERE id = ?");
     int i = 1;
-    q.bind(i++, f.fullname);
-    q.bind(i++, f.sex);
-    q.bind(i++, f.sexCn);
-    q.bind(i++, f.birthdate);
-    q.bind(i++, f.education);
-    q.bind(i++, f.educationCn);
-    q.bind(i++, f.major);
-    q.bind(i++, f.majorCn);
-    q.bind(i++, f.experience);
-    q.bind(i++, f.experienceCn);
-    q.bind(i++, f.residence);
-    q.bind(i++, f.telephone);
-    q.bind(i++, f.email);
-    q.bind(i++, pid);
+    bindBasic(q, i, f);
+    q.bind(i, pid);
     q.exec();
 }
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "CentreFixture.h"
 #include "account/ColloctionViewController.h"
 #include "account/UserCenterViewController.h"
 #include "base/Json.h"
 #include "gfx/Image.h"
+#include "support/CentreFixture.h"
 #include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -24,7 +24,7 @@ class MemberCentreTest : public CentreFixture {
     ui::Button* photoOf(UserCenterViewController& centre) { return one<ui::Button>(centre.view().get()); }
     std::shared_ptr<UserCenterViewController> openCentre() {
         auto centre = ui::make<UserCenterViewController>();
-        openStack(centre);
+        newStack(centre);
         return centre;
     }
     ui::View* row(int tag) { return tagged(tag, top()->view().get()); }
@@ -54,8 +54,8 @@ TEST_F(MemberCentreTest, CountersAndPhoneStateShowAsTheServiceGivesThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         service.on("personal_index", c.reply);
-        stack().pushAndDisplayViewController(ui::make<ScreenStub>());
-        stack().dismissViewController();  // back on top: the counters again
+        stack->pushAndDisplayViewController(ui::make<ScreenStub>());
+        stack->dismissViewController();  // back on top: the counters again
         settle();
         if (alert()) answerAlert("确定");
         EXPECT_EQ(valueOfRow(*centre, "手机认证")->text(), c.authen);
@@ -92,19 +92,19 @@ TEST_F(MemberCentreTest, RowsOpenTheirScreensAndOnlyThoseHideTheTabBar) {
     service.on("favorites", Service::status(1, base::Json::array()));
     service.on("pms", Service::status(1, base::Json::array()));
     auto centre = openCentre();
-    EXPECT_EQ(testsupport::barTitle(stack()), "会员中心");
+    EXPECT_EQ(testsupport::barTitle(*stack), "会员中心");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
         ASSERT_TRUE(tap(row(c.tag)));
         ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), c.screen));
         EXPECT_TRUE(tabBar->isTabBarHidden());
-        EXPECT_EQ(testsupport::barTitle(stack()), c.title);
+        EXPECT_EQ(testsupport::barTitle(*stack), c.title);
         if (auto* list = dynamic_cast<ColloctionViewController*>(top())) {
             EXPECT_EQ(list->type(), 3);
             EXPECT_EQ(list->pid(), 0);
         }
         if (alert()) answerAlert("确定");
-        stack().returnButtonClicked();
+        stack->returnButtonClicked();
         settle();
         EXPECT_EQ(top(), centre.get());
         EXPECT_FALSE(tabBar->isTabBarHidden());
@@ -125,7 +125,7 @@ TEST_F(MemberCentreTest, LogoutRefusedLeavesTheTabBarAndTheMember) {
     ASSERT_TRUE(tap(row(UserCenterViewController::kLogoutTag)));
     EXPECT_FALSE(InitData::getUser());
     EXPECT_TRUE(ui::ClassRegistry::isKindOf(*top(), "LoginViewController"));
-    EXPECT_EQ(stack().controllers().size(), 1u);
+    EXPECT_EQ(stack->controllers().size(), 1u);
     EXPECT_FALSE(tabBar->isTabBarHidden());
 }
 
@@ -138,7 +138,7 @@ TEST_F(MemberCentreTest, CroppedPhotoIsUploadedAsTheAvatarAndShownWhenTaken) {
         // The photo opens the source and crop screen, which hands back the cut.
         ASSERT_TRUE(tap(photoOf(*centre)));
         ASSERT_NE(dynamic_cast<CutImageViewController*>(top()), nullptr);
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
         const gfx::Image before = photoOf(*centre)->currentBackgroundImage();
         const size_t from = mark();

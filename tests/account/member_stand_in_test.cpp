@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "CentreFixture.h"
 #include "account/ColloctionViewController.h"
 #include "account/MessageViewController.h"
 #include "account/UserCenterViewController.h"
 #include "service/Service.h"
+#include "support/CentreFixture.h"
 #include "support/StandIn.h"
 #include "ui/Label.h"
 
@@ -52,7 +52,7 @@ TEST_F(MemberStandInTest, SeededPersonsCountersListsAndAClearedInbox) {
         EXPECT_TRUE(shows(job.jobs_name, favourites->view().get()));
         EXPECT_FALSE(job.wage_cn.empty());
     }
-    stack().returnButtonClicked();
+    stack->returnButtonClicked();
     settle();
 
     // The messages: three; cleared, the centre's badge goes.
@@ -65,7 +65,7 @@ TEST_F(MemberStandInTest, SeededPersonsCountersListsAndAClearedInbox) {
     ASSERT_TRUE(tapRightButton());
     EXPECT_EQ(messages->numberOfRows(0), 0);
     EXPECT_NE(testsupport::findImageIn("noMessage.png", inbox->view().get()), nullptr);
-    stack().returnButtonClicked();
+    stack->returnButtonClicked();
     settle();
     EXPECT_EQ(top(), centre.get());
     EXPECT_EQ(valueOfRow(*centre, "消息提醒")->frame().width(), 0);

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "CentreFixture.h"
 #include "account/ChangePasswordViewController.h"
 #include "net/T_Interface.h"
+#include "support/CentreFixture.h"
 #include "ui/TextField.h"
 
 namespace centretest {
@@ -94,7 +94,7 @@ TEST_F(PasswordChangeTest, DoneChangeClosesAndTheMemberKeepsTheNewPassword) {
         EXPECT_EQ(got[0].field("password_one"), "Newpass9");
         EXPECT_EQ(got[0].field("password_two"), "Newpass9");
         EXPECT_EQ(alertMessage(), "");
-        EXPECT_EQ(stack().controllers().size(), 1u);
+        EXPECT_EQ(stack->controllers().size(), 1u);
         ASSERT_TRUE(InitData::getUser());
         EXPECT_EQ(InitData::getUser()->userpwd, "Newpass9");
         EXPECT_EQ(InitData::getUser()->ID, 7);

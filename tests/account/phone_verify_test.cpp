@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "CentreFixture.h"
 #include "account/AuthenticationViewController.h"
 #include "base/Json.h"
+#include "support/CentreFixture.h"
 #include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -69,14 +69,14 @@ TEST_F(PhoneVerifyTest, StateOnArrivalGivesTitleNumberAndTip) {
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].act, "get");
         EXPECT_EQ(asked[0].field("username"), "anna");
-        EXPECT_EQ(testsupport::barTitle(stack()), c.title);
+        EXPECT_EQ(testsupport::barTitle(*stack), c.title);
         ASSERT_NE(numberField(), nullptr);
         ASSERT_NE(codeField(), nullptr);
         EXPECT_EQ(numberField()->text(), c.number);
         EXPECT_TRUE(shows(c.tip, screen->view().get()));
         EXPECT_EQ(numberField()->placeholder(), "请输入手机号");
         EXPECT_EQ(codeField()->placeholder(), "请输入验证码");
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
     }
 }
@@ -130,7 +130,7 @@ TEST_F(PhoneVerifyTest, CodeButtonCountsDownASecondAtATimeAndASubmitEndsIt) {
     EXPECT_EQ(label->text(), "获取验证码");
     EXPECT_TRUE(button->isUserInteractionEnabled());
     EXPECT_TRUE(shows(kVerifiedTip, screen->view().get()));
-    EXPECT_EQ(testsupport::barTitle(stack()), "手机认证");
+    EXPECT_EQ(testsupport::barTitle(*stack), "手机认证");
     advance(5);
     EXPECT_EQ(label->text(), "获取验证码");
 }
@@ -155,7 +155,7 @@ TEST_F(PhoneVerifyTest, RefusedOrEmptyCodeKeepsTheCountdownAndLeavingStopsIt) {
     button->sendActions(ui::ControlEvent::TouchUpInside);
     settle();
     EXPECT_TRUE(receivedSince(from).empty());
-    stack().dismissViewController();
+    stack->dismissViewController();
     settle();
     // Gone from its stack, the label no longer counts.
     advance(5);
@@ -187,7 +187,7 @@ TEST_F(PhoneVerifyTest, CompanyUsesTheCompanysRequests) {
         expected.push_back(c.mact + " send_code");
         expected.push_back(c.mact + " verify_code");
         EXPECT_EQ(acts, expected);
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
     }
 }

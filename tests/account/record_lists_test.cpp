@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "CentreFixture.h"
 #include "account/ColloctionViewController.h"
 #include "base/Json.h"
 #include "browse/DetailJobViewController.h"
 #include "browse/JobDetailViewController.h"
 #include "employer/Preview2ViewController.h"
 #include "frame/CollectionTableViewCell.h"
+#include "support/CentreFixture.h"
 #include "support/StackReading.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -128,13 +128,13 @@ TEST_F(RecordListTest, EachTypeAsksItsOwnListWithItsTitle) {
     };
     InitData::setPid(44);
     for (const char* mact : kMacts) service.on(mact, Service::status(1, Json::array()));
-    openStack();
+    newStack();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         const size_t from = mark();
         auto list = openList(c.type, 5);
         const auto got = receivedSince(from);
-        EXPECT_EQ(testsupport::barTitle(stack()), c.title.empty() ? "我的" : c.title);
+        EXPECT_EQ(testsupport::barTitle(*stack), c.title.empty() ? "我的" : c.title);
         if (c.title.empty()) {
             EXPECT_TRUE(got.empty());
         } else {
@@ -150,7 +150,7 @@ TEST_F(RecordListTest, EachTypeAsksItsOwnListWithItsTitle) {
         EXPECT_TRUE(testsupport::findImageIn("nodata.png", list->view().get())->isVisibleOnScreen());
         EXPECT_FALSE(testsupport::findImageIn("nodata.png", list->view().get())->isUserInteractionEnabled());
         EXPECT_TRUE(list->mainTableView()->isVisibleOnScreen());
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
     }
 }
@@ -193,7 +193,7 @@ TEST_F(RecordListTest, PagesStartAtTheRecordsHeldAndComeTwoSecondsAfterThePull) 
         EXPECT_TRUE(list->footView()->isLastPage());
         EXPECT_EQ(testsupport::findImageIn("nodata.png", list->view().get()), nullptr);
         if (c.rows > 8) EXPECT_EQ(list->footView()->titleLabel().text(), "已无更新的数据");
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
     }
 }
@@ -222,7 +222,7 @@ TEST_F(RecordListTest, EmptyOrFailedFirstPageKeepsTheListAndAPullDownFillsIt) {
         EXPECT_EQ(list->list().rows().size(), 2u);
         EXPECT_EQ(testsupport::findImageIn("nodata.png", list->view().get()), nullptr);
         EXPECT_TRUE(shows("职位2", list->view().get()));
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
     }
 }
@@ -242,10 +242,10 @@ TEST_F(RecordListTest, NextPageWaitingWhenTheListReloadsIsDropped) {
     // member's first 10 favourites on its own).
     const size_t beforeRow = mark();
     list->didSelectRow(*list->mainTableView(), ui::IndexPath{0, 0});
-    stack().dismissViewController();
+    stack->dismissViewController();
     settle();
     for (const auto& r : sent(beforeRow, "favorites")) EXPECT_EQ(r.field("row"), "10");
-    EXPECT_EQ(testsupport::barTitle(stack()), "我的收藏");
+    EXPECT_EQ(testsupport::barTitle(*stack), "我的收藏");
 }
 
 TEST_F(RecordListTest, CellsShowTheirTypesFields) {
@@ -265,7 +265,7 @@ TEST_F(RecordListTest, CellsShowTheirTypesFields) {
         {6, "李雷1 (男 28岁 本科 3年)", "面试职位:Java开发", "未回复", "2026-05-01", -1, 1, true},
         {7, "李雷1 (男 28岁 本科 3年)", "Java开发", "2026-06-01", ""},
     };
-    openStack();
+    newStack();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         service.on(kMacts[c.type], page(c.type, 1, 1));
@@ -285,7 +285,7 @@ TEST_F(RecordListTest, CellsShowTheirTypesFields) {
         if (c.timeColour >= 0) EXPECT_EQ(cell->time()->textColor(), reference.time()->textColor());
         if (c.valueColour >= 0) EXPECT_EQ(cell->value()->textColor(), reference.value()->textColor());
         if (cell->value()) EXPECT_EQ(cell->time()->frame().y() > cell->value()->frame().y(), c.swapped);
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
     }
 }
@@ -313,7 +313,7 @@ TEST_F(RecordListTest, RowsOpenTheJobTheCompanyOrTheResume) {
          "李雷3"},
         {5, noJob, "Preview2ViewController", {"viewCanBeSee", "setPid 101"}, "简历1"},
     };
-    openStack();
+    newStack();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         service.on(kMacts[c.type], Service::status(1, Json::array({c.row})));
@@ -339,11 +339,11 @@ TEST_F(RecordListTest, RowsOpenTheJobTheCompanyOrTheResume) {
         } else {
             EXPECT_EQ(topCalls(), c.calls);
         }
-        EXPECT_EQ(testsupport::barTitle(stack()), c.title);
-        stack().dismissViewController();
+        EXPECT_EQ(testsupport::barTitle(*stack), c.title);
+        stack->dismissViewController();
         settle();
-        EXPECT_EQ(testsupport::barTitle(stack()), ColloctionViewController::titleOf(c.type));
-        stack().dismissViewController();
+        EXPECT_EQ(testsupport::barTitle(*stack), ColloctionViewController::titleOf(c.type));
+        stack->dismissViewController();
         settle();
     }
 }
@@ -352,11 +352,11 @@ TEST_F(RecordListTest, TitleGivenAfterThePushShowsUntilTheListComesBack) {
     service.on("jobs_apply", page(4, 1, 1));
     auto list = openList(4);
     list->setTitle("Java开发 的应聘简历");
-    EXPECT_EQ(testsupport::barTitle(stack()), "Java开发 的应聘简历");
+    EXPECT_EQ(testsupport::barTitle(*stack), "Java开发 的应聘简历");
     list->didSelectRow(*list->mainTableView(), ui::IndexPath{0, 0});
-    stack().dismissViewController();
+    stack->dismissViewController();
     settle();
-    EXPECT_EQ(testsupport::barTitle(stack()), "应聘简历");
+    EXPECT_EQ(testsupport::barTitle(*stack), "应聘简历");
 }
 
 }  // namespace

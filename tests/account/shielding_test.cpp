@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "CentreFixture.h"
 #include "account/ShieldingViewController.h"
 #include "base/Json.h"
 #include "frame/CustomAlertView.h"
+#include "support/CentreFixture.h"
 #include "support/StackReading.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
@@ -32,7 +32,7 @@ Service keywords(int count) {
 class ShieldingTest : public CentreFixture {
   protected:
     std::shared_ptr<ShieldingViewController> openScreen() {
-        openStack();
+        newStack();
         auto screen = ui::make<ShieldingViewController>();
         screen->setPid(3);
         return open(screen);
@@ -84,7 +84,7 @@ TEST_F(ShieldingTest, ListShowsUnderTheBarWithTheLabelBelowIt) {
         auto screen = openScreen();
         EXPECT_EQ(acts(from), std::vector<std::string>{"get"});
         EXPECT_EQ(sent(from, "shield_company")[0].field("pid"), "3");
-        EXPECT_EQ(testsupport::barTitle(stack()), "设置屏蔽企业");
+        EXPECT_EQ(testsupport::barTitle(*stack), "设置屏蔽企业");
         EXPECT_EQ(rightButton(), "添加");
         EXPECT_EQ(keywordsShown(*screen), c.count);
         EXPECT_EQ(table(*screen) != nullptr, c.table);

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "CentreFixture.h"
 #include "account/MessageDetailViewController.h"
 #include "account/MessageTableViewCell.h"
 #include "account/MessageViewController.h"
 #include "base/Json.h"
 #include "frame/KSRefreshView.h"
 #include "gfx/Image.h"
+#include "support/CentreFixture.h"
 #include "support/Drawn.h"
 #include "support/StackReading.h"
 #include "ui/ImageView.h"
@@ -97,7 +97,7 @@ TEST_F(SiteMessagesTest, PagesOfEightFromTheMessagesHeldAndAReloadOnEveryReturn)
         {messages({1, 2, 3, 4, 5, 6, 7, 8}), messages({9, 10, 11, 12, 13, 14, 15, 16}), messages({17})});
     const size_t from = mark();
     auto list = openList();
-    EXPECT_EQ(testsupport::barTitle(stack()), "消息提醒");
+    EXPECT_EQ(testsupport::barTitle(*stack), "消息提醒");
     EXPECT_EQ(rightButton(), "清空");
     EXPECT_FALSE(footer(*list).isLastPage());  // a whole page: another may follow
     pullForMore(*list);
@@ -125,7 +125,7 @@ TEST_F(SiteMessagesTest, PagesOfEightFromTheMessagesHeldAndAReloadOnEveryReturn)
     ASSERT_TRUE(tap("消息1"));
     EXPECT_NE(dynamic_cast<MessageDetailViewController*>(top()), nullptr);
     EXPECT_EQ(rightButton(), "删除");
-    stack().returnButtonClicked();
+    stack->returnButtonClicked();
     settle();
     EXPECT_EQ(pages(from).back(), "0/8");
     EXPECT_EQ(table(*list).numberOfRows(0), 2);
@@ -145,16 +145,16 @@ TEST_F(SiteMessagesTest, NoMessagesShowThePictureAndAPullDownOrAReturnReloads) {
         EXPECT_TRUE(shows("消息4", list->view().get()));
 
         service.on("pms", "get", messages({}));
-        stack().pushAndDisplayViewController(ui::make<ScreenStub>());
-        stack().dismissViewController();
+        stack->pushAndDisplayViewController(ui::make<ScreenStub>());
+        stack->dismissViewController();
         settle();
         EXPECT_NE(noMessagePicture(*list), nullptr);
         service.on("pms", "get", messages({5}));
-        stack().pushAndDisplayViewController(ui::make<ScreenStub>());
-        stack().dismissViewController();
+        stack->pushAndDisplayViewController(ui::make<ScreenStub>());
+        stack->dismissViewController();
         settle();
         EXPECT_TRUE(shows("消息5", list->view().get()));
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
     }
 }
@@ -192,7 +192,7 @@ TEST_F(SiteMessagesTest, ClearingDeletesTheLastLoadedFirstAndKeepsWhatWasRefused
                 if (r.act == "detail") loaded.push_back(r.field("pmid").value_or(""));
             }
             EXPECT_EQ(loaded, std::vector<std::string>{"2"});
-            stack().dismissViewController();
+            stack->dismissViewController();
             settle();
         }
         // Clearing an empty list asks nothing.
@@ -202,7 +202,7 @@ TEST_F(SiteMessagesTest, ClearingDeletesTheLastLoadedFirstAndKeepsWhatWasRefused
         ASSERT_TRUE(tapRightButton());
         EXPECT_TRUE(receivedSince(again).empty());
         EXPECT_NE(noMessagePicture(*list), nullptr);
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
     }
 }
@@ -210,7 +210,7 @@ TEST_F(SiteMessagesTest, ClearingDeletesTheLastLoadedFirstAndKeepsWhatWasRefused
 // The service sends "yyyy-MM-dd HH:mm": the whole date shows, its label ending where it always ends
 // and growing leftwards.
 TEST_F(SiteMessagesTest, DatesShowWholeInTheListAndOnTheMessageScreen) {
-    openStack();
+    newStack();
     Json row = message(9, "面试通知");
     row["dateline"] = "2026-12-13 14:30";
     service.on("pms", "get", Service::status(1, Json::array({row})));
@@ -225,7 +225,7 @@ TEST_F(SiteMessagesTest, DatesShowWholeInTheListAndOnTheMessageScreen) {
 
     service.on("pms", "detail", Service::status(1, row));
     auto detail = ui::make<MessageDetailViewController>();
-    stack().pushAndDisplayViewController(detail);
+    stack->pushAndDisplayViewController(detail);
     detail->setMessageId(9);
     settle();
     const ui::View* onScreen = text("2026-12-13 14:30", detail->view().get());
@@ -236,7 +236,7 @@ TEST_F(SiteMessagesTest, DatesShowWholeInTheListAndOnTheMessageScreen) {
 }
 
 TEST_F(SiteMessagesTest, MessageScreenGrowsWithItsTextAndDeletesByTheIdGiven) {
-    openStack();
+    newStack();
     const std::string longText(600, 'x');
     struct Case {
         const char* what;
@@ -259,12 +259,12 @@ TEST_F(SiteMessagesTest, MessageScreenGrowsWithItsTextAndDeletesByTheIdGiven) {
         service.on("pms", "detail", c.detail);
         service.on("pms", "delete", c.remove);
         auto detail = ui::make<MessageDetailViewController>();
-        stack().pushAndDisplayViewController(detail);
+        stack->pushAndDisplayViewController(detail);
         const size_t from = mark();
         detail->setMessageId(9);
         settle();
         if (alert()) answerAlert("确定");
-        EXPECT_EQ(testsupport::barTitle(stack()), "消息提醒");
+        EXPECT_EQ(testsupport::barTitle(*stack), "消息提醒");
         // The white box of the message: the screen view's front subview.
         ASSERT_FALSE(detail->view()->subviews().empty());
         const ui::View& box = *detail->view()->subviews().back();
@@ -282,12 +282,12 @@ TEST_F(SiteMessagesTest, MessageScreenGrowsWithItsTextAndDeletesByTheIdGiven) {
         EXPECT_EQ(alertMessage(), c.closes ? "删除成功" : "");
         if (alert()) answerAlert("确定");
         EXPECT_EQ(top() == detail.get(), !c.closes);
-        if (!c.closes) stack().dismissViewController();
+        if (!c.closes) stack->dismissViewController();
         settle();
     }
     // No id to delete by: nothing is sent.
     auto detail = ui::make<MessageDetailViewController>();
-    stack().pushAndDisplayViewController(detail);
+    stack->pushAndDisplayViewController(detail);
     service.on("pms", "detail", Service::noReply());
     detail->setMessageId(0);
     settle();

@@ -34,6 +34,7 @@ void AppFixture::SetUp() {
 }
 
 void AppFixture::TearDown() {
+    closeStack();
     if (app && app->window()) app->window()->setRootViewController(nullptr);
     settle();
     app.reset();
@@ -57,21 +58,6 @@ ui::TabBarController* AppFixture::tabs() const {
 CustomNavigationController* AppFixture::stackOfTab(int tab) const {
     WelcomeViewController* host = welcome();
     return host ? host->stackOfTab(tab) : nullptr;
-}
-
-void StackFixture::TearDown() {
-    if (window) window->setRootViewController(nullptr);
-    window.reset();
-    tabBar.reset();
-    AppFixture::TearDown();
-}
-
-std::shared_ptr<CustomNavigationController> StackFixture::stackWith(const ui::ViewControllerPtr& root) {
-    testsupport::TabStack made = testsupport::makeTabStack(root);
-    tabBar = std::move(made.tabBar);
-    window = std::move(made.window);
-    settle();
-    return made.stack;
 }
 
 }  // namespace apptest

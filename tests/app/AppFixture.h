@@ -14,8 +14,9 @@ namespace apptest {
 
 // Tests of the application as it starts: the screen registry as the application has it (a name a
 // test registers replaces the application's class), a fresh relogin count, the Weibo user lookup on
-// the fake service, and the delegate launched with the options a test gives.
-class AppFixture : public testsupport::AppScreenFixture {
+// the fake service, and the delegate launched with the options a test gives. A screen tested on its
+// own goes on a stack of the fixture's own (newStack), taken down before the application.
+class AppFixture : public testsupport::TabStackFixture {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -34,17 +35,6 @@ class AppFixture : public testsupport::AppScreenFixture {
     }
 
     std::shared_ptr<AppDelegate> app;
-};
-
-// A stack in its own window (with a tab bar around it) for screens tested on their own.
-class StackFixture : public AppFixture {
-  protected:
-    void TearDown() override;
-    // A window holding a tab bar with one stack on `root`.
-    std::shared_ptr<CustomNavigationController> stackWith(const ui::ViewControllerPtr& root);
-
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<ui::TabBarController> tabBar;
 };
 
 }  // namespace apptest

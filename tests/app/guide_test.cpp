@@ -26,7 +26,6 @@
 namespace {
 
 using apptest::AppFixture;
-using apptest::StackFixture;
 using Service = testsupport::Reply;
 
 // The enter area: the last view of the pages.
@@ -74,20 +73,19 @@ TEST_F(WelcomeGuideTest, EnterAreaOnTheThirdPageLeadsToTheTabBar) {
     EXPECT_EQ(welcome()->stackOfTab(1), shownJobs->topViewController());
 }
 
-class GuideScreenTest : public StackFixture {
+class GuideScreenTest : public apptest::AppFixture {
   protected:
     // The guide pages: the scroll view of the guide screen.
     static ui::ScrollView* pagesOf(GuideViewController& guide) {
         return testsupport::findIn<ui::ScrollView>(guide.view().get());
     }
     std::shared_ptr<GuideViewController> pushGuide() {
-        stack = stackWith(ui::make<ScreenStub>("关于我们"));
+        newStack(ui::make<ScreenStub>("关于我们"));
         auto guide = ui::make<GuideViewController>();
         stack->pushAndDisplayViewController(guide);
         settle();
         return guide;
     }
-    std::shared_ptr<CustomNavigationController> stack;
 };
 
 TEST_F(GuideScreenTest, PagesTurnEveryFiveSecondsAndTheGuideEndsAfterTwentyFive) {
@@ -183,7 +181,7 @@ TEST_F(GuideScreenTest, TimerWaitsWhileThePagesAreDragged) {
 
 TEST_F(GuideScreenTest, AboutScreenOpensTheGuideAtContentHeight) {
     service.on("about_us", "about", Service::status(1, base::Json{{"sitename", "Site"}}));
-    stack = stackWith(ui::make<AboutUsViewController>());
+    newStack(ui::make<AboutUsViewController>());
     ASSERT_TRUE(tap("欢迎页"));
     auto* guide = dynamic_cast<GuideViewController*>(stack->topViewController());
     ASSERT_NE(guide, nullptr);

@@ -34,10 +34,9 @@
 
 namespace {
 
-using apptest::StackFixture;
 using Service = testsupport::Reply;
 
-class StubTest : public StackFixture {
+class StubTest : public apptest::AppFixture {
   protected:
     // The three entries typed, then "确定".
     void change(ChangePasswordViewController& screen, const std::string& oldPwd, const std::string& newPwd,
@@ -64,7 +63,7 @@ TEST_F(StubTest, JobListKindFollowsSetType) {
         {{3}, FindResumeViewController::Jobs, "职位列表"},
         {{2, 0}, FindResumeViewController::Resumes, "简历列表"},
     };
-    auto stack = stackWith(ui::make<ScreenStub>("首页"));
+    newStack(ui::make<ScreenStub>("首页"));
     for (const Case& c : cases) {
         auto list = ui::make<FindResumeViewController>();
         for (int type : c.types) list->setType(type);
@@ -76,7 +75,7 @@ TEST_F(StubTest, JobListKindFollowsSetType) {
 }
 
 TEST_F(StubTest, CompanyPageLoadsOnceForTheCompanyGivenBeforeThePush) {
-    auto stack = stackWith(ui::make<ScreenStub>("首页"));
+    newStack(ui::make<ScreenStub>("首页"));
     service.on("company_show", Service::status(1, base::Json{{"id", 7}, {"companyname", "七号公司"}}));
     auto page = ui::make<JobDetailViewController>();
     page->setCompanyId(7);
@@ -100,7 +99,7 @@ TEST_F(StubTest, BranchSiteChoiceStoresTheSiteAndGoesBack) {
                Service::status(1, base::Json::array({{{"s_id", 4}, {"s_sitename", "本站"}},
                                                      {{"s_id", 9}, {"s_sitename", "西城"}}})));
     auto home = ui::make<ScreenStub>("首页");
-    auto stack = stackWith(home);
+    newStack(home);
     stack->pushAndDisplayViewController(ui::make<SubsiteViewController>());
     settle();
     auto* chooser = dynamic_cast<SubsiteViewController*>(stack->topViewController());
@@ -127,7 +126,7 @@ TEST_F(StubTest, LogoutForgetsTheMemberAndPutsALoginScreenInPlace) {
         SCOPED_TRACE(c.what);
         service.on("loginout", c.reply);
         InitData::setUser(T_User{.username = "anna", .userpwd = "secret1", .utype = 2});
-        auto stack = stackWith(ui::make<ScreenStub>("我的"));
+        newStack(ui::make<ScreenStub>("我的"));
         stack->pushAndDisplayViewController(ui::make<UserCenterViewController>());
         settle();  // the centre's counters
         const size_t from = mark();
@@ -167,7 +166,7 @@ TEST_F(StubTest, PasswordChangeChecksItsEntriesFirst) {
     };
     service.on("per_edit_password", Service::status(0, nullptr, "原密码错误"));
     InitData::setUser(T_User{.username = "anna", .userpwd = "123456", .utype = 2});
-    auto stack = stackWith(ui::make<ScreenStub>());
+    newStack(ui::make<ScreenStub>());
     auto screen = ui::make<ChangePasswordViewController>();
     stack->pushAndDisplayViewController(screen);
     for (const Case& c : cases) {
@@ -188,7 +187,7 @@ TEST_F(StubTest, PasswordChangeKeepsTheNewPasswordWithTheMember) {
         service.on("per_edit_password", Service::status(1));
         service.on("com_edit_password", Service::status(1));
         InitData::setUser(T_User{.username = "anna", .userpwd = "123456", .utype = type == 1 ? 1 : 2});
-        auto stack = stackWith(ui::make<ScreenStub>());
+        newStack(ui::make<ScreenStub>());
         auto screen = ui::make<ChangePasswordViewController>();
         screen->setType(type);
         stack->pushAndDisplayViewController(screen);
@@ -207,7 +206,7 @@ TEST_F(StubTest, PasswordChangeKeepsTheNewPasswordWithTheMember) {
 
 TEST_F(StubTest, PreviewLoadsItsResumeUnderTheOverlayAfterThePush) {
     service.on("show_resume", Service::slow(0.2, Service::status(1, {{"info", {{"fullname", "李雷"}}}})));
-    auto stack = stackWith(ui::make<ScreenStub>());
+    newStack(ui::make<ScreenStub>());
     auto preview = ui::make<Preview1ViewController>();
     stack->pushAndDisplayViewController(preview);
     preview->setPid(12);
@@ -221,7 +220,7 @@ TEST_F(StubTest, PreviewLoadsItsResumeUnderTheOverlayAfterThePush) {
 }
 
 TEST_F(StubTest, ResumeListSetsItsBarAndClearsItsButtonWhenLeft) {
-    auto stack = stackWith(ui::make<ScreenStub>());
+    newStack(ui::make<ScreenStub>());
     stack->pushAndDisplayViewController(ui::make<ResumeCenterViewController>());
     EXPECT_EQ(testsupport::barTitle(*stack), "简历中心");
     ASSERT_EQ(stack->getRightBtn().size(), 1u);
@@ -238,7 +237,7 @@ TEST_F(StubTest, ResumeListSetsItsBarAndClearsItsButtonWhenLeft) {
 
 TEST_F(StubTest, EditorOpenedElsewhereGoesBackThroughANewResumeList) {
     auto root = ui::make<ScreenStub>("首页");
-    auto stack = stackWith(root);
+    newStack(root);
     stack->pushAndDisplayViewController(ui::make<ChangeResumeViewController>());
     stack->returnButtonClicked();
     EXPECT_EQ(stack->topViewController(), root.get());
@@ -256,7 +255,7 @@ class ChoiceCatcher : public MutableChoiceDelegate {
 
 TEST_F(StubTest, IndustryChoiceHandsOverJoinedNamesAndIdsAndCloses) {
     service.on("classify", Service::status(1, base::Json::array()));
-    auto stack = stackWith(ui::make<ScreenStub>());
+    newStack(ui::make<ScreenStub>());
     auto catcher = std::make_shared<ChoiceCatcher>();
     auto choice = ui::make<ChoiceIndustryViewController>();
     choice->setHanshuName("QS_trade");
@@ -271,7 +270,7 @@ TEST_F(StubTest, IndustryChoiceHandsOverJoinedNamesAndIdsAndCloses) {
 }
 
 TEST_F(StubTest, MoreMenuShowsItsTitleAndRows) {
-    auto stack = stackWith(ui::make<ScreenStub>());
+    newStack(ui::make<ScreenStub>());
     auto more = ui::make<MoreCenterViewController>();
     stack->pushAndDisplayViewController(more);
     settle();
@@ -283,7 +282,7 @@ TEST_F(StubTest, MoreMenuShowsItsTitleAndRows) {
 
 TEST_F(StubTest, EveryNamedScreenIsRegistered) {
     apptest::AppFixture::SetUp();  // an empty registry, then the application's
-    stackWith(ui::make<ScreenStub>());
+    newStack(ui::make<ScreenStub>());
     for (const char* name : {"RootViewController", "FindResumeViewController", "LeisureSkillViewController",
                              "JobDetailViewController", "CompanyListViewController", "SearchViewController",
                              "ShakeViewController", "ChoiceIndustryViewController", "SubsiteViewController",

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "account/AuthenticationViewController.h"
-#include "account/CentreFixture.h"
 #include "account/ChangePasswordViewController.h"
 #include "account/ColloctionViewController.h"
 #include "base/Json.h"
@@ -18,6 +17,7 @@
 #include "employer/ManageViewController.h"
 #include "employer/PublishViewController.h"
 #include "gfx/Image.h"
+#include "support/CentreFixture.h"
 #include "support/Drawn.h"
 #include "support/StackReading.h"
 #include "ui/Button.h"
@@ -44,16 +44,16 @@ class CompanyCentreTest : public CentreFixture {
     // The centre at the bottom of the tab's stack, in the first screen's place, as after a login.
     std::shared_ptr<CompanyCenterViewController> openCentre() {
         auto centre = ui::make<CompanyCenterViewController>();
-        openStack();
-        stack().popAndPushViewController(centre);
+        newStack();
+        stack->popAndPushViewController(centre);
         settle();
         return centre;
     }
     // Another screen over the centre and back: the summary again.
     void returnToCentre() {
-        stack().pushAndDisplayViewController(ui::make<ScreenStub>());
+        stack->pushAndDisplayViewController(ui::make<ScreenStub>());
         settle();
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
     }
     void answerAlerts() {
@@ -119,7 +119,7 @@ TEST_F(CompanyCentreTest, SummaryShowsAsBadgesPhoneStateNameAndFacts) {
             returnToCentre();
             answerAlerts();
         }
-        EXPECT_EQ(testsupport::barTitle(stack()), "企业中心");
+        EXPECT_EQ(testsupport::barTitle(*stack), "企业中心");
         EXPECT_EQ(centreviews::phoneLabel(*centre)->text(), c.phone);
         for (size_t k = 0; k < 4; ++k) {
             const ui::Label& badge = *centreviews::badge(*centre, int(k));
@@ -147,37 +147,37 @@ TEST_F(CompanyCentreTest, CompanyWithoutProfileIsSentToTheProfileFormOnlyFromThe
     service.on("company_index", Service::status(1, summary(0, 0, 0, 0, 0, "", 0, 0)));
     {
         SCOPED_TRACE("on top");
-        openStack();
-        stack().pushAndDisplayViewController(ui::make<CompanyCenterViewController>());
+        newStack();
+        stack->pushAndDisplayViewController(ui::make<CompanyCenterViewController>());
         settle();
         ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), "EditCompanyViewController"));
-        EXPECT_EQ(stack().controllers().size(), 2u);  // in the centre's place
-        EXPECT_EQ(testsupport::barTitle(stack()), "编辑企业资料");
+        EXPECT_EQ(stack->controllers().size(), 2u);  // in the centre's place
+        EXPECT_EQ(testsupport::barTitle(*stack), "编辑企业资料");
     }
     {
         SCOPED_TRACE("under another screen when the summary lands");
-        openStack();
+        newStack();
         auto centre = ui::make<CompanyCenterViewController>();
         auto other = ui::make<ScreenStub>("其他");
-        stack().pushAndDisplayViewController(centre);
-        stack().pushAndDisplayViewController(other);
+        stack->pushAndDisplayViewController(centre);
+        stack->pushAndDisplayViewController(other);
         settle();
         EXPECT_EQ(top(), other.get());
-        EXPECT_EQ(stack().controllers().size(), 3u);
-        stack().dismissViewController();  // back on the centre: the summary again, and now the form
+        EXPECT_EQ(stack->controllers().size(), 3u);
+        stack->dismissViewController();  // back on the centre: the summary again, and now the form
         settle();
         ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), "EditCompanyViewController"));
-        EXPECT_EQ(stack().controllers().size(), 2u);
+        EXPECT_EQ(stack->controllers().size(), 2u);
     }
     {
         SCOPED_TRACE("closed before the summary lands");
-        openStack();
+        newStack();
         auto centre = ui::make<CompanyCenterViewController>();
         service.on("company_index", Service::status(1, summary(4, 0, 0, 0, 1, "戊")));
-        stack().pushAndDisplayViewController(centre);
-        stack().dismissViewController();
+        stack->pushAndDisplayViewController(centre);
+        stack->dismissViewController();
         settle();
-        EXPECT_EQ(stack().controllers().size(), 1u);
+        EXPECT_EQ(stack->controllers().size(), 1u);
         EXPECT_EQ(centreviews::phoneLabel(*centre)->text(), "");  // nothing applied
         EXPECT_EQ(centreviews::badge(*centre, 0)->frame().width(), 0);
         EXPECT_TRUE(tap(text("我的")));  // the root is not left covered
@@ -238,8 +238,8 @@ TEST_F(CompanyCentreTest, PublishMenuOpensTheFormOnlyForAPositiveMode) {
         EXPECT_EQ(form != nullptr, c.opens);
         if (!form) continue;
         EXPECT_EQ(form->mode(), 2);
-        EXPECT_EQ(testsupport::barTitle(stack()), "发布职位");
-        stack().returnButtonClicked();
+        EXPECT_EQ(testsupport::barTitle(*stack), "发布职位");
+        stack->returnButtonClicked();
         settle();
         EXPECT_EQ(top(), centre.get());
     }
@@ -281,7 +281,7 @@ TEST_F(CompanyCentreTest, MenuAndRowsOpenTheirScreensWithTheirSettings) {
             EXPECT_EQ(verify->type(), c.type);
         if (auto* change = dynamic_cast<ChangePasswordViewController*>(top()))
             EXPECT_EQ(change->type(), c.type);
-        stack().returnButtonClicked();
+        stack->returnButtonClicked();
         settle();
         answerAlerts();
         EXPECT_EQ(top(), centre.get());
@@ -303,8 +303,8 @@ TEST_F(CompanyCentreTest, JobListOpenedAndLeftAtOnceLeavesTheCentreShowing) {
         *centreviews::menuButton(*centre, CompanyCenterViewController::ManageMenu), at));
     device->tap(at);
     ASSERT_TRUE(dynamic_cast<ManageViewController*>(top()));
-    list = stack().controllers().back();
-    ASSERT_TRUE(host::HeadlessHost::visibleCenter(*testsupport::backButton(stack()), at));
+    list = stack->controllers().back();
+    ASSERT_TRUE(host::HeadlessHost::visibleCenter(*testsupport::backButton(*stack), at));
     device->tap(at);
     advance(1);
     EXPECT_EQ(top(), centre.get());
@@ -373,7 +373,7 @@ TEST_F(CompanyCentreTest, LogoutAtTheBottomShowsTheLoginScreenAndARefusalKeepsTh
     ASSERT_TRUE(tap(centreviews::row(*centre, CompanyCenterViewController::Logout)));
     EXPECT_FALSE(InitData::getUser());
     ASSERT_TRUE(ui::ClassRegistry::isKindOf(*top(), "LoginViewController"));
-    EXPECT_EQ(stack().controllers().size(), 1u);
+    EXPECT_EQ(stack->controllers().size(), 1u);
 }
 
 TEST_F(CompanyCentreTest, NewLogoShowsOnlyOnceTheServiceHasIt) {
@@ -396,7 +396,7 @@ TEST_F(CompanyCentreTest, NewLogoShowsOnlyOnceTheServiceHasIt) {
         auto centre = openCentre();
         ASSERT_TRUE(tap(centreviews::logoButton(*centre)));
         ASSERT_NE(dynamic_cast<CutImageViewController*>(top()), nullptr);
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
         const gfx::Image before = centreviews::logoButton(*centre)->currentBackgroundImage();
         const size_t from = mark();

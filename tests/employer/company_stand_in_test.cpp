@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "account/CentreFixture.h"
 #include "account/LoginViewController.h"
 #include "browse/FindResumeViewController.h"
 #include "browse/JobsListViews.h"
@@ -29,6 +28,7 @@
 #include "net/ITF_Apply.h"
 #include "net/ITF_Company.h"
 #include "service/Service.h"
+#include "support/CentreFixture.h"
 #include "support/ScreenReading.h"
 #include "support/StandIn.h"
 #include "ui/Label.h"
@@ -97,7 +97,7 @@ class CompanyStandInTest : public CentreFixture {
 
     // Logs the seeded company in through the login screen: its centre.
     CompanyCenterViewController* logInAsDemoCompany() {
-        openStack(ui::make<LoginViewController>());
+        newStack(ui::make<LoginViewController>());
         typeInto("请输入用户名/邮箱/手机号", "demo_company");
         typeInto("请输入密码", "demo123");
         EXPECT_TRUE(tap(text("登录", top()->view().get())));
@@ -197,7 +197,7 @@ TEST_F(CompanyStandInTest, SeededCompanyLogsInPublishesAJobAndLogsOut) {
     EXPECT_EQ(alertMessage(), "");
     EXPECT_FALSE(InitData::getUser());
     EXPECT_NE(dynamic_cast<LoginViewController*>(top()), nullptr);
-    EXPECT_EQ(stack().controllers().size(), 1u);
+    EXPECT_EQ(stack->controllers().size(), 1u);
 }
 
 TEST_F(CompanyStandInTest, AJobBeyondTheHoursShareIsRefusedAndTheFormKeepsItsRows) {
@@ -238,7 +238,7 @@ TEST_F(CompanyStandInTest, AJobBeyondTheHoursShareIsRefusedAndTheFormKeepsItsRow
               std::vector<std::string>{"0"});
 
     // Back on the centre, the menu says so before another form is opened.
-    ASSERT_TRUE(tapBack(stack()));
+    ASSERT_TRUE(tapBack(*stack));
     ASSERT_EQ(top(), centre);
     ASSERT_TRUE(tap(centreviews::menuButton(*centre, CompanyCenterViewController::PublishMenu)));
     EXPECT_EQ(alertMessage(), "发布职位次数过多，请一小时后再试");
@@ -249,7 +249,7 @@ TEST_F(CompanyStandInTest, AJobBeyondTheHoursShareIsRefusedAndTheFormKeepsItsRow
 TEST_F(CompanyStandInTest, NewCompanyFillsItsProfileAndLandsOnTheCentre) {
     ASSERT_TRUE(ITF_Apply().emailRegisterByType(1, "new_firm", "hr@newfirm.example", "secret1", "secret1"));
     InitData::setUser(std::nullopt);
-    openStack(ui::make<LoginViewController>());
+    newStack(ui::make<LoginViewController>());
     typeInto("请输入用户名/邮箱/手机号", "new_firm");
     typeInto("请输入密码", "secret1");
     ASSERT_TRUE(tap(text("登录", top()->view().get())));
@@ -316,7 +316,7 @@ TEST_F(CompanyStandInTest, NewCompanyFillsItsProfileAndLandsOnTheCentre) {
     EXPECT_EQ(alertMessage(), "");
     auto* centre = dynamic_cast<CompanyCenterViewController*>(top());
     ASSERT_NE(centre, nullptr) << dump();
-    EXPECT_EQ(stack().controllers().size(), 1u);
+    EXPECT_EQ(stack->controllers().size(), 1u);
     EXPECT_TRUE(InitData::getUser()->profile);
     EXPECT_EQ(centreviews::nameField(*centre)->text(), "新企业名称");
     const auto saved = ITF_Company().companyProfileByUser(*InitData::getUser(), std::nullopt);
@@ -326,7 +326,7 @@ TEST_F(CompanyStandInTest, NewCompanyFillsItsProfileAndLandsOnTheCentre) {
 }
 
 TEST_F(CompanyStandInTest, SeededCompanyManagesItsJobsAndSearchesResumes) {
-    openStack(ui::make<LoginViewController>());
+    newStack(ui::make<LoginViewController>());
     typeInto("请输入用户名/邮箱/手机号", "demo_company");
     typeInto("请输入密码", "demo123");
     ASSERT_TRUE(tap(text("登录", top()->view().get())));
@@ -365,7 +365,7 @@ TEST_F(CompanyStandInTest, SeededCompanyManagesItsJobsAndSearchesResumes) {
     ASSERT_TRUE(after);
     EXPECT_EQ(after->size(), before->size() - 1);
     for (const T_AddJob& job : *after) EXPECT_NE(job.ID, gone);
-    stack().returnButtonClicked();
+    stack->returnButtonClicked();
     advance(0.5);
     ASSERT_EQ(top(), centre);
 
@@ -389,7 +389,7 @@ TEST_F(CompanyStandInTest, SeededCompanyManagesItsJobsAndSearchesResumes) {
 }
 
 TEST_F(CompanyStandInTest, SeededCompanyEditsAJobsWageAndKeepsItsDeadline) {
-    openStack(ui::make<LoginViewController>());
+    newStack(ui::make<LoginViewController>());
     typeInto("请输入用户名/邮箱/手机号", "demo_company");
     typeInto("请输入密码", "demo123");
     ASSERT_TRUE(tap(text("登录", top()->view().get())));

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "account/CentreFixture.h"
 #include "base/Json.h"
 #include "employer/EditJobViewController.h"
 #include "employer/ShownJobRows.h"
@@ -18,6 +17,7 @@
 #include "frame/IntruduceViewController.h"
 #include "frame/MutableMenuViewController.h"
 #include "frame/MutableSubsiteViewController.h"
+#include "support/CentreFixture.h"
 #include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -141,7 +141,7 @@ class JobEditFormTest : public CentreFixture {
         service.on("edit_jobs", "editjobs_save", Service::status(1, fullJob(), "职位修改成功"));
     }
     // The bar's "保存".
-    ui::Button& saveButton() { return *stack().getRightBtn().at(0); }
+    ui::Button& saveButton() { return *stack->getRightBtn().at(0); }
     // The row at a place of the form (the validity row at 5 included), tagged by its place + 1;
     // nullptr when the form has no such place.
     static ui::View* rowAtPlace(EditJobViewController& form, int place) {
@@ -160,8 +160,8 @@ class JobEditFormTest : public CentreFixture {
     std::shared_ptr<EditJobViewController> openForm(int jid = 31) {
         auto form = ui::make<EditJobViewController>();
         form->setJid(jid);
-        openStack();
-        stack().setTabBarHidden(true);  // as the job list that opens it does
+        newStack();
+        stack->setTabBarHidden(true);  // as the job list that opens it does
         return open(form);
     }
     std::vector<RecordedRequest> requests(size_t from, const std::string& act) const {
@@ -240,7 +240,7 @@ TEST_F(JobEditFormTest, LoadedJobFillsTheRowsWithItsTextsCodesAndDeadline) {
         EXPECT_EQ(loads[0].field("id"), "31");
         EXPECT_EQ(loads[0].field("username"), "acme");
         EXPECT_EQ(loads[0].field("userpwd"), "pw");
-        EXPECT_EQ(testsupport::barTitle(stack()), "修改职位");
+        EXPECT_EQ(testsupport::barTitle(*stack), "修改职位");
         EXPECT_EQ(rightButton(), "保存");
         ASSERT_TRUE(ShownJobRows(*form).drawn());
         const ShownJobRows rows(*form);
@@ -254,7 +254,7 @@ TEST_F(JobEditFormTest, LoadedJobFillsTheRowsWithItsTextsCodesAndDeadline) {
         EXPECT_EQ(rows.validity()->superview()->tag(), 6);
         EXPECT_EQ(rows.rowView(JobRows::Wage)->tag(), 7);
         EXPECT_EQ(rows.rowView(JobRows::Email)->tag(), 13);
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
     }
 }
@@ -288,15 +288,15 @@ TEST_F(JobEditFormTest, RowsOpenThePublishingChoosersAndTheValidityRowNone) {
             continue;
         }
         ASSERT_EQ(kindOf(top()), c.screen);
-        EXPECT_EQ(testsupport::barTitle(stack()), c.title);
+        EXPECT_EQ(testsupport::barTitle(*stack), c.title);
         if (auto* editor = dynamic_cast<IntruduceViewController*>(top()))
             EXPECT_EQ(testsupport::findIn<ui::TextView>(editor->view().get())->text(),
                       "负责服务端开发");  // the loaded description
-        stack().returnButtonClicked();
+        stack->returnButtonClicked();
         settle();
         while (alert()) answerAlert("确定");
         ASSERT_EQ(top(), form.get());
-        EXPECT_EQ(testsupport::barTitle(stack()), "修改职位");
+        EXPECT_EQ(testsupport::barTitle(*stack), "修改职位");
     }
     // A tap on the validity row opens nothing either.
     ASSERT_TRUE(tap(ShownJobRows(*form).validity()->superview()));
@@ -322,7 +322,7 @@ TEST_F(JobEditFormTest, UntouchedSaveSendsBackWhatWasLoadedAndTheFormCloses) {
     EXPECT_EQ(got[0].field("userpwd"), "pw");
     for (const auto& [name, value] : kFullJobSent) EXPECT_EQ(got[0].field(name), value) << name;
     EXPECT_FALSE(alert());
-    EXPECT_EQ(stack().controllers().size(), 1u);  // back on the screen that opened it
+    EXPECT_EQ(stack->controllers().size(), 1u);  // back on the screen that opened it
 }
 
 TEST_F(JobEditFormTest, ChosenCategoryAndDistrictReplaceTheirCodesTheRestStaysAsLoaded) {
@@ -372,7 +372,7 @@ TEST_F(JobEditFormTest, ChosenCategoryAndDistrictReplaceTheirCodesTheRestStaysAs
         for (const auto& [name, value] : c.sent) expected[name] = value;
         for (const auto& [name, value] : expected) EXPECT_EQ(got[0].field(name), value) << name;
         EXPECT_EQ(top(), form.get());
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
     }
 }
@@ -403,10 +403,10 @@ TEST_F(JobEditFormTest, SaveAlertsTheFirstRowTheLoadedJobLacks) {
             EXPECT_EQ(alertMessage(), c.alert);
             answerAlert("确定");
             EXPECT_EQ(top(), form.get());
-            stack().dismissViewController();
+            stack->dismissViewController();
         } else {
             EXPECT_EQ(saves(from)[0].field("olddeadline"), "");
-            EXPECT_EQ(stack().controllers().size(), 1u);
+            EXPECT_EQ(stack->controllers().size(), 1u);
         }
         settle();
     }
@@ -453,10 +453,10 @@ TEST_F(JobEditFormTest, RefusedSaveKeepsEveryRowAndOneSaveRunsAtATime) {
     advance(1.5);
     EXPECT_EQ(saves(from).size(), 2u);
     EXPECT_EQ(saves(from)[1].field("contact"), "王经理2");
-    EXPECT_EQ(stack().controllers().size(), 1u);
+    EXPECT_EQ(stack->controllers().size(), 1u);
     settle();  // gone from the stack: nothing more
     EXPECT_EQ(saves(from).size(), 2u);
-    EXPECT_EQ(stack().controllers().size(), 1u);
+    EXPECT_EQ(stack->controllers().size(), 1u);
 }
 
 TEST_F(JobEditFormTest, SaveThatLandsUnderAnotherScreenClosesTheFormOnlyOnceBackOnTop) {
@@ -464,13 +464,13 @@ TEST_F(JobEditFormTest, SaveThatLandsUnderAnotherScreenClosesTheFormOnlyOnceBack
     auto form = openForm();
     device->tap(saveButton());
     // Another screen comes over the form while the save runs.
-    stack().pushAndDisplayViewController(ui::make<EduViewController>());
+    stack->pushAndDisplayViewController(ui::make<EduViewController>());
     advance(2);
     ASSERT_NE(dynamic_cast<EduViewController*>(top()), nullptr);  // the form did not pop the screen over it
-    EXPECT_EQ(stack().controllers().size(), 3u);
-    stack().dismissViewController();
+    EXPECT_EQ(stack->controllers().size(), 3u);
+    stack->dismissViewController();
     advance(1);
-    EXPECT_EQ(stack().controllers().size(), 1u);  // back on top, it left, and only it
+    EXPECT_EQ(stack->controllers().size(), 1u);  // back on top, it left, and only it
     EXPECT_EQ(saves(0).size(), 1u);
 }
 
@@ -511,7 +511,7 @@ TEST_F(JobEditFormTest, SaveBeforeALoadSendsNothingAndLoadsAgain) {
         ASSERT_TRUE(ShownJobRows(*form).drawn());
         EXPECT_EQ(ShownJobRows(*form).text(JobRows::Name), "后端工程师");
         EXPECT_EQ(top(), form.get());
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
     }
 }
@@ -528,7 +528,7 @@ TEST_F(JobEditFormTest, FieldLowOnTheFormIsMovedAboveTheKeyboardAndBack) {
     // The form gone, its keyboard observation goes with it.
     std::weak_ptr<EditJobViewController> gone = form;
     form.reset();
-    stack().dismissViewController();
+    stack->dismissViewController();
     settle();
     EXPECT_TRUE(gone.expired());
 }

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "account/CentreFixture.h"
 #include "account/ColloctionViewController.h"
 #include "base/Json.h"
 #include "employer/CompanyScreenEntries.h"
 #include "employer/EditJobViewController.h"
 #include "employer/ManageViewController.h"
 #include "employer/PublishViewController.h"
+#include "support/CentreFixture.h"
 #include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -62,8 +62,8 @@ class ManageListTest : public CentreFixture {
         InitData::setUser(T_User{.ID = 2, .username = "acme", .userpwd = "pw", .utype = 1, .profile = true});
     }
     std::shared_ptr<ManageViewController> openList() {
-        openStack();
-        stack().setTabBarHidden(true);
+        newStack();
+        stack->setTabBarHidden(true);
         return open(ui::make<ManageViewController>());
     }
     void pullForMore(ManageViewController& list) {
@@ -306,7 +306,7 @@ TEST_F(ManageListTest, EachActionWorksOnTheOpenJob) {
                 auto* apps = dynamic_cast<ColloctionViewController*>(top());
                 EXPECT_EQ(apps->type(), 4);
                 EXPECT_EQ(apps->pid(), 0);
-                EXPECT_EQ(testsupport::barTitle(stack()), "应聘:职位2");
+                EXPECT_EQ(testsupport::barTitle(*stack), "应聘:职位2");
                 break;
             }
             default:
@@ -315,7 +315,7 @@ TEST_F(ManageListTest, EachActionWorksOnTheOpenJob) {
         if (!c.screen.empty()) {
             // Back on the list: reloaded from the first page, nothing open.
             const size_t back = mark();
-            stack().returnButtonClicked();
+            stack->returnButtonClicked();
             settle();
             if (alert()) answerAlert("确定");
             EXPECT_EQ(top(), list.get());
@@ -348,7 +348,7 @@ TEST_F(ManageListTest, PublishOpensTheFormOnlyForAPositiveMode) {
         SCOPED_TRACE(mode);
         service.on("add_jobs", Service::status(1, Json({{"add_mode", mode}})));
         auto list = openList();
-        EXPECT_EQ(testsupport::barTitle(stack()), "职位管理");
+        EXPECT_EQ(testsupport::barTitle(*stack), "职位管理");
         EXPECT_EQ(rightButton(), "发布");
         const size_t from = mark();
         ASSERT_TRUE(tapRightButton());
@@ -373,7 +373,7 @@ TEST_F(ManageListTest, ResultsThatLandAfterTheListChangedAreDropped) {
         service.sequence("jobs_list", "", {page(1, 8), page(100, 8)});
         auto list = openList();
         pullForMore(*list);
-        stack().pushAndDisplayViewController(ui::make<ScreenStub>("其他"));
+        stack->pushAndDisplayViewController(ui::make<ScreenStub>("其他"));
         settle();
         const size_t from = mark();
         advance(3);
@@ -392,7 +392,7 @@ TEST_F(ManageListTest, ResultsThatLandAfterTheListChangedAreDropped) {
         settle();
         ASSERT_NE(dynamic_cast<PublishViewController*>(top()), nullptr);
         EXPECT_EQ(jobsShown(*list), 0u);
-        stack().returnButtonClicked();
+        stack->returnButtonClicked();
         settle();
         EXPECT_EQ(jobsShown(*list), 3u);  // the service's list again
     }
@@ -404,8 +404,8 @@ TEST_F(ManageListTest, ResultsThatLandAfterTheListChangedAreDropped) {
         ASSERT_TRUE(tapRow(*list, 0));
         ASSERT_TRUE(tap(actionCell(*list)->actionButton(ManageViewController::Delete)));
         service.on("jobs_list", page(5, 2));
-        stack().pushAndDisplayViewController(ui::make<ScreenStub>("其他"));
-        stack().dismissViewController();
+        stack->pushAndDisplayViewController(ui::make<ScreenStub>("其他"));
+        stack->dismissViewController();
         advance(2);
         settle();
         EXPECT_EQ(shownRows(*list), (std::vector<std::string>{"职位5", "职位6"}));

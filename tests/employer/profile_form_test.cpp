@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "account/CentreFixture.h"
 #include "base/Json.h"
 #include "base/NotificationCenter.h"
 #include "base/Text.h"
@@ -17,6 +16,7 @@
 #include "frame/EduViewController.h"
 #include "frame/IntruduceViewController.h"
 #include "frame/MutableMenuViewController.h"
+#include "support/CentreFixture.h"
 #include "support/Drawn.h"
 #include "support/StackReading.h"
 #include "support/ViewFinder.h"
@@ -72,8 +72,8 @@ class ProfileFormTest : public CentreFixture {
     }
     // The form pushed over a company centre stub, as from the centre's edit button.
     std::shared_ptr<Form> openForm() {
-        openStack();
-        stack().setTabBarHidden(true);
+        newStack();
+        stack->setTabBarHidden(true);
         return open(ui::make<Form>());
     }
     std::array<std::string, Form::kRows> shown(Form& form) const {
@@ -105,12 +105,12 @@ class ProfileFormTest : public CentreFixture {
         }
         ASSERT_TRUE(tap(ShownProfileRows(form).rowView(Form::District)));
         ASSERT_NE(dynamic_cast<MutableMenuViewController*>(top()), nullptr);
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
         form.MutableMenuSelectedThisIdString("1.9", "杭州/西湖区");
         ASSERT_TRUE(tap(ShownProfileRows(form).rowView(Form::Contents)));
         ASSERT_NE(dynamic_cast<IntruduceViewController*>(top()), nullptr);
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
         form.IntruduceGetContent("简介", 2);
     }
@@ -172,7 +172,7 @@ TEST_F(ProfileFormTest, LoadBuildsTheRowsOnceItIsKnown) {
             EXPECT_EQ(asked[0].act, "get");
             EXPECT_EQ(asked[0].field("username"), "acme");
         }
-        EXPECT_EQ(testsupport::barTitle(stack()), "编辑企业资料");
+        EXPECT_EQ(testsupport::barTitle(*stack), "编辑企业资料");
         EXPECT_EQ(rightButton(), "保存");
         EXPECT_EQ(ShownProfileRows(*form).built(), c.built);
         if (c.built) {
@@ -215,9 +215,9 @@ TEST_F(ProfileFormTest, NameIsReadOnlyWhenNotEditableAndOffersNoClearButton) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         service.on("profile", Service::slow(0.5, Service::status(1, profile())));
-        openStack();
+        newStack();
         auto form = ui::make<Form>();
-        stack().pushAndDisplayViewController(form);
+        stack->pushAndDisplayViewController(form);
         if (c.when == Before) form->setEditable(c.editable);
         advance(1);
         settle();
@@ -247,9 +247,9 @@ TEST_F(ProfileFormTest, ReadOnlyNameShowsWholeOrEndsInAnEllipsis) {
         Json loaded = profile();
         loaded["companyname"] = name;
         service.on("profile", Service::status(1, loaded));
-        openStack();
+        newStack();
         auto form = ui::make<Form>();
-        stack().pushAndDisplayViewController(form);
+        stack->pushAndDisplayViewController(form);
         form->setEditable(false);
         advance(1);
         ASSERT_TRUE(ShownProfileRows(*form).built());
@@ -263,7 +263,7 @@ TEST_F(ProfileFormTest, ReadOnlyNameShowsWholeOrEndsInAnEllipsis) {
         EXPECT_TRUE(testsupport::drawn::textEndsBefore(*dynamic_cast<const ui::Label*>(text("企业名称", row)),
                                                        *shown));
         if (name.size() < 40) EXPECT_TRUE(testsupport::drawn::wholeTextShows(*shown));
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
     }
 }
@@ -289,7 +289,7 @@ TEST_F(ProfileFormTest, SaveAlertsTheFirstMissingRow) {
             typeInto(*form, row, "值");
         } else if (row == Form::District) {
             ASSERT_TRUE(tap(ShownProfileRows(*form).rowView(Form::District)));
-            stack().dismissViewController();
+            stack->dismissViewController();
             settle();
             form->MutableMenuSelectedThisIdString("1", "杭州");  // one part: only the row's text
             EXPECT_EQ(ShownProfileRows(*form).value(Form::District)->text(), "杭州");
@@ -339,7 +339,7 @@ TEST_F(ProfileFormTest, FirstProfileIsAddedAndACentreTakesTheFormsPlace) {
     };
     for (const auto& [name, value] : expected) EXPECT_EQ(got[0].field(name), value) << name;
     ASSERT_NE(dynamic_cast<CompanyCenterViewController*>(top()), nullptr);
-    EXPECT_EQ(stack().controllers().size(), 2u);  // in the form's place
+    EXPECT_EQ(stack->controllers().size(), 2u);  // in the form's place
     ASSERT_TRUE(InitData::getUser());
     EXPECT_TRUE(InitData::getUser()->profile);
     InitData::resetProcessState();  // read back from the settings
@@ -368,7 +368,7 @@ TEST_F(ProfileFormTest, ChangedProfileIsSavedAndTheFormCloses) {
     EXPECT_EQ(got[1].field("contact"), "李经理");
     EXPECT_EQ(got[1].field("contents"), kIntro);
     EXPECT_EQ(got[1].field("sdistrict"), "9");
-    EXPECT_EQ(stack().controllers().size(), 1u);  // closed
+    EXPECT_EQ(stack->controllers().size(), 1u);  // closed
 }
 
 TEST_F(ProfileFormTest, SaveThatLandsUnderAnotherScreenLeavesOnlyOnceBackOnTop) {
@@ -378,16 +378,16 @@ TEST_F(ProfileFormTest, SaveThatLandsUnderAnotherScreenLeavesOnlyOnceBackOnTop) 
     auto form = openForm();
     fillAll(*form);
     ASSERT_TRUE(tapRightButton());
-    stack().pushAndDisplayViewController(ui::make<ScreenStub>("其他"));
+    stack->pushAndDisplayViewController(ui::make<ScreenStub>("其他"));
     advance(2);
     settle();
     ASSERT_NE(dynamic_cast<ScreenStub*>(top()), nullptr);  // the form did not leave from under it
     EXPECT_TRUE(InitData::getUser()->profile);
-    stack().dismissViewController();
+    stack->dismissViewController();
     advance(1);
     settle();
     ASSERT_NE(dynamic_cast<CompanyCenterViewController*>(top()), nullptr);
-    EXPECT_EQ(stack().controllers().size(), 2u);
+    EXPECT_EQ(stack->controllers().size(), 2u);
 }
 
 TEST_F(ProfileFormTest, ReleasedFormIgnoresTheKeyboard) {
@@ -396,7 +396,7 @@ TEST_F(ProfileFormTest, ReleasedFormIgnoresTheKeyboard) {
     {
         auto form = openForm();
         gone = form;
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
     }
     settle();

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "account/CentreFixture.h"
 #include "base/Json.h"
 #include "employer/PublishViewController.h"
 #include "employer/ShownJobRows.h"
@@ -15,6 +14,7 @@
 #include "frame/IntruduceViewController.h"
 #include "frame/MutableMenuViewController.h"
 #include "frame/MutableSubsiteViewController.h"
+#include "support/CentreFixture.h"
 #include "support/Drawn.h"
 #include "support/ScreenReading.h"
 #include "support/StackReading.h"
@@ -54,8 +54,8 @@ class PublishFormTest : public CentreFixture {
     std::shared_ptr<PublishViewController> openForm(int mode = 1) {
         auto form = ui::make<PublishViewController>();
         form->setMode(mode);
-        openStack();
-        stack().setTabBarHidden(true);  // as the screens that open the form do
+        newStack();
+        stack->setTabBarHidden(true);  // as the screens that open the form do
         return open(form);
     }
     void typeInto(PublishViewController& form, int row, const std::string& text) {
@@ -121,14 +121,14 @@ TEST_F(PublishFormTest, ChooserRowsOpenTheirPickersTitledAndSetUp) {
         {JobRows::Contents, "IntruduceViewController", "职位描述", ""},
     };
     auto form = openForm();
-    EXPECT_EQ(testsupport::barTitle(stack()), "发布职位");
+    EXPECT_EQ(testsupport::barTitle(*stack), "发布职位");
     EXPECT_EQ(rightButton(), "发布");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         const size_t from = mark();
         ASSERT_TRUE(tap(ShownJobRows(*form).rowView(c.row).get()));
         ASSERT_EQ(kindOf(top()), c.screen);
-        EXPECT_EQ(testsupport::barTitle(stack()), c.title);
+        EXPECT_EQ(testsupport::barTitle(*stack), c.title);
         EXPECT_NE(rightButton(), "发布");  // the form's button left with it
         if (!c.table.empty()) {
             bool asked = false;
@@ -145,12 +145,12 @@ TEST_F(PublishFormTest, ChooserRowsOpenTheirPickersTitledAndSetUp) {
             EXPECT_TRUE(listed);
         }
         if (dynamic_cast<MutableSubsiteViewController*>(top()))
-            EXPECT_EQ(testsupport::barTitle(stack()), "选择地区");
-        stack().returnButtonClicked();
+            EXPECT_EQ(testsupport::barTitle(*stack), "选择地区");
+        stack->returnButtonClicked();
         settle();
         while (alert()) answerAlert("确定");
         ASSERT_EQ(top(), form.get());
-        EXPECT_EQ(testsupport::barTitle(stack()), "发布职位");
+        EXPECT_EQ(testsupport::barTitle(*stack), "发布职位");
         EXPECT_EQ(rightButton(), "发布");
     }
     // A text row is no chooser.
@@ -180,7 +180,7 @@ TEST_F(PublishFormTest, ChosenValuesShowInTheirRows) {
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(testsupport::findIn<ui::TextView>(editor->view().get())->text(), "");
     form->IntruduceGetContent("", 0);
-    stack().dismissViewController();
+    stack->dismissViewController();
     settle();
     EXPECT_EQ(ShownJobRows(*form).value(JobRows::Contents).text(), "已输入0字");
     form->IntruduceGetContent("五个字的话", 5);
@@ -189,7 +189,7 @@ TEST_F(PublishFormTest, ChosenValuesShowInTheirRows) {
     editor = dynamic_cast<IntruduceViewController*>(top());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(testsupport::findIn<ui::TextView>(editor->view().get())->text(), "五个字的话");
-    stack().dismissViewController();
+    stack->dismissViewController();
     settle();
 
     // The clear button empties only its own row.
@@ -286,7 +286,7 @@ TEST_F(PublishFormTest, PublishedJobReachesTheServiceAsFilledAndTheFormCloses) {
     };
     for (const auto& [name, value] : expected) EXPECT_EQ(sentJobs[0].field(name), value) << name;
     EXPECT_FALSE(alert());
-    EXPECT_EQ(stack().controllers().size(), 1u);  // back on the screen that opened it
+    EXPECT_EQ(stack->controllers().size(), 1u);  // back on the screen that opened it
 }
 
 // The head count's number pad takes digits only, whatever keyboard types into it: letters, signs and
@@ -386,7 +386,7 @@ TEST_F(PublishFormTest, RefusedSaveKeepsEveryEntryAndOneSaveRunsAtATime) {
     before.reserve(JobRows::kCount);
     for (int row = 0; row < JobRows::kCount; ++row) before.push_back(ShownJobRows(*form).text(row));
     const size_t from = mark();
-    ui::Button& publish = *stack().getRightBtn().at(0);
+    ui::Button& publish = *stack->getRightBtn().at(0);
     device->tap(publish);
     EXPECT_FALSE(publish.isEnabled());
     device->tap(publish);  // a quick second tap while the first save runs
@@ -398,7 +398,7 @@ TEST_F(PublishFormTest, RefusedSaveKeepsEveryEntryAndOneSaveRunsAtATime) {
     for (int row = 0; row < JobRows::kCount; ++row)
         EXPECT_EQ(ShownJobRows(*form).text(row), before[row]) << row;
     EXPECT_EQ(ShownJobRows(*form).value(JobRows::Nature).tag(), 3);
-    EXPECT_TRUE(stack().getRightBtn().at(0)->isEnabled());
+    EXPECT_TRUE(stack->getRightBtn().at(0)->isEnabled());
     ASSERT_TRUE(tapRightButton());  // "发布" works again
     EXPECT_EQ(saves(from).size(), 2u);
     answerAlert("确定");
@@ -418,7 +418,7 @@ TEST_F(PublishFormTest, FieldLowOnTheFormIsMovedAboveTheKeyboardAndBack) {
     // The form gone, keyboard changes reach nothing of it.
     std::weak_ptr<PublishViewController> gone = form;
     form.reset();
-    stack().dismissViewController();
+    stack->dismissViewController();
     settle();
     EXPECT_TRUE(gone.expired());
 }

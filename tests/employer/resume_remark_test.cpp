@@ -58,17 +58,17 @@ TEST_F(ResumeRemarkTest, ButtonOnlyForACompanyOnAnApplication) {
                      std::to_string(c.jid));
         InitData::setUser(c.member);
         auto screen = openApplication(c.jid);
-        EXPECT_EQ(testsupport::barTitle(stack()), "李雷");
+        EXPECT_EQ(testsupport::barTitle(*stack), "李雷");
         EXPECT_EQ(rightButton(), c.button);
         // Covered, the button goes; back, it is made again and the title is the screen's own.
-        stack().pushAndDisplayViewController(ui::make<ScreenStub>());
+        stack->pushAndDisplayViewController(ui::make<ScreenStub>());
         settle();
         EXPECT_EQ(rightButton(), "");
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
         EXPECT_EQ(rightButton(), c.button);
-        EXPECT_EQ(testsupport::barTitle(stack()), "简历1");
-        stack().dismissViewController();
+        EXPECT_EQ(testsupport::barTitle(*stack), "简历1");
+        stack->dismissViewController();
         settle();
         EXPECT_EQ(rightButton(), "");
     }
@@ -135,14 +135,14 @@ TEST_F(ResumeRemarkTest, NoMemberLogsInAndAPersonIsRefused) {
     ASSERT_TRUE(tapRightButton());
     auto* login = dynamic_cast<LoginViewController*>(top());
     ASSERT_NE(login, nullptr);
-    stack().dismissViewController();
+    stack->dismissViewController();
     settle();
-    EXPECT_EQ(testsupport::barTitle(stack()), "简历1");
+    EXPECT_EQ(testsupport::barTitle(*stack), "简历1");
 
     // A member who turned out a person is told so and nothing is sent.
     InitData::setUser(kCompany);
-    stack().pushAndDisplayViewController(ui::make<ScreenStub>());
-    stack().dismissViewController();
+    stack->pushAndDisplayViewController(ui::make<ScreenStub>());
+    stack->dismissViewController();
     settle();
     InitData::setUser(kPerson);
     const size_t from = mark();
@@ -173,8 +173,8 @@ TEST_F(ResumeRemarkTest, NoRemarkBeforeAResumeShows) {
         service.on("show_resume", c.reply);
         auto screen = ui::make<Preview2ViewController>();
         screen->setJid(5);
-        if (!top()) openStack();
-        stack().pushAndDisplayViewController(screen);
+        if (!top()) newStack();
+        stack->pushAndDisplayViewController(screen);
         screen->setPid(12);
         if (c.alerts) {
             settle();
@@ -182,12 +182,12 @@ TEST_F(ResumeRemarkTest, NoRemarkBeforeAResumeShows) {
         }
         const size_t from = mark();
         ASSERT_EQ(rightButton(), "备注");
-        stack().getRightBtn()[0]->sendActions(ui::ControlEvent::TouchUpInside);
+        stack->getRightBtn()[0]->sendActions(ui::ControlEvent::TouchUpInside);
         settle();
         EXPECT_EQ(options(*screen), nullptr);
         EXPECT_TRUE(sent(from, "reply").empty());
-        EXPECT_TRUE(stack().getRightBtn()[0]->isUserInteractionEnabled());
-        stack().dismissViewController();
+        EXPECT_TRUE(stack->getRightBtn()[0]->isUserInteractionEnabled());
+        stack->dismissViewController();
         settle();
     }
 }

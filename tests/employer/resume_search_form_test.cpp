@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "account/CentreFixture.h"
 #include "base/Json.h"
 #include "base/Settings.h"
 #include "browse/FindResumeViewController.h"
@@ -13,6 +12,7 @@
 #include "frame/ChoiceIndustryViewController.h"
 #include "frame/EduViewController.h"
 #include "frame/MutableSubsiteViewController.h"
+#include "support/CentreFixture.h"
 #include "support/Drawn.h"
 #include "support/StackReading.h"
 #include "support/ViewFinder.h"
@@ -65,8 +65,8 @@ class ResumeSearchFormTest : public CentreFixture {
         service.on("jobs", Service::status(1, Json::array()));
     }
     std::shared_ptr<Search> openForm(int type = 0) {
-        openStack();
-        stack().setTabBarHidden(true);
+        newStack();
+        stack->setTabBarHidden(true);
         auto form = ui::make<Search>();
         form->setType(type);
         return open(form);
@@ -77,7 +77,7 @@ class ResumeSearchFormTest : public CentreFixture {
         ASSERT_TRUE(tap("搜索"));
         settle();
         ASSERT_NE(dynamic_cast<FindResumeViewController*>(top()), nullptr);
-        stack().returnButtonClicked();
+        stack->returnButtonClicked();
         settle();
         ASSERT_EQ(top(), &form);
     }
@@ -192,12 +192,12 @@ TEST_F(ResumeSearchFormTest, FiltersReachTheServiceThroughTheResumeList) {
         SCOPED_TRACE(c.what);
         if (c.noSite) base::settings().remove("subsite_id");
         auto form = openForm();
-        EXPECT_EQ(testsupport::barTitle(stack()), "搜索简历");
+        EXPECT_EQ(testsupport::barTitle(*stack), "搜索简历");
         EXPECT_EQ(filterValue(*form, 0)->text(), c.noSite ? "" : "杭州站");
         if (c.choose) {
             ASSERT_TRUE(tap(filterRow(*form, 0)));
             ASSERT_NE(dynamic_cast<MutableSubsiteViewController*>(top()), nullptr);
-            stack().dismissViewController();
+            stack->dismissViewController();
             settle();
             form->subsiteSelectedThisIdString("6.12.30", "杭州站/西湖区/文新");
             ASSERT_TRUE(tap(filterRow(*form, 1)));
@@ -250,7 +250,7 @@ TEST_F(ResumeSearchFormTest, AnAbsentJobChoiceEmptiesTheRowAndTheFilter) {
         const size_t from = mark();
         EXPECT_TRUE(tap("搜索"));
         const auto got = sent(from, "resumevideo");
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
         return got.empty() ? std::optional<std::string>{} : got.back().field("jobcategory");
     };
@@ -263,7 +263,7 @@ TEST_F(ResumeSearchFormTest, AnAbsentJobChoiceEmptiesTheRowAndTheFilter) {
 TEST_F(ResumeSearchFormTest, JobModeSearchesJobsWithTradeAndDate) {
     base::settings().remove("SearchJob");
     auto form = openForm(1);
-    EXPECT_EQ(testsupport::barTitle(stack()), "搜索职位");
+    EXPECT_EQ(testsupport::barTitle(*stack), "搜索职位");
     EXPECT_EQ(rightButton(), "地图搜索");
     EXPECT_TRUE(shows("行业"));
     EXPECT_TRUE(shows("更新日期"));
@@ -294,7 +294,7 @@ TEST_F(ResumeSearchFormTest, JobModeSearchesJobsWithTradeAndDate) {
     EXPECT_EQ(got[0].field("settr"), "15");
     EXPECT_EQ(got[0].field("key"), "司机");
     EXPECT_TRUE(sent(from, "resumevideo").empty());
-    stack().returnButtonClicked();
+    stack->returnButtonClicked();
     settle();
     EXPECT_EQ(base::settings().getString("SearchJob").value_or(""), "司机");
     EXPECT_FALSE(base::settings().getString("SearchResume"));

@@ -71,12 +71,12 @@ TEST_F(ResumeStandInTest, PersonPreviewsASeededResumeWithItsVideo) {
     // As the resume list's preview button opens it: the id, the push, the title.
     auto screen = ui::make<Preview1ViewController>();
     screen->setPid(std::stoi(seeded[0]));
-    openStack();
-    stack().pushAndDisplayViewController(screen);
+    newStack();
+    stack->pushAndDisplayViewController(screen);
     screen->setTitle(seeded[1]);
     settle();
     EXPECT_EQ(alertMessage(), "");
-    EXPECT_EQ(testsupport::barTitle(stack()), seeded[1]);
+    EXPECT_EQ(testsupport::barTitle(*stack), seeded[1]);
     ASSERT_TRUE(showsResume(*screen));
     EXPECT_TRUE(shows(seeded[2], screen->view().get()));
     ASSERT_NE(playerOf(*screen), nullptr);
@@ -129,7 +129,7 @@ TEST_F(ResumeStandInTest, CompanyRemarksOnAnApplicationAndTheServiceKeepsIt) {
     EXPECT_EQ(kept, (std::vector<std::string>{"3", "待定"}));
 
     // Back on the list, the row shows the remark without a pull.
-    stack().dismissViewController();
+    stack->dismissViewController();
     settle();
     ASSERT_FALSE(list->list().rows().empty());
     EXPECT_EQ(std::get<T_ApplyJob>(list->list().rows()[0]).replay_status, "待定");
@@ -156,7 +156,7 @@ TEST_F(ResumeStandInTest, ApplicationsListShowsARemarkWhenTheCompanyComesBack) {
     const int firstResume = screen->pid();
     ASSERT_TRUE(showsResume(*screen));
     remarkWith(*screen, "不符合要求");
-    stack().dismissViewController();
+    stack->dismissViewController();
     settle();
     ASSERT_GT(jobslist::rowCount(*list), 0u);
     EXPECT_EQ(testsupport::listRowTexts(rowCell(*jobslist::table(*list), 0)).value, "不合适");
@@ -169,7 +169,7 @@ TEST_F(ResumeStandInTest, ApplicationsListShowsARemarkWhenTheCompanyComesBack) {
     auto* again = dynamic_cast<Preview2ViewController*>(top());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->pid(), firstResume);
-    stack().dismissViewController();
+    stack->dismissViewController();
     settle();
 }
 

@@ -11,53 +11,21 @@
 using base::Json;
 using Scripted = testsupport::Reply;
 using testsupport::acme;
+using testsupport::filledJob;
 
 namespace {
-
-// A job as the forms fill it, each sent field with its own value.
-T_AddJob filledJob() {
-    T_AddJob j;
-    j.ID = 31;
-    j.add_mode = 2;
-    j.jobs_name = "会计";
-    j.nature = 62;
-    j.nature_cn = "全职";
-    j.topclass = 1;
-    j.category = 12;
-    j.subclass = 123;
-    j.category_cn = "财务";
-    j.amount = 3;
-    j.district = 7;
-    j.sdistrict = 71;
-    j.district_cn = "城区/东街";
-    j.subsite_id = 4;
-    j.wage = 58;
-    j.wage_cn = "3000-5000";
-    j.education = 68;
-    j.education_cn = "本科";
-    j.experience = 75;
-    j.experience_cn = "1-3年";
-    j.contents = "负责账务 & 报表";
-    j.contact = "王";
-    j.telephone = "13912345678";
-    j.email = "hr@example.com";
-    j.olddeadline = "1700000000";
-    j.days = 30;
-    j.addtime = "not sent";
-    return j;
-}
 
 class CompanyJobsTest : public testsupport::CompanyFixture {};
 
 TEST_F(CompanyJobsTest, EachRequestSendsItsFieldsInOrder) {
     const std::string head =
-        "&&add_mode=2&&jobs_name=会计&&nature=62&&nature_cn=全职&&topclass=1&&category=12"
-        "&&subclass=123&&category_cn=财务&&amount=3";
-    const std::string district = "&&district=7&&sdistrict=71&&district_cn=城区/东街";
+        "&&add_mode=1&&jobs_name=Rust开发工程师&&nature=3&&nature_cn=实习&&topclass=2&&category=21"
+        "&&subclass=215&&category_cn=C%2B%2B开发工程师&&amount=9";
+    const std::string district = "&&district=104&&sdistrict=11&&district_cn=北京/海淀区";
     const std::string tail =
-        "&&wage=58&&wage_cn=3000-5000&&education=68&&education_cn=本科&&experience=75"
-        "&&experience_cn=1-3年&&contents=负责账务 %26 报表&&contact=王&&telephone=13912345678"
-        "&&email=hr@example.com";
+        "&&wage=8&&wage_cn=面议&&education=5&&education_cn=本科&&experience=7"
+        "&&experience_cn=不限&&contents=负责存储引擎 %26 工具链开发&&contact=李女士&&telephone=010-62345678"
+        "&&email=hr@kelvaro.example";
     const std::vector<Sent> cases = {
         {"publishing mode", [this] { company.companyAddJobsByUser(acme(), std::nullopt); }, "add_jobs",
          "&&username=acme&&userpwd=pw&&act=add"},

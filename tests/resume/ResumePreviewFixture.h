@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "account/CentreFixture.h"
 #include "base/Json.h"
 #include "core/InitData.h"
 #include "employer/Preview2ViewController.h"
 #include "frame/Preview1ViewController.h"
 #include "frame/VideoPlayerView.h"
+#include "support/CentreFixture.h"
 #include "ui/ClassRegistry.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -81,8 +81,8 @@ class PreviewFixture : public centretest::CentreFixture {
         EXPECT_NE(screen, nullptr);
         if (!screen) return nullptr;
         if (company && jid > 0) dynamic_cast<Preview2ViewController&>(*screen).setJid(jid);
-        if (!top()) openStack();
-        stack().pushAndDisplayViewController(screen);
+        if (!top()) newStack();
+        stack->pushAndDisplayViewController(screen);
         if (company) dynamic_cast<Preview2ViewController&>(*screen).setTitle("李雷");
         screen->setPid(pid);
         settle();

@@ -111,7 +111,7 @@ TEST_F(ResumePreviewTest, SectionsFollowContactSkillsAndLists) {
                     expected.push_back({"  培训经历", kNothingLeft});
                 }
                 EXPECT_EQ(sections(*screen), expected);
-                stack().dismissViewController();
+                stack->dismissViewController();
                 settle();
             }
         }
@@ -156,7 +156,7 @@ TEST_F(ResumePreviewTest, PersonalBlockShowsWhatThePersonGave) {
             EXPECT_TRUE(shows(c.personal, screen->view().get()));
             EXPECT_EQ(sections(*screen)[3], (Strings{"  自我评价", c.evaluation}));
             EXPECT_EQ(photoOf(*screen)->frame().x(), InitData::Width() - (company ? 70 : 75));
-            stack().dismissViewController();
+            stack->dismissViewController();
             settle();
         }
     }
@@ -209,8 +209,8 @@ TEST_F(ResumePreviewTest, SectionsSitWhereTheScreenHeightPutsThem) {
         }
         EXPECT_EQ(scrollOf(*person)->frame().height(), InitData::Height() + 13);
         EXPECT_EQ(scrollOf(*company)->frame().height(), InitData::Height());
-        stack().dismissViewController();
-        stack().dismissViewController();
+        stack->dismissViewController();
+        stack->dismissViewController();
         settle();
     }
 }
@@ -227,8 +227,8 @@ TEST_F(ResumePreviewTest, TheLastLineCanBeScrolledIntoView) {
         Json data = fullResume();
         data["training"] = Json::array();  // the last section then shows its one-line placeholder
         if (c.video) data["info"]["video_url"] = "http://127.0.0.1:1/v.mp4";
-        if (!top()) openStack();
-        stack().setTabBarHidden(true);  // as the openers have it
+        if (!top()) newStack();
+        stack->setTabBarHidden(true);  // as the openers have it
         auto screen = openWith(c.company, data);
         ASSERT_NE(screen, nullptr);
         ui::ScrollView& scroll = *scrollOf(*screen);
@@ -242,7 +242,7 @@ TEST_F(ResumePreviewTest, TheLastLineCanBeScrolledIntoView) {
         for (auto* bar : testsupport::findAllIn<ui::TabBar>())
             bottom = std::min(bottom, testsupport::drawn::frameInWindow(*bar).y());
         EXPECT_LE(testsupport::drawn::frameInWindow(last).maxY(), bottom);
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
     }
 }
@@ -283,7 +283,7 @@ TEST_F(ResumePreviewTest, VideoAddressIsEscapedOnceAndMissingMeansNoPlayer) {
             EXPECT_EQ(titled(*screen, "  求职意向")->frame().y() > 0, true);
             EXPECT_DOUBLE_EQ(scrollOf(*screen)->contentSize().height,
                              drawnHeight(*screen) + top + bottomMargin(*screen));
-            stack().dismissViewController();
+            stack->dismissViewController();
             settle();
         }
     }
@@ -332,7 +332,7 @@ TEST_F(ResumePlayerTest, PlayingGrowsThePlayerAndTheEndShrinksIt) {
         playToEnd(player->player()->currentItem());
         settle();
         expectPlayerAt(*screen, 0.4);
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
     }
 }
@@ -347,9 +347,9 @@ TEST_F(ResumePlayerTest, PlayerComesBackWhenTheScreenShowsAgain) {
     const std::vector<Case> cases = {
         {"covered by another screen",
          [this](Preview1ViewController&) {
-             stack().pushAndDisplayViewController(ui::make<ScreenStub>("登录"));
+             stack->pushAndDisplayViewController(ui::make<ScreenStub>("登录"));
          },
-         [this](Preview1ViewController&) { stack().dismissViewController(); }},
+         [this](Preview1ViewController&) { stack->dismissViewController(); }},
         {"tab switched away", [](Preview1ViewController& s) { s.viewWillDisappear(false); },
          [](Preview1ViewController& s) { s.viewWillAppear(false); }},
     };
@@ -377,7 +377,7 @@ TEST_F(ResumePlayerTest, PlayerComesBackWhenTheScreenShowsAgain) {
             second->pressPlayButton();
             settle();
             expectPlayerAt(*screen, 0.8);
-            stack().dismissViewController();
+            stack->dismissViewController();
             settle();
         }
     }
@@ -397,7 +397,7 @@ TEST_F(ResumePlayerTest, PoppedWhilePlayingTheEndReachesNothing) {
             item = player->player()->currentItem();
             settle();
         }
-        stack().dismissViewController();
+        stack->dismissViewController();
         settle();
         EXPECT_TRUE(weak.expired());
         EXPECT_EQ(player->player()->currentItem(), nullptr);
@@ -429,7 +429,7 @@ TEST_F(ResumePreviewTest, PhotoReplacesThePlaceholderWhenItCanBeRead) {
             data["info"]["photo_img"] = c.path;
             auto screen = openWith(company, data);
             EXPECT_EQ(photoOf(*screen)->image().pixelWidth(), c.pixelWidth);
-            stack().dismissViewController();
+            stack->dismissViewController();
             settle();
         }
     }
@@ -474,7 +474,7 @@ TEST_F(ResumePreviewTest, FailedLoadIsBlankAndATapLoadsAgain) {
             // Drawn, a tap asks nothing more.
             ASSERT_TRUE(tap(screen->view().get()));
             EXPECT_EQ(sent(from, "show_resume").size(), 2u);
-            stack().dismissViewController();
+            stack->dismissViewController();
             settle();
         }
     }

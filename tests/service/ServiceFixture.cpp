@@ -8,7 +8,6 @@
 
 #include <chrono>
 
-#include "base/Http.h"
 #include "gfx/Image.h"
 #include "net/Form.h"
 #include "support/TempFolder.h"
@@ -16,13 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace servicetest {
-
-TempFolder::TempFolder(const char* stem) : path_(testsupport::makeTempFolder(stem)) {}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
 
 namespace {
 
@@ -45,37 +37,10 @@ int64_t seedTime() {
 
 ServiceFixture::ServiceFixture()
     : service(serviceData.path(),
-              {.store = testsupport::StandInOptions::Store::SeededCopy, .clock = seedTime(), .threads = 8}) {
-    base::http::clearCookies();
-    InitData::initData();
-    base::setReachability(network);
-    InitData::resetProcessState();
-    InitData::setAlertPresenter([this](const InitData::AlertText& alert) {
-        std::lock_guard lock(mutex_);
-        shown_.push_back(alert);
-    });
-}
-
-ServiceFixture::~ServiceFixture() {
-    loop.settle();
-    InitData::setAlertPresenter(nullptr);
-    InitData::resetProcessState();
-    base::setReachability(nullptr);
-    base::http::clearCookies();
-    service.stop();
-}
+              {.store = testsupport::StandInOptions::Store::SeededCopy, .clock = seedTime(), .threads = 8}) {}
 
 void ServiceFixture::restartService() {
     service.restart(config);
-}
-
-std::vector<std::string> ServiceFixture::takeAlerts() {
-    loop.runUntilIdle();
-    std::lock_guard lock(mutex_);
-    std::vector<std::string> messages;
-    for (const auto& alert : shown_) messages.push_back(alert.message);
-    shown_.clear();
-    return messages;
 }
 
 std::string ServiceFixture::lastCode(const std::string& address) {

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,19 +14,11 @@
 #include "support/MainLoop.h"
 #include "support/RequestFixture.h"
 #include "support/StandIn.h"
+#include "support/TempFolder.h"
 
 namespace servicetest {
 
-// A folder under the temporary folder, removed with its contents afterwards.
-class TempFolder {
-  public:
-    explicit TempFolder(const char* stem);
-    ~TempFolder();
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using testsupport::TempFolder;
 
 // The demo store seeded once per test program, copied for each test (its seeded files are shared).
 const std::filesystem::path& seededTemplate();
@@ -56,12 +47,11 @@ struct Raw {
 class ServiceFixture : public ::testing::Test {
   protected:
     ServiceFixture();
-    ~ServiceFixture() override;
 
     // Stops the service and starts a new one on the same data folder, port and clock, with `config`.
     void restartService();
     // Alerts shown so far, forgotten afterwards.
-    std::vector<std::string> takeAlerts();
+    std::vector<std::string> takeAlerts() { return requestLayer.takeAlerts(); }
     // The last code the service sent to an address.
     std::string lastCode(const std::string& address);
     // Moves the service's clock.
@@ -79,7 +69,7 @@ class ServiceFixture : public ::testing::Test {
     // A count from the store.
     int64_t count(const std::string& sql);
 
-    // ---- the stand-in outside-login providers
+    // ---- the service's outside-login providers
     // A POST of a form to /provider/<provider>/<action>.
     Raw providerPost(const std::string& provider, const std::string& action,
                      const std::vector<std::pair<std::string, std::string>>& fields,
@@ -105,10 +95,7 @@ class ServiceFixture : public ::testing::Test {
     std::shared_ptr<base::FixedReachability> network = std::make_shared<base::FixedReachability>(true);
     // The settings the service runs with; a test changes them, then restartService().
     service::Config config = service.config();
-
-  private:
-    std::mutex mutex_;
-    std::vector<InitData::AlertText> shown_;
+    testsupport::RequestLayer requestLayer{loop, network};
 };
 
 // A whole PNG and JPEG picture of one pixel, made up to `size` bytes by a private chunk or comments.

@@ -9,6 +9,7 @@
 #include "net/ITF_Company.h"
 #include "net/ITF_Other.h"
 #include "net/T_Interface.h"
+#include "support/CompanyFixture.h"
 
 using servicetest::Raw;
 using servicetest::ServiceFixture;
@@ -22,33 +23,6 @@ T_User member(const char* name, const char* password = "demo123") {
     user.username = name;
     user.userpwd = password;
     return user;
-}
-
-T_AddJob newJob() {
-    T_AddJob job;
-    job.add_mode = 1;
-    job.jobs_name = "Rust开发工程师";
-    job.nature = 1;
-    job.nature_cn = "全职";
-    job.topclass = 2;
-    job.category = 21;
-    job.subclass = 215;
-    job.category_cn = "C++开发工程师";
-    job.amount = 2;
-    job.district = 104;
-    job.district_cn = "北京/海淀区";
-    job.subsite_id = 4;
-    job.wage = 7;
-    job.wage_cn = "12000元/月以上";
-    job.education = 5;
-    job.education_cn = "本科";
-    job.experience = 4;
-    job.experience_cn = "3-5年";
-    job.contents = "负责存储引擎 & 工具链开发";
-    job.contact = "李女士";
-    job.telephone = "010-62345678";
-    job.email = "hr@kelvaro.example";
-    return job;
 }
 
 class CompanyContract : public ServiceFixture {
@@ -201,7 +175,7 @@ TEST_F(CompanyContract, PublishEditRefreshAndDeleteAJob) {
     ITF_Company company;
     const T_User demo = member("demo_company");
     EXPECT_EQ(company.companyAddJobsByUser(demo, std::nullopt), 1);
-    const int id = company.companyAddJobsByUser(demo, newJob());
+    const int id = company.companyAddJobsByUser(demo, testsupport::filledJob());
     ASSERT_GT(id, 0);
 
     auto own = company.jobListByUser(demo, 0, 10);

@@ -2,7 +2,9 @@
 
 #include "app/ScreenRegistry.h"
 #include "frame/CustomNavigationController.h"
+#include "host/HeadlessHost.h"
 #include "support/ScreenStub.h"
+#include "ui/Button.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Make.h"
 #include "ui/NavigationController.h"
@@ -38,7 +40,7 @@ TabStack makeTabStack(const ui::ViewControllerPtr& root) {
 }
 
 std::shared_ptr<CustomNavigationController> TabStackFixture::newStack(const ui::ViewControllerPtr& root) {
-    TabStack made = makeTabStack(root ? root : ui::make<ScreenStub>("首页"));
+    TabStack made = makeTabStack(root ? root : ui::make<ScreenStub>(rootTitle));
     stack = std::move(made.stack);
     tabBar = std::move(made.tabBar);
     window = std::move(made.window);
@@ -58,6 +60,34 @@ void TabStackFixture::closeStack() {
     window.reset();
     tabBar.reset();
     stack.reset();
+}
+
+ui::ViewController* TabStackFixture::top() const {
+    return stack ? stack->topViewController() : nullptr;
+}
+
+std::vector<std::string> TabStackFixture::topCalls() const {
+    auto* stub = dynamic_cast<ScreenStub*>(top());
+    return stub ? stub->calls() : std::vector<std::string>{};
+}
+
+std::string TabStackFixture::rightButton() const {
+    auto buttons = stack->getRightBtn();
+    return buttons.empty() ? "" : buttons[0]->currentTitle();
+}
+
+bool TabStackFixture::tapRightButton() {
+    auto buttons = stack->getRightBtn();
+    return !buttons.empty() && tap(buttons[0].get());
+}
+
+void TabStackFixture::holdOn(const ui::View& view, double seconds) {
+    ui::Point centre;
+    ASSERT_TRUE(host::HeadlessHost::visibleCenter(view, centre));
+    device->touchDown(centre);
+    advance(seconds);
+    device->touchUp(centre);
+    settle();
 }
 
 std::vector<RecordedRequest> TabStackFixture::sent(size_t since, const std::string& mact) const {

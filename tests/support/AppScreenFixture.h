@@ -46,8 +46,8 @@ class TabStackFixture : public AppScreenFixture {
   protected:
     void TearDown() override { closeStack(); }
 
-    // The window, its tab bar and the stack on `root` (a stub titled "首页" when none is given),
-    // then settles.
+    // The window, its tab bar and the stack on `root` (a stub titled `rootTitle` when none is
+    // given), then settles.
     std::shared_ptr<CustomNavigationController> newStack(const ui::ViewControllerPtr& root = nullptr);
     // Pushes the screen (on a new stack when there is none) and lets its loads finish.
     template <class T>
@@ -58,6 +58,16 @@ class TabStackFixture : public AppScreenFixture {
     // The window lets go of the tab bar, the loop settles, and the stack, tab bar and window go.
     void closeStack();
 
+    // The screen on top of the stack, or nullptr before there is one.
+    ui::ViewController* top() const;
+    // The calls a stub on top noted (none when the top is no stub).
+    std::vector<std::string> topCalls() const;
+    // The title of the bar's right button ("" when none), and a tap on it.
+    std::string rightButton() const;
+    bool tapRightButton();
+    // Holds a finger on the view for `seconds`, then lifts it.
+    void holdOn(const ui::View& view, double seconds);
+
     // The requests of one operation since the mark.
     std::vector<RecordedRequest> sent(size_t since, const std::string& mact) const;
     // Answers the alert on screen with "确定", when one shows.
@@ -66,6 +76,8 @@ class TabStackFixture : public AppScreenFixture {
     std::shared_ptr<CustomNavigationController> stack;
     std::shared_ptr<ui::TabBarController> tabBar;
     std::shared_ptr<ui::Window> window;
+    // The title of the stub the stack starts on when a test gives no root: the tab's first screen.
+    std::string rootTitle = "首页";
 
   private:
     void pushOnStack(const ui::ViewControllerPtr& screen);

@@ -11,6 +11,12 @@ namespace testsupport {
 // The company member the company requests are made for: "acme" with the password "pw".
 T_User acme();
 
+// A job as the publishing form fills it, every number field with a value no other has (so a field sent
+// under another's name shows): a C++ internship in Haidian, Beijing (site 4), its codes those of the
+// demo store, so the stand-in service takes it too. Its id, old deadline, days and time added are a
+// loaded record's; a publish sends none of them.
+T_AddJob filledJob();
+
 // For tests of the company requests: a RequestFixture with an ITF_Company.
 class CompanyFixture : public RequestFixture {
   protected:

@@ -9,20 +9,17 @@ namespace fs = std::filesystem;
 
 namespace testsupport {
 
-TempDataFolder::TempDataFolder() : path_(makeTempFolder("kelvaro-data")) {
-    base::paths::setDataFolder(path_);
+TempDataFolder::TempDataFolder() {
+    base::paths::setDataFolder(folder_.path());
 }
 
-TempDataFolder::~TempDataFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
-
-RequestFixture::RequestFixture() {
+RequestLayer::RequestLayer(MainLoop& loop, std::shared_ptr<base::FixedReachability> network,
+                           const std::string& serviceUrl)
+    : loop_(loop) {
     base::http::clearCookies();
-    InitData::setServiceUrl(service.baseUrl());
+    if (!serviceUrl.empty()) InitData::setServiceUrl(serviceUrl);
     InitData::initData();
-    base::setReachability(network);
+    base::setReachability(std::move(network));
     InitData::resetProcessState();
     InitData::setAlertPresenter([this](const InitData::AlertText& alert) {
         std::lock_guard lock(mutex_);
@@ -30,16 +27,16 @@ RequestFixture::RequestFixture() {
     });
 }
 
-RequestFixture::~RequestFixture() {
-    loop.settle();
+RequestLayer::~RequestLayer() {
+    loop_.settle();
     InitData::setAlertPresenter(nullptr);
     InitData::resetProcessState();
     base::setReachability(nullptr);
     base::http::clearCookies();
 }
 
-std::vector<std::string> RequestFixture::takeAlerts() {
-    loop.runUntilIdle();
+std::vector<std::string> RequestLayer::takeAlerts() {
+    loop_.runUntilIdle();
     std::lock_guard lock(mutex_);
     std::vector<std::string> messages;
     for (const auto& alert : shown_) messages.push_back(alert.message);
@@ -47,8 +44,8 @@ std::vector<std::string> RequestFixture::takeAlerts() {
     return messages;
 }
 
-std::vector<InitData::AlertText> RequestFixture::alerts() {
-    loop.runUntilIdle();
+std::vector<InitData::AlertText> RequestLayer::alerts() {
+    loop_.runUntilIdle();
     std::lock_guard lock(mutex_);
     return shown_;
 }

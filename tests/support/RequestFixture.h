@@ -13,6 +13,7 @@
 #include "net/Reply.h"
 #include "support/FakeService.h"
 #include "support/MainLoop.h"
+#include "support/TempFolder.h"
 
 namespace testsupport {
 
@@ -21,13 +22,35 @@ namespace testsupport {
 class TempDataFolder {
   public:
     TempDataFolder();
-    ~TempDataFolder();
-    TempDataFolder(const TempDataFolder&) = delete;
-    TempDataFolder& operator=(const TempDataFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return folder_.path(); }
 
   private:
-    std::filesystem::path path_;
+    TempFolder folder_{"kelvaro-data"};
+};
+
+// The client's request layer as a test starts it: no cookies, pointed at `serviceUrl` (when given;
+// before the network is set, as a new address puts its own network check in place), the screen
+// metrics read, `network` as the network, no member and no failure times, and the standard alerts
+// recorded instead of shown.
+// Its end lets the loop settle, then undoes all of it. Made after the data folder and the service it
+// talks to, so that it ends before them.
+class RequestLayer {
+  public:
+    RequestLayer(MainLoop& loop, std::shared_ptr<base::FixedReachability> network,
+                 const std::string& serviceUrl = {});
+    ~RequestLayer();
+    RequestLayer(const RequestLayer&) = delete;
+    RequestLayer& operator=(const RequestLayer&) = delete;
+
+    // Runs the main queue, then gives the messages of the alerts shown so far and forgets them.
+    std::vector<std::string> takeAlerts();
+    // Everything of the alerts shown so far (title, message, button), without forgetting them.
+    std::vector<InitData::AlertText> alerts();
+
+  private:
+    MainLoop& loop_;
+    std::mutex mutex_;
+    std::vector<InitData::AlertText> shown_;
 };
 
 // For tests of requests against the fake service over real HTTP: a temporary data folder, the main
@@ -36,13 +59,10 @@ class TempDataFolder {
 // standard alerts.
 class RequestFixture : public ::testing::Test {
   protected:
-    RequestFixture();
-    ~RequestFixture() override;
-
     // Runs the main queue, then gives the messages of the alerts shown so far and forgets them.
-    std::vector<std::string> takeAlerts();
+    std::vector<std::string> takeAlerts() { return requestLayer.takeAlerts(); }
     // Everything of the alerts shown so far (title, message, button), without forgetting them.
-    std::vector<InitData::AlertText> alerts();
+    std::vector<InitData::AlertText> alerts() { return requestLayer.alerts(); }
     // As after a restart of the application: what lives in memory only is dropped and the settings
     // are read again from their file.
     void restart();
@@ -64,10 +84,7 @@ class RequestFixture : public ::testing::Test {
     MainLoop loop;
     FakeService service;
     std::shared_ptr<base::FixedReachability> network = std::make_shared<base::FixedReachability>(true);
-
-  private:
-    std::mutex mutex_;
-    std::vector<InitData::AlertText> shown_;
+    RequestLayer requestLayer{loop, network, service.baseUrl()};
 };
 
 }  // namespace testsupport

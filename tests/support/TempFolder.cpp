@@ -16,4 +16,9 @@ std::filesystem::path makeTempFolder(const char* stem) {
     return pattern;
 }
 
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
 }  // namespace testsupport
