@@ -186,11 +186,7 @@ TEST_F(SampleListTest, StalePageAfterAReloadIsDropped) {
     } letGo{release};
     list.reload();
     list.reload();  // a filter change
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (list.rows().empty() && std::chrono::steady_clock::now() < deadline) {
-        loop.runUntilIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    loop.runUntil([&] { return !list.rows().empty(); }, 20);
     ASSERT_EQ(list.rows(), std::vector<std::string>{"new"});
     letGo.now();
     settle();
