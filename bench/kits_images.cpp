@@ -59,6 +59,7 @@ class PictureServer {
                     });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // The library tells no start: its flag is looked at until it is up.
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~PictureServer() {

@@ -52,6 +52,8 @@ bool recordTake(const fs::path& file, double seconds) {
         loop.runUntilIdle();
     }
     output->stopRecording();
+    // The take is finished on the recorder's own thread, in real time; its end is looked at between
+    // turns of the loop (set-up, not measured).
     while (!done->finished) {
         loop.runUntilIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

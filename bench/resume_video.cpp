@@ -179,6 +179,8 @@ fs::path recordMovie(const fs::path& file, double seconds) {
         loop.runUntilIdle();
     }
     output->stopRecording();
+    // The take is finished on the recorder's own thread, in real time; its end is looked at between
+    // turns of the loop (set-up, not measured).
     while (!done->finished) {
         loop.runUntilIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -214,6 +216,7 @@ void BM_SecondTapToReviewScreen(benchmark::State& state) {
         auto capture = ui::make<CaptureViewsController>();
         phone.stack->pushAndDisplayViewController(capture);
         pressRecord(*capture);
+        // The take starts writing on the recorder's own thread: looked at between turns (set-up).
         while (!takeWrites(*capture)) {
             loop.runUntilIdle();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -225,6 +228,8 @@ void BM_SecondTapToReviewScreen(benchmark::State& state) {
         }
         const auto tapped = Clock::now();
         pressRecord(*capture);
+        // What is measured: the real time until the review screen is on top, looked at every
+        // millisecond between turns.
         while (!dynamic_cast<VideoPlayViewController*>(phone.stack->topViewController())) {
             loop.runUntilIdle();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -55,6 +55,8 @@ pid_t startService(const fs::path& data, int port) {
                 portText.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    // The program tells its start only by answering: asked every 10 ms, for 3 minutes at most (a
+    // first start seeds the demo data).
     httplib::Client client("127.0.0.1", port);
     for (int i = 0; i < 18000; ++i) {
         if (auto result = client.Get("/"); result && result->status == 200) return pid;
@@ -144,7 +146,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 8; ++i)
             threads.emplace_back(writer, port, i, round, std::ref(stop), std::ref(acknowledged));
         for (int i = 0; i < 8; ++i) threads.emplace_back(reader, port, i, std::ref(stop));
-        // Killed at a random moment of the load.
+        // Killed at a random moment of the load, in real time.
         std::uniform_real_distribution<double> when(seconds * 0.5, seconds * 1.5);
         std::this_thread::sleep_for(std::chrono::duration<double>(when(random)));
         ::kill(pid, SIGKILL);

@@ -64,6 +64,7 @@ TEST_F(FilesTest, WriterKilledAtAnyMomentLeavesOldOrNewBytesAndItsLeftoversAreSw
         if (child == 0) {
             for (int i = 1;; ++i) base::files::writeAtomically(file, versionBytes(round * 1000 + i));
         }
+        // A random moment to kill the writer at, in real time: any moment must leave whole bytes.
         std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
         ::kill(child, SIGKILL);
         int status = 0;

@@ -279,9 +279,7 @@ TEST_F(HttpTest, AnExchangeGivenUpIsCutAtOncePastItsRequestAndOnlyThatOne) {
         const base::http::CancelScope scope(std::make_shared<base::http::Cancel>());
         kept = post("mact=soon");
     });
-    for (int waited = 0; service.count() < 2 && waited < 1000; ++waited) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    service.awaitCount(2);
     ASSERT_EQ(service.count(), 2u);
     const auto cancelled = std::chrono::steady_clock::now();
     cancel->cancel();
@@ -302,9 +300,7 @@ TEST_F(HttpTest, AnExchangeGivenUpIsCutAtOncePastItsRequestAndOnlyThatOne) {
     });
     later.join();
     EXPECT_FALSE(cut.has_value());
-    for (int waited = 0; service.count() < 1 && waited < 500; ++waited) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    service.awaitCount(1);
     EXPECT_EQ(service.count(), 1u) << "the request reaches the service";
 }
 

@@ -148,6 +148,8 @@ TEST(NotificationCenter, PostsFromOtherThreadsAreDeliveredThereAndRemovalWaitsFo
     auto token = center.add("kelvaro.test.slow", nullptr, [&](const Notification&) {
         deliveredOn = std::this_thread::get_id();
         entered.set_value();
+        // A slow observer, in real time: the removal below must wait for it however long it takes
+        // (a removal that did not wait would usually find it unfinished; one that did always does).
         std::this_thread::sleep_for(50ms);
         finished = true;
     });

@@ -211,7 +211,8 @@ TEST_F(MainLoopTest, GlobalQueueRunsOffTheMainThreadAndSettleFollowsTheHandOvers
         base::mainQueue().async([&steps, onMain] {
             steps.push_back(onMain ? "worker on main?" : "worker");
             base::globalQueue().after(5, [&steps] {
-                std::this_thread::sleep_for(10ms);  // a slow request
+                // A slow request, in real time: settle() follows the hand-over whatever it takes.
+                std::this_thread::sleep_for(10ms);
                 base::mainQueue().async([&steps] { steps.push_back("late reply"); });
             });
         });
@@ -283,6 +284,8 @@ TEST_F(MainLoopTest, IdleLoopSleepsUntilPostedToOrTheClockMoves) {
     LoopThread thread;
     thread.sync([] {});
     const uint64_t turnsWhenIdle = runLoop.turns();
+    // A real window of idle time is what is looked at: a loop that spun would turn thousands of times
+    // in it. A slower machine only makes it turn less.
     std::this_thread::sleep_for(100ms);
     EXPECT_LE(runLoop.turns() - turnsWhenIdle, 1u) << "an idle loop keeps turning";
 
@@ -290,7 +293,7 @@ TEST_F(MainLoopTest, IdleLoopSleepsUntilPostedToOrTheClockMoves) {
     std::promise<double> fired;
     auto firedAt = fired.get_future();
     base::Timer::scheduled(60, false, [&] { fired.set_value(base::now()); });
-    std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(50ms);  // a real window of idle time, as above
     EXPECT_LE(runLoop.turns() - turnsWhenIdle, 3u) << "a loop waiting for a manual-clock timer spins";
     const double due = loop.now() + 60;
     loop.clock().advance(60);
@@ -309,7 +312,7 @@ TEST_F(MainLoopTest, LoopOnTheSystemClockSleepsUntilTheNextTimer) {
     ASSERT_TRUE(ready(future));
     thread.sync([] {});
     const uint64_t turnsWhenIdle = runLoop.turns();
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(100ms);  // a real window of idle time, as above
     EXPECT_LE(runLoop.turns() - turnsWhenIdle, 1u);
     far->invalidate();
 }
@@ -322,7 +325,7 @@ TEST_F(MainLoopTest, HostedLoopWaitsInTheHostAndIsWokenThroughIt) {
         LoopThread thread;
         thread.sync([] {});
         const uint64_t turnsWhenIdle = runLoop.turns();
-        std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(50ms);  // a real window of idle time, as above
         EXPECT_LE(runLoop.turns() - turnsWhenIdle, 1u);
         EXPECT_LT(host.lastWait(), 0) << "with a manual clock the host should wait without limit";
 

@@ -236,6 +236,7 @@ TEST(Settings, WriterKilledAtAnyMomentLeavesOldOrNewContent) {
         char byte = 0;
         ASSERT_EQ(::read(ready[0], &byte, 1), 1);
         ::close(ready[0]);
+        // A random moment to kill the writer at, in real time: any moment must leave a whole record.
         std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
         ::kill(child, SIGKILL);
         int status = 0;

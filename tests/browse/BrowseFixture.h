@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -78,26 +80,33 @@ class BrowseFixture : public testsupport::ScreenFixture {
     // condition holds (a failure after a few seconds of real time).
     template <class Condition>
     void waitFor(Condition done) {
-        for (int i = 0; i < 500 && !done(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            settle();
-        }
+        loop.runUntil(done);
+        settle();
         EXPECT_TRUE(done()) << "still waiting";
     }
     // Lets every picture asked for so far arrive (or fail).
     // Every worker of the picture queue takes a marker that waits for the others: once all of them
     // run, every earlier picture is done.
     void waitForPictures() {
-        auto started = std::make_shared<std::atomic<int>>(0);
+        struct Markers {
+            std::mutex mutex;
+            std::condition_variable allStarted;
+            int started = 0;
+        };
+        auto markers = std::make_shared<Markers>();
+        const auto all = [markers] { return markers->started == base::kPictureQueueThreads; };
         for (int i = 0; i < base::kPictureQueueThreads; ++i) {
-            base::pictureQueue().async([started] {
-                started->fetch_add(1);
-                for (int n = 0; n < 500 && started->load() < base::kPictureQueueThreads; ++n)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            base::pictureQueue().async([markers, all] {
+                std::unique_lock lock(markers->mutex);
+                ++markers->started;
+                markers->allStarted.notify_all();
+                markers->allStarted.wait_for(lock, std::chrono::seconds(5), all);
             });
         }
-        for (int i = 0; i < 500 && started->load() < base::kPictureQueueThreads; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        {
+            std::unique_lock lock(markers->mutex);
+            markers->allStarted.wait_for(lock, std::chrono::seconds(5), all);
+        }
         settle();
     }
     // Every alert in turn, each answered.

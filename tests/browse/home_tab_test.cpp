@@ -2,10 +2,8 @@
 // chosen in the chooser, replies that come late, and where each tap leads.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "HomeFixture.h"
@@ -384,8 +382,7 @@ TEST_F(HomeTabTest, AnOlderReplyThatComesLateIsDropped) {
                      {Service::slow(0.5, Service::status(1, homePage(3, 2, "旧"))),
                       Service::status(1, homePage(3, 2, "新"))});
     makeHome();
-    for (int i = 0; i < 2000 && service.count() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    service.awaitCount(1);
     ASSERT_EQ(service.count(), 1u);
     InitData::setSubsite(site(5, "上海市区"));
     stackUp();

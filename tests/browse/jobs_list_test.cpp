@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -374,10 +372,7 @@ TEST_F(JobListTest, TabReloadDuringASlowNextPageShowsOnlyTheNewPage) {
     ASSERT_TRUE(host::HeadlessHost::visibleCenter(table, center));
     device->drag(center, {center.x, center.y - 200});  // the pull for more, not waited for
     loop.advance(1);
-    for (int i = 0; i < 5000 && receivedSince(start).empty(); ++i) {
-        loop.runUntilIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    loop.runUntil([&] { return !receivedSince(start).empty(); });
     ASSERT_EQ(sent(start, "jobs").size(), 1u);
     tellJobsTab();
     settle();  // both replies are in

@@ -221,8 +221,7 @@ TEST_F(MicroCircleTest, APageAskedBeforeATabSwitchIsDropped) {
     const size_t before = service.count();
     table().setContentOffset({0, table().maxContentOffset().y + 20});
     centre->scrollViewDidEndDragging(table(), false);  // the further page is under way...
-    for (int i = 0; i < 500 && service.count() == before; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    service.awaitCount(before + 1);
     ASSERT_EQ(asked(before), (std::vector<std::string>{"simple_list 10 "}));
     ASSERT_TRUE(tap("微简历"));  // ...when the tab changes
     advance(1);

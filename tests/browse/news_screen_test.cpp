@@ -280,9 +280,8 @@ TEST_F(NewsListTest, APageAskedBeforeACategoryChangeIsDropped) {
     ASSERT_TRUE(tap(menuButton()));
     const size_t before = service.count();
     news->refreshViewDidLoading(pullDownView(*news));  // a reload of the old category, still under way...
-    for (int i = 0; i < 500 && service.count() == before; ++i)  // received, not yet answered
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(tap("行业动态"));  // ...when a category is chosen
+    service.awaitCount(before + 1);                    // received, not yet answered
+    ASSERT_TRUE(tap("行业动态"));                      // ...when a category is chosen
     settle();
     advance(1);
     ASSERT_EQ(rowsOf(*news), 2u);

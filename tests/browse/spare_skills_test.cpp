@@ -1,7 +1,5 @@
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "SpareFixture.h"
@@ -282,8 +280,7 @@ TEST_F(SpareSkillsTest, ASearchReplyThatComesAfterTheTabReloadedIsDropped) {
     const size_t before = service.count();
     bar(*tab).setText("k");
     tab->searchBarSearchButtonClicked(bar(*tab));
-    for (int i = 0; i < 2000 && service.count() == before; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    service.awaitCount(before + 1);
     chooseTab();
     settle();
     ASSERT_EQ(rows(*tab), 4u);

@@ -231,10 +231,7 @@ TEST_F(DealCacheAsyncTest, PicturesArriveOnTheMainThreadAndRequestsDoNotWaitForT
     ASSERT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_TRUE(future.get());
     EXPECT_EQ(arrived, 0);  // nothing is handed over before the main loop runs
-    for (int turn = 0; turn < 600 && arrived < 12; ++turn) {
-        loop.runUntilIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    loop.runUntil([&] { return arrived == 12; });
     EXPECT_EQ(arrived, 12);
 }
 

@@ -2,12 +2,10 @@
 // (its page timer, the wrap on swipes, taps, pictures by name and by address).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/DealCacheController.h"
@@ -340,13 +338,9 @@ TEST_F(BannerTest, NamesAreResourcesAndAddressesGoThroughTheFileCache) {
         }
         return gfx::Image();
     };
-    for (int i = 0; i < 500 && !std::filesystem::exists(DealCacheController::cacheFile(ok)); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    for (int i = 0; i < 500 && pictureOf(1).empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        settle();
-    }
+    loop.runUntil([&] { return std::filesystem::exists(DealCacheController::cacheFile(ok)); });
+    loop.runUntil([&] { return !pictureOf(1).empty(); });
+    settle();
     EXPECT_EQ(pictureOf(0).pixelWidth(), gfx::Image::named("default1").pixelWidth());
     EXPECT_EQ(pictureOf(1).pixelWidth(), gfx::Image::named("default3").pixelWidth());
     EXPECT_TRUE(std::filesystem::exists(DealCacheController::cacheFile(ok)));

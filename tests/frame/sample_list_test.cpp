@@ -165,15 +165,18 @@ TEST_F(SampleListTest, StalePageAfterAReloadIsDropped) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<int> calls{0};
+    std::promise<void> firstAsked;
     // The future is held by the request itself: the slow request may still be waking up from its wait
     // when the test is over.
-    frame::PagedList<std::string> list(10, frame::PageStart::RowOffset, [&calls, released](frame::PageQuery) {
-        if (calls.fetch_add(1) == 0) {
-            released.wait();  // the first request is slow
-            return std::optional<std::vector<std::string>>({"old"});
-        }
-        return std::optional<std::vector<std::string>>({"new"});
-    });
+    frame::PagedList<std::string> list(10, frame::PageStart::RowOffset,
+                                       [&calls, &firstAsked, released](frame::PageQuery) {
+                                           if (calls.fetch_add(1) == 0) {
+                                               firstAsked.set_value();
+                                               released.wait();  // the first request is slow
+                                               return std::optional<std::vector<std::string>>({"old"});
+                                           }
+                                           return std::optional<std::vector<std::string>>({"new"});
+                                       });
     // The slow request is let go however the test ends, so no worker stays blocked after it.
     struct Release {
         std::promise<void>& p;
@@ -185,12 +188,11 @@ TEST_F(SampleListTest, StalePageAfterAReloadIsDropped) {
         ~Release() { now(); }
     } letGo{release};
     list.reload();
+    // The reload's request has reached the service (else the later one could be the first to run,
+    // and be the slow one).
+    firstAsked.get_future().wait_for(std::chrono::seconds(20));
     list.reload();  // a filter change
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (list.rows().empty() && std::chrono::steady_clock::now() < deadline) {
-        loop.runUntilIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    loop.runUntil([&] { return !list.rows().empty(); }, 20);
     ASSERT_EQ(list.rows(), std::vector<std::string>{"new"});
     letGo.now();
     settle();

@@ -516,6 +516,8 @@ TEST_F(WindowHostTest, AnIdleWindowSleepsUntilWokenAndDrawsNothing) {
     // Another thread posts while the loop sleeps; the post wakes it through the window's events.
     std::atomic<bool> ran{false};
     std::thread poster([&] {
+        // Real time is what is exercised: the window's loop on the system clock sleeps in the host
+        // for 0.3 s, and this post comes while it does.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         main.post([&] { ran = true; });
     });

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/Files.h"
@@ -59,10 +57,7 @@ class ImageLoaderTest : public ::testing::Test {
     // a few seconds of real time.
     template <class F>
     void waitUntil(F condition) {
-        for (int i = 0; i < 2000 && !condition(); ++i) {
-            loop_.runUntilIdle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        loop_.runUntil(condition);
         ASSERT_TRUE(condition());
     }
 

@@ -4,6 +4,8 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -33,6 +35,7 @@ class LoopbackPages {
                 }
                 lastTarget_ = request.target;
             }
+            // A page scripted as slow answers late, in real time (the fault the loader is tested on).
             if (page.delaySeconds > 0)
                 std::this_thread::sleep_for(std::chrono::duration<double>(page.delaySeconds));
             if (!found) {
@@ -45,7 +48,16 @@ class LoopbackPages {
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The library tells no start: its flag is looked at until it is up, or the program stops
+        // (its thread could not be stopped before it runs).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!server_.is_running()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                std::fputs("LoopbackPages: the server did not start within 30 s\n", stderr);
+                std::abort();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     ~LoopbackPages() {
         server_.stop();

@@ -1,8 +1,5 @@
 #include "RecorderTestSupport.h"
 
-#include <chrono>
-#include <thread>
-
 #include "base/Paths.h"
 #include "base/Queue.h"
 #include "resume/SBCaptureToolKit.h"
@@ -105,13 +102,7 @@ fs::path RecorderTest::videoFile(const std::string& name) {
 }
 
 bool RecorderTest::waitFor(const std::function<bool()>& done, double realSeconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    for (;;) {
-        loop.runUntilIdle();
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    return loop.runUntil(done, realSeconds);
 }
 
 void RecorderTest::ticks(int count) {

@@ -1,8 +1,6 @@
 #include "VideoScreenFixture.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "base/Paths.h"
 #include "core/InitData.h"
@@ -30,13 +28,7 @@ void VideoScreenFixture::openOnHost(const ui::ViewControllerPtr& screen) {
 }
 
 bool VideoScreenFixture::waitFor(const std::function<bool()>& done, double realSeconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    for (;;) {
-        loop.runUntilIdle();
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    return loop.runUntil(done, realSeconds);
 }
 
 fs::path VideoScreenFixture::videos() {

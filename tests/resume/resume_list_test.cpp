@@ -1,11 +1,9 @@
 // The person's resume list: loading, the wrapping pages, the card actions and their limits.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "account/ColloctionViewController.h"
@@ -175,7 +173,7 @@ TEST_F(ResumeListTest, AStaleOrAbandonedLoadLeavesTheOverlayAlone) {
     const size_t start = mark();
     auto list = ui::make<ResumeCenterViewController>();
     stack_->pushAndDisplayViewController(list);
-    while (service.count() == start) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    service.awaitCount(start + 1);
     service.on("resume_list", Service::status(1, resumeRows(kTwo)));
     list->viewCanBeSee();
     settle();
@@ -517,10 +515,8 @@ TEST_F(ResumeListTest, CardsShowTheirResumesPhotoFromTheImageCache) {
     const auto photoShown = [&](size_t page) {
         return cards(*list)[page]->picture()->currentImage().pixelWidth() == 37;
     };
-    for (int i = 0; i < 500 && !(photoShown(0) && photoShown(2)); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        settle();
-    }
+    loop.runUntil([&] { return photoShown(0) && photoShown(2); });
+    settle();
     // Pages 0 and 2 show the second resume's photo (37 pixels wide); the first one keeps the sample
     // picture.
     EXPECT_EQ(cards(*list)[0]->picture()->currentImage().pixelWidth(), 37);

@@ -721,6 +721,8 @@ TEST_F(AbuseTest, SlowSendersAreDroppedAndHoldNoOneUp) {
                     ++dropped;
                 }
             }
+            // The attack's own pace, in real time: a byte every quarter second is what the service
+            // must not wait on for ever.
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }
     });
@@ -785,9 +787,12 @@ TEST_F(AbuseTest, SlowAndEndlessBodiesHoldNoOneUp) {
         std::thread trickler([&] {
             while (trickling) {
                 for (auto& sender : senders) sender->trickle();
+                // The attack's own pace, in real time: a byte now and then keeps each body coming.
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
             }
         });
+        // A real pause, to let the senders take their places before the bystander comes (the
+        // service tells no count of them); a shorter one only weakens the test, never fails it.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         // Answered within a second; three allow for a busy machine.
         EXPECT_TRUE(bystanderAnswered(service->port(), 3));
@@ -846,12 +851,19 @@ TEST_F(AbuseTest, OneAddressHoldsItsShareOfConnectionsAndIdleOnesAreClosed) {
         idle.push_back(std::make_unique<SlowSender>(service->port(), ""));
         ASSERT_TRUE(idle.back()->connected());
     }
+    // A real pause, to let the service take the connections before the bystander comes (it tells no
+    // count of them); a shorter one only weakens the test, never fails it.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(bystanderAnswered(service->port(), 3));
-    // Those beyond the address's share were refused at once, the others closed once idle for 3 s.
-    std::this_thread::sleep_for(std::chrono::seconds(4));
+    // Those beyond the address's share were refused at once, the others closed once idle for 3 s:
+    // each end is awaited, up to a deadline well past the idle time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto left = [&] {
+        return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                          deadline - std::chrono::steady_clock::now()));
+    };
     std::map<std::string, int> ends;
-    for (auto& connection : idle) ++ends[connection->reply(std::chrono::milliseconds(500)).substr(0, 12)];
+    for (auto& connection : idle) ++ends[connection->reply(left()).substr(0, 12)];
     EXPECT_EQ(ends, (std::map<std::string, int>{{"HTTP/1.1 503", 100 - 16}, {"(closed)", 16}}));
     idle.clear();
     SlowSender again(service->port(),
@@ -867,6 +879,9 @@ TEST_F(AbuseTest, LargeBodiesOfOneAddressComeAShareAtATime) {
     const std::string upload = pictureUpload(600 * 1024);
     SlowSender first(service->port(), upload.substr(0, 100 * 1024));
     ASSERT_TRUE(first.connected());
+    // Real pauses: the service has to read the first body's start (and take its memory), then see the
+    // quitter come and go, and tells neither; nothing here can wait on them. They are long beside
+    // what each step takes on an idle machine.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     // One that waits for memory and goes away leaves its connection's place at once.
     {

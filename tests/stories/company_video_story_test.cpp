@@ -37,17 +37,14 @@ class CompanyVideoStory : public StoryFixture {
     // Runs the main queue (the clock standing still) until `done`, or fails after `realSeconds`: the
     // player decodes on a thread of its own.
     bool waitFor(const std::function<bool()>& done, double realSeconds = 30) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        for (;;) {
-            loop.runUntilIdle();
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        return loop.runUntil(done, realSeconds);
     }
     // Lets `seconds` of playing time pass in small steps, giving the decoder time to keep ahead.
     void watch(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += 0.1) {
+            // A real pause: the decoder works on its own thread in real time and has no mark to wait
+            // on for "decoded up to the clock". The steps are paced so that it keeps ahead; a
+            // slower decoder only makes the frames change less, which the test would report.
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
             advance(0.1);
         }

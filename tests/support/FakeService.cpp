@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <list>
 #include <stdexcept>
@@ -276,6 +277,7 @@ struct FakeService::Impl {
     std::thread acceptThread;
 
     mutable std::mutex mutex;
+    std::condition_variable arrived;  // told each time a request is recorded
     std::map<std::pair<std::string, std::string>, std::deque<Reply>> scripts;
     std::map<std::pair<std::string, std::string>, std::function<Reply(const RecordedRequest&)>> responders;
     std::map<std::string, Reply> gets;
@@ -328,7 +330,8 @@ struct FakeService::Impl {
         return true;
     }
 
-    // Sleeps in small slices; false when the service stops meanwhile.
+    // A scripted slow reply's delay, in real time (the fault the client is tested against), slept in
+    // small slices; false when the service stops meanwhile.
     bool sleepUnlessStopping(double seconds) const {
         const auto until = std::chrono::steady_clock::now() +
                            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -527,6 +530,7 @@ bool FakeService::Impl::serveOne(int fd, std::string& buffer) {
         std::lock_guard lock(mutex);
         recorded.push_back(request);
     }
+    arrived.notify_all();
 
     if (reply.delaySeconds > 0 && !sleepUnlessStopping(reply.delaySeconds)) return false;
     if (!reply.closeWithoutReply) {
@@ -603,6 +607,12 @@ RecordedRequest FakeService::last() const {
 size_t FakeService::count() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->recorded.size();
+}
+
+bool FakeService::awaitCount(size_t count, double realSeconds) const {
+    std::unique_lock lock(impl_->mutex);
+    return impl_->arrived.wait_for(lock, std::chrono::duration<double>(realSeconds),
+                                   [&] { return impl_->recorded.size() >= count; });
 }
 
 void FakeService::clear() {

@@ -86,6 +86,9 @@ class FakeService {
     std::vector<RecordedRequest> requests() const;
     RecordedRequest last() const;  // the newest request (empty record when none)
     size_t count() const;
+    // Waits until `count` requests in all have been recorded (told as each arrives), at most
+    // `realSeconds`; whether they were.
+    bool awaitCount(size_t count, double realSeconds = 30) const;
     void clear();  // forgets the recorded requests, keeps the scripts
 
     // Keeps connections open for further requests (and says so in the replies).

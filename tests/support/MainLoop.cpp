@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "base/Queue.h"
 #include "base/RunLoop.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr double kGlobalQueueWaitAtEnd = 30;  // seconds of real time
 constexpr double kGlobalQueueSlice = 0.005;   // settle() looks at the main queue this often
 constexpr double kFireDateTolerance = 1e-6;
+constexpr std::chrono::milliseconds kHandOverPoll{1};  // runUntil() looks again this often
 
 void resetRunLoop(base::RunLoop& loop) {
     loop.discardPending();
@@ -54,6 +56,18 @@ void MainLoop::settle(double maxRealSeconds) {
             ADD_FAILURE() << "settle(): work still pending after " << maxRealSeconds << " s";
             return;
         }
+    }
+}
+
+bool MainLoop::runUntil(const std::function<bool()>& done, double realSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    for (;;) {
+        runUntilIdle();
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        // What is awaited comes from another thread, which posts to the main queue or changes state
+        // the condition reads: look again shortly.
+        std::this_thread::sleep_for(kHandOverPoll);
     }
 }
 

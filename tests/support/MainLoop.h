@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "base/Clock.h"
@@ -30,6 +31,9 @@ class MainLoop {
     // so timers fire in order and each sees its own time. Fire dates within a microsecond past the end
     // count as reached (sums of fractional intervals round).
     void advance(double seconds);
+    // Runs the main queue and timers, the clock standing still, until `done` holds, for work that
+    // other threads hand over (pictures, a decoder, a download); whether it came within `realSeconds`.
+    bool runUntil(const std::function<bool()>& done, double realSeconds = 30);
 
   private:
     std::shared_ptr<base::ManualClock> clock_;
