@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ServiceFixture.h"
@@ -88,6 +89,14 @@ class Peer {
         return info.tcpi_state != TCP_ESTABLISHED;
     }
     const std::string& received() const { return received_; }
+    // Closes its side, at once with a reset when `reset` (what was not read is dropped either way).
+    void leave(bool reset) {
+        if (reset) {
+            const linger abortive{1, 0};
+            ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+        }
+        ::close(std::exchange(fd_, -1));
+    }
 
   private:
     int fd_ = -1;
@@ -294,6 +303,105 @@ TEST_F(HttpLayer, AClientThatStopsReadingHoldsNoSlotAndIsDropped) {
     EXPECT_TRUE(bystanderSearched(service->port(), 3s));
     // Each is dropped once its reply stops moving.
     for (auto& peer : peers) EXPECT_TRUE(eventually([&] { return peer->ended(); }, 8000ms));
+}
+
+TEST_F(HttpLayer, AReaderThatLeavesMidFileEndsItsConnectionOnly) {
+    // A video that a player reads the start of and leaves, closing or resetting its connection.
+    const fs::path file = serviceData.path() / "files" / "upload" / "video" / "left.mp4";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << std::string(4 * 1024 * 1024, 'v');
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        Peer player(service->port(), "127.0.0.6");
+        ASSERT_TRUE(player.connected());
+        ASSERT_TRUE(player.offer("GET /data/upload/video/left.mp4 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+        ASSERT_TRUE(eventually(
+            [&] {
+                player.drain();
+                return player.received().size() >= 1024;
+            },
+            5000ms));
+        player.leave(round % 2 == 1);
+        // The service goes on: the next one is answered.
+        EXPECT_TRUE(bystanderSearched(service->port(), 5s));
+    }
+}
+
+TEST_F(HttpLayer, SilentDeclarationsAreDroppedWithinTheIdleTimeWaitingForMemoryOrNot) {
+    // 4 MB for the bodies being received (1 MB for one address); a declared body's first bytes come
+    // within a second, while its time and its window are long.
+    config.bodyMemory = 4 * 1024 * 1024;
+    config.idleSeconds = 1;
+    config.rateSeconds = 30;
+    config.requestSeconds = 30;
+    restartService();
+    // Eight addresses declare 1 MB uploads on 12 connections each and send nothing: four of them take
+    // the memory, the others wait for it.
+    auto peers = open(8, 12);
+    for (auto& peer : peers) ASSERT_TRUE(peer->offer(postHead(1024 * 1024, true)));
+    // A newcomer from another address is answered meanwhile.
+    EXPECT_TRUE(bystanderSearched(service->port(), 3s));
+    // Every declaration is refused once the idle time has passed without a byte of its body.
+    for (auto& peer : peers) {
+        EXPECT_TRUE(eventually([&] { return peer->ended(); }, 3000ms));
+        EXPECT_EQ(peer->reply(0ms).substr(0, 12), "HTTP/1.1 408") << peer->received();
+    }
+    EXPECT_NE(log().find("bytes declared, none of it sent in 1000 ms"), std::string::npos);
+    // The memory is free again: an upload of another address is read and answered.
+    EXPECT_TRUE(bystanderSearched(service->port(), 3s));
+}
+
+TEST_F(HttpLayer, OneAddressHasAShareOfTheBodiesWaitingForMemory) {
+    config.bodyMemory = 4 * 1024 * 1024;
+    restartService();
+    // One address declares 40 bodies of 1 MB and sends nothing: one takes its share of the memory,
+    // 16 wait, the others are refused at once.
+    auto peers = open(1, 40);
+    for (auto& peer : peers) ASSERT_TRUE(peer->offer(postHead(1024 * 1024, true)));
+    int refused = 0;
+    ASSERT_TRUE(eventually(
+        [&] {
+            refused = 0;
+            for (auto& peer : peers) refused += peer->reply(0ms).rfind("HTTP/1.1 503", 0) == 0;
+            return refused >= 40 - 1 - 16;
+        },
+        3000ms));
+    std::this_thread::sleep_for(200ms);
+    refused = 0;
+    for (auto& peer : peers) refused += peer->reply(0ms).rfind("HTTP/1.1 503", 0) == 0;
+    EXPECT_EQ(refused, 40 - 1 - 16);
+    EXPECT_NE(log().find("16 bodies of this address wait for memory already"), std::string::npos);
+    EXPECT_TRUE(bystanderSearched(service->port(), 3s));
+}
+
+TEST_F(HttpLayer, AHeadIsAnsweredAsItsGetWithoutTheBody) {
+    const fs::path file = serviceData.path() / "files" / "upload" / "photo" / "head.png";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << servicetest::pngBytes(5000);
+    Peer peer(service->port(), "127.0.0.7");
+    ASSERT_TRUE(peer.connected());
+    for (const char* path : {"/data/upload/photo/head.png", "/data/upload/photo/none.png", "/"}) {
+        SCOPED_TRACE(path);
+        const std::string target = std::string(path) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        httplib::Client client("127.0.0.1", service->port());
+        const auto got = client.Get(path);
+        ASSERT_TRUE(got);
+        // The same head, on a connection that stays open for the next request.
+        const size_t before = peer.received().size();
+        ASSERT_TRUE(peer.offer("HEAD " + target));
+        ASSERT_TRUE(eventually(
+            [&] {
+                peer.drain();
+                return peer.received().find("\r\n\r\n", before) != std::string::npos;
+            },
+            3000ms));
+        const std::string head = peer.received().substr(before);
+        EXPECT_EQ(head.substr(0, 12), "HTTP/1.1 " + std::to_string(got->status));
+        EXPECT_NE(head.find("Content-Length: " + std::to_string(got->body.size()) + "\r\n"),
+                  std::string::npos);
+        EXPECT_NE(head.find("Connection: keep-alive"), std::string::npos);
+        EXPECT_EQ(head.size(), head.find("\r\n\r\n") + 4) << "a body came";
+    }
 }
 
 TEST_F(HttpLayer, SilentBodiesHoldNoMemory) {
