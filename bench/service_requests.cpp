@@ -420,7 +420,8 @@ static int measure(int argc, char** argv) {
                         clients, s.perSecond, b.perSecond, h.perSecond,
                         f.perSecond > 0 ? s.perSecond / f.perSecond : 0, s.p50, s.p99, f.p50, f.p99);
             if (s.failures + b.failures + h.failures > 0)
-                std::printf("  (failed: service %d, beast %d, httplib %d)", s.failures, b.failures, h.failures);
+                std::printf("  (failed: service %d, beast %d, httplib %d)", s.failures, b.failures,
+                            h.failures);
             std::printf("\n");
             std::fflush(stdout);
         }
