@@ -89,12 +89,30 @@ class Peer {
         return info.tcpi_state != TCP_ESTABLISHED;
     }
     const std::string& received() const { return received_; }
-    // Closes its side, at once with a reset when `reset` (what was not read is dropped either way).
-    void leave(bool reset) {
-        if (reset) {
+    // Reads the next `count` bytes (no more), waiting at most `within`; false when they did not come.
+    bool take(size_t count, std::chrono::milliseconds within) {
+        const auto until = Clock::now() + within;
+        std::string got(count, '\0');
+        for (size_t have = 0; have < count;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+            pollfd p{fd_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+            const ssize_t n = ::recv(fd_, got.data() + have, count - have, 0);
+            if (n <= 0) return false;
+            have += static_cast<size_t>(n);
+        }
+        received_ += got;
+        return true;
+    }
+    // Goes away without reading the rest: by a reset, by a close, or by ending its sending side first
+    // and then closing.
+    enum class Leaving { Reset, Close, HalfCloseFirst };
+    void leave(Leaving how) {
+        if (how == Leaving::Reset) {
             const linger abortive{1, 0};
             ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
         }
+        if (how == Leaving::HalfCloseFirst) ::shutdown(fd_, SHUT_WR);
         ::close(std::exchange(fd_, -1));
     }
 
@@ -306,22 +324,20 @@ TEST_F(HttpLayer, AClientThatStopsReadingHoldsNoSlotAndIsDropped) {
 }
 
 TEST_F(HttpLayer, AReaderThatLeavesMidFileEndsItsConnectionOnly) {
-    // A video that a player reads the start of and leaves, closing or resetting its connection.
+    // A video that a player reads the start of and leaves, its connection reset or closed; longer than
+    // the loopback's buffers take at once, so that the service is still sending it.
     const fs::path file = serviceData.path() / "files" / "upload" / "video" / "left.mp4";
     fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << std::string(4 * 1024 * 1024, 'v');
-    for (int round = 0; round < 20; ++round) {
+    std::ofstream(file, std::ios::binary) << "v";
+    fs::resize_file(file, 32 * 1024 * 1024);
+    for (int round = 0; round < 15; ++round) {
+        const auto how = static_cast<Peer::Leaving>(round % 3);
         SCOPED_TRACE(round);
         Peer player(service->port(), "127.0.0.6");
         ASSERT_TRUE(player.connected());
         ASSERT_TRUE(player.offer("GET /data/upload/video/left.mp4 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
-        ASSERT_TRUE(eventually(
-            [&] {
-                player.drain();
-                return player.received().size() >= 1024;
-            },
-            5000ms));
-        player.leave(round % 2 == 1);
+        ASSERT_TRUE(player.take(1024, 5000ms));
+        player.leave(how);
         // The service goes on: the next one is answered.
         EXPECT_TRUE(bystanderSearched(service->port(), 5s));
     }
