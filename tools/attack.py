@@ -1565,10 +1565,18 @@ def megabytePicture():
     return address(reply, "photo_img")
 
 
+def processLives(pid):
+    """Whether the process runs (a zombie has ended)."""
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            return not any(line.startswith("State:") and line.split()[1] in ("Z", "X") for line in status)
+    except OSError:
+        return False
+
+
 def readerResets():
     """Readers of a 1 MB file that take 1 KB of it and leave, as a video player does when the person
     leaves the screen: by a reset, and by a plain close with the rest unread."""
-    import os
     path = megabytePicture()
     if not path:
         report("R5.1", "readers leaving 1 KB into a 1 MB file", False, "no 1 MB file could be uploaded to read")
@@ -1599,7 +1607,7 @@ def readerResets():
             left += len(got) >= 1024
         time.sleep(0.5)
         answers = search(timeout=5)[0] is not None
-        alive = pid is None or os.path.exists(f"/proc/{pid}")
+        alive = pid is None or processLives(pid)
         report("R5.1", f"100 readers {'resetting' if reset else 'closing'} 1 KB into a 1 MB file",
                answers and alive and left == 100,
                f"{left} left after 1 KB; the service {'answers' if answers else 'does not answer'}"
