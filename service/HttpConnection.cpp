@@ -506,9 +506,11 @@ void HttpConnection::answer() {
 }
 
 // On the request slot: whether the next request is whole, having come with the last or while the slot
-// lingered. One that is not, or needs more than the slot does (memory, a refusal), is left to the I/O
-// thread, its bytes kept.
+// lingered. One that does not come whole so, or needs what the I/O thread gives (memory, a refusal, the
+// interim reply), is left to the I/O thread, its bytes kept.
 bool HttpConnection::nextOnSlot() {
+    // Others waiting for a slot go first.
+    if (gate_.slots->wanted()) return false;
     const auto until = Clock::now() + kLinger;
     for (;;) {
         const size_t headEnd = http::headEnd(in_);

@@ -36,6 +36,8 @@ class RequestSlots {
     bool linger(int socket, std::chrono::milliseconds time);
     // In a job, on its slot: the socket it lingered on goes (before it leaves the job's hands).
     void letGo();
+    // Whether requests wait for a slot.
+    bool wanted() const { return waiting_.load(); }
 
     // No job runs from now on but those running, which it waits for; those waiting are dropped.
     void stop();
