@@ -8,7 +8,6 @@
 #include "frame/ScreenLoad.h"
 #include "net/ITF_Apply.h"
 #include "ui/Button.h"
-#include "ui/ClassRegistry.h"
 #include "ui/Make.h"
 
 void ContectUserViewController::viewDidLoad() {
@@ -68,13 +67,9 @@ void ContectUserViewController::loginButClick() {
         [](ContectUserViewController& s, std::optional<T_User> user) {
             if (!user || user->ID <= 0) return;
             user->openID = s.openId_;
-            const int utype = user->utype;
             InitData::setUser(std::move(user));
-            auto stack = s.myNavigationController();
-            if (!stack) return;
-            if (auto next = ui::ClassRegistry::make(utype == 2 ? "UserCenterViewController"
-                                                               : "CompanyCenterViewController")) {
-                stack->popAndPushViewController(next);
-            }
+            // The registration form below finds the member in and gives its place to the member's
+            // home: nothing of the outside account's forms stays under it.
+            if (auto stack = s.myNavigationController()) stack->popViewControllers(1);
         });
 }

@@ -5,9 +5,10 @@
 #include "frame/SuperViewController.h"
 #include "ui/TextField.h"
 
-// "账号绑定": binds an outside account to an existing member given by user name and password. On
-// success the member, with the outside account's id as its open id, is stored and the member's home
-// screen takes this screen's place.
+// "账号绑定": binds an outside account to an existing member given by user name and password, over
+// the registration form that opened it. On success the member, with the outside account's id as its
+// open id, is stored, and the screen closes: the form then gives its place to the member's home (a
+// person's member centre, a company's centre), so the home is all that stays of the road.
 class ContectUserViewController : public SuperViewController, public ui::TextFieldDelegate {
   public:
     void viewDidLoad() override;

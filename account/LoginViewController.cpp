@@ -100,7 +100,16 @@ void LoginViewController::viewCanBeSee() {
         "weibo", nullptr,
         base::whileAlive(ui::shared(this),
                          [](LoginViewController& s, const base::Notification& n) { s.weiboLogin(n); }));
+    // A member who came in on another tab finds no login form on the Mine tab.
+    mineChosen_ = base::NotificationCenter::defaultCenter().add(
+        "LoginViewController", nullptr,
+        base::whileAlive(ui::shared(this), [](LoginViewController& s, const base::Notification&) {
+            if (memberCameIn()) s.logInStoredMember();
+        }));
+    logInStoredMember();
+}
 
+void LoginViewController::logInStoredMember() {
     const std::optional<T_User> stored = InitData::getUser();
     if (!stored) return;
     if (!stored->openID.empty()) {
@@ -111,13 +120,22 @@ void LoginViewController::viewCanBeSee() {
         userNameField_->setText(stored->username);
         passWordField_->setText(stored->userpwd);
         loginButClick();
+    } else if (memberCameIn()) {
+        // Logged in already, with no password kept: the session the service opened stands.
+        nextPage();
     }
+}
+
+bool LoginViewController::memberCameIn() {
+    const std::optional<T_User> stored = InitData::getUser();
+    return stored && stored->ID > 0;
 }
 
 void LoginViewController::viewCannotBeSee() {
     if (auto stack = myNavigationController()) stack->setRightBtn({});
     view()->endEditing(true);
     weibo_.reset();
+    mineChosen_.reset();
 }
 
 void LoginViewController::loginButClick() {
@@ -163,11 +181,14 @@ void LoginViewController::nextPage() {
         stack->dismissViewController();
         return;
     }
-    const char* home = user.utype == 2                          ? "UserCenterViewController"
-                       : (user.profile || !user.openID.empty()) ? "CompanyCenterViewController"
-                                                                : "EditCompanyViewController";
-    if (auto next = ui::ClassRegistry::make(home)) stack->popAndPushViewController(next);
+    if (auto next = ui::ClassRegistry::make(memberHome(user))) stack->popAndPushViewController(next);
     stack->setTabBarHidden(false);
+}
+
+const char* LoginViewController::memberHome(const T_User& member) {
+    return member.utype == 2                            ? "UserCenterViewController"
+           : (member.profile || !member.openID.empty()) ? "CompanyCenterViewController"
+                                                        : "EditCompanyViewController";
 }
 
 void LoginViewController::userRegister() {

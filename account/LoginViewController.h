@@ -8,6 +8,8 @@
 #include "kits/TencentOAuth.h"
 #include "ui/TextField.h"
 
+struct T_User;
+
 namespace ui {
 class Button;
 class Control;
@@ -16,7 +18,10 @@ class ActionSheet;
 
 // The login screen: the Mine tab's root, or pushed with sign 1 by an action that needs a member.
 // Each time it becomes the top of its stack it logs the stored member in again (by open id when the
-// stored record has one, else by user name and password when it holds both). After a login the
+// stored record has one, else by user name and password when it holds both); a member who came in
+// during this run with nothing to log in again with (an SMS login, a phone registration) is taken
+// on at once. While it is the top, the Mine tab chosen ("LoginViewController" posted) does the same
+// when a member came in meanwhile (on another tab, through a member gate). After a login the
 // member is stored as the session and the screen closes (sign > 0) or gives its place to the
 // member's home screen. It also logs in through a QQ, Weibo or Taobao account.
 class LoginViewController : public SuperViewController,
@@ -40,6 +45,14 @@ class LoginViewController : public SuperViewController,
     // Pushes the quick login by SMS code, handing it this screen's sign. No control of the screen
     // calls it.
     void quickLogin();
+
+    // The member's home, the screen that takes a login screen's place: a person's member centre; a
+    // company's centre once it has its profile or came by an outside account, else the company
+    // profile form.
+    static const char* memberHome(const T_User& member);
+    // Whether the session holds a member who logged in or registered during this run (the member id
+    // is not kept across runs).
+    static bool memberCameIn();
 
     // ---- the QQ kit's answers (only the newest kit object's reach the screen)
     void tencentDidLogin() override;
@@ -68,6 +81,8 @@ class LoginViewController : public SuperViewController,
                            const std::string& token);
 
     void drawView();
+    // Logs the stored member in again as the record allows (see the class comment).
+    void logInStoredMember();
 
     std::shared_ptr<ui::TextField> userNameField_;
     std::shared_ptr<ui::TextField> passWordField_;
@@ -78,4 +93,5 @@ class LoginViewController : public SuperViewController,
     std::string openId_;
     std::string openKey_;  // the stored member's access key, the proof of its open id
     base::NotificationCenter::Token weibo_;
+    base::NotificationCenter::Token mineChosen_;
 };

@@ -5,6 +5,7 @@
 
 #include "account/AccountRows.h"
 #include "account/ContectUserViewController.h"
+#include "account/LoginViewController.h"
 #include "core/InitData.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
@@ -56,6 +57,25 @@ void OtherRegisterViewController::viewDidLoad() {
 
 void OtherRegisterViewController::viewCanBeSee() {
     if (auto stack = myNavigationController()) stack->setBarTitle("完善注册信息");
+    mineChosen_ = base::NotificationCenter::defaultCenter().add(
+        "LoginViewController", nullptr,
+        base::whileAlive(ui::shared(this), [](OtherRegisterViewController& s, const base::Notification&) {
+            s.giveWayToMember();
+        }));
+    giveWayToMember();
+}
+
+void OtherRegisterViewController::viewCannotBeSee() {
+    mineChosen_.reset();
+}
+
+void OtherRegisterViewController::giveWayToMember() {
+    if (!LoginViewController::memberCameIn()) return;
+    auto stack = myNavigationController();
+    const std::optional<T_User> member = InitData::getUser();
+    if (!stack || !member) return;
+    if (auto home = ui::ClassRegistry::make(LoginViewController::memberHome(*member)))
+        stack->popAndPushViewController(home);
 }
 
 void OtherRegisterViewController::setType(int type, const std::string& openId, const std::string& nick,

@@ -95,13 +95,13 @@ void QuickLoginViewController::loggedIn() {
         stack->popViewControllers(2);
         return;
     }
-    const T_User user = InitData::getUser().value_or(T_User{});
-    const char* home = user.utype == 2
-                           ? (user.profile ? "UserCenterViewController" : "CreateResumeViewController")
-                           : (user.profile ? "CompanyCenterViewController" : "EditCompanyViewController");
-    auto next = ui::ClassRegistry::make(home);
-    // This screen goes, and the member's screen takes the place of the login screen that opened it,
-    // the root of its tab included.
+    // This screen goes, and the login screen that opened it, back on top with a member who came in
+    // without a password, gives its place to the member's home.
     stack->popViewControllers(1);
-    if (next) stack->popAndPushViewController(next);
+    // A person without a resume starts one over the member centre, which back then returns to.
+    const T_User user = InitData::getUser().value_or(T_User{});
+    if (user.utype == 2 && !user.profile) {
+        if (auto create = ui::ClassRegistry::make("CreateResumeViewController"))
+            stack->pushAndDisplayViewController(create);
+    }
 }

@@ -10,9 +10,10 @@ class Button;
 class Label;
 }  // namespace ui
 
-// "快捷登录": login with the mobile number and a code the service texts to it. After the login the
-// member is the session (without a password) and the screen closes together with the screen that
-// opened it (sign > 0), or the member's home screen takes the opener's place (sign 0).
+// "快捷登录": login with the mobile number and a code the service texts to it, opened by a login
+// screen. After the login the member is the session (without a password) and the screen closes
+// together with the screen that opened it (sign > 0), or closes alone and the login screen gives its
+// place to the member's home (sign 0); a person without a resume then gets resume creation over it.
 class QuickLoginViewController : public SuperViewController, public ui::TextFieldDelegate {
   public:
     void viewDidLoad() override;

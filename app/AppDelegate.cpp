@@ -10,7 +10,7 @@
 #include "base/Queue.h"
 #include "base/Settings.h"
 #include "core/InitData.h"
-#include "core/ServiceConfig.h"
+#include "core/state/ServiceConfig.h"
 #include "kits/APService.h"
 #include "kits/LoginProvider.h"
 #include "kits/TaeSDK.h"

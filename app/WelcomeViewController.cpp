@@ -95,4 +95,7 @@ void WelcomeViewController::didSelectViewController(ui::TabBarController& tabs,
     if (index == 1) base::NotificationCenter::defaultCenter().post("FindResumeViewController", &emptyText());
     if (index == 2)
         base::NotificationCenter::defaultCenter().post("LeisureSkillViewController", &emptyText());
+    // The Mine tab's login or outside-account form gives its place to the member's home when a member
+    // came in on another tab meanwhile.
+    if (index == 3) base::NotificationCenter::defaultCenter().post("LoginViewController", &emptyText());
 }

@@ -11,7 +11,8 @@ class CustomNavigationController;
 // pages until the enter area of the third is tapped; then, or at once on a later launch, it builds the
 // four tabs (Home, Jobs, Spare time, Mine), each root on its own stack, and presents them over
 // itself. It stays the tab bar's delegate: choosing the Jobs or the Spare-time tab tells that list to
-// load again.
+// load again, choosing the Mine tab tells its login screen to look for a member who came in
+// meanwhile.
 class WelcomeViewController : public ui::ViewController,
                               public ui::ScrollViewDelegate,
                               public ui::TabBarControllerDelegate {

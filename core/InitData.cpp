@@ -1,20 +1,14 @@
 #include "core/InitData.h"
 
 #include <cassert>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 
-#include "base/Clock.h"
 #include "base/Dates.h"
 #include "base/Json.h"
-#include "base/Paths.h"
 #include "base/Queue.h"
-#include "base/Reachability.h"
 #include "base/Regex.h"
 #include "base/Settings.h"
-#include "base/Throttle.h"
-#include "core/ServiceConfig.h"
 #include "gfx/Image.h"
 #include "records/Record.h"
 #include "ui/ActivityIndicator.h"
@@ -23,10 +17,6 @@
 #include "ui/Screen.h"
 
 namespace {
-
-constexpr double kFailureQuietSeconds = 10;
-constexpr const char* kUserKey = "user";
-constexpr const char* kSubsiteKey = "subsite_id";
 
 struct Metrics {
     double allWidth = 0, allHeight = 0, stateBarHeight = 0, navControllerY = 0, navBarHight = 0;
@@ -37,23 +27,8 @@ struct Metrics {
 
 struct State {
     std::mutex mutex;
-    std::mutex storeMutex;  // held by setUser across its write to the settings, never with `mutex`
     Metrics metrics;
-    ServiceConfig config;
-    std::string serviceOverride;  // the --service option, when given
-    bool started = false;
-    std::optional<T_User> user;
-    int32_t pid = 0;
-    InitData::AlertPresenter presenter;
 };
-
-// One throttle per InitData::Failure kind.
-base::FailureThrottle& failureThrottle(InitData::Failure kind) {
-    static auto* const throttles = new base::FailureThrottle[3]{base::FailureThrottle(kFailureQuietSeconds),
-                                                                base::FailureThrottle(kFailureQuietSeconds),
-                                                                base::FailureThrottle(kFailureQuietSeconds)};
-    return throttles[static_cast<int>(kind)];
-}
 
 State& state() {
     static State* const instance = new State();  // request threads may outlive static destruction
@@ -97,25 +72,9 @@ T read(T Metrics::*field) {
     return s.metrics.*field;
 }
 
-void installProbe(const ServiceConfig& config) {
-    base::setReachability(std::make_shared<base::HostReachability>(config.host()));
-}
-
-const char* failureText(InitData::Failure kind) {
-    switch (kind) {
-        case InitData::Failure::NoNetwork:
-            return "当前网络不可用，请检查网络连接！";
-        case InitData::Failure::NoReply:
-            return "网络请求超时，请稍后重试!";
-        case InitData::Failure::Unreadable:
-            return "网络加载失败!";
-    }
-    return "";
-}
-
 }  // namespace
 
-// ---- Start-up and server path
+// ---- Start-up
 
 void InitData::initData(const Screen& screen) {
     Metrics m;
@@ -143,21 +102,13 @@ void InitData::initData(const Screen& screen) {
     m.subMenuViewX = m.allWidth - m.subMenuViewWidth - 8;
     m.themeImageHeight = calculateImageSize({m.allWidth, m.height}, screen.themeImage, 0).height;
 
-    ServiceConfig config;
-    std::vector<std::string> problems;
-    config.applyFile(base::paths::dataFolder(), problems);
-    for (const std::string& problem : problems) std::fprintf(stderr, "kelvaro: %s\n", problem.c_str());
-
-    State& s = state();
+    Session::start();
     {
+        State& s = state();
         std::lock_guard lock(s.mutex);
-        if (!s.serviceOverride.empty()) config.service = s.serviceOverride;
         s.metrics = m;
-        s.config = config;
-        s.started = true;
-        if (!s.presenter) s.presenter = &InitData::standardAlert;
     }
-    installProbe(config);
+    NetAlerts::installAlertPresenter(&InitData::standardAlert);
     if (!base::settings().contains("skinColor")) base::settings().set("skinColor", "black");
 
     // One overlay at a time: a former one (start-up ran again) leaves the view it covered.
@@ -177,35 +128,6 @@ void InitData::initData() {
     screen.systemVersion = main.systemVersion();
     screen.themeImage = gfx::Image::named("罗亚罗浮宫").size();
     initData(screen);
-}
-
-bool InitData::setServiceUrl(std::string_view url) {
-    std::string service = ServiceConfig::normaliseServiceUrl(url);
-    if (service.empty()) return false;
-    State& s = state();
-    ServiceConfig config;
-    bool started = false;
-    {
-        std::lock_guard lock(s.mutex);
-        s.serviceOverride = service;
-        s.config.service = service;
-        config = s.config;
-        started = s.started;
-    }
-    if (started) installProbe(config);
-    return true;
-}
-
-std::string InitData::Path() {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.config.scriptUrl();
-}
-
-std::string InitData::phonekey() {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.config.phonekey;
 }
 
 // ---- Screen metrics
@@ -268,105 +190,11 @@ gfx::Size InitData::calculateImageSize(gfx::Size box, gfx::Size image, int prior
     return {box.height * image.width / image.height, box.height};
 }
 
-// ---- Member, branch site and current id
-
-std::optional<T_User> InitData::getUser() {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!s.user) {
-        if (auto archived = base::settings().get(kUserKey); archived && archived->is_object()) {
-            s.user = T_User::unarchive(*archived);
-        }
-    }
-    return s.user;
-}
-
-std::optional<T_User> InitData::setUser(std::optional<T_User> user) {
-    State& s = state();
-    // Stores of the member go one at a time and in order, without holding the state's lock while
-    // the settings reach the disk: request threads asking for the path or the key never wait.
-    std::lock_guard storing(s.storeMutex);
-    {
-        std::lock_guard lock(s.mutex);
-        s.user = user;
-    }
-    if (!user || !user->username.empty()) {
-        if (!base::settings().set(kUserKey, user ? user->archive() : base::Json(nullptr))) {
-            std::fprintf(stderr, "kelvaro: the member could not be stored in the settings\n");
-        }
-    }
-    return user;
-}
-
-int32_t InitData::getPid() {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.pid;
-}
-
-int32_t InitData::setPid(int32_t pid) {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    s.pid = pid;
-    return pid;
-}
-
-std::optional<T_Subsite> InitData::getSubsite() {
-    auto archived = base::settings().get(kSubsiteKey);
-    if (!archived || !archived->is_object()) return std::nullopt;
-    return T_Subsite::unarchive(*archived);
-}
-
-T_Subsite InitData::setSubsite(const T_Subsite& site) {
-    if (!base::settings().set(kSubsiteKey, site.archive())) {
-        std::fprintf(stderr, "kelvaro: the branch site could not be stored in the settings\n");
-    }
-    return site;
-}
-
-// ---- Alerts and the network check
-
-void InitData::setAlertPresenter(AlertPresenter presenter) {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    s.presenter = std::move(presenter);
-}
+// ---- Alerts
 
 void InitData::standardAlert(const AlertText& alert) {
     assert(base::isMainThread());
     ui::make<ui::AlertView>(alert.title, alert.message, nullptr, alert.button)->show();
-}
-
-std::string InitData::failureMessage(Failure kind) {
-    return failureText(kind);
-}
-
-void InitData::netAlert(std::string message) {
-    if (message.empty()) message = failureText(Failure::Unreadable);
-    base::mainQueue().async([message = std::move(message)] {
-        AlertPresenter presenter;
-        {
-            State& s = state();
-            std::lock_guard lock(s.mutex);
-            presenter = s.presenter;
-        }
-        AlertText alert{"提示", message, "确定"};
-        if (presenter) {
-            presenter(alert);
-        } else {
-            std::fprintf(stderr, "kelvaro: %s: %s\n", alert.title.c_str(), alert.message.c_str());
-        }
-    });
-}
-
-void InitData::failureAlert(Failure kind) {
-    if (failureThrottle(kind).failed(base::now())) netAlert(failureText(kind));
-}
-
-bool InitData::NetIsExit() {
-    if (base::reachability().networkAvailable()) return true;
-    base::mainQueue().async([] { failureAlert(Failure::NoNetwork); });
-    return false;
 }
 
 // ---- Loading overlay and views
@@ -463,15 +291,4 @@ std::string InitData::stringForCompanyListFromInterNetDate(const base::Json& sec
 
 std::optional<int64_t> InitData::dateFromNum(const base::Json& seconds) {
     return record::longOf(seconds);
-}
-
-// ---- Tests
-
-void InitData::resetProcessState() {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    s.user.reset();
-    s.pid = 0;
-    for (Failure kind : {Failure::NoNetwork, Failure::NoReply, Failure::Unreadable})
-        failureThrottle(kind).reset();
 }

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "core/state/NetAlerts.h"
+#include "core/state/Session.h"
 #include "gfx/Color.h"
 #include "gfx/Geometry.h"
 #include "records/T_Subsite.h"
@@ -16,10 +18,11 @@ class View;
 struct AttributedText;
 }  // namespace ui
 
-// Application-wide state and small shared services. What request threads and the main thread both
-// touch (the member, the current id, the failure times, the service address) is guarded here by one
-// lock; alerts are handed to the main queue. The loading overlay, the standard alert and the view
-// tear-down are main-thread operations.
+// Application-wide state and small shared services, as the screens see them. What request threads
+// and the main thread both touch lives in core/state, which draws nothing: the session (the service
+// address, the member, the current id, the branch site: Session) and the request layer's alerts
+// (NetAlerts); InitData hands those calls on. The metrics are guarded here by a lock; the loading
+// overlay, the standard alert and the view tear-down are main-thread operations.
 class InitData {
   public:
     // ---- Start-up and server path
@@ -32,19 +35,16 @@ class InitData {
         std::string systemVersion = "10.3";
         gfx::Size themeImage;
     };
-    // Measures the screen, reads the service configuration (defaults, <data>/service.conf, then the
-    // --service option), points the network check at the service host, stores the "skinColor"
-    // default, installs the standard alert unless another presenter is set and builds the loading
-    // overlay. Runs once at start-up on the main thread, before any screen is built.
+    // Measures the screen, starts the session (Session::start: the service configuration and the
+    // network check), stores the "skinColor" default, installs the standard alert as the request
+    // layer's alert presenter unless another is set and builds the loading overlay. Runs once at
+    // start-up on the main thread, before any screen is built.
     static void initData(const Screen& screen);
     // The same with the platform's main screen and the theme picture "罗亚罗浮宫" of the resources.
     static void initData();
-    // The host's --service option: false (and nothing changes) for text that is no http address.
-    static bool setServiceUrl(std::string_view url);
-    // "http://<service host>/sphone/index.php".
-    static std::string Path();
-    // The six-digit client key sent as `phonekey`.
-    static std::string phonekey();
+    static bool setServiceUrl(std::string_view url) { return Session::setServiceUrl(url); }
+    static std::string Path() { return Session::Path(); }
+    static std::string phonekey() { return Session::phonekey(); }
 
     // ---- Screen metrics (points)
     static double AllWidth();
@@ -68,41 +68,30 @@ class InitData {
     // Fits an image to the box's width (direction 0) or height (any other); (0, 0) for an empty image.
     static gfx::Size calculateImageSize(gfx::Size box, gfx::Size image, int priorDirection);
 
-    // ---- Member, branch site and current id
-    // The member in memory, else the one archived under "user"; none when nobody is logged in.
-    static std::optional<T_User> getUser();
-    // Keeps the member in memory and archives it under "user"; a member without user name stays in
-    // memory only; none (logout) stores an archive of nothing. Gives back its argument.
-    static std::optional<T_User> setUser(std::optional<T_User> user);
-    static int32_t getPid();
-    static int32_t setPid(int32_t pid);
-    // Read from the settings on every call; none when no site is stored.
-    static std::optional<T_Subsite> getSubsite();
-    static T_Subsite setSubsite(const T_Subsite& site);
+    // ---- Member, branch site and current id (Session)
+    static std::optional<T_User> getUser() { return Session::getUser(); }
+    static std::optional<T_User> setUser(std::optional<T_User> user) {
+        return Session::setUser(std::move(user));
+    }
+    static int32_t getPid() { return Session::getPid(); }
+    static int32_t setPid(int32_t pid) { return Session::setPid(pid); }
+    static std::optional<T_Subsite> getSubsite() { return Session::getSubsite(); }
+    static T_Subsite setSubsite(const T_Subsite& site) { return Session::setSubsite(site); }
 
-    // ---- Alerts and the network check
-    struct AlertText {
-        std::string title, message, button;
-    };
-    using AlertPresenter = std::function<void(const AlertText&)>;
-    // Shows the standard alert; start-up installs standardAlert unless one is set (tests install a
-    // recorder). Runs on the main thread.
-    static void setAlertPresenter(AlertPresenter presenter);
+    // ---- Alerts and the network check (NetAlerts)
+    using AlertText = NetAlerts::AlertText;
+    using AlertPresenter = NetAlerts::AlertPresenter;
+    using Failure = NetAlerts::Failure;
+    // Tests install a recorder; start-up installs standardAlert unless one is set.
+    static void setAlertPresenter(AlertPresenter presenter) {
+        NetAlerts::setAlertPresenter(std::move(presenter));
+    }
     // The platform's alert with the title, the message and the one button, no delegate. Main thread.
     static void standardAlert(const AlertText& alert);
-    enum class Failure { NoNetwork, NoReply, Unreadable };
-    // The fixed text of each failure kind.
-    static std::string failureMessage(Failure kind);
-
-    // The standard alert (title "提示", one button "确定"), shown through the main queue from any
-    // thread. An empty message is never shown as such: the unreadable-reply text stands in for it.
-    static void netAlert(std::string message);
-
-    // Notes a failure of its kind and shows its alert unless one of the same kind was noted less than
-    // 10 seconds before (each kind on its own).
-    static void failureAlert(Failure kind);
-    // True when the network can be used; otherwise queues the (throttled) no-network alert.
-    static bool NetIsExit();
+    static std::string failureMessage(Failure kind) { return NetAlerts::failureMessage(kind); }
+    static void netAlert(std::string message) { NetAlerts::netAlert(std::move(message)); }
+    static void failureAlert(Failure kind) { NetAlerts::failureAlert(kind); }
+    static bool NetIsExit() { return NetAlerts::NetIsExit(); }
 
     // ---- Loading overlay and views (main thread)
     // Covers the view with the loading overlay (its topmost subview, spinner turning) and blocks its
@@ -145,5 +134,8 @@ class InitData {
     static gfx::Color getSkinColor() { return gfx::Color::rgb(247, 54, 61); }
 
     // Forgets what lives in memory only (member, current id, failure times), as at process start.
-    static void resetProcessState();
+    static void resetProcessState() {
+        Session::reset();
+        NetAlerts::reset();
+    }
 };

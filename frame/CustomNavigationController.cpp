@@ -171,10 +171,19 @@ void CustomNavigationController::removeTop() {
     coveredTitles_.erase(top.get());
     if (top->isViewLoaded() && top->view()->superview() == showContentView_.get())
         top->view()->removeFromSuperview();
+    // Down to its root (by one pop, several, a pop to the root, or the root itself going as it is
+    // replaced), the stack has nowhere to go back to: no back arrow, whoever moved it.
+    if (controllers_.size() < 2) returnBut_->setHidden(true);
     // The screen goes on the main queue's next turn: after what it let go as it left (a table it hands
     // to the next turn from its viewCannotBeSee outlives it by no turn), and never in the middle of
     // one of its own calls (the tap that closed it, a hook that closed it).
     base::releaseOnNextTurn(std::move(top));
+}
+
+void CustomNavigationController::showTabBarAtRoot() {
+    // A tab's root is where the person changes tabs: a pop that ends there brings the tab bar back,
+    // as a back tap does. (A root that wants it hidden hides it again as it is told it is seen.)
+    if (controllers_.size() == 1) setTabBarHidden(false);
 }
 
 void CustomNavigationController::append(const ui::ViewControllerPtr& screen) {
@@ -209,11 +218,8 @@ void CustomNavigationController::dismissViewController() {
     view()->addTransition(ui::Transition{ui::TransitionType::Reveal, ui::TransitionSubtype::FromRight, 0.3});
     hook(leaving, Hook::CannotBeSee);
     if (!isTop(leaving) || controllers_.size() < 2) return;  // it left, or was covered, as it was told
-    if (controllers_.size() == 2) {
-        setTabBarHidden(false);
-        returnBut_->setHidden(true);
-    }
     removeTop();
+    showTabBarAtRoot();
     restoreTitleOfTop();
     hook(controllers_.back(), Hook::CanBeSee);
 }
@@ -238,6 +244,7 @@ void CustomNavigationController::popViewControllers(int count) {
         if (isTop(leaving) && controllers_.size() >= 2) removeTop();
     }
     if (controllers_.empty()) return;
+    showTabBarAtRoot();
     displayViewAtIndex(controllers_.size() - 1);
     restoreTitleOfTop();
     hook(controllers_.back(), Hook::CanBeSee);
@@ -245,6 +252,7 @@ void CustomNavigationController::popViewControllers(int count) {
 
 void CustomNavigationController::popToRootViewController() {
     while (controllers_.size() >= 2) removeTop();
+    showTabBarAtRoot();
 }
 
 void CustomNavigationController::returnButtonClicked() {
@@ -309,7 +317,8 @@ void CustomNavigationController::viewWillAppear(bool animated) {
 }
 
 void CustomNavigationController::setReturnBtnHidden(bool hidden) {
-    returnBut_->setHidden(hidden);
+    // A root has nothing to go back to: its arrow stays hidden, whoever asks.
+    returnBut_->setHidden(hidden || controllers_.size() < 2);
 }
 
 void CustomNavigationController::setNavigaionBarHidden(bool hidden) {

@@ -21,6 +21,9 @@ class Button;
 // has one), before the screen's viewCanBeSee sets its own: a screen that sets no title never shows
 // the title of a screen that has closed.
 //
+// Whenever the stack is down to its root, by any pop or by the root being replaced, it shows no back
+// arrow, whatever a screen asked; a pop that ends at the root also brings the tab bar back.
+//
 // A hook may move the stack itself (a screen that closes as it is told it leaves): the operation that
 // sent it then leaves the stack as the hook left it, and a screen is only told what still holds when
 // its turn comes (viewCanBeSee while it is the top, viewCannotBeSee while it is on the stack). A
@@ -48,7 +51,7 @@ class CustomNavigationController : public ui::ViewController,
     // ---- moving screens
     // Pushes the screen, unless it is of exactly the top's class (then nothing happens at all).
     void pushAndDisplayViewController(const ui::ViewControllerPtr& screen) override;
-    // Pops the top screen (nothing on a stack of one); back at one screen, the tab bar shows again.
+    // Pops the top screen (nothing on a stack of one).
     void dismissViewController() override;
     // The presenting controller's own dismissal stays reachable beside the pop.
     using ui::ViewController::dismissViewController;
@@ -57,7 +60,7 @@ class CustomNavigationController : public ui::ViewController,
     // Pops up to `count` screens, never the root; the top is then shown again and told viewCanBeSee,
     // also when nothing was popped.
     void popViewControllers(int count) override;
-    // Drops every screen above the root, silently.
+    // Drops every screen above the root, telling no screen.
     void popToRootViewController() override;
     // The back action of both back buttons.
     void returnButtonClicked() override;
@@ -73,6 +76,7 @@ class CustomNavigationController : public ui::ViewController,
     void setTabBarHidden(bool hidden) override;
     // The stack's tab comes into sight: the tab bar as the stack last asked.
     void viewWillAppear(bool animated) override;
+    // Shows or hides the back arrow; on a stack of one it stays hidden.
     void setReturnBtnHidden(bool hidden) override;
     // Hidden: the content area fills the screen and the bar area lies above it, out of sight.
     void setNavigaionBarHidden(bool hidden) override;
@@ -104,8 +108,10 @@ class CustomNavigationController : public ui::ViewController,
     void adopt(const ui::ViewControllerPtr& screen);
     void displayViewAtIndex(size_t index);
     // Takes the top screen off: its view leaves the content area and its entry the list; the stack
-    // lets go of it on the main queue's next turn.
+    // lets go of it on the main queue's next turn. Down to the root, the back arrow hides.
     void removeTop();
+    // After a pop: back at the root, the tab bar shows.
+    void showTabBarAtRoot();
     // Puts the screen on top, shows it and tells it so.
     void append(const ui::ViewControllerPtr& screen);
     // The top is about to be covered: the bar title it shows is kept, the first time.

@@ -4,17 +4,17 @@
 
 #include "base/Settings.h"
 #include "base/Url.h"
-#include "core/InitData.h"
+#include "core/state/Session.h"
 #include "records/T_User.h"
 
 Form::Form(std::string_view mact) {
     add("mact", mact);
-    add("phonekey", InitData::phonekey());
+    add("phonekey", Session::phonekey());
 }
 
 Form Form::phonekeyFirst(std::string_view mact) {
     Form form;
-    form.add("phonekey", InitData::phonekey());
+    form.add("phonekey", Session::phonekey());
     form.add("mact", mact);
     return form;
 }
@@ -59,7 +59,7 @@ Form& Form::addUser(const T_User& user) {
 }
 
 Form& Form::addStoredUser() {
-    return addUser(InitData::getUser().value_or(T_User{}));
+    return addUser(Session::getUser().value_or(T_User{}));
 }
 
 std::string Form::encodeValue(std::string_view value) {

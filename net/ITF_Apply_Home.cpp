@@ -1,4 +1,4 @@
-#include "core/InitData.h"
+#include "core/state/Session.h"
 #include "net/Form.h"
 #include "net/ITF_Apply.h"
 #include "net/Reply.h"
@@ -29,9 +29,9 @@ void keepFirstSubsite(const base::Json& data) {
                                                    {"name", &T_Subsite::s_sitename}};
     const base::Json* sites = base::member(data, "subsite");
     if (sites == nullptr || !sites->is_array() || sites->empty() || !sites->front().is_object()) return;
-    if (InitData::getSubsite()) return;
+    if (Session::getSubsite()) return;
     const T_Subsite site = record::from(sites->front(), kSite);
-    if (site.s_id > 0) InitData::setSubsite(site);
+    if (site.s_id > 0) Session::setSubsite(site);
 }
 
 }  // namespace

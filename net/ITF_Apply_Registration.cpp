@@ -1,8 +1,8 @@
 #include <iterator>
 
 #include "base/Url.h"
-#include "core/InitData.h"
-#include "core/ServiceConfig.h"
+#include "core/state/NetAlerts.h"
+#include "core/state/ServiceConfig.h"
 #include "net/Form.h"
 #include "net/ITF_Apply.h"
 #include "net/PostController.h"
@@ -99,12 +99,12 @@ std::optional<T_User> ITF_Apply::connectAgencyBytype(int type, const std::string
                                                      const std::string& accessToken) {
     const Agency* agency = agencyOf(type);
     if (agency == nullptr) {
-        InitData::netAlert("不支持此登录方式");
+        NetAlerts::netAlert("不支持此登录方式");
         return std::nullopt;
     }
     // Without the outside account's id every such login would land on one and the same account.
     if (uid.empty()) {
-        InitData::netAlert("未取得第三方账号信息，请重新授权");
+        NetAlerts::netAlert("未取得第三方账号信息，请重新授权");
         return std::nullopt;
     }
     Form form = Form::phonekeyFirst(agency->mact);

@@ -1,7 +1,8 @@
 #include "base/Clock.h"
+#include "base/Dates.h"
 #include "base/Queue.h"
 #include "base/Throttle.h"
-#include "core/InitData.h"
+#include "core/state/NetAlerts.h"
 #include "net/Form.h"
 #include "net/ITF_Other.h"
 #include "net/Reply.h"
@@ -21,7 +22,7 @@ base::FailureThrottle& companyListThrottle() {
 // 10 seconds before; every refusal moves the time on.
 void companyListAlert(std::string message) {
     base::mainQueue().async([message = std::move(message)] {
-        if (companyListThrottle().failed(base::now())) InitData::netAlert(message);
+        if (companyListThrottle().failed(base::now())) NetAlerts::netAlert(message);
     });
 }
 
@@ -93,8 +94,8 @@ std::vector<T_CompanyList> companiesFrom(const Value& data) {
         const auto addtime = record::memberOf(element, "addtime");
         if (!addtime) return;
         const auto& seconds = treeOf(*addtime);
-        if (InitData::dateFromNum(seconds))
-            row.addtime = InitData::stringForCompanyListFromInterNetDate(seconds);
+        if (const auto day = record::longOf(seconds))
+            row.addtime = base::dates::format(*day, base::dates::Pattern::SlashDay);
     });
     return rows;
 }

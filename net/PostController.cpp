@@ -5,7 +5,8 @@
 
 #include "base/Dates.h"
 #include "base/Files.h"
-#include "core/InitData.h"
+#include "core/state/NetAlerts.h"
+#include "core/state/Session.h"
 #include "net/ReplyDecoding.h"
 #include "records/T_User.h"
 
@@ -71,7 +72,7 @@ base::http::Request multipartRequest(const std::string& url, const std::vector<P
 }  // namespace
 
 Reply PostController::connectUrlData(const std::string& url, const std::optional<std::string>& body) {
-    if (!InitData::NetIsExit()) return Reply();
+    if (!NetAlerts::NetIsExit()) return Reply();
     base::http::Request request;
     request.method = "POST";
     request.url = url;
@@ -84,17 +85,17 @@ Reply PostController::exchange(const base::http::Request& request) {
     auto response = base::http::send(request);
     if (!response) {
         // An exchange its screen gave up was cut on purpose: nothing to tell anyone.
-        if (!base::http::cancelledHere()) InitData::failureAlert(InitData::Failure::NoReply);
+        if (!base::http::cancelledHere()) NetAlerts::failureAlert(NetAlerts::Failure::NoReply);
         return Reply();
     }
     if (response->tooLarge) {  // no reply of the service is anywhere near the limit
-        InitData::failureAlert(InitData::Failure::Unreadable);
+        NetAlerts::failureAlert(NetAlerts::Failure::Unreadable);
         return Reply();
     }
     auto decoded = replydecoding::decodeReply(response->body);
     if (auto* failure = std::get_if<replydecoding::Failure>(&decoded)) {
         if (*failure == replydecoding::Failure::NotJson)
-            InitData::failureAlert(InitData::Failure::Unreadable);
+            NetAlerts::failureAlert(NetAlerts::Failure::Unreadable);
         return Reply();
     }
     return std::get<Reply>(std::move(decoded));
@@ -102,7 +103,7 @@ Reply PostController::exchange(const base::http::Request& request) {
 
 std::optional<base::Json> PostController::connectUrlThouthGetByData(const std::string& url,
                                                                     const std::string& query) {
-    if (!InitData::NetIsExit()) return std::nullopt;
+    if (!NetAlerts::NetIsExit()) return std::nullopt;
     base::http::Request request;
     request.method = "GET";
     request.url = url + "?" + query;
@@ -134,7 +135,7 @@ base::http::Request PostController::postRequestWithMethodImages(const std::strin
 
 Reply PostController::connectUrlDataAndVideo(const std::string& url, const Form& fields,
                                              const std::optional<std::filesystem::path>& video) {
-    if (!InitData::NetIsExit()) return Reply();
+    if (!NetAlerts::NetIsExit()) return Reply();
     auto request = postRequestWithMethodVidoes(url, fields, video);
     if (!request) return Reply::failure("视频文件读取失败，请重新录制");
     return upload(*request, kUploadReloginBound);
@@ -142,7 +143,7 @@ Reply PostController::connectUrlDataAndVideo(const std::string& url, const Form&
 
 Reply PostController::connectUrlDataAndImg(const std::string& url, const Form& fields,
                                            const std::optional<std::string>& image) {
-    if (!InitData::NetIsExit()) return Reply();
+    if (!NetAlerts::NetIsExit()) return Reply();
     return upload(postRequestWithMethodImages(url, fields, image), kUploadReloginBound);
 }
 
@@ -151,7 +152,7 @@ Reply PostController::upload(const base::http::Request& request, int reloginsLef
     if (!reply) return reply;
     if (reply.status() != 2) return reply;
 
-    const T_User member = InitData::getUser().value_or(T_User{});
+    const T_User member = Session::getUser().value_or(T_User{});
     bool renewed = false;
     if (reloginsLeft > 0) {
         if (!member.openID.empty()) {
@@ -176,7 +177,7 @@ bool PostController::loginByUsername(const std::string& username, const std::str
         form.add("username", username).add("password", password);
     }
     form.addDeviceId();
-    return connectUrlData(InitData::Path(), form.body()).passes(Test::StatusIsOne, Alert::Silent);
+    return connectUrlData(Session::Path(), form.body()).passes(Test::StatusIsOne, Alert::Silent);
 }
 
 std::string PostController::stringFromDate(int64_t secondsSince1970) {

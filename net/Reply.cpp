@@ -1,6 +1,6 @@
 #include "net/Reply.h"
 
-#include "core/InitData.h"
+#include "core/state/NetAlerts.h"
 #include "records/Record.h"
 
 namespace {
@@ -88,7 +88,7 @@ std::string Reply::errormsg() const {
 
 std::string Reply::message() const {
     std::string text = errormsg();
-    return text.empty() ? InitData::failureMessage(InitData::Failure::Unreadable) : text;
+    return text.empty() ? NetAlerts::failureMessage(NetAlerts::Failure::Unreadable) : text;
 }
 
 bool Reply::passes(Test test, Alert alert) const {
@@ -106,14 +106,14 @@ bool Reply::passes(Test test, Alert alert) const {
             break;
     }
     if (failed_) ok = false;
-    if (!ok && alert == Alert::OnFailure) InitData::netAlert(message());
+    if (!ok && alert == Alert::OnFailure) NetAlerts::netAlert(message());
     return ok;
 }
 
 bool Reply::passes(Test test, Alert alert, Holds data) const {
     if (!passes(test, alert)) return false;
     if (data == Holds::Object ? dataIsObject() : dataIsArray()) return true;
-    if (alert == Alert::OnFailure) InitData::netAlert(message());
+    if (alert == Alert::OnFailure) NetAlerts::netAlert(message());
     return false;
 }
 

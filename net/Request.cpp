@@ -1,16 +1,16 @@
 #include "net/Request.h"
 
-#include "core/InitData.h"
+#include "core/state/Session.h"
 #include "net/PostController.h"
 
 Reply Request::post(const Form& form) const {
-    return PostController().connectUrlData(InitData::Path(), form.body());
+    return PostController().connectUrlData(Session::Path(), form.body());
 }
 
 Reply Request::postVideo(const Form& form, const std::optional<std::filesystem::path>& video) const {
-    return PostController().connectUrlDataAndVideo(InitData::Path(), form, video);
+    return PostController().connectUrlDataAndVideo(Session::Path(), form, video);
 }
 
 Reply Request::postImage(const Form& form, const std::optional<std::string>& image) const {
-    return PostController().connectUrlDataAndImg(InitData::Path(), form, image);
+    return PostController().connectUrlDataAndImg(Session::Path(), form, image);
 }

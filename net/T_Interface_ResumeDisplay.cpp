@@ -1,4 +1,3 @@
-#include "core/InitData.h"
 #include "net/Form.h"
 #include "net/Reply.h"
 #include "net/T_Interface.h"

@@ -1,4 +1,4 @@
-#include "core/InitData.h"
+#include "core/state/Session.h"
 #include "net/Form.h"
 #include "net/Reply.h"
 #include "net/T_Interface.h"
@@ -188,7 +188,7 @@ T_Interface::SectionEntries<T_Skill> T_Interface::resumeUserLeisureSkillByUserna
     Form form("edit_resume_skill");
     form.add("username", username)
         .add("userpwd", userpwd)
-        .add("subsite_id", InitData::getSubsite().value_or(T_Subsite{}).s_id)
+        .add("subsite_id", Session::getSubsite().value_or(T_Subsite{}).s_id)
         .add("pid", pid);
     const bool named = skill && skill->skill_name;
     const bool hasId = skill && skill->ID != 0;

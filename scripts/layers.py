@@ -3,31 +3,49 @@
 links only itself and the layers its rule names (LAYERS below, the table of docs/ARCHITECTURE.md,
 section 1). Whatever no rule allows is refused.
 
-  scripts/layers.py [source root]          check the tree; exit 1 naming each refused use
-  scripts/layers.py --uses [source root]   which layer uses which today (includes and links)
-  scripts/layers.py --table                the rules as docs/ARCHITECTURE.md shows them
+  scripts/layers.py [--build folder] [source root]          check the tree; exit 1 naming each refusal
+  scripts/layers.py --uses [--build folder] [source root]   which layer uses which today
+  scripts/layers.py --table                                 the rules as docs/ARCHITECTURE.md shows them
+
+The build folder (by default build/test of the tree, when it is configured) is the one whose
+dependency files are read; without one, the compiler is asked for every object (minutes).
 
 What it reads:
 - the tree's files: in a git checkout, the files git lists (tracked, and new ones not ignored);
   elsewhere every file but those of .git, __pycache__ and build folders (a CMakeCache.txt inside).
   Every file sits in a layer's folder; a symbolic link points into its own layer;
-- includes: every `#include`, `#include_next` and `#import` of every C and C++ file (by its name:
-  SOURCE_KINDS, and `X.h.in` templates), of every file a target compiles or puts in each of its
-  sources (`-include`, a precompiled header), and of every file an include reaches, whatever its
-  name. An include is found as the compiler finds it: a quoted one first beside its file, then under
-  each folder of the tree that any target compiles with as an include folder; every file of the tree
-  it can name that way counts. An include spelled by an absolute path, with `..` or by a macro is
-  refused;
-- links: CMake's own graph of the configured tree (`cmake --graphviz` of a fresh configure into a
-  scratch folder) with the file API's code model (the folder each target is made in, the files it
-  compiles, its include folders and compile options). Generator expressions, list variables, aliases
-  and calls from other folders are thus resolved as the build resolves them. A target belongs to the
-  layer of the files it compiles (of its folder when it compiles none of the tree); a link through
-  an interface or imported target is followed to the targets behind it; the objects of another
-  target compiled in count as a link to it; a library file of the build linked by its path is
-  refused.
+- CMake's own view of the tree: a fresh configure into a scratch folder, with the build folder's
+  settings, gives the link graph (`cmake --graphviz`), the file API's code model (the folder each
+  target is made in, the files it compiles, its precompiled headers) and the compile commands.
+  Generator expressions, list variables, aliases and calls from other folders are thus resolved as
+  the build resolves them. A target belongs to the layer of the files it compiles (of its folder when
+  it compiles none of the tree);
+- what the compiler read for each object: its dependency file, as the build folder keeps it (`ninja
+  -t deps`) when the object was built there with the same command since its files last changed,
+  else what the compiler reads preprocessing the object's compile command (clang's dependency
+  scanner beside clang, `-M` of another compiler). Every file of the tree the compiler read must be
+  reached from the object's source (or a header its command puts in it) through includes the check
+  reads; a file of the build folder must be a generated header a layer owns (GENERATED);
+- includes: the include directives of every C and C++ file (by its name: SOURCE_KINDS, and `X.h.in`
+  templates), of every file a target compiles or puts in each of its sources (`-include`, a
+  precompiled header), of every file an include reaches and of every file the compiler read, found
+  as the preprocessor finds them (lines joined at a backslash, comments taken out, `#` or `%:`).
+  An include is resolved as the compiler resolves it: a quoted one first beside its file, then under
+  each include folder of the compile commands; every file it can name that way counts. In a file of
+  the tree, an include by a macro, by an absolute path or with `..` is refused;
+- include folders: the compile commands may name a folder only with `-I` (a folder of the tree whose
+  layer the target may use, or a folder of the build folder holding a generated header of such a
+  layer) and with `-isystem` (a folder out of the tree and the build folder: a package's headers).
+  Every other option that adds include folders or moves the search (`-iquote`, `-idirafter`,
+  `--include-directory`, `--sysroot`, ...), one passed past the driver (`-Xclang`, `-Xpreprocessor`,
+  `-Wp,`) and a response file (`@file`) are refused;
+- links: from CMake's graph, through interface and imported targets to the targets behind them; the
+  objects of another target compiled in count as a link to it; a library file of the build linked
+  by its path is refused.
 """
 
+import bisect
+import concurrent.futures
 import functools
 import json
 import os
@@ -51,9 +69,9 @@ class Layer:
 
 
 PLATFORM = ("base", "gfx", "ui", "sdl", "host", "media", "kits")
-PRODUCT = PLATFORM + ("records", "core", "net", "frame", "browse", "account", "resume", "employer",
-                      "app", "service")
-SCREEN = ("frame", "net", "core", "records", "kits", "media", "ui", "gfx", "base")
+PRODUCT = PLATFORM + ("records", "state", "core", "net", "frame", "browse", "account", "resume",
+                      "employer", "app", "service")
+SCREEN = ("frame", "net", "core", "state", "records", "kits", "media", "ui", "gfx", "base")
 
 # The layer table, from the bottom up. docs/ARCHITECTURE.md shows it as `--table` prints it.
 LAYERS = (
@@ -65,8 +83,9 @@ LAYERS = (
     Layer("media", ("platform/media",), ("sdl", "ui", "gfx", "base")),
     Layer("kits", ("platform/kits",), ("host", "sdl", "ui", "gfx", "base")),
     Layer("records", ("records",), ("base",)),
-    Layer("core", ("core",), ("records", "ui", "gfx", "base")),
-    Layer("net", ("net",), ("core", "records", "base")),
+    Layer("state", ("core/state",), ("records", "base")),  # what the request layer reads: no views
+    Layer("core", ("core",), ("state", "records", "ui", "gfx", "base")),
+    Layer("net", ("net",), ("state", "records", "base")),
     Layer("frame", ("frame",), SCREEN[1:]),
     Layer("browse", ("browse",), SCREEN),
     Layer("account", ("account",), SCREEN),
@@ -87,10 +106,49 @@ LAYERS = (
     Layer("ci", (".ci",), (), code=False),
 )
 
+# The headers the build writes, by the folder of the build folder they are written in, and the layer
+# owning each: CMake's precompiled headers of the two targets that make them (the top folder's,
+# which the libraries reuse, and the tests'). Any other file of the build folder is no include.
+GENERATED = (
+    ("CMakeFiles/kelvaro_pch.dir/", "top"),
+    ("tests/CMakeFiles/kelvaro_test_pch.dir/", "tests"),
+)
+
+
+@dataclass(frozen=True)
+class Table:
+    """A tree's rules: its layers, the generated headers each owns, how it is configured."""
+    layers: tuple
+    generated: tuple = ()  # (folder of the build folder, layer name)
+    cmake: tuple = ()  # options of its configure
+
+    def layer_of(self, path):
+        """The layer owning a file (a path relative to the root), or None."""
+        return _layer_of(self.layers, path)
+
+    def named(self, name):
+        return next(layer for layer in self.layers if layer.name == name)
+
+    def owner(self, node):
+        """The layer of a file of the tree or of the build folder (None: no layer's)."""
+        if not is_built(node):
+            return self.layer_of(node)
+        path = node[len(BUILT):]
+        for folder, name in self.generated:
+            if path.startswith(folder):
+                return self.named(name)
+        return None
+
+
+TABLE = Table(LAYERS, GENERATED,
+              ("-DCMAKE_BUILD_TYPE=Debug", "-DKELVARO_TESTING=ON", "-DKELVARO_COMPILE_COMMANDS_LINK=OFF"))
+
 SOURCE_KINDS = {".c", ".cc", ".cp", ".cpp", ".cxx", ".c++", ".h", ".hh", ".hpp", ".hxx", ".h++",
                 ".inc", ".inl", ".ipp", ".tpp", ".tcc", ".txx", ".ixx", ".cppm", ".m", ".mm"}
-INCLUDE = re.compile(rb"^[ \t]*#[ \t]*(include_next|include|import)\b[ \t]*(.*)$", re.M)
-OPERAND = re.compile(rb'^("([^"]*)"|<([^>]*)>)')
+
+# A file of the build folder, as a node of the include graph: "<build>/" and its path there (a path
+# of the tree is relative, never so).
+BUILT = "<build>/"
 
 
 class CheckError(Exception):
@@ -102,6 +160,29 @@ def is_source(path):
     if path.endswith(".in"):
         path = path[:-3]
     return os.path.splitext(path)[1].lower() in SOURCE_KINDS
+
+
+def is_built(node):
+    return node.startswith(BUILT)
+
+
+def may_use(user, used):
+    return user is used or used.open or used.name in user.uses
+
+
+@functools.lru_cache(maxsize=None)
+def _layer_of(layers, path):
+    folder = os.path.dirname(path)
+    best = None
+    for layer in layers:
+        for owned in layer.folders:
+            if layer.exact:
+                match = folder == owned
+            else:
+                match = folder == owned or folder.startswith(owned + "/")
+            if match and (best is None or len(owned) > len(best[1])):
+                best = (layer, owned)
+    return best[0] if best else None
 
 
 # ---------------------------------------------------------------------------------------------- files
@@ -140,44 +221,148 @@ def tree_files(root):
     return files if files is not None else _walked_files(root)
 
 
-@functools.lru_cache(maxsize=None)
-def layer_of(path):
-    """The layer owning a file (a path relative to the root), or None."""
-    folder = os.path.dirname(path)
-    best = None
-    for layer in LAYERS:
-        for owned in layer.folders:
-            if layer.exact:
-                match = folder == owned
-            else:
-                match = folder == owned or folder.startswith(owned + "/")
-            if match and (best is None or len(owned) > len(best[1])):
-                best = (layer, owned)
-    return best[0] if best else None
+# --------------------------------------------------------------------------------------- directives
+
+_SPLICE = re.compile(rb"\\[ \t]*\r?\n")
+# Comments and raw strings (blanked) and the literals a comment may not start in (kept: an include
+# names its header with one).
+_LEXEMES = re.compile(rb"""
+      //[^\n]*
+    | /\*.*?(?:\*/|\Z)
+    | (?<![A-Za-z0-9_])(?:u8|u|U|L)?R"([^()\\ \t\n]{0,16})\(.*?\)\1"
+    | "(?:[^"\\\n]|\\.)*"
+    | '(?:[^'\\\n]|\\.)*'
+""", re.S | re.X)
+_DIRECTIVE = re.compile(rb"^[ \t\f\v]*(?:#|%:)[ \t\f\v]*(include_next|include|import)(?![A-Za-z0-9_])"
+                        rb"[ \t\f\v]*(.*)$", re.M)
+_OPERAND = re.compile(rb'^("([^"]*)"|<([^>]*)>)')
 
 
-def may_use(user, used):
-    return user is used or used.open or used.name in user.uses
+def _blank(m):
+    """A comment or a raw string as blanks, its lines kept; a literal of one line as it is."""
+    text = m.group(0)
+    if text.startswith((b"//", b"/*")) or m.group(1) is not None:
+        return re.sub(rb"[^\n]", b" ", text)
+    return text
+
+
+def directives(text):
+    """The include directives of a C or C++ text as the preprocessor finds them: (line, what it
+    names, quoted) each, quoted None for one that names no header (a macro)."""
+    # Lines joined where a backslash ends them; the offsets where they were, to give each directive
+    # the line it starts on in the file.
+    pieces, joins, at = [], [], 0
+    for m in _SPLICE.finditer(text):
+        pieces.append(text[at:m.start()])
+        at = m.end()
+        joins.append(sum(len(p) for p in pieces))
+    pieces.append(text[at:])
+    joined = b"".join(pieces)
+    clean = _LEXEMES.sub(_blank, joined)
+    found = []
+    for m in _DIRECTIVE.finditer(clean):
+        line = clean.count(b"\n", 0, m.start()) + 1 + bisect.bisect_right(joins, m.start())
+        operand = _OPERAND.match(m.group(2).strip())
+        if not operand:
+            found.append((line, m.group(0).decode("latin-1").strip(), None))
+            continue
+        quoted = operand.group(2) is not None
+        spelled = (operand.group(2) if quoted else operand.group(3)).decode("utf-8", "replace")
+        found.append((line, spelled, quoted))
+    return found
+
+
+_directives_seen = {}
+
+
+def _directives_of(path):
+    """The directives of a file, kept by its text (the cases read the same files in many copies)."""
+    try:
+        with open(path, "rb") as f:
+            text = f.read()
+    except OSError:
+        return []
+    if text not in _directives_seen:
+        _directives_seen[text] = directives(text)
+    return _directives_seen[text]
 
 
 # ------------------------------------------------------------------------------------------- cmake
 
 @dataclass
+class Compile:
+    """One object of the configure: its compile command and what the compiler read for it."""
+    target: str
+    directory: str
+    words: list
+    output: str  # the object, relative to the build folder
+    file: str  # the file it compiles, as the command names it
+    source: str = None  # node of the file it compiles (None: out of the tree and the build folder)
+    reads: set = field(default_factory=set)  # nodes of the files the compiler read
+    asked: bool = False  # the compiler was asked (the build folder did not hold them)
+    error: str = ""  # the compiler stopped on it
+
+
+@dataclass
 class Model:
-    """What CMake resolved: each target's folder and files, the link graph, the include folders.
-    Paths are relative to the configured root (None for a file outside the tree)."""
+    """What CMake resolved: each target's folder and files, the link graph, the compile commands.
+    Files are nodes: paths relative to the configured root, or BUILT and a path in the build folder
+    (None for a file out of both)."""
     # name -> {"folder": str, "sources": [str|None], "forced": [(how, header, quoted)],
     #          "products": [target]}
     targets: dict = field(default_factory=dict)
     nodes: dict = field(default_factory=dict)  # graph node -> label
     edges: dict = field(default_factory=dict)  # graph node -> [graph node]
-    include_dirs: list = field(default_factory=list)
-    build_prefixes: tuple = ()  # absolute paths a link item by path must not point into
+    compiles: list = field(default_factory=list)
+    source_root: str = ""
+    build_roots: tuple = ()  # the scratch build folder, then the build folder read, if any
+
+    def node_of(self, path, cwd=""):
+        """The node of a path (relative to `cwd`): of the build folder, of the tree, or None."""
+        real = os.path.realpath(os.path.join(cwd, path))
+        for build in self.build_roots:
+            if real == build:
+                return BUILT
+            if real.startswith(build + os.sep):
+                return BUILT + os.path.relpath(real, build).replace(os.sep, "/")
+        if real == self.source_root:
+            return ""
+        if real.startswith(self.source_root + os.sep):
+            return os.path.relpath(real, self.source_root).replace(os.sep, "/")
+        return None
+
+    def file_of(self, node):
+        """Where a file of the build folder is (the build folder read first), or None."""
+        for build in reversed(self.build_roots):
+            path = os.path.join(build, node[len(BUILT):])
+            if os.path.isfile(path):
+                return path
+        return None
 
 
-def configure(root, scratch):
-    """Configures the tree at `root` into the folder `scratch`, with the link graph and the code
-    model asked for; returns the Model."""
+_SETTINGS = ("CMAKE_BUILD_TYPE", "CMAKE_C_COMPILER", "CMAKE_CXX_COMPILER", "CMAKE_C_FLAGS", "CMAKE_CXX_FLAGS")
+
+
+def build_settings(build):
+    """The settings of a configured build folder (its compilers, flags and the project's options), as
+    options for a configure like it."""
+    settings = []
+    try:
+        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+            for line in f:
+                m = re.match(r"([A-Za-z_][A-Za-z0-9_]*):([A-Z]+)=(.*)$", line.rstrip("\n"))
+                if not m or m.group(2) == "INTERNAL" or m.group(1) == "KELVARO_COMPILE_COMMANDS_LINK":
+                    continue
+                if m.group(1) in _SETTINGS or m.group(1).startswith("KELVARO_"):
+                    settings.append(f"-D{m.group(1)}={m.group(3)}")
+    except OSError:
+        pass
+    return settings
+
+
+def configure(root, scratch, table=TABLE, settings=()):
+    """Configures the tree at `root` into the folder `scratch`, with the link graph, the code model
+    and the compile commands asked for; returns the Model."""
     build = os.path.join(scratch, "build")
     os.makedirs(os.path.join(build, ".cmake", "api", "v1", "query"), exist_ok=True)
     open(os.path.join(build, ".cmake", "api", "v1", "query", "codemodel-v2"), "w").close()
@@ -185,12 +370,13 @@ def configure(root, scratch):
         options.write("set(GRAPHVIZ_GENERATE_PER_TARGET FALSE)\n"
                       "set(GRAPHVIZ_GENERATE_DEPENDERS FALSE)\n")
     graph = os.path.join(scratch, "links.dot")
-    command = ["cmake", "-S", root, "-B", build, "--graphviz=" + graph, "-DCMAKE_BUILD_TYPE=Debug",
-               "-DKELVARO_TESTING=ON", "-DKELVARO_COMPILE_COMMANDS_LINK=OFF"]
+    command = ["cmake", "-S", root, "-B", build, "--graphviz=" + graph,
+               "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"]
     if shutil.which("ninja"):
         command += ["-G", "Ninja"]
     if shutil.which("clang") and shutil.which("clang++"):
         command += ["-DCMAKE_C_COMPILER=clang", "-DCMAKE_CXX_COMPILER=clang++"]
+    command += list(table.cmake) + list(settings)
     if shutil.which("cmake") is None:
         raise CheckError("cmake is not installed")
     done = subprocess.run(command, capture_output=True, text=True)
@@ -198,6 +384,9 @@ def configure(root, scratch):
         tail = "\n".join((done.stdout + done.stderr).splitlines()[-25:])
         raise CheckError("the tree does not configure:\n" + tail)
     return read_model(build, graph)
+
+
+_OBJECT = re.compile(r"(?:^|/)CMakeFiles/([^/]+)\.dir/")
 
 
 def read_model(build, graph):
@@ -208,24 +397,16 @@ def read_model(build, graph):
         raise CheckError("CMake wrote no code model in " + reply)
     with open(os.path.join(reply, index[0])) as f:
         codemodel = json.load(f)
-    source_root = os.path.realpath(codemodel["paths"]["source"])
-    build_root = os.path.realpath(codemodel["paths"]["build"])
+    model = Model(source_root=os.path.realpath(codemodel["paths"]["source"]),
+                  build_roots=(os.path.realpath(codemodel["paths"]["build"]),))
 
     def in_tree(path):
         if not os.path.isabs(path):
             return path.replace(os.sep, "/")
-        real = os.path.realpath(path)
-        if real == build_root or real.startswith(build_root + os.sep):
-            return None
-        if real == source_root:
-            return ""
-        if real.startswith(source_root + os.sep):
-            return os.path.relpath(real, source_root).replace(os.sep, "/")
-        return None
+        node = model.node_of(path)
+        return None if node is None or is_built(node) else node
 
-    model = Model(build_prefixes=(build_root, source_root))
     names = {t["name"] for t in codemodel["configurations"][0]["targets"]}
-    built = re.compile(r"/CMakeFiles/([^/]+)\.dir/")
     for target in codemodel["configurations"][0]["targets"]:
         with open(os.path.join(reply, target["jsonFile"])) as f:
             detail = json.load(f)
@@ -233,39 +414,32 @@ def read_model(build, graph):
         entry = model.targets[detail["name"]] = {
             "folder": "" if folder == "." else folder,
             "sources": [],
-            "forced": [],  # headers its compile options or precompiled header put in every source
+            "forced": [],  # headers its precompiled header puts in every source
             "products": [],  # other targets whose build products (objects) it compiles in
         }
         for source in detail.get("sources", []):
             entry["sources"].append(in_tree(source["path"]))
-            m = built.search(source["path"].replace(os.sep, "/"))
+            m = _OBJECT.search(source["path"].replace(os.sep, "/"))
             if m and m.group(1) in names and m.group(1) != detail["name"]:
                 entry["products"].append(m.group(1))
         for group in detail.get("compileGroups", []):
-            dirs = [i["path"] for i in group.get("includes", [])]
-            forced = [h["header"] for h in group.get("precompileHeaders", [])]
-            words = []
-            for fragment in group.get("compileCommandFragments", []):
-                words += shlex.split(fragment["fragment"])
-            for i, word in enumerate(words):
-                after = words[i + 1] if i + 1 < len(words) else None
-                if word in ("-I", "-iquote", "-isystem", "-idirafter") and after:
-                    dirs.append(after)
-                elif word.startswith("-I") and len(word) > 2:
-                    dirs.append(word[2:])
-                elif word in ("-include", "-imacros") and after and words[max(i - 1, 0)] != "-Xclang":
-                    forced.append(after)
-            for d in dirs:
-                rel = in_tree(os.path.join(source_root, folder, d))
-                if rel is not None and rel not in model.include_dirs:
-                    model.include_dirs.append(rel)
-            for header in forced:
+            for header in (h["header"] for h in group.get("precompileHeaders", [])):
                 if header and header[0] in "<\"":
                     entry["forced"].append(("spelled", header[1:-1], header[0] == '"'))
                 else:
-                    path = in_tree(os.path.join(source_root, folder, header))
+                    path = in_tree(os.path.join(model.source_root, folder, header))
                     if path is not None:
                         entry["forced"].append(("path", path, None))
+
+    try:
+        commands = _compile_commands(build)
+    except (OSError, ValueError):
+        raise CheckError("CMake wrote no compile commands in " + build) from None
+    for directory, words, file, output in commands:
+        m = _OBJECT.search(output)
+        if m and m.group(1) in model.targets:
+            model.compiles.append(Compile(m.group(1), directory, words, output, file,
+                                          model.node_of(file, directory)))
 
     node = re.compile(r'^\s*"(node\d+)"\s*\[\s*label\s*=\s*"((?:[^"\\]|\\.)*)"')
     edge = re.compile(r'^\s*"(node\d+)"\s*->\s*"(node\d+)"')
@@ -282,6 +456,272 @@ def read_model(build, graph):
     return model
 
 
+def _compile_commands(build):
+    """The compile commands of a build folder: (folder, words, file, object in the build folder)."""
+    with open(os.path.join(build, "compile_commands.json")) as f:
+        commands = json.load(f)
+    found = []
+    for command in commands:
+        words = command.get("arguments") or shlex.split(command["command"])
+        output = _value_of(words, "-o")
+        if output is not None:
+            output = os.path.relpath(os.path.join(command["directory"], output), build)
+            found.append((command["directory"], words, command["file"], output.replace(os.sep, "/")))
+    return found
+
+
+def _value_of(words, option):
+    for i, word in enumerate(words[:-1]):
+        if word == option:
+            return words[i + 1]
+    return None
+
+
+# ------------------------------------------------------------------------------- what the compiler read
+
+def compiler_reads(model, build=None):
+    """Fills in what the compiler read for each object: from the dependency files of the build folder
+    `build` where it holds them current, else from the compiler itself."""
+    kept = {}
+    if build:
+        model.build_roots = (model.build_roots[0], os.path.realpath(build))
+        kept = _kept_reads(model, model.build_roots[1])
+    asked = [c for c in model.compiles if c.output not in kept]
+    for c in model.compiles:
+        if c.output in kept:
+            c.reads = kept[c.output]
+    scanner = _scanner(asked)
+    if scanner:
+        answers = _ask_scanner(model, scanner, asked)
+    else:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 1) as pool:
+            answers = list(pool.map(lambda c: _ask_compiler(model, c), asked))
+    for c, (reads, error) in zip(asked, answers):
+        c.reads, c.error, c.asked = reads, error, True
+
+
+def _kept_reads(model, build):
+    """The files the compiler read for each object the build folder built with the same command as
+    the scratch configure's, none of them changed since (Ninja's record of the dependency files)."""
+    try:
+        commands = _compile_commands(build)
+    except (OSError, ValueError):
+        return {}
+    if not os.path.exists(os.path.join(build, ".ninja_deps")) or not shutil.which("ninja"):
+        return {}
+    scratch = model.build_roots[0]
+    ours = {c.output: [w.replace(scratch, "\0") for w in c.words] for c in model.compiles}
+    same = {output: directory for directory, words, _, output in commands
+            if ours.get(output) == [w.replace(build, "\0") for w in words]}
+    done = subprocess.run(["ninja", "-C", build, "-t", "deps"], capture_output=True, text=True)
+    if done.returncode != 0:
+        return {}
+
+    @functools.lru_cache(maxsize=None)
+    def node_and_time(path, cwd):
+        node = model.node_of(path, cwd)
+        if node is None:
+            return None, None
+        try:
+            return node, os.stat(os.path.join(cwd, path)).st_mtime_ns
+        except OSError:
+            return node, None
+
+    listed, output = {}, None  # object -> (Ninja holds it current, the files it lists)
+    for line in done.stdout.splitlines():
+        if line.startswith("    "):
+            if output is not None:
+                listed[output][1].append(line.strip())
+        elif line.strip():
+            name, _, rest = line.partition(": #deps ")
+            output = name if name in same else None
+            if output is not None:
+                listed[output] = (rest.endswith("(VALID)"), [])
+    sources = {c.output: c.source for c in model.compiles}
+    kept = {}
+    for output, (valid, paths) in listed.items():
+        try:
+            built = os.stat(os.path.join(build, output)).st_mtime_ns
+        except OSError:
+            continue
+        reads = set()
+        for path in paths:
+            node, mtime = node_and_time(path, same[output])
+            if node is None:
+                continue
+            if mtime is None or mtime > built:
+                valid = False
+                break
+            reads.add(node)
+        # The object's own source must be among them (else they were written for another tree).
+        if valid and sources.get(output) in reads:
+            kept[output] = reads
+    return kept
+
+
+def _preprocessing(c):
+    """An object's compile command without its dependency file, and with the header a precompiled
+    header is made of instead of the precompiled header when that is not built."""
+    words, i = [], 0
+    while i < len(c.words):
+        word = c.words[i]
+        if word in ("-MF", "-MT", "-MQ"):
+            i += 2
+            continue
+        if word in ("-MD", "-MMD", "-MP"):
+            i += 1
+            continue
+        if word == "-Xclang" and i + 1 < len(c.words) and c.words[i + 1] == "-emit-pch":
+            i += 2
+            continue
+        if word == "-Xclang" and i + 3 < len(c.words) and c.words[i + 1] == "-include-pch" \
+                and not os.path.exists(os.path.join(c.directory, c.words[i + 3])):
+            i += 4
+            continue
+        words.append(word)
+        i += 1
+    return words
+
+
+def _scanner(compiles):
+    """clang's dependency scanner beside the compiler of the compiles, when that is clang."""
+    compilers = {os.path.realpath(shutil.which(c.words[0]) or c.words[0]) for c in compiles}
+    if len(compilers) != 1:
+        return None
+    compiler = compilers.pop()
+    scanner = os.path.join(os.path.dirname(compiler), "clang-scan-deps")
+    if os.path.basename(compiler).startswith("clang") and os.access(scanner, os.X_OK):
+        return scanner
+    return None
+
+
+def _make_rules(text):
+    """The rules of make's dependency format: {target: [file]}."""
+    rules = {}
+    for line in text.replace("\\\n", " ").splitlines():
+        m = re.match(r"((?:\\.|[^:\\])+):(.*)$", line)
+        if m:
+            rules[m.group(1).strip()] = [re.sub(r"\\(.)", r"\1", p).replace("$$", "$")
+                                         for p in re.findall(r"(?:\\.|[^\s\\])+", m.group(2))]
+    return rules
+
+
+def _first_error(message):
+    lines = message.strip().splitlines()
+    return next((line for line in lines if "error:" in line), lines[0] if lines else "(no message)")
+
+
+def _ask_scanner(model, scanner, compiles):
+    """What the compiler reads for each object, from clang's dependency scanner preprocessing every
+    compile command fully (its faster mode skips digraph directives)."""
+    if not compiles:
+        return []
+    with tempfile.TemporaryDirectory(prefix="kelvaro-layers-scan-") as scratch:
+        database = os.path.join(scratch, "compile_commands.json")
+        with open(database, "w") as f:
+            json.dump([{"directory": c.directory, "arguments": _preprocessing(c) + ["-w"],
+                        "file": c.file} for c in compiles], f)
+        done = subprocess.run([scanner, "-compilation-database=" + database, "-mode=preprocess",
+                               "-format=make", "-j", str(os.cpu_count() or 1)], capture_output=True)
+    rules = _make_rules(done.stdout.decode("utf-8", "surrogateescape"))
+    errors = {}
+    for part in done.stderr.decode("utf-8", "replace").split("Error while scanning dependencies for ")[1:]:
+        name, _, message = part.partition(":\n")
+        errors[os.path.realpath(name.strip())] = _first_error(message)
+    answers = []
+    for c in compiles:
+        paths = rules.get(_value_of(c.words, "-o"))
+        if paths is None:
+            source = os.path.realpath(os.path.join(c.directory, c.file))
+            answers.append((set(), errors.get(source, "the scanner reported nothing for it")))
+            continue
+        answers.append(({n for n in (model.node_of(p, c.directory) for p in paths) if n is not None}, ""))
+    return answers
+
+
+def _ask_compiler(model, c):
+    """What the compiler reads for an object: its compile command, preprocessing only, with its
+    dependencies written out (-M; a header it cannot find is listed by name, -MG)."""
+    words = [word for word in _preprocessing(c) if word != "-c"]
+    if "-o" in words:
+        del words[words.index("-o"):words.index("-o") + 2]
+    done = subprocess.run(words + ["-M", "-MG", "-w"], cwd=c.directory, capture_output=True)
+    if done.returncode != 0:
+        return set(), _first_error(done.stderr.decode("utf-8", "replace"))
+    paths = next(iter(_make_rules(done.stdout.decode("utf-8", "surrogateescape")).values()), [])
+    return {n for n in (model.node_of(p, c.directory) for p in paths) if n is not None}, ""
+
+
+# ------------------------------------------------------------------------------- include folders
+
+# Options that add include folders or move where headers are looked for. The check reads -I and
+# -isystem; any other is refused. Longer spellings first: an option is also written joined to its
+# folder.
+_FOLDER_OPTIONS = ("--include-directory-after", "--include-directory", "--include-prefix",
+                   "--include-with-prefix-after", "--include-with-prefix-before", "--include-with-prefix",
+                   "--sysroot", "--system-header-prefix", "-iframeworkwithsysroot", "-iframework",
+                   "-iwithprefixbefore", "-iwithprefix", "-iwithsysroot", "-isystem-after", "-isystem",
+                   "-isysroot", "-iquote", "-idirafter", "-iprefix", "-ivfsoverlay", "-cxx-isystem",
+                   "-I", "-F")
+_FORCED_OPTIONS = ("-include-pch", "-include", "-imacros")
+_VALUED = ("-o", "-MF", "-MT", "-MQ", "-x", "-D", "-U", "-Xlinker", "-Xassembler", "-target", "-arch")
+
+
+def _folder_option(word):
+    """(option, folder or None when it is the next word) of a word naming an include folder."""
+    for option in _FOLDER_OPTIONS:
+        if word == option:
+            return option, None
+        if word.startswith(option + "=") and option.startswith("--"):
+            return option, word[len(option) + 1:]
+        if word.startswith(option) and not option.startswith("--"):
+            return option, word[len(option):]
+    return None
+
+
+def read_options(words):
+    """The include folders, forced headers and unreadable options of a compile command:
+    ([(option, folder, as written)], [(option, header)], [refused option])."""
+    folders, forced, refused = [], [], []
+    i = 1
+    while i < len(words):
+        word = words[i]
+        if word in _VALUED:
+            i += 2
+            continue
+        if word.startswith("@"):
+            refused.append(f"{word}, a response file")
+        elif word in ("-Xclang", "-Xpreprocessor") and i + 1 < len(words):
+            passed = words[i + 1]
+            if passed in _FORCED_OPTIONS and i + 3 < len(words) and words[i + 2] == word:
+                forced.append((passed, words[i + 3]))
+                i += 4
+                continue
+            if _folder_option(passed) or passed.startswith("@"):
+                refused.append(f"{word} {passed}, passed past the driver")
+            i += 2
+            continue
+        elif word.startswith("-Wp,"):
+            if any(_folder_option(part) or part in _FORCED_OPTIONS for part in word[4:].split(",")):
+                refused.append(f"{word}, passed past the driver")
+        elif word in _FORCED_OPTIONS and i + 1 < len(words):
+            forced.append((word, words[i + 1]))
+            i += 2
+            continue
+        else:
+            found = _folder_option(word)
+            if found:
+                option, folder = found
+                written = word
+                if folder is None and i + 1 < len(words):
+                    folder = words[i + 1]
+                    written = f"{word} {folder}"
+                    i += 1
+                folders.append((option, folder, written))
+        i += 1
+    return folders, forced, refused
+
+
 # ------------------------------------------------------------------------------------------- check
 
 @dataclass
@@ -292,202 +732,333 @@ class Use:
     where: str  # file:line, or the target
 
 
-_includes_seen = {}
-
-
-def includes_of(root, path):
-    """The includes of a file: (line, what it names, quoted) each, quoted None for one that names no
-    header. Kept by the file's text, as the case table reads the same files in many copies."""
-    with open(os.path.join(root, path), "rb") as f:
-        text = f.read()
-    if text in _includes_seen:
-        return _includes_seen[text]
-    found = []
-    for m in INCLUDE.finditer(text):
-        line = text.count(b"\n", 0, m.start()) + 1
-        operand = OPERAND.match(m.group(2).strip())
-        if not operand:
-            found.append((line, m.group(0).decode("latin-1").strip(), None))
-            continue
-        quoted = operand.group(2) is not None
-        spelled = (operand.group(2) if quoted else operand.group(3)).decode("utf-8", "replace")
-        found.append((line, spelled, quoted))
-    _includes_seen[text] = found
-    return found
-
-
-def _resolve(files, include_dirs, including, spelled, quoted):
-    """The files of the tree an include can name (`including` None: from a target's compile options)."""
-    if quoted and including is not None:
-        beside = os.path.normpath(os.path.join(os.path.dirname(including), spelled)).replace(os.sep, "/")
-        if beside in files:
-            return [beside]
-    hits = []
-    for folder in include_dirs:
-        candidate = os.path.normpath(os.path.join(folder, spelled)).replace(os.sep, "/")
-        if candidate in files and candidate not in hits:
-            hits.append(candidate)
-    return hits
-
-
-def examine(root, model, files=None):
+def examine(root, model, files=None, table=TABLE):
     """Returns (failures, uses): the refusals as text, and every use of one layer by another."""
-    files = tree_files(root) if files is None else files
-    failures, uses = [], []
+    run = _Examination(root, model, tree_files(root) if files is None else files, table)
+    for step in (run.folders, run.targets, run.include_folders, run.forced_headers, run.includes,
+                 run.compiler_read, run.links):
+        step()
+    return run.failures, run.uses
 
-    def use(user, used, how, where, what):
+
+class _Examination:
+    """The rules applied to one configured tree, step by step (examine)."""
+
+    def __init__(self, root, model, files, table):
+        self.root, self.model, self.files, self.table = root, model, files, table
+        self.failures, self.uses = [], []
+        self.target_layer = {}  # target -> layer
+        self.folders_read = []  # the include folders of the compile commands (nodes), in order
+        self.forced = {}  # object -> [(option, header)] its command puts in it
+        self.forced_nodes = {}  # object -> [node]
+        self.queue = []  # nodes whose directives are to be read
+        self.binaries = set()  # precompiled headers: read by the compiler, no text
+        self.graph = {}  # node -> [node it includes]
+
+    def use(self, user, used, how, where, what):
         if used is None or used is user:
             return
-        uses.append(Use(user.name, used.name, how, where))
+        self.uses.append(Use(user.name, used.name, how, where))
         if not may_use(user, used):
-            failures.append(f"{where}: {what} (layer {used.name}): {user.name} may use only "
-                            + ", ".join((user.name,) + user.uses))
+            self.failures.append(f"{where}: {what} (layer {used.name}): {user.name} may use only "
+                                 + ", ".join((user.name,) + user.uses))
 
-    # Every folder is a layer's; code sits in the layers of code; a symbolic link stays in its layer.
-    unowned = set()
-    real_root = os.path.realpath(root)
-    for path in sorted(files):
-        layer = layer_of(path)
-        if layer is None:
-            parts = path.split("/")
-            folder = "/".join(parts[:2] if parts[0] == "platform" else parts[:1])
-            if folder not in unowned:
-                unowned.add(folder)
-                failures.append(f"{folder}/: a folder of no layer: give it a row in the layer table "
-                                "(scripts/layers.py, docs/ARCHITECTURE.md) or move its files into a layer")
-            continue
-        if not layer.code and is_source(path):
-            failures.append(f"{path}: C or C++ code in {os.path.dirname(path) or 'the top folder'}, "
-                            f"which holds none (layer {layer.name})")
-        if os.path.islink(os.path.join(root, path)):
-            real = os.path.realpath(os.path.join(root, path))
-            inside = real.startswith(real_root + os.sep)
-            pointed = None
-            if inside:
-                named = os.path.relpath(real, real_root).replace(os.sep, "/")
-                pointed = layer_of(named + "/-" if os.path.isdir(real) else named)
-            if pointed is not layer:
-                shown = os.path.relpath(real, real_root) if inside else real
-                failures.append(f"{path}: a link to {shown}, out of its layer ({layer.name}): "
-                                "move the file, do not link it")
+    def exists(self, node):
+        return self.model.file_of(node) is not None if is_built(node) else node in self.files
 
-    # The layer of each target: that of the files it compiles, else that of the folder it is made in.
-    target_layer = {}
-    for name, target in sorted(model.targets.items()):
-        compiled = {layer_of(s) for s in target["sources"] if s is not None and s in files}
-        compiled.discard(None)
-        if len(compiled) > 1:
-            names = ", ".join(sorted(layer.name for layer in compiled))
-            failures.append(f"target {name}: compiles files of several layers ({names}): "
-                            "one target, one layer")
-        if compiled:
-            target_layer[name] = sorted(compiled, key=lambda layer: layer.name)[0]
-        else:
-            target_layer[name] = layer_of(target["folder"] + "/-" if target["folder"] else "-")
-            if target_layer[name] is None:
-                failures.append(f"target {name}: made in {target['folder']}/, a folder of no layer")
-
-    # Includes: of every source, of every file a target compiles or puts in each of its sources (its
-    # compile options, its precompiled header), of every file an include reaches.
-    queue = sorted(p for p in files if is_source(p))
-    for name, target in sorted(model.targets.items()):
-        queue += [s for s in target["sources"] if s is not None and s in files]
-        user = target_layer[name]
-        for how, header, quoted in target["forced"]:
-            hits = [header] if how == "path" and header in files else []
-            if how == "spelled":
-                hits = _resolve(files, model.include_dirs, None, header, quoted)
-            for hit in hits:
-                queue.append(hit)
-                if user is not None:
-                    use(user, layer_of(hit), "include", f"target {name}",
-                        f"puts {hit} in every source (compile options or precompiled header)")
-    seen = set()
-    while queue:
-        path = queue.pop()
-        if path in seen:
-            continue
-        seen.add(path)
-        user = layer_of(path)
-        if user is None or not user.code:
-            continue
-        for line, spelled, quoted in includes_of(root, path):
-            where = f"{path}:{line}"
-            if quoted is None:
-                failures.append(f"{where}: an include the check cannot read ({spelled}): name the header")
+    def folders(self):
+        """Every folder is a layer's; code sits in the layers of code; a symbolic link stays in its
+        layer."""
+        unowned = set()
+        real_root = os.path.realpath(self.root)
+        for path in sorted(self.files):
+            layer = self.table.layer_of(path)
+            if layer is None:
+                parts = path.split("/")
+                folder = "/".join(parts[:2] if parts[0] == "platform" else parts[:1])
+                if folder not in unowned:
+                    unowned.add(folder)
+                    self.failures.append(f"{folder}/: a folder of no layer: give it a row in the layer "
+                                         "table (scripts/layers.py, docs/ARCHITECTURE.md) or move its "
+                                         "files into a layer")
                 continue
-            shown = f'"{spelled}"' if quoted else f"<{spelled}>"
-            if spelled.startswith("/"):
-                failures.append(f"{where}: includes {shown} by an absolute path: include by the "
-                                "layer's folder")
-                continue
-            if ".." in spelled.replace("\\", "/").split("/"):
-                failures.append(f"{where}: includes {shown}, climbing out of its folder: "
-                                "include by the layer's folder")
-                continue
-            for hit in _resolve(files, model.include_dirs, path, spelled, quoted):
-                queue.append(hit)
-                use(user, layer_of(hit), "include", where, f"includes {shown} ({hit})")
+            if not layer.code and is_source(path):
+                self.failures.append(f"{path}: C or C++ code in {os.path.dirname(path) or 'the top folder'}"
+                                     f", which holds none (layer {layer.name})")
+            if os.path.islink(os.path.join(self.root, path)):
+                real = os.path.realpath(os.path.join(self.root, path))
+                inside = real.startswith(real_root + os.sep)
+                pointed = None
+                if inside:
+                    named = os.path.relpath(real, real_root).replace(os.sep, "/")
+                    pointed = self.table.layer_of(named + "/-" if os.path.isdir(real) else named)
+                if pointed is not layer:
+                    shown = os.path.relpath(real, real_root) if inside else real
+                    self.failures.append(f"{path}: a link to {shown}, out of its layer ({layer.name}): "
+                                         "move the file, do not link it")
 
-    # Links: from each target, through interface and imported targets, to the targets of the tree it
-    # reaches; and the build products (objects) of other targets it compiles in.
-    by_label = {}
-    for node_id, label in model.nodes.items():
-        by_label.setdefault(label, node_id)
-    for name in sorted(model.targets):
-        user = target_layer.get(name)
+    def targets(self):
+        """The layer of each target: that of the files it compiles, else that of its folder."""
+        for name, target in sorted(self.model.targets.items()):
+            compiled = {self.table.layer_of(s) for s in target["sources"]
+                        if s is not None and s in self.files}
+            compiled.discard(None)
+            if len(compiled) > 1:
+                names = ", ".join(sorted(layer.name for layer in compiled))
+                self.failures.append(f"target {name}: compiles files of several layers ({names}): "
+                                     "one target, one layer")
+            if compiled:
+                self.target_layer[name] = sorted(compiled, key=lambda layer: layer.name)[0]
+            else:
+                folder = target["folder"]
+                self.target_layer[name] = self.table.layer_of(folder + "/-" if folder else "-")
+                if self.target_layer[name] is None:
+                    self.failures.append(f"target {name}: made in {folder}/, a folder of no layer")
+
+    def include_folders(self):
+        """-I onto what the target may use, -isystem out of the tree; no other option."""
+        for c in self.model.compiles:
+            user = self.target_layer.get(c.target)
+            folders, self.forced[c.output], refused = read_options(c.words)
+            where = f"target {c.target}: compiles with"
+            for option in refused:
+                self.failures.append(f"{where} {option}: the check reads include folders only from -I "
+                                     "and -isystem")
+            for option, folder, written in folders:
+                node = self.model.node_of(folder, c.directory)
+                if node is not None and node not in self.folders_read:
+                    self.folders_read.append(node)
+                refusal = self._refusal(user, option, folder, node)
+                if refusal:
+                    self.failures.append(f"{where} {written}{refusal}")
+
+    def _refusal(self, user, option, folder, node):
+        if option == "-isystem":
+            return "" if node is None else (", in the tree or the build folder: -isystem is for a "
+                                            "package's headers, out of them")
+        if option != "-I" or folder == "-":
+            return ": the check reads include folders only from -I and -isystem"
+        if node is None:
+            return ", out of the tree: a package's headers come in as -isystem (a SYSTEM include folder)"
         if user is None:
-            continue
-        for other in model.targets[name]["products"]:
-            use(user, target_layer.get(other), "link", f"target {name}", f"compiles in what {other} builds")
-        start = by_label.get(name)
-        stack, visited = list(model.edges.get(start, [])), {start}
-        while stack:
-            node_id = stack.pop()
-            if node_id in visited:
+            return ""
+        if is_built(node):
+            owners = [self.table.named(name) for prefix, name in self.table.generated
+                      if (BUILT + prefix).startswith(node.rstrip("/") + "/")]
+            if any(may_use(user, owner) for owner in owners):
+                return ""
+            return f", a folder of the build folder holding no generated header that {user.name} may use"
+        layer = self.table.layer_of(node + "/-" if node else "-")
+        if layer is not None and may_use(user, layer):
+            return ""
+        return (f", a folder of layer {layer.name if layer else 'none'}: {user.name} may use only "
+                + ", ".join((user.name,) + user.uses))
+
+    def resolve(self, including, spelled, quoted):
+        """The files an include can name (`including` None: from a compile command)."""
+        if os.path.isabs(spelled):
+            node = self.model.node_of(spelled)
+            return [node] if node is not None and self.exists(node) else []
+        if quoted and including is not None:
+            if is_built(including):
+                path = self.model.file_of(including)
+                beside = self.model.node_of(os.path.join(os.path.dirname(path), spelled)) if path else None
+            else:
+                beside = os.path.normpath(os.path.join(os.path.dirname(including), spelled))
+            if beside is not None and self.exists(beside.replace(os.sep, "/")):
+                return [beside.replace(os.sep, "/")]
+        hits = []
+        for folder in self.folders_read:
+            if is_built(folder):
+                candidate = BUILT + os.path.normpath(os.path.join(folder[len(BUILT):], spelled))
+            else:
+                candidate = os.path.normpath(os.path.join(folder, spelled))
+            candidate = candidate.replace(os.sep, "/")
+            if self.exists(candidate) and candidate not in hits:
+                hits.append(candidate)
+        return hits
+
+    def forced_headers(self):
+        """What a target puts in each of its sources (-include, a precompiled header) is its include."""
+        puts = set()
+        for c in self.model.compiles:
+            user = self.target_layer.get(c.target)
+            self.forced_nodes[c.output] = []
+            for option, header in self.forced[c.output]:
+                node = self.model.node_of(header, c.directory)
+                hits = [node] if node is not None and self.exists(node) else []
+                if not os.path.isabs(header) and not hits:
+                    hits = self.resolve(None, header, True)
+                self.forced_nodes[c.output] += hits
+                for hit in hits:
+                    if option == "-include-pch":
+                        self.binaries.add(hit)
+                    if user is None or (c.target, hit) in puts:
+                        continue
+                    puts.add((c.target, hit))
+                    owner = self.table.owner(hit)
+                    if owner is None:
+                        self.failures.append(f"target {c.target}: puts {hit} in every source, a file of "
+                                             "the build folder no layer owns")
+                    self.use(user, owner, "include", f"target {c.target}",
+                             f"puts {hit} in every source (compile options or precompiled header)")
+        for name, target in sorted(self.model.targets.items()):
+            user = self.target_layer[name]
+            for how, header, quoted in target["forced"]:
+                hits = [header] if how == "path" and header in self.files else []
+                if how == "spelled":
+                    hits = self.resolve(None, header, quoted)
+                for hit in hits:
+                    self.queue.append(hit)
+                    if user is not None:
+                        self.use(user, self.table.layer_of(hit), "include", f"target {name}",
+                                 f"puts {hit} in every source (compile options or precompiled header)")
+
+    def includes(self):
+        """The directives of every source, of every file a target compiles or puts in its sources, of
+        every file an include reaches and of every file the compiler read."""
+        queue = self.queue + sorted(p for p in self.files if is_source(p))
+        for name, target in sorted(self.model.targets.items()):
+            queue += [s for s in target["sources"] if s is not None and s in self.files]
+        for c in self.model.compiles:
+            queue += sorted(c.reads) + self.forced_nodes[c.output] + ([c.source] if c.source else [])
+        built_sources = {c.source: self.target_layer.get(c.target) for c in self.model.compiles
+                         if c.source is not None and is_built(c.source)}
+        while queue:
+            node = queue.pop()
+            if node in self.graph:
                 continue
-            visited.add(node_id)
-            label = model.nodes.get(node_id, "")
-            if label.startswith("-l") and label[2:] in model.targets:
-                label = label[2:]  # the library by its linker name, found through a -L folder
-            if label in model.targets:
-                use(user, target_layer.get(label), "link", f"target {name}", f"links {label}")
+            self.graph[node] = []
+            if node in self.binaries:
                 continue
-            if _names_the_build(label, model):
-                failures.append(f"target {name}: links {label} by its path: link the target by name")
+            if is_built(node):
+                user = self.table.owner(node) or built_sources.get(node)
+                path = self.model.file_of(node)
+            else:
+                user = self.table.layer_of(node)
+                path = os.path.join(self.root, node)
+                if user is None or not user.code:
+                    continue
+            for line, spelled, quoted in _directives_of(path) if path else ():
+                for hit in self._include(node, user, f"{node}:{line}", spelled, quoted):
+                    self.graph[node].append(hit)
+                    queue.append(hit)
+
+    def _include(self, node, user, where, spelled, quoted):
+        """Judges one include directive; returns the files it names."""
+        if quoted is None:
+            if not is_built(node):
+                self.failures.append(f"{where}: an include the check cannot read ({spelled}): "
+                                     "name the header")
+            return []
+        text = f'"{spelled}"' if quoted else f"<{spelled}>"
+        if not is_built(node) and spelled.startswith("/"):
+            self.failures.append(f"{where}: includes {text} by an absolute path: include by the "
+                                 "layer's folder")
+        elif not is_built(node) and ".." in spelled.replace("\\", "/").split("/"):
+            self.failures.append(f"{where}: includes {text}, climbing out of its folder: include by the "
+                                 "layer's folder")
+        hits = self.resolve(node, spelled, quoted)
+        for hit in hits:
+            if is_built(hit) and self.table.owner(hit) is None:
+                self.failures.append(f"{where}: includes {text} ({hit}), a file of the build folder no "
+                                     "layer owns")
+            elif user is not None:
+                self.use(user, self.table.owner(hit), "include", where, f"includes {text} ({hit})")
+        return hits
+
+    def compiler_read(self):
+        """What the compiler read for each object is what the includes read reach from its source."""
+        for c in self.model.compiles:
+            where = f"{c.source if c.source is not None else c.output} (target {c.target})"
+            if c.error:
+                self.failures.append(f"{where}: the compiler could not read it: {c.error}")
                 continue
-            stack.extend(model.edges.get(node_id, []))
-    return failures, uses
+            reached = set()
+            stack = [n for n in [c.source] + self.forced_nodes[c.output] if n is not None]
+            while stack:
+                node = stack.pop()
+                if node not in reached:
+                    reached.add(node)
+                    stack.extend(self.graph.get(node, ()))
+            user = self.target_layer.get(c.target)
+            for node in sorted(c.reads - reached):
+                owner = self.table.owner(node)
+                if not is_built(node):
+                    self.failures.append(f"{where}: the compiler read {node} (layer "
+                                         f"{owner.name if owner else 'none'}) through an include the "
+                                         "check cannot read: name the header")
+                elif owner is None:
+                    self.failures.append(f"{where}: the compiler read {node}, a file of the build folder "
+                                         "no layer owns")
+                elif user is not None:
+                    # A generated header read through another (a precompiled header's own files).
+                    self.use(user, owner, "include", where, f"reads {node}")
+
+    def links(self):
+        """From each target, through interface and imported targets, to the targets of the tree it
+        reaches; and the build products (objects) of other targets it compiles in."""
+        model = self.model
+        by_label = {}
+        for node_id, label in model.nodes.items():
+            by_label.setdefault(label, node_id)
+        for name in sorted(model.targets):
+            user = self.target_layer.get(name)
+            if user is None:
+                continue
+            for other in model.targets[name]["products"]:
+                self.use(user, self.target_layer.get(other), "link", f"target {name}",
+                         f"compiles in what {other} builds")
+            start = by_label.get(name)
+            stack, visited = list(model.edges.get(start, [])), {start}
+            while stack:
+                node_id = stack.pop()
+                if node_id in visited:
+                    continue
+                visited.add(node_id)
+                label = model.nodes.get(node_id, "")
+                if label.startswith("-l") and label[2:] in model.targets:
+                    label = label[2:]  # the library by its linker name, found through a -L folder
+                if label in model.targets:
+                    self.use(user, self.target_layer.get(label), "link", f"target {name}", f"links {label}")
+                    continue
+                if _names_the_build(label, model):
+                    self.failures.append(f"target {name}: links {label} by its path: link the target by name")
+                    continue
+                stack.extend(model.edges.get(node_id, []))
 
 
 def _names_the_build(label, model):
     if label.startswith("-l") or not os.path.isabs(label):
         return False
     real = os.path.realpath(label)
-    return any(real == p or real.startswith(p + os.sep) for p in model.build_prefixes)
+    return any(real == p or real.startswith(p + os.sep) for p in model.build_roots + (model.source_root,))
 
 
 # ---------------------------------------------------------------------------------------------- main
 
-def check(root, model=None):
-    """The failures of the tree at `root` (configured into a scratch folder unless a model is given)."""
-    if model is None:
-        with tempfile.TemporaryDirectory(prefix="kelvaro-layers-") as scratch:
-            model = configure(root, scratch)
-    return examine(root, model)
+def check(root, build=None, table=TABLE):
+    """The failures and uses of the tree at `root`, configured into a scratch folder like the build
+    folder `build` (whose dependency files are read), and the model read."""
+    with tempfile.TemporaryDirectory(prefix="kelvaro-layers-") as scratch:
+        model = configure(root, scratch, table, build_settings(build) if build else ())
+        compiler_reads(model, build)
+        failures, uses = examine(root, model, table=table)
+    return failures, uses, model
 
 
-def table():
+def table_text(table=TABLE):
     """The layer table as docs/ARCHITECTURE.md shows it."""
+    layers = table.layers
     rows = ["| layer | folders | may include and link, besides itself |", "|---|---|---|"]
-    for layer in LAYERS:
-        shown = []
+    for layer in layers:
+        shown_folders = []
         for folder in layer.folders:
             text = f"`{folder}/`" if folder else "the top folder"
-            inner = [f"`{f}/`" for other in LAYERS if other is not layer for f in other.folders
+            inner = [f"`{f}/`" for other in layers if other is not layer for f in other.folders
                      if folder and f.startswith(folder + "/")]
-            shown.append(text + (" but " + ", ".join(inner) if inner and not layer.exact else ""))
-        folders = " and ".join(shown) + (" themselves" if layer.exact else "")
+            shown_folders.append(text + (" but " + ", ".join(inner) if inner and not layer.exact else ""))
+        folders = " and ".join(shown_folders) + (" themselves" if layer.exact else "")
         if not layer.code:
             uses = "no code" + ("; every layer may link its targets" if layer.open else "")
         elif set(layer.uses) >= set(PRODUCT):
@@ -504,11 +1075,18 @@ def main(argv):
     if args and args[0] in ("--uses", "--table"):
         mode = args.pop(0)[2:]
     if mode == "table":
-        print(table(), end="")
+        print(table_text(), end="")
         return 0
+    build = None
+    if "--build" in args:
+        at = args.index("--build")
+        build = args[at + 1]
+        del args[at:at + 2]
     root = os.path.realpath(args[0] if args else os.path.join(os.path.dirname(__file__), ".."))
+    if build is None and os.path.exists(os.path.join(root, "build", "test", "CMakeCache.txt")):
+        build = os.path.join(root, "build", "test")
     try:
-        failures, uses = check(root)
+        failures, uses, model = check(root, build)
     except CheckError as error:
         print(f"layer check: {error}", file=sys.stderr)
         return 2
@@ -521,6 +1099,10 @@ def main(argv):
             text = ", ".join(f"{u} ({'+'.join(sorted(how))})" for u, how in sorted(used.items()))
             print(f"{user.name}: {text or '-'}")
         return 0
+    asked = sum(1 for c in model.compiles if c.asked)
+    read = (f"what the compiler read for {len(model.compiles)} objects: "
+            f"{len(model.compiles) - asked} from the dependency files of "
+            f"{build or 'no build folder'}, {asked} asked of the compiler")
     if failures:
         print("layer check: what no rule of the layer table allows (scripts/layers.py, "
               "docs/ARCHITECTURE.md section 1):")
@@ -528,8 +1110,10 @@ def main(argv):
             print("  " + failure)
         print("Move what several folders share down (frame/), open another folder's screen by name "
               "through frame/ScreenEntries.h, or change the table and the docs together.")
+        print(f"({read})")
         return 1
-    print(f"layer check: every folder is a layer's and stays within its rule ({len(LAYERS)} layers)")
+    print(f"layer check: every folder is a layer's and stays within its rule ({len(LAYERS)} layers; "
+          f"{read})")
     return 0
 
 

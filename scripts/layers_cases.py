@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The layer check's own cases: each a change to a copy of the tree (hard links but for the files it
-changes) and the verdict scripts/layers.py must give on it. A case that changes a CMake file is
-configured on its own; the others share the configure of the unchanged copy.
+"""The layer check's own cases: each a change to a copy of a small tree of its own
+(tests/support/layer_tree: a few files in each layer of FIXTURE below, its own CMake files) and the
+verdict scripts/layers.py must give on it. Every copy is configured, and what the compiler reads for
+each of its objects asked of the compiler. The check of the real tree is scripts/layers.sh.
 
   scripts/layers_cases.py [source root] [-k part of a case's name]
 
@@ -20,6 +21,38 @@ from dataclasses import dataclass
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import layers  # noqa: E402
+
+FIXTURE_FOLDER = os.path.join("tests", "support", "layer_tree")
+
+# The small tree's table: the product's layers, each with a file or two, and the header records'
+# CMake file writes into its build folder.
+_SCREEN = ("frame", "net", "core", "state", "records", "kits", "media", "ui", "gfx", "base")
+_PRODUCT = ("base", "gfx", "ui", "host", "media", "kits", "records", "state", "core", "net", "frame",
+            "browse", "account", "resume", "employer", "app", "service")
+FIXTURE = layers.Table((
+    layers.Layer("base", ("platform/base",), ()),
+    layers.Layer("gfx", ("platform/gfx",), ("base",)),
+    layers.Layer("ui", ("platform/ui",), ("gfx", "base")),
+    layers.Layer("host", ("platform/host",), ("ui", "gfx", "base")),
+    layers.Layer("media", ("platform/media",), ("ui", "gfx", "base")),
+    layers.Layer("kits", ("platform/kits",), ("host", "ui", "gfx", "base")),
+    layers.Layer("records", ("records",), ("base",)),
+    layers.Layer("state", ("core/state",), ("records", "base")),
+    layers.Layer("core", ("core",), ("state", "records", "ui", "gfx", "base")),
+    layers.Layer("net", ("net",), ("state", "records", "base")),
+    layers.Layer("frame", ("frame",), _SCREEN[1:]),
+    layers.Layer("browse", ("browse",), _SCREEN),
+    layers.Layer("account", ("account",), _SCREEN),
+    layers.Layer("resume", ("resume",), _SCREEN),
+    layers.Layer("employer", ("employer",), _SCREEN),
+    layers.Layer("app", ("app",), ("browse", "account", "resume", "employer", "host") + _SCREEN),
+    layers.Layer("service", ("service",), ("gfx", "base")),
+    layers.Layer("tests", ("tests",), _PRODUCT),
+    layers.Layer("bench", ("bench",), _PRODUCT + ("tests",)),
+    layers.Layer("tools", ("tools",), _PRODUCT + ("tests",)),
+    layers.Layer("top", ("", "platform"), (), code=False, exact=True, open=True),
+    layers.Layer("docs", ("docs",), (), code=False),
+), generated=(("records/generated/", "records"),))
 
 
 @dataclass
@@ -53,6 +86,13 @@ def inc(header):
     return f'\n#include "{header}"\n'
 
 
+def writes(header, including):
+    """The CMake line that writes a header including another into the folder's generated/ folder of
+    the build folder."""
+    return (f"file(WRITE ${{CMAKE_CURRENT_BINARY_DIR}}/generated/{header} "
+            f'"#include \\"{including}\\"\\n")\n')
+
+
 REFUSED, ALLOWED = "refused", "allowed"
 
 CASES = (
@@ -75,6 +115,10 @@ CASES = (
          (append("net/Reply.cpp", inc("frame/ScreenLoad.h")),), "layer frame): net may"),
     Case("net includes ui", REFUSED,
          (append("net/Reply.cpp", inc("ui/View.h")),), "layer ui): net may"),
+    Case("net includes the views' part of core (core/InitData.h)", REFUSED,
+         (append("net/Reply.cpp", inc("core/InitData.h")),), "layer core): net may"),
+    Case("the shared state includes a view (core/state -> ui)", REFUSED,
+         (append("core/state/Session.cpp", inc("ui/View.h")),), "layer ui): state may"),
     Case("core includes net (up)", REFUSED,
          (append("core/InitData.cpp", inc("net/Reply.h")),), "layer net): core may"),
     Case("records includes core (up)", REFUSED,
@@ -101,6 +145,49 @@ CASES = (
     Case("#include_next reaching sideways", REFUSED,
          (append("resume/SexPair.cpp", '\n#include_next "employer/JobRows.h"\n'),),
          "layer employer): resume"),
+    # Spelled as the preprocessor reads them, or put where no pattern looks: seen as the compiler reads.
+    Case("#/**/include, a comment between # and include (browse -> account)", REFUSED,
+         (append("browse/JobListViewController.cpp", '\n#/**/include "account/LoginViewController.h"\n'),),
+         "layer account): browse may"),
+    Case("%:include, the digraph of # (browse -> account)", REFUSED,
+         (append("browse/JobListViewController.cpp", '\n%:include "account/LoginViewController.h"\n'),),
+         "layer account): browse may"),
+    Case("#inc\\<newline>lude, a directive split by a backslash (browse -> account)", REFUSED,
+         (append("browse/JobListViewController.cpp", '\n#inc\\\nlude "account/LoginViewController.h"\n'),),
+         "layer account): browse may"),
+    Case("a header CMake writes into the build folder (file(WRITE)) including account, its folder "
+         "opened to browse", REFUSED,
+         (append("browse/CMakeLists.txt", writes("Rows.h", "account/AccountRows.h")
+                 + "target_include_directories(browse PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)\n"),
+          append("browse/JobListViewController.cpp", inc("Rows.h"))),
+         "a file of the build folder no layer owns"),
+    Case("--include-directory=<account folder> and #include \"AccountRows.h\" in browse", REFUSED,
+         (append("browse/CMakeLists.txt",
+                 "target_compile_options(browse PRIVATE --include-directory=${CMAKE_SOURCE_DIR}/account)\n"),
+          append("browse/JobListViewController.cpp", inc("AccountRows.h"))),
+         "--include-directory"),
+    Case("a header records writes into its generated folder includes ui", REFUSED,
+         (append("records/CMakeLists.txt", writes("Names.h", "ui/View.h")),
+          append("core/InitData.cpp", inc("Names.h"))),
+         "<build>/records/generated/Names.h:1: includes \"ui/View.h\" (platform/ui/View.h) (layer ui): "
+         "records may"),
+    Case("an include folder of the tree given with -isystem", REFUSED,
+         (append("browse/CMakeLists.txt",
+                 "target_include_directories(browse SYSTEM PRIVATE ${CMAKE_SOURCE_DIR}/frame)\n"),),
+         "-isystem is for a package's headers"),
+    Case("an include folder out of the tree given with -I", REFUSED,
+         (append("browse/CMakeLists.txt",
+                 "target_include_directories(browse PRIVATE ${CMAKE_BINARY_DIR}/..)\n"),),
+         "out of the tree"),
+    Case("an include folder passed past the driver (-Xclang -I)", REFUSED,
+         (append("browse/CMakeLists.txt",
+                 'target_compile_options(browse PRIVATE "SHELL:-Xclang -I${CMAKE_SOURCE_DIR}/frame")\n'),),
+         "passed past the driver"),
+    Case("compile options from a response file (@file)", REFUSED,
+         (add("browse/options.rsp", "-I@TREE@/frame\n"),
+          append("browse/CMakeLists.txt",
+                 "target_compile_options(browse PRIVATE @${CMAKE_CURRENT_SOURCE_DIR}/options.rsp)\n")),
+         "a response file"),
     # Test support is the tests' own.
     Case("product code includes tests/support/ spelled from the top", REFUSED,
          (append("frame/FormRows.cpp", inc("tests/support/StandIn.h")),), "layer tests): frame may"),
@@ -194,6 +281,8 @@ CASES = (
          "target service: links ui"),
     Case("net links gfx", REFUSED,
          (append("net/CMakeLists.txt", "target_link_libraries(net PUBLIC gfx)\n"),), "target net: links gfx"),
+    Case("net links core, and the views through it", REFUSED,
+         (append("net/CMakeLists.txt", "target_link_libraries(net PUBLIC core)\n"),), "target net: links core"),
     Case("a target compiles another folder's source", REFUSED,
          (append("account/CMakeLists.txt",
                  "target_sources(account PRIVATE ${CMAKE_SOURCE_DIR}/browse/DragEndFooter.cpp)\n"),),
@@ -230,12 +319,13 @@ CASES = (
                  inc("frame/ScreenEntries.h") + inc("net/Reply.h") + inc("kits/MapView.h")
                  + inc("media/Player.h")),)),
     Case("down includes spelled from the top (platform/ui/View.h from host)", ALLOWED,
-         (append("platform/host/HeadlessHost.cpp",
+         (append("platform/host/WindowHost.cpp",
                  inc("platform/ui/View.h") + inc("platform/base/Clock.h")),)),
     Case("a system header named like a layer (<net/if.h> in base)", ALLOWED,
-         (append("platform/base/Http.cpp", "\n#include <net/if.h>\n"),)),
+         (append("platform/base/Clock.cpp", "\n#include <net/if.h>\n"),)),
     Case("an include in a comment", ALLOWED,
-         (append("browse/JobListViewController.cpp", '\n// #include "account/LoginViewController.h"\n'),)),
+         (append("browse/JobListViewController.cpp", '\n// #include "account/LoginViewController.h"\n'
+                 '/*\n#include "account/LoginViewController.h"\n*/\n'),)),
     Case("a header beside its source, by its bare name", ALLOWED,
          (append("employer/ManageViewController.cpp", inc("JobRows.h")),)),
     Case("a new sub-folder of frame used by two screen folders", ALLOWED,
@@ -264,20 +354,13 @@ CASES = (
                  "add_library(app_screens INTERFACE)\n"
                  "target_link_libraries(app_screens INTERFACE browse account resume employer)\n"
                  "target_link_libraries(app PUBLIC app_screens)\n"),)),
+    Case("a header records writes into its generated folder, included from net", ALLOWED,
+         (append("records/CMakeLists.txt", writes("Names.h", "base/Clock.h")),
+          append("net/Reply.cpp", inc("Names.h")))),
+    Case("a package's include folder given with -isystem", ALLOWED,
+         (append("browse/CMakeLists.txt",
+                 "target_include_directories(browse SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/../package)\n"),)),
 )
-
-
-def _copy_tree(root, files, into):
-    for path in files:
-        source, target = os.path.join(root, path), os.path.join(into, path)
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        if os.path.islink(source):
-            os.symlink(os.readlink(source), target)
-            continue
-        try:
-            os.link(source, target)
-        except OSError:
-            shutil.copy2(source, target)
 
 
 def _apply(tree, edits):
@@ -289,7 +372,7 @@ def _apply(tree, edits):
             if not os.path.islink(full):
                 with open(full, encoding="utf-8") as f:
                     old = f.read()
-            os.unlink(full)  # a hard link to the real tree: write a file of its own
+            os.unlink(full)
         os.makedirs(os.path.dirname(full), exist_ok=True)
         if isinstance(edit, str):
             os.symlink(edit, full)
@@ -300,7 +383,7 @@ def _apply(tree, edits):
 
 def _seed(pristine, here):
     """Starts the build folder of a case from the unchanged copy's cache (its paths moved over), so
-    that its configure skips finding the compilers and the packages again."""
+    that its configure skips finding the compiler again."""
     source = os.path.join(here, "build")
     os.makedirs(source, exist_ok=True)
     with open(os.path.join(pristine, "build", "CMakeCache.txt"), encoding="utf-8") as f:
@@ -319,27 +402,27 @@ def _seed(pristine, here):
                                  os.path.join(source, "CMakeFiles", version))
 
 
-def _touches_cmake(case):
-    return any(os.path.basename(p) == "CMakeLists.txt" or p.endswith(".cmake") for p, _ in case.edits)
+def verdict_of(tree, here):
+    """The check's failures on the tree at `tree`, configured into `here`."""
+    model = layers.configure(tree, here, FIXTURE)
+    layers.compiler_reads(model)
+    failures, _ = layers.examine(tree, model, layers.tree_files(tree), FIXTURE)
+    return failures
 
 
-def _run(index, root, files, scratch, shared_model):
+def _run(index, fixture, scratch):
     case = CASES[index]
-    tree = os.path.join(scratch, f"case{index}", "tree")
-    _copy_tree(root, files, tree)
+    here = os.path.join(scratch, f"case{index}")
+    tree = os.path.join(here, "tree")
+    shutil.copytree(fixture, tree, symlinks=True)
     _apply(tree, case.edits)
     try:
-        if _touches_cmake(case):
-            _seed(os.path.join(scratch, "pristine"), os.path.join(scratch, f"case{index}"))
-            model = layers.configure(tree, os.path.join(scratch, f"case{index}"))
-        else:
-            model = shared_model
-        # The files git would list in the copy: the tree's and those the case adds.
-        failures, _ = layers.examine(tree, model, set(files) | {path for path, _ in case.edits})
+        _seed(os.path.join(scratch, "pristine"), here)
+        failures = verdict_of(tree, here)
     except layers.CheckError as error:
         return False, [f"the check could not run: {error}"]
     finally:
-        shutil.rmtree(os.path.join(scratch, f"case{index}"), ignore_errors=True)
+        shutil.rmtree(here, ignore_errors=True)
     if case.verdict == ALLOWED:
         return not failures, failures
     return bool(failures) and any(case.says in f for f in failures), failures
@@ -357,37 +440,32 @@ def main(argv):
     problems = 0
 
     with open(os.path.join(root, "docs", "ARCHITECTURE.md"), encoding="utf-8") as f:
-        if layers.table() not in f.read():
+        if layers.table_text() not in f.read():
             print("FAIL docs/ARCHITECTURE.md does not show the layer table as the check holds it; "
                   "put the output of scripts/layers.py --table there")
             problems += 1
 
     cases = [i for i, c in enumerate(CASES) if only is None or only in c.name]
-    files = layers.tree_files(root)
+    fixture = os.path.join(root, FIXTURE_FOLDER)
     with tempfile.TemporaryDirectory(prefix="kelvaro-layer-cases-") as scratch:
         pristine = os.path.join(scratch, "pristine")
-        _copy_tree(root, files, os.path.join(pristine, "tree"))
+        shutil.copytree(fixture, os.path.join(pristine, "tree"), symlinks=True)
         try:
-            shared = layers.configure(os.path.join(pristine, "tree"), pristine)
-            # Reads every file once here; the cases' processes start with what it read.
-            failures, _ = layers.examine(os.path.join(pristine, "tree"), shared, files)
+            failures = verdict_of(os.path.join(pristine, "tree"), pristine)
         except layers.CheckError as error:
             failures = [str(error)]
         if failures:
-            print("FAIL the unchanged tree does not pass, so no case can tell:")
+            print(f"FAIL the unchanged {FIXTURE_FOLDER} does not pass, so no case can tell:")
             for failure in failures:
                 print("        " + failure)
             return 1
         workers = min(4, os.cpu_count() or 1)
         context = multiprocessing.get_context("fork")
         with concurrent.futures.ProcessPoolExecutor(max_workers=workers, mp_context=context) as pool:
-            # The cases that configure go first: they take the longest.
-            order = sorted(cases, key=lambda i: not _touches_cmake(CASES[i]))
-            runs = {i: pool.submit(_run, i, root, files, scratch, shared) for i in order}
+            runs = {i: pool.submit(_run, i, fixture, scratch) for i in cases}
             for i in cases:
-                run = runs[i]
                 case = CASES[i]
-                passed, failures = run.result()
+                passed, failures = runs[i].result()
                 if passed:
                     print(f"ok    {case.verdict:8} {case.name}")
                     continue

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "service/Allowances.h"
 #include "service/Rows.h"
 #include "service/Service.h"
 
@@ -83,6 +84,15 @@ std::optional<Member> memberByLogin(SQLite::Database& db, const std::string& nam
     return std::nullopt;
 }
 
+Member provenMember(Call& call, const std::string& name, const std::string& password) {
+    if (characters(name) > kLongestLoginName) refuse("用户名或密码错误");
+    auto member = memberByLogin(call.db, name);
+    if (!member) call.service.passwords().verifyUnknown(name, password);
+    if (!member || !call.service.passwords().verify(member->uid, member->password, password))
+        refuse("用户名或密码错误");
+    return *member;
+}
+
 base::Json memberObject(Call& call, const Member& m) {
     base::Json member;
     member["uid"] = m.uid;
@@ -155,9 +165,11 @@ std::string sendCode(Call& call, const std::string& purpose, const std::string& 
     toAddress.executeStep();
     if (toAddress.getColumn(0).getInt64() >= call.config.smsPerAddressHour)
         refuse("验证码发送次数过多，请一小时后再试");
-    if (!call.client.empty()) {
+    // The client is its IPv4 address or the /64 network of its IPv6 address, as in every other limit.
+    const std::string client = clientNetwork(call.client);
+    if (!client.empty()) {
         Query fromClient(call.db, "SELECT COUNT(*) FROM code WHERE client = ? AND sent > ?");
-        fromClient.bind(1, call.client);
+        fromClient.bind(1, client);
         fromClient.bind(2, call.now - 3600);
         fromClient.executeStep();
         if (fromClient.getColumn(0).getInt64() >= call.config.smsPerClientHour)
@@ -178,11 +190,11 @@ std::string sendCode(Call& call, const std::string& purpose, const std::string& 
     insert.bind(4, uid);
     insert.bind(5, codeDigest(call, address, code));
     insert.bind(6, call.now);
-    insert.bind(7, call.client);
+    insert.bind(7, client);
     insert.bind(8, holder);
     insert.exec();
     // The log is where a code is "sent": it goes out at once, as a message would.
-    call.service.log().privateLine(Service::codeLinePrefix(address) + code);
+    call.service.log().line(Service::codeLinePrefix(address) + code);
     call.service.log().flush();
     return code;
 }

@@ -24,6 +24,11 @@ std::optional<Member> memberByUid(SQLite::Database& db, int64_t uid);
 // member of that mobile number.
 std::optional<Member> memberByLogin(SQLite::Database& db, const std::string& name);
 
+// The member a login by name (as memberByLogin finds it) and password proves; refused with
+// "用户名或密码错误" otherwise. A name no member has is checked as a member's would be (the same work,
+// counted as a wrong password of that name); one longer than any member's is refused at once.
+Member provenMember(Call& call, const std::string& name, const std::string& password);
+
 // The login reply's member object, with the member's access key in `userpwd`.
 base::Json memberObject(Call& call, const Member& member);
 

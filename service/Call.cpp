@@ -133,6 +133,7 @@ static bool passwordHolds(Call& call, const Member& member, const std::string& g
 Member Call::authenticate(Who who, std::string_view passwordField) {
     const auto username = text("username");
     if (!username) refuse("请先登录");
+    if (characters(*username) > kLongestLoginName) refuse("用户名或密码错误，请重新登录");
     auto member = memberWhere(db, "username = ?", *username);
     if (!member) {
         // Checked as a member's password would be, so the answer tells no name apart.
@@ -187,10 +188,23 @@ void Call::openSession(int64_t uid) {
     login.bind(2, uid);
     login.exec();
     setCookies.push_back("KVSID=" + id + "; Path=/; HttpOnly; SameSite=Lax");
+    // Sessions do not pile up. A member keeps its newest ones; a session idle past its lifetime stays a
+    // day more (a logout with it still takes the member's access keys along) and then goes, a few at
+    // each login.
+    Query older(db,
+                "DELETE FROM session WHERE uid = ?1 AND id NOT IN (SELECT id FROM session WHERE uid = ?1 "
+                "ORDER BY last_used DESC, rowid DESC LIMIT ?2)");
+    older.bind(1, uid);
+    older.bind(2, std::max(1, config.sessionsPerMember));
+    older.exec();
+    Query expired(db,
+                  "DELETE FROM session WHERE id IN (SELECT id FROM session WHERE last_used < ? LIMIT 64)");
+    expired.bind(1, now - config.sessionTtl - 86400);
+    expired.exec();
 }
 
 void Call::endSessions(int64_t uid) {
-    Query end(db, "UPDATE session SET ended = 1 WHERE uid = ?");
+    Query end(db, "DELETE FROM session WHERE uid = ?");
     end.bind(1, uid);
     end.exec();
 }

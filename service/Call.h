@@ -44,6 +44,10 @@ struct Member {
     std::string photo, logo;  // relative file paths
     int64_t keyGen = 0;       // renewed at logout: access keys of earlier generations are refused
 };
+// The longest name a member logs in by: an e-mail address may have 100 characters, a user name 20, a
+// mobile number 11. A longer name is no member's, and is refused before anything is counted.
+constexpr size_t kLongestLoginName = 100;
+
 // The member of the first row of `member` that `where` selects (SQL with one ? for `value`); none when
 // no row does.
 std::optional<Member> memberWhere(SQLite::Database& db, std::string_view where, const std::string& value);

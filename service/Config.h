@@ -17,7 +17,9 @@ struct Config {
     std::filesystem::path dataDir;  // kelvaro.db, files/, service.log, secret.key, provider.*
 
     int64_t sessionTtl = 7200;  // seconds a session lives without use
-    std::string smsCode;        // a fixed code; empty: random six digits
+    // Sessions one member keeps: a login beyond them ends those used longest ago.
+    int sessionsPerMember = 20;
+    std::string smsCode;  // a fixed code; empty: random six digits
     int64_t smsTtl = 600;
     int64_t smsResend = 60;
     // Codes sent in an hour to one address, and to all addresses at the request of one client.
@@ -41,6 +43,13 @@ struct Config {
     int jobsPerCompanyHour = 50;
     int jobsPerAddressHour = 100;
     int postsPerAddressHour = 20;  // micro job posts and micro resumes together
+    // Resumes a company, and the companies of one client address together, may download in a day.
+    int downloadsPerCompanyDay = 50;
+    int downloadsPerAddressDay = 100;
+    // Remarks a company may make in an hour, and site messages its remarks may send one applicant in a
+    // day.
+    int remarksPerCompanyHour = 100;
+    int remarksPerApplicantDay = 10;
     std::string weiboPath = "/2/users/show.json";
 
     // Argon2id cost; tests use the library's minimum.
@@ -56,6 +65,9 @@ struct Config {
     int loginFailures = 5;
     int clientFailures = 20;
     int64_t loginDelayCap = 300;
+    // Entries each limit on wrong passwords and new members keeps at most, each of a fixed size whatever
+    // its key; beyond them the quietest are forgotten.
+    int limitRecords = 100000;
     // Seconds a verified password reset may be finished in.
     int64_t resetSeconds = 600;
     // ---- new members and outside accounts
@@ -88,10 +100,16 @@ struct Config {
     // Threads that receive and send for every connection; 0: by the processors.
     int ioThreads = 0;
 
-    bool seed = true;         // fill the demo data into a new store
-    int seedScale = 1;        // seed this many copies of the companies, jobs, persons and resumes
-    bool logToStderr = true;  // every log line also goes to standard error
-    bool verbose = false;     // log the fields of each request too
+    bool seed = true;   // fill the demo data into a new store
+    int seedScale = 1;  // seed this many copies of the companies, jobs, persons and resumes
+    // Standard error gets what a person starting the service needs: the start, the seeding, where it
+    // listens and the errors; the lines of requests go to service.log only.
+    bool logToStderr = true;
+    bool verbose = false;  // log the fields of each request too
+    // service.log is started anew once it passes logBytes, the earlier ones kept as service.log.1 (the
+    // newest) to service.log.<logFiles>.
+    int64_t logBytes = 16ll * 1024 * 1024;
+    int logFiles = 3;
 
     // Seconds since 1970; empty: the real clock.
     std::function<int64_t()> clock;

@@ -1,7 +1,6 @@
 #include "service/Credentials.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include <sodium.h>
 
 #include <algorithm>
 
@@ -24,22 +23,24 @@ std::string waitMessage(const std::string& subject, int64_t seconds) {
 
 }  // namespace
 
-std::string clientNetwork(const std::string& address) {
-    in6_addr v6{};
-    if (address.find(':') == std::string::npos || ::inet_pton(AF_INET6, address.c_str(), &v6) != 1)
-        return address;
-    if (IN6_IS_ADDR_V4MAPPED(&v6)) {
-        char text[INET_ADDRSTRLEN];
-        ::inet_ntop(AF_INET, v6.s6_addr + 12, text, sizeof text);
-        return text;
-    }
-    std::fill(v6.s6_addr + 8, v6.s6_addr + 16, 0);
-    char text[INET6_ADDRSTRLEN];
-    ::inet_ntop(AF_INET6, &v6, text, sizeof text);
-    return std::string(text) + "/64";
+std::array<unsigned char, 16> recordKey(std::string_view text, const std::array<unsigned char, 32>& secret) {
+    std::array<unsigned char, 16> key{};
+    crypto_generichash(key.data(), key.size(), reinterpret_cast<const unsigned char*>(text.data()),
+                       text.size(), secret.data(), secret.size());
+    return key;
 }
 
-Credentials::Credentials(const Config& config) : config_(config) {}
+std::array<unsigned char, 32> recordSecret() {
+    std::array<unsigned char, 32> secret{};
+    randombytes_buf(secret.data(), secret.size());
+    return secret;
+}
+
+Credentials::Credentials(const Config& config)
+    : config_(config),
+      subjects_(static_cast<size_t>(config.limitRecords)),
+      clients_(static_cast<size_t>(config.limitRecords)),
+      newMembers_(static_cast<size_t>(config.limitRecords)) {}
 
 int64_t Credentials::wait(const Failures* failures, int threshold, int64_t now) const {
     if (!failures || failures->count < threshold) return 0;
@@ -61,14 +62,8 @@ void Credentials::takeBack(Failures& failures, const Failures& before, int64_t n
     if (failures.last == now && failures.count == before.count) failures.last = before.last;
 }
 
-void Credentials::sweep(int64_t now) {
-    if (subjects_.size() + clients_.size() < sweepAt_) return;
-    const int64_t forgotten = 2 * config_.loginDelayCap;
-    for (auto it = subjects_.begin(); it != subjects_.end();)
-        it = now - it->second.last > forgotten ? subjects_.erase(it) : std::next(it);
-    for (auto it = clients_.begin(); it != clients_.end();)
-        it = now - it->second.last > forgotten ? clients_.erase(it) : std::next(it);
-    sweepAt_ = std::max<size_t>(4096, 2 * (subjects_.size() + clients_.size()));
+bool Credentials::forgotten(const Failures& failures, int64_t now) const {
+    return now - failures.last > 2 * config_.loginDelayCap;
 }
 
 std::optional<std::string> Credentials::settle(Passwords& passwords, const PasswordWork& needed,
@@ -79,37 +74,36 @@ std::optional<std::string> Credentials::settle(Passwords& passwords, const Passw
         return std::nullopt;
     }
     const int64_t now = config_.now();
-    const auto key = std::make_pair(needed.subject, client);
+    const auto subjectKey = subjects_.key(client + '\n' + needed.subject);
+    const auto clientKey = clients_.key(client);
+    const auto stale = [&](const Failures& failures) { return forgotten(failures, now); };
     Failures subjectBefore, clientBefore;
     {
         std::lock_guard lock(mutex_);
-        const auto subject = subjects_.find(key);
-        const auto address = client.empty() ? clients_.end() : clients_.find(client);
-        const int64_t longest = std::max(
-            wait(subject == subjects_.end() ? nullptr : &subject->second, config_.loginFailures, now),
-            wait(address == clients_.end() ? nullptr : &address->second, config_.clientFailures, now));
+        const int64_t longest =
+            std::max(wait(subjects_.find(subjectKey), config_.loginFailures, now),
+                     wait(client.empty() ? nullptr : clients_.find(clientKey), config_.clientFailures, now));
         if (longest > 0) return waitMessage(needed.subject, longest);
-        sweep(now);
-        Failures& counted = subjects_[key];
+        Failures& counted = subjects_.at(subjectKey, stale);
         subjectBefore = counted;
         failed(counted, now);
         if (!client.empty()) {
-            Failures& fromClient = clients_[client];
+            Failures& fromClient = clients_.at(clientKey, stale);
             clientBefore = fromClient;
             failed(fromClient, now);
         }
     }
     auto takeBackTry = [&](bool clearSubject) {
         std::lock_guard lock(mutex_);
-        if (const auto subject = subjects_.find(key); subject != subjects_.end()) {
+        if (Failures* subject = subjects_.find(subjectKey)) {
             if (clearSubject) {
-                subjects_.erase(subject);
+                subjects_.erase(subjectKey);
             } else {
-                takeBack(subject->second, subjectBefore, now);
+                takeBack(*subject, subjectBefore, now);
             }
         }
-        if (const auto address = clients_.find(client); !client.empty() && address != clients_.end())
-            takeBack(address->second, clientBefore, now);
+        if (Failures* address = client.empty() ? nullptr : clients_.find(clientKey))
+            takeBack(*address, clientBefore, now);
     };
     if (characters(needed.password) > kLongestPassword) {
         passwords.prepareVerdict(needed, false);
@@ -127,23 +121,25 @@ bool Credentials::mayAddMember(const std::string& peer) {
     if (peer.empty()) return true;
     const int64_t now = config_.now();
     std::lock_guard lock(mutex_);
-    const auto found = newMembers_.find(clientNetwork(peer));
-    if (found == newMembers_.end()) return true;
-    std::erase_if(found->second, [&](int64_t made) { return now - made >= 3600; });
-    return static_cast<int>(found->second.size()) < config_.membersPerClientHour;
+    std::vector<int64_t>* times = newMembers_.find(newMembers_.key(clientNetwork(peer)));
+    if (!times) return true;
+    std::erase_if(*times, [&](int64_t made) { return now - made >= 3600; });
+    return static_cast<int>(times->size()) < config_.membersPerClientHour;
 }
 
 void Credentials::memberAdded(const std::string& peer) {
     if (peer.empty()) return;
     const int64_t now = config_.now();
     std::lock_guard lock(mutex_);
-    if (newMembers_.size() >= newMembersSweepAt_) {
-        std::erase_if(newMembers_, [&](const auto& entry) {
-            return entry.second.empty() || now - entry.second.back() >= 3600;
-        });
-        newMembersSweepAt_ = std::max<size_t>(4096, 2 * newMembers_.size());
-    }
-    newMembers_[clientNetwork(peer)].push_back(now);
+    auto& times = newMembers_.at(newMembers_.key(clientNetwork(peer)),
+                                 [&](const auto& made) { return made.empty() || now - made.back() >= 3600; });
+    std::erase_if(times, [&](int64_t made) { return now - made >= 3600; });
+    times.push_back(now);
+}
+
+size_t Credentials::records() {
+    std::lock_guard lock(mutex_);
+    return subjects_.size() + clients_.size() + newMembers_.size();
 }
 
 }  // namespace service

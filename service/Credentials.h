@@ -1,12 +1,17 @@
 #pragma once
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "service/Allowances.h"
 #include "service/Config.h"
 
 namespace service {
@@ -24,9 +29,72 @@ struct PasswordWork {
     std::string password;
 };
 
-// The client an IP address belongs to, as the limits count it: an IPv4 address as it is, an IPv6 one
-// by its /64 network ("2001:db8:1:2::/64"), where one host has every address to choose from.
-std::string clientNetwork(const std::string& address);
+// What a limit remembers of each key it counts (an account, a client address): kept under a keyed
+// digest of the key, so that an entry takes the same memory whatever the key's length, and at most
+// `limit` entries. When a new key finds them all taken, the entries `stale` says no longer hold
+// anyone up are forgotten, and then, while more than three quarters are left, those used longest ago.
+// Not thread-safe: its owner keeps it under a lock.
+template <class Value>
+class Records {
+  public:
+    using Key = std::array<unsigned char, 16>;
+    explicit Records(size_t limit);
+    Key key(std::string_view text) const;
+    Value* find(const Key& key);
+    // The entry of `key`, made when missing; marked as the one used last.
+    Value& at(const Key& key, const std::function<bool(const Value&)>& stale);
+    void erase(const Key& key) { entries_.erase(key); }
+    size_t size() const { return entries_.size(); }
+
+  private:
+    struct Entry {
+        Value value;
+        uint64_t used = 0;  // when it was used last, in uses of the records
+    };
+    size_t limit_;
+    uint64_t uses_ = 0;
+    std::array<unsigned char, 32> secret_{};
+    std::map<Key, Entry> entries_;
+};
+
+// The keyed digest Records keeps `text` under, and a new random secret for it.
+std::array<unsigned char, 16> recordKey(std::string_view text, const std::array<unsigned char, 32>& secret);
+std::array<unsigned char, 32> recordSecret();
+
+template <class Value>
+Records<Value>::Records(size_t limit) : limit_(std::max<size_t>(limit, 4)), secret_(recordSecret()) {}
+
+template <class Value>
+typename Records<Value>::Key Records<Value>::key(std::string_view text) const {
+    return recordKey(text, secret_);
+}
+
+template <class Value>
+Value* Records<Value>::find(const Key& key) {
+    const auto found = entries_.find(key);
+    return found == entries_.end() ? nullptr : &found->second.value;
+}
+
+template <class Value>
+Value& Records<Value>::at(const Key& key, const std::function<bool(const Value&)>& stale) {
+    if (entries_.size() >= limit_ && !entries_.count(key)) {
+        std::erase_if(entries_, [&](const auto& entry) { return stale(entry.second.value); });
+        if (entries_.size() > limit_ * 3 / 4) {
+            std::vector<uint64_t> used;
+            used.reserve(entries_.size());
+            for (const auto& entry : entries_) used.push_back(entry.second.used);
+            const size_t drop = entries_.size() - limit_ * 3 / 4;
+            std::nth_element(used.begin(), used.begin() + static_cast<std::ptrdiff_t>(drop - 1), used.end());
+            const uint64_t before = used[drop - 1];
+            size_t dropped = 0;
+            std::erase_if(entries_,
+                          [&](const auto& entry) { return entry.second.used <= before && dropped++ < drop; });
+        }
+    }
+    Entry& entry = entries_[key];
+    entry.used = ++uses_;
+    return entry.value;
+}
 
 // The password work a request was found to need under the store lock, done outside it, the limits on
 // wrong passwords and those on new members.
@@ -59,6 +127,9 @@ class Credentials {
     bool mayAddMember(const std::string& peer);
     void memberAdded(const std::string& peer);
 
+    // Test tooling: the entries the limits keep now (each of a fixed size).
+    size_t records();
+
   private:
     struct Failures {
         int count = 0;
@@ -69,16 +140,14 @@ class Credentials {
     void failed(Failures& failures, int64_t now);
     // Takes back a try counted by failed() that turned out right (or was never made).
     static void takeBack(Failures& failures, const Failures& before, int64_t now);
-    // Forgets failures that no longer hold anyone up. Under mutex_.
-    void sweep(int64_t now);
+    // True when the failures no longer hold anyone up.
+    bool forgotten(const Failures& failures, int64_t now) const;
 
     const Config& config_;
     std::mutex mutex_;
-    std::map<std::pair<std::string, std::string>, Failures> subjects_;  // (subject, client)
-    std::map<std::string, Failures> clients_;
-    size_t sweepAt_ = 4096;
-    std::map<std::string, std::vector<int64_t>> newMembers_;  // client -> times of its members this hour
-    size_t newMembersSweepAt_ = 4096;
+    Records<Failures> subjects_;  // (subject, client)
+    Records<Failures> clients_;
+    Records<std::vector<int64_t>> newMembers_;  // client -> times of its members this hour
 };
 
 }  // namespace service

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <fstream>
 #include <memory>
 #include <system_error>
@@ -113,21 +112,6 @@ void serveFile(Service& service, const http::Request& request, std::string_view 
 
 namespace {
 
-// The name an owner's uploads of this second start with, before their "_n" and extension.
-std::string uploadStem(const Call& call, const std::string& folder, int64_t owner) {
-    return "upload/" + folder + "/" + std::to_string(owner) + "_" + std::to_string(call.now);
-}
-
-// The number of a name that starts with the stem (1 for the one without "_n"); 0 for another name.
-int numberOf(const std::string& path, const std::string& stem) {
-    const std::string base = path.substr(0, path.rfind('.'));
-    if (base == stem) return 1;
-    int n = 0;
-    if (base.size() > stem.size() + 1 && base.compare(0, stem.size() + 1, stem + "_") == 0)
-        std::from_chars(base.data() + stem.size() + 1, base.data() + base.size(), n);
-    return n;
-}
-
 // A path the service gave an upload (never a seeded file, never outside files/upload).
 bool isUploaded(const std::string& relative) {
     return relative.rfind("upload/", 0) == 0 && relative.find("..") == std::string::npos;
@@ -146,25 +130,19 @@ bool named(SQLite::Database& db, const std::string& relative) {
 
 }  // namespace
 
-std::string saveUpload(const Call& call, const std::string& folder, int64_t owner, const std::string& ext,
-                       const std::string& bytes, int after) {
-    const std::string stem = uploadStem(call, folder, owner);
-    auto name = [&](int n) { return n <= 1 ? stem + "." + ext : stem + "_" + std::to_string(n) + "." + ext; };
-    const fs::path root = call.config.dataDir / "files";
-    int n = std::max(after, 0) + 1;
-    while (fs::exists(root / name(n))) ++n;
-    writeFileAtomically(root / name(n), bytes);
-    return name(n);
+std::string saveUpload(const Call& call, const std::string& folder, const std::string& ext,
+                       const std::string& bytes) {
+    // 128 random bits: no one finds a file by guessing its name, whatever they know of its owner or
+    // its time.
+    const std::string path = "upload/" + folder + "/" + randomHex(16) + "." + ext;
+    writeFileAtomically(call.config.dataDir / "files" / path, bytes);
+    return path;
 }
 
-std::string replaceUpload(Call& call, const std::string& folder, int64_t owner, const std::string& ext,
+std::string replaceUpload(Call& call, const std::string& folder, const std::string& ext,
                           const std::string& bytes, const std::vector<std::string>& replaced,
                           const std::function<void(const std::string&)>& point) {
-    // A name is never given twice: those the replaced files' names came after in this second are gone.
-    const std::string stem = uploadStem(call, folder, owner);
-    int after = 0;
-    for (const auto& old : replaced) after = std::max(after, numberOf(old, stem));
-    std::string path = saveUpload(call, folder, owner, ext, bytes, after);
+    std::string path = saveUpload(call, folder, ext, bytes);
     try {
         point(path);
     } catch (...) {

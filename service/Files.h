@@ -31,20 +31,19 @@ void keepPrivate(const std::filesystem::path& file, bool create);
 void serveFile(Service& service, const http::Request& request, std::string_view relative,
                http::Response& response);
 
-// Stores uploaded bytes under files/<folder>/<owner>_<seconds>[_n].<ext>, a name the service makes
-// (n above `after`, the number of a name this second already gave, 1 for the one without _n), and
-// gives the relative path.
-std::string saveUpload(const Call& call, const std::string& folder, int64_t owner, const std::string& ext,
-                       const std::string& bytes, int after = 0);
+// Stores uploaded bytes under files/upload/<folder>/<32 random hexadecimal digits>.<ext>, a name no
+// one can guess (the file is served to whoever names it), and gives the relative path. Files stored
+// under the names of earlier services stay where they are.
+std::string saveUpload(const Call& call, const std::string& folder, const std::string& ext,
+                       const std::string& bytes);
 
 // Stores an upload that takes the place of the files in `replaced` (relative paths, "" for none):
-// saves the bytes as saveUpload does, numbered after the replaced files' names so that no address given
-// out this second is given again (the client keeps pictures by address), then `point` makes the rows
-// that showed a replaced file name the new one. Once the request's transaction has ended, whichever of
-// the new and the replaced files no row names is removed: the replaced ones when the change was
-// committed, the new one when it was not. A failure in between leaves a file too many, never a row
-// naming a file that is gone. Gives the new path.
-std::string replaceUpload(Call& call, const std::string& folder, int64_t owner, const std::string& ext,
+// saves the bytes as saveUpload does, under a new name (the client keeps pictures by address), then
+// `point` makes the rows that showed a replaced file name the new one. Once the request's transaction
+// has ended, whichever of the new and the replaced files no row names is removed: the replaced ones
+// when the change was committed, the new one when it was not. A failure in between leaves a file too
+// many, never a row naming a file that is gone. Gives the new path.
+std::string replaceUpload(Call& call, const std::string& folder, const std::string& ext,
                           const std::string& bytes, const std::vector<std::string>& replaced,
                           const std::function<void(const std::string&)>& point);
 

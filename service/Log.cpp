@@ -1,5 +1,6 @@
 #include "service/Log.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 
@@ -10,10 +11,11 @@ namespace service {
 
 namespace fs = std::filesystem;
 
-Log::Log(const fs::path& file, bool toStderr, bool eachLine) : toStderr_(toStderr), eachLine_(eachLine) {
-    // The log holds the codes "sent" and what clients asked: the owner's alone, from its creation.
-    keepPrivate(file, true);
-    file_.open(file, std::ios::app);
+Log::Log(const fs::path& file, bool toStderr, bool eachLine, int64_t maxBytes, int keep)
+    : path_(file), toStderr_(toStderr), eachLine_(eachLine), maxBytes_(maxBytes), keep_(std::max(keep, 0)) {
+    // The kept files hold codes too: the owner's alone, as the log is.
+    for (const fs::path& kept : files(path_)) keepPrivate(kept, false);
+    open();
     if (eachLine_) return;
     writer_ = std::thread([this] {
         std::unique_lock lock(mutex_);
@@ -25,6 +27,41 @@ Log::Log(const fs::path& file, bool toStderr, bool eachLine) : toStderr_(toStder
             lock.lock();
         }
     });
+}
+
+void Log::open() {
+    // The log holds the codes "sent" and what clients asked: the owner's alone, from its creation.
+    keepPrivate(path_, true);
+    file_.open(path_, std::ios::app);
+    std::error_code error;
+    const auto size = fs::file_size(path_, error);
+    size_ = error ? 0 : static_cast<int64_t>(size);
+}
+
+void Log::rotate() {
+    file_.close();
+    std::error_code ignored;
+    const auto kept = [&](int n) { return fs::path(path_.string() + "." + std::to_string(n)); };
+    fs::remove(kept(keep_), ignored);
+    for (int n = keep_ - 1; n >= 1; --n) fs::rename(kept(n), kept(n + 1), ignored);
+    if (keep_ > 0) {
+        fs::rename(path_, kept(1), ignored);
+    } else {
+        fs::remove(path_, ignored);
+    }
+    open();
+}
+
+std::vector<fs::path> Log::files(const fs::path& file) {
+    std::vector<fs::path> found;
+    for (int n = 1;; ++n) {
+        fs::path kept(file.string() + "." + std::to_string(n));
+        if (!fs::exists(kept)) break;
+        found.push_back(std::move(kept));
+    }
+    std::reverse(found.begin(), found.end());
+    if (fs::exists(file)) found.push_back(file);
+    return found;
 }
 
 Log::~Log() {
@@ -69,11 +106,11 @@ std::string Log::escaped(std::string_view text) {
 }
 
 void Log::line(const std::string& text) {
-    add(text, true);
+    add(text, false);
 }
 
-void Log::privateLine(const std::string& text) {
-    add(text, false);
+void Log::notice(const std::string& text) {
+    add(text, true);
 }
 
 void Log::add(const std::string& text, bool everywhere) {
@@ -98,9 +135,13 @@ void Log::flush() {
         lines.swap(pending_);
         shown.swap(pendingStderr_);
     }
-    if (file_ && !lines.empty()) {
-        file_ << lines;
-        file_.flush();
+    if (!lines.empty()) {
+        if (maxBytes_ > 0 && size_ > 0 && size_ + static_cast<int64_t>(lines.size()) > maxBytes_) rotate();
+        if (file_) {
+            file_ << lines;
+            file_.flush();
+            size_ += static_cast<int64_t>(lines.size());
+        }
     }
     if (!shown.empty()) {
         std::cerr << shown;

@@ -88,12 +88,7 @@ void login(Call& call) {
         if (username || password) {
             if (!username) refuse("请输入用户名");
             if (!password) refuse("请输入密码");
-            auto member = memberByLogin(call.db, *username);
-            if (!member) call.service.passwords().verifyUnknown(*username, *password);
-            if (!member || !call.service.passwords().verify(member->uid, member->password, *password)) {
-                refuse("用户名或密码错误");
-            }
-            return loggedIn(call, *member);
+            return loggedIn(call, provenMember(call, *username, *password));
         }
         const auto agency = call.text("agency_id");
         if (!agency) refuse("请输入用户名和密码");
@@ -133,7 +128,7 @@ void loginout(Call& call) {
         session.bind(1, call.sessionKey);
         if (session.executeStep()) members.push_back(session.getColumn(0).getInt64());
         session.reset();
-        Query end(call.db, "UPDATE session SET ended = 1 WHERE id = ?");
+        Query end(call.db, "DELETE FROM session WHERE id = ?");
         end.bind(1, call.sessionKey);
         end.exec();
     }
@@ -245,23 +240,19 @@ void outsideLogin(Call& call, int kind, const char* kindName) {
         const auto username = call.text("username");
         const auto password = call.text("password");
         if (!username || !password) refuse("请输入用户名和密码");
-        auto member = memberByLogin(call.db, *username);
-        if (!member) call.service.passwords().verifyUnknown(*username, *password);
-        if (!member || !call.service.passwords().verify(member->uid, member->password, *password)) {
-            refuse("用户名或密码错误");
-        }
-        if (boundUid && *boundUid != member->uid) refuse("该第三方账号已绑定其他会员");
+        const Member member = provenMember(call, *username, *password);
+        if (boundUid && *boundUid != member.uid) refuse("该第三方账号已绑定其他会员");
         if (!boundUid) {
             Query other(call.db, "SELECT COUNT(*) FROM binding WHERE kind = ? AND uid = ?");
             other.bind(1, kind);
-            other.bind(2, member->uid);
+            other.bind(2, member.uid);
             other.executeStep();
             if (other.getColumn(0).getInt64() > 0) refuse(std::string("该会员已绑定其他") + kindName);
         }
-        bind(member->uid);
-        keepDevice(call, member->uid);
-        call.openSession(member->uid);
-        call.data = outsideMember(call, member->uid);
+        bind(member.uid);
+        keepDevice(call, member.uid);
+        call.openSession(member.uid);
+        call.data = outsideMember(call, member.uid);
         call.message = "绑定成功";
         return;
     }

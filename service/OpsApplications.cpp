@@ -1,5 +1,6 @@
 // Applying for a job, keeping a job, a company downloading and keeping resumes, and the company's
 // remark on an application.
+#include "service/Allowances.h"
 #include "service/Registry.h"
 #include "service/ResumeRows.h"
 #include "service/Rows.h"
@@ -9,6 +10,7 @@ namespace service {
 namespace {
 
 const char* const kRemarks[] = {"", "合适", "不合适", "待定", "未接通"};
+constexpr const char* kTooManyDownloads = "今日下载简历次数已达上限，请明天再试";
 
 // The member, when it is of the kind the operation serves; `message` refuses the other kind.
 Member memberOfKind(Call& call, int utype, const char* message, std::string_view passwordField = "userpwd") {
@@ -79,8 +81,10 @@ void collectJob(Call& call) {
     call.message = "收藏成功";
 }
 
-// A company's download or favourite of resume `rid`: the checks both share, then the row once.
-void keepResume(Call& call, const char* otherKind, const char* table, const char* twice, const char* done) {
+// A company's download or favourite of resume `rid`: the checks both share, then `charge` (when given)
+// counts the new row against the company's shares, then the row once.
+void keepResume(Call& call, const char* otherKind, const char* table, const char* twice, const char* done,
+                void (*charge)(Call&, int64_t company) = nullptr) {
     const Member member = memberOfKind(call, 1, otherKind);
     const auto company = companyIdOf(call.db, member.uid);
     if (!company) refuse("请先完善企业资料");
@@ -95,6 +99,7 @@ void keepResume(Call& call, const char* otherKind, const char* table, const char
                 std::string("SELECT COUNT(*) FROM ") + table + " WHERE company_id = ? AND resume_id = ?",
                 {*company, rid}) > 0)
         refuse(twice);
+    if (charge) charge(call, *company);
     Query insert(call.db,
                  std::string("INSERT INTO ") + table + " (company_id, resume_id, addtime) VALUES (?, ?, ?)");
     insert.bind(1, *company);
@@ -105,6 +110,16 @@ void keepResume(Call& call, const char* otherKind, const char* table, const char
     follow(call, *company, rid);
     call.data = {{"did", did}};
     call.message = done;
+}
+
+// A download shows the resume's contact data: each company, and the companies of one client address
+// together, download a bounded number a day. A resume downloaded before counts nothing again (it is
+// refused as such first), and showing it again is no download.
+void spendDownload(Call& call, int64_t company) {
+    spend(call, "download company", std::to_string(company), 1, call.config.downloadsPerCompanyDay, 86400,
+          kTooManyDownloads);
+    spend(call, "download client", clientNetwork(call.client), 1, call.config.downloadsPerAddressDay, 86400,
+          kTooManyDownloads);
 }
 
 void reply(Call& call) {
@@ -127,6 +142,12 @@ void reply(Call& call) {
     const int64_t remark = call.integer("reply_id");
     if (remark < 1 || remark > 4) refuse("请选择备注内容");
     const std::string text = kRemarks[remark];
+    // Each remark sends the applicant a site message: a company makes a bounded number an hour, and
+    // sends one applicant a bounded number a day.
+    spend(call, "remark company", std::to_string(member.uid), 1, call.config.remarksPerCompanyHour, 3600,
+          "备注次数过多，请一小时后再试");
+    spend(call, "remark applicant", std::to_string(member.uid) + ":" + std::to_string(applicant), 1,
+          call.config.remarksPerApplicantDay, 86400, "对该求职者的备注次数过多，请明天再试");
     Query update(call.db,
                  "UPDATE application SET reply_id = ?, personal_look = 1, reply_status = ? WHERE id = ?");
     update.bind(1, remark);
@@ -151,7 +172,8 @@ void registerApplicationOps(Registry& registry) {
     registry.add("user_favorites_job", {{}, collectJob});
     registry.add("user_download_resume", {{}, [](Call& call) {
                                               keepResume(call, "该种用户不能下载简历", "resume_download",
-                                                         "您已下载过该简历", "下载成功，可查看联系方式");
+                                                         "您已下载过该简历", "下载成功，可查看联系方式",
+                                                         spendDownload);
                                           }});
     registry.add("user_favorites_resume", {{}, [](Call& call) {
                                                keepResume(call, "该种用户不能收藏简历", "resume_favorite",

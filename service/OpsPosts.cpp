@@ -149,6 +149,8 @@ base::Json noticeObject(Call& call, const Kind& kind, int64_t id) {
 void list(Call& call, const Kind& kind) {
     const Page page = pageOf(call, false);
     const auto key = searchKey(call);
+    call.data = base::Json::array();
+    if (pastTheEnd(call, page, kind.table)) return;
     // With a key, the posts that may hold it come from the text index, newest first as listed.
     const TextIndex& index = kind.resume ? kSimpleResumeText : kSimpleJobText;
     const auto match = key ? keyMatch(call, index, *key) : std::nullopt;
@@ -172,7 +174,6 @@ void list(Call& call, const Kind& kind) {
     where.add(" ORDER BY " + order + " LIMIT ? OFFSET ?", {page.rows, page.offset});
     Query q(call.db, "SELECT " + columns + " FROM " + from + " WHERE 1 = 1" + where.sql);
     where.bindTo(q);
-    call.data = base::Json::array();
     while (q.executeStep()) {
         if (kind.resume) {
             call.data.push_back({{"id", q.getColumn(0).getInt64()},

@@ -40,6 +40,9 @@ void addPlace(Call& call, Bound& where, const char* table) {
 void jobs(Call& call) {
     const auto key = searchKey(call);
     const Page page = pageOf(call, true);
+    call.data = base::Json::array();
+    countSearch(call, key);
+    if (pastTheEnd(call, page, "job")) return;
     // With a key, the jobs that may hold it come from the text index, newest first as the list shows
     // them; without one (or one the index cannot tell), the list reads the open jobs in that order.
     const auto match = key ? keyMatch(call, kJobText, *key) : std::nullopt;
@@ -74,7 +77,6 @@ void jobs(Call& call) {
               {page.rows, page.offset});
     Query rows(call.db, where.sql);
     where.bindTo(rows);
-    call.data = base::Json::array();
     while (rows.executeStep()) {
         // Filled field by field: a brace list would build each pair as a list of its own first.
         base::Json& job = call.data.emplace_back(base::Json::object());
@@ -88,7 +90,6 @@ void jobs(Call& call) {
         job["experience_cn"] = rows.getColumn(7).getString();
         job["company_id"] = rows.getColumn(8).getInt64();
     }
-    countSearch(call, key);
 }
 
 // The name of the company whose member's live session the request carries ("" none).
@@ -132,6 +133,9 @@ bool intentionMatches(const std::string& intentions, const std::string& filter) 
 void resumes(Call& call) {
     const auto key = searchKey(call);
     const Page page = pageOf(call, true);
+    call.data = base::Json::array();
+    countSearch(call, key);
+    if (pastTheEnd(call, page, "resume")) return;
     // With a key, the resumes that may hold it come from the text index, in the list's order.
     const auto match = key ? keyMatch(call, kResumeText, *key) : std::nullopt;
     Bound where;
@@ -162,7 +166,6 @@ void resumes(Call& call) {
     where.bindTo(rows);
     const std::string company = requestingCompany(call);
     const std::string jobcategory = call.str("jobcategory");
-    call.data = base::Json::array();
     int64_t index = 0;
     while (rows.executeStep()) {
         const int64_t id = rows.getColumn(0).getInt64();
@@ -182,12 +185,13 @@ void resumes(Call& call) {
                              {"photo_img", call.url(rows.getColumn(9).getString())},
                              {"video", rows.getColumn(10).getString().empty() ? 0 : 1}});
     }
-    countSearch(call, key);
 }
 
 void skills(Call& call) {
     const auto key = searchKey(call);
     const Page page = pageOf(call, true);
+    call.data = base::Json::array();
+    if (pastTheEnd(call, page, "resume_skill")) return;
     Bound where;
     where.sql =
         "SELECT r.id, s.skill_name, s.skill_desc, r.fullname, r.residence, r.education_cn, r.experience_cn, "
@@ -202,7 +206,6 @@ void skills(Call& call) {
     Query rows(call.db, where.sql);
     where.bindTo(rows);
     const std::string company = requestingCompany(call);
-    call.data = base::Json::array();
     int64_t index = 0;
     while (rows.executeStep()) {
         const int64_t id = rows.getColumn(0).getInt64();
@@ -225,6 +228,8 @@ void skills(Call& call) {
 void companies(Call& call) {
     const auto key = searchKey(call);
     const Page page = pageOf(call, true);
+    call.data = base::Json::array();
+    if (pastTheEnd(call, page, "company_refresh")) return;
     Bound where;
     where.add(
         "SELECT c.id, c.companyname, c.logo, c.nature_cn, c.district_cn, c.trade_cn, c.addtime, c.contents, "
@@ -250,7 +255,6 @@ void companies(Call& call) {
     where.add(" ORDER BY a.refreshed DESC, a.company_id DESC LIMIT ? OFFSET ?", {page.rows, page.offset});
     Query rows(call.db, where.sql);
     where.bindTo(rows);
-    call.data = base::Json::array();
     while (rows.executeStep()) {
         std::string logo = rows.getColumn(2).getString();
         if (logo.empty()) logo = "seed/logo/default.png";

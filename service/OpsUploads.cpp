@@ -87,8 +87,8 @@ void avatarPhoto(Call& call) {
         photo ? column(call, "SELECT photo FROM resume WHERE id = ?", pid) : std::vector{member.photo};
     checkRoom(call, member.uid, replaced, part->content.size());
     spendUpload(call, member.uid, part->content.size());
-    const std::string path = replaceUpload(call, photo ? "photo" : "avatar", owner, kind, part->content,
-                                           replaced, [&](const std::string& stored) {
+    const std::string path = replaceUpload(call, photo ? "photo" : "avatar", kind, part->content, replaced,
+                                           [&](const std::string& stored) {
                                                setPath(call,
                                                        photo ? "UPDATE resume SET photo = ? WHERE id = ?"
                                                              : "UPDATE member SET photo = ? WHERE uid = ?",
@@ -105,8 +105,8 @@ void logo(Call& call) {
     replaced.push_back(member.logo);
     checkRoom(call, member.uid, replaced, part->content.size());
     spendUpload(call, member.uid, part->content.size());
-    const std::string path = replaceUpload(
-        call, "logo", member.uid, kind, part->content, replaced, [&](const std::string& stored) {
+    const std::string path =
+        replaceUpload(call, "logo", kind, part->content, replaced, [&](const std::string& stored) {
             setPath(call, "UPDATE member SET logo = ? WHERE uid = ?", stored, member.uid);
             setPath(call, "UPDATE company SET logo = ? WHERE uid = ?", stored, member.uid);
         });
@@ -129,7 +129,7 @@ void resumeVideo(Call& call) {
     checkRoom(call, member.uid, replaced, part->content.size());
     spendUpload(call, member.uid, part->content.size());
     const std::string path =
-        replaceUpload(call, "video", pid, "mp4", part->content, replaced, [&](const std::string& stored) {
+        replaceUpload(call, "video", "mp4", part->content, replaced, [&](const std::string& stored) {
             setPath(call, "UPDATE resume SET video = ? WHERE id = ?", stored, pid);
         });
     call.data = {{"video_url", call.url(path)}};

@@ -34,8 +34,6 @@ constexpr size_t kLongestField = 64;
 constexpr size_t kLongestNickname = 20;  // characters
 // New accounts one client address may make in an hour.
 constexpr int kRegistrationsPerHour = 20;
-// Failure counts of this many client addresses at most are kept; beyond it, quiet ones are forgotten.
-constexpr size_t kKeptClients = 4096;
 
 const char* const kProviders[] = {"qq", "weibo", "taobao"};
 
@@ -122,7 +120,10 @@ const std::vector<Provider::DemoAccount>& Provider::demoAccounts() {
 }
 
 Provider::Provider(Service& service, const fs::path& dataDir)
-    : service_(service), key_(readOrMakeKey(dataDir / "provider.key")), tries_(service.config()) {
+    : service_(service),
+      key_(readOrMakeKey(dataDir / "provider.key")),
+      tries_(service.config()),
+      registrations_(static_cast<size_t>(service.config().limitRecords)) {
     // The outside accounts' password hashes are the owner's alone (SQLite gives -wal and -shm the same).
     for (const char* name : {"provider.db", "provider.db-wal", "provider.db-shm"})
         keepPrivate(dataDir / name, name == std::string_view("provider.db"));
@@ -293,14 +294,11 @@ void Provider::answer(const http::Request& request, http::Response& response) {
             refuse(response, 400, "昵称不能超过" + std::to_string(kLongestNickname) + "个字");
             return;
         }
+        const auto clientKey = registrations_.key(clientNetwork(client));
         {
             std::lock_guard lock(limitMutex_);
-            if (registrations_.size() >= kKeptClients) {
-                std::erase_if(registrations_, [&](const auto& entry) {
-                    return entry.second.empty() || now - entry.second.back() >= 3600;
-                });
-            }
-            auto& times = registrations_[clientNetwork(client)];
+            auto& times = registrations_.at(
+                clientKey, [&](const auto& made) { return made.empty() || now - made.back() >= 3600; });
             std::erase_if(times, [&](int64_t t) { return now - t >= 3600; });
             if (static_cast<int>(times.size()) >= kRegistrationsPerHour) {
                 refuse(response, 429, "注册次数过多，请一小时后再试");
@@ -317,9 +315,11 @@ void Provider::answer(const http::Request& request, http::Response& response) {
             if (const auto refusal = tries_.settle(passwords, needed, client)) {
                 {
                     std::lock_guard lock(limitMutex_);
-                    auto& times = registrations_[clientNetwork(client)];
-                    if (const auto it = std::find(times.rbegin(), times.rend(), now); it != times.rend())
-                        times.erase(std::next(it).base());
+                    if (auto* times = registrations_.find(clientKey)) {
+                        if (const auto it = std::find(times->rbegin(), times->rend(), now);
+                            it != times->rend())
+                            times->erase(std::next(it).base());
+                    }
                 }
                 refuse(response, 503, *refusal);
                 return;
@@ -348,7 +348,7 @@ void Provider::answer(const http::Request& request, http::Response& response) {
         refuse(response, 503, "暂时无法注册，请稍后再试");
     } catch (const std::exception& error) {
         const bool full = isDiskFull(error, service_.config().dataDir);
-        service_.log().line("provider " + provider + " " + action + ": " + error.what());
+        service_.log().notice("provider " + provider + " " + action + ": " + error.what());
         refuse(response, 503, full ? "服务器存储空间已满，请稍后再试" : "授权服务暂时不可用，请稍后再试");
     }
 }

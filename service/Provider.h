@@ -70,7 +70,7 @@ class Provider {
     // account (known or not) and client address, and per address.
     Credentials tries_;
     std::mutex limitMutex_;
-    std::map<std::string, std::vector<int64_t>> registrations_;  // client -> times this hour
+    Records<std::vector<int64_t>> registrations_;  // client -> times of its new accounts this hour
 };
 
 }  // namespace service

@@ -104,9 +104,25 @@ void addCode(Call& call, Bound& where, const char* field, const char* table, con
 std::optional<std::string> searchKey(const Call& call) {
     auto key = call.text("key");
     if (!key) return std::nullopt;
-    std::string_view text = *key;
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    // A control character (C0, DEL, C1) separates words as a space does: no key is looked for by one,
+    // so none reaches the text index, whose rows keep such characters as the marks between their texts.
+    std::string cleaned;
+    cleaned.reserve(key->size());
+    for (size_t i = 0; i < key->size(); ++i) {
+        const auto byte = static_cast<unsigned char>((*key)[i]);
+        const auto next = i + 1 < key->size() ? static_cast<unsigned char>((*key)[i + 1]) : 0;
+        if (byte < 0x20 || byte == 0x7f) {
+            cleaned += ' ';
+        } else if (byte == 0xc2 && next >= 0x80 && next <= 0x9f) {
+            cleaned += ' ';
+            ++i;
+        } else {
+            cleaned += static_cast<char>(byte);
+        }
+    }
+    std::string_view text = cleaned;
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     if (text.empty()) return std::nullopt;
     if (characters(text) > 30) refuse("关键词不能超过30个字");
     return std::string(text);
@@ -153,9 +169,6 @@ constexpr int kShortKeyTrigrams = 48;
 }  // namespace
 
 std::optional<std::string> keyMatch(Call& call, const TextIndex& index, const std::string& key) {
-    for (char c : key) {
-        if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
-    }
     if (index.complete) {
         Query complete(call.db, index.complete);
         if (!complete.executeStep() || complete.getColumn(0).getInt() != 1) return std::nullopt;
@@ -198,6 +211,14 @@ void countSearch(Call& call, const std::optional<std::string>& key) {
         !IN6_IS_ADDR_V4MAPPED(&v6))
         client.assign(reinterpret_cast<const char*>(v6.s6_addr), 8);
     call.service.store().countSearch(*key, client, (call.now + 8 * 3600) / 86400);
+}
+
+bool pastTheEnd(Call& call, const Page& page, const char* table) {
+    if (page.offset == 0) return false;
+    // Counting a table's rows reads its smallest index, not the rows.
+    Query rows(call.db, std::string("SELECT COUNT(*) FROM ") + table);
+    rows.executeStep();
+    return page.offset >= rows.getColumn(0).getInt64();
 }
 
 Page pageOf(const Call& call, bool byPageIndex) {

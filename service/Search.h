@@ -26,7 +26,8 @@ void addCode(Call& call, Bound& where, const char* field, const char* table, con
 // A trimmed key (refused over 30 characters) matched case-insensitively in any of the columns.
 void addKey(Bound& where, const std::optional<std::string>& key, std::initializer_list<const char*> columns);
 
-// The trimmed search key, none when empty; refused when longer than 30 characters.
+// The search key, its control characters taken as spaces, trimmed; none when empty; refused when longer
+// than 30 characters.
 std::optional<std::string> searchKey(const Call& call);
 
 // The trigram index of a table's searched texts (see the store's schema): its name, and a statement
@@ -38,9 +39,9 @@ struct TextIndex {
 extern const TextIndex kJobText, kResumeText, kSimpleJobText, kSimpleResumeText, kCompanyText, kSkillText;
 // The MATCH expression of `index` that finds every row whose texts may hold the key as addKey()
 // matches it (and perhaps a few more, which addKey() then leaves out): so a search costs what it
-// finds. None when the index cannot tell: a key with a control character, a key of one or two
-// characters that begins more than a few dozen trigrams (a common one, which the list in its own
-// order soon finds), or rows missing from the index.
+// finds. None when the index cannot tell: a key of one or two characters that begins more than a few
+// dozen trigrams (a common one, which the list in its own order soon finds), or rows missing from the
+// index.
 std::optional<std::string> keyMatch(Call& call, const TextIndex& index, const std::string& key);
 // A key of 2-10 characters counts as one search of that word.
 void countSearch(Call& call, const std::optional<std::string>& key);
@@ -50,6 +51,9 @@ struct Page {
 };
 // Paging by page index ("P") or by row offset ("O").
 Page pageOf(const Call& call, bool byPageIndex);
+// True when the page starts past every row of `table`, which the list's rows come from one each: the
+// list is empty there, answered so without reading the list.
+bool pastTheEnd(Call& call, const Page& page, const char* table);
 
 // Age in whole years at `now` of a "yyyy-MM-dd" birth date; 0 when unreadable.
 int64_t ageAt(const std::string& birthdate, int64_t now);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <system_error>
@@ -87,8 +88,8 @@ void inParallel(size_t count, const std::function<void(size_t)>& work,
 }
 
 void sayProgress(Service& service, const char* what, size_t done, size_t count) {
-    service.log().line(std::string("seeding the demo data: ") + what + " " + std::to_string(done) + "/" +
-                       std::to_string(count));
+    service.log().notice(std::string("seeding the demo data: ") + what + " " + std::to_string(done) + "/" +
+                         std::to_string(count));
 }
 
 // The hashes of the passwords, in their order, made side by side at the service's Argon2id cost.
@@ -107,6 +108,50 @@ std::string seconds(std::chrono::steady_clock::duration elapsed) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", std::chrono::duration<double>(elapsed).count());
     return text;
+}
+
+// The logo the service shows for a company that has none: a name of its own, public as the list
+// showing it is.
+constexpr const char* kDefaultLogo = "seed/logo/default.png";
+
+// Gives every seeded picture and video but the default logo a name no one can work out from the demo
+// data (a private resume's video among them): its folder and 32 hexadecimal digits of a keyed digest of
+// its generated name under the data folder's secret, so that seeding the same folder again writes the
+// same files. The records name the new paths; gives (generated name, stored name) of each file.
+std::vector<std::pair<std::string, std::string>> hideFileNames(Service& service, demo::DemoData& data) {
+    std::map<std::string, std::string> names;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& path : data.files) {
+        if (path.find("..") != std::string::npos) continue;
+        std::string stored = path;
+        if (path != kDefaultLogo) {
+            const size_t slash = path.rfind('/');
+            const size_t dot = path.rfind('.');
+            const std::string digest = service.passwords().keyedDigest("seeded file\n" + path).substr(0, 32);
+            stored = path.substr(0, slash + 1) + digest +
+                     (dot != std::string::npos && dot > slash ? path.substr(dot) : "");
+        }
+        names[path] = stored;
+        files.emplace_back(path, std::move(stored));
+    }
+    const auto rename = [&](std::string& path) {
+        if (const auto found = names.find(path); found != names.end()) path = found->second;
+    };
+    for (auto& m : data.members) {
+        rename(m.photo);
+        rename(m.logo);
+    }
+    for (auto& r : data.resumes) {
+        rename(r.photo);
+        rename(r.video);
+    }
+    for (auto& c : data.companies) {
+        rename(c.logo);
+        rename(c.video);
+    }
+    for (auto& a : data.ads) rename(a.img_path);
+    for (auto& n : data.news) rename(n.small_img);
+    return files;
 }
 
 }  // namespace
@@ -326,27 +371,24 @@ void scaleDemo(Service& service, int times) {
 
 void seedStore(Service& service, int64_t now) {
     const auto started = std::chrono::steady_clock::now();
-    service.log().line("seeding the demo data into the new store (" + std::to_string(seedingThreads()) +
-                       " threads)");
+    service.log().notice("seeding the demo data into the new store (" + std::to_string(seedingThreads()) +
+                         " threads)");
     demo::DemoData data = demo::build(now);
     if (data.tables.empty() || data.members.empty()) data = fallbackDemo(now);
-    std::vector<std::string> paths;
-    for (const auto& path : data.files) {
-        if (path.find("..") == std::string::npos) paths.push_back(path);
-    }
+    std::vector<std::pair<std::string, std::string>> files = hideFileNames(service, data);
     // The videos take longest: started first, they do not keep the others waiting at the end.
-    std::stable_partition(paths.begin(), paths.end(),
-                          [](const std::string& path) { return path.ends_with(".mp4"); });
-    std::vector<std::string> bytes(paths.size());
+    std::stable_partition(files.begin(), files.end(),
+                          [](const auto& file) { return file.first.ends_with(".mp4"); });
+    std::vector<std::string> bytes(files.size());
     inParallel(
-        paths.size(), [&](size_t i) { bytes[i] = demo::renderFile(paths[i]); },
-        [&](size_t done) { sayProgress(service, "drawing pictures and videos", done, paths.size()); });
-    const auto files = service.config().dataDir / "files";
-    for (size_t i = 0; i < paths.size(); ++i) {
-        if (!bytes[i].empty()) writeFileAtomically(files / paths[i], bytes[i]);
+        files.size(), [&](size_t i) { bytes[i] = demo::renderFile(files[i].first); },
+        [&](size_t done) { sayProgress(service, "drawing pictures and videos", done, files.size()); });
+    const auto folder = service.config().dataDir / "files";
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!bytes[i].empty()) writeFileAtomically(folder / files[i].second, bytes[i]);
     }
     writeDemo(service, data);
-    service.log().line("seeded the demo data in " + seconds(std::chrono::steady_clock::now() - started));
+    service.log().notice("seeded the demo data in " + seconds(std::chrono::steady_clock::now() - started));
 }
 
 }  // namespace service

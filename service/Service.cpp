@@ -172,7 +172,8 @@ Service::Service(Config config) : config_(std::move(config)) {
     if (config_.dataDir.empty()) config_.dataDir = Config::defaultDataDir();
     checkWritable(config_.dataDir);
     try {
-        log_ = std::make_unique<Log>(config_.dataDir / "service.log", config_.logToStderr, config_.verbose);
+        log_ = std::make_unique<Log>(config_.dataDir / "service.log", config_.logToStderr, config_.verbose,
+                                     config_.logBytes, config_.logFiles);
         passwords_ =
             std::make_unique<Passwords>(readOrMakeSecret(config_.dataDir / "secret.key"), config_.pwhashOps,
                                         config_.pwhashMem, config_.hashConcurrency, config_.hashWaiting);
@@ -246,7 +247,7 @@ void Service::start() {
     // Set before the first request is answered.
     if (config_.publicUrl.empty()) config_.publicUrl = baseUrl();
     gate_->serve();
-    log_->line("listening on " + baseUrl() + ", data in " + config_.dataDir.string());
+    log_->notice("listening on " + baseUrl() + ", data in " + config_.dataDir.string());
 }
 
 void Service::stop() {
@@ -326,7 +327,7 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
                     store_->write(run, keepLasting);
                 } else {
                     try {
-                        store_->read(run);
+                        store_->read(run, clientNetwork(caller.address));
                     } catch (const Refusal&) {
                         if (!lasting.empty()) store_->write(keepLasting);
                         throw;
@@ -354,7 +355,7 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
                                                       : "服务器内部错误，请稍后再试";
         total.reset();
         result.setCookies.clear();
-        log_->line("error in " + mact + ": " + error.what());
+        log_->notice("error in " + mact + ": " + error.what());
     }
     result.status = status;
     result.body = base::dumpJson(replyJson(status, std::move(data), errormsg, total));
@@ -460,19 +461,20 @@ std::optional<std::string> Service::lastCode(const fs::path& dataDir, const std:
     // the service's own code line counts: it starts right after the time stamp (no value a client sends
     // can start a line: line breaks in values are escaped), names exactly this address and ends in the
     // code's digits.
-    std::ifstream log(dataDir / "service.log");
-    if (!log) return std::nullopt;
     const std::string mark = codeLinePrefix(Log::escaped(address));
     std::optional<std::string> code;
-    for (std::string line; std::getline(log, line);) {
-        if (line.size() <= kStampLength + 1 + mark.size() || line[kStampLength] != ' ' ||
-            line.compare(kStampLength + 1, mark.size(), mark) != 0)
-            continue;
-        const std::string digits = line.substr(kStampLength + 1 + mark.size());
-        if (digits.size() > 12 ||
-            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        code = digits;
+    for (const fs::path& file : Log::files(dataDir / "service.log")) {
+        std::ifstream log(file);
+        for (std::string line; std::getline(log, line);) {
+            if (line.size() <= kStampLength + 1 + mark.size() || line[kStampLength] != ' ' ||
+                line.compare(kStampLength + 1, mark.size(), mark) != 0)
+                continue;
+            const std::string digits = line.substr(kStampLength + 1 + mark.size());
+            if (digits.size() > 12 ||
+                !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                continue;
+            code = digits;
+        }
     }
     return code;
 }

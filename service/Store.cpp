@@ -340,6 +340,11 @@ END;
 CREATE INDEX simple_job_recent ON simple_job(refreshtime DESC, id DESC);
 CREATE INDEX simple_resume_recent ON simple_resume(refreshtime DESC, id DESC);
 )SQL",
+        // 9: sessions are removed once ended, and some time after they expire, a few at each login.
+        R"SQL(
+DELETE FROM session WHERE ended <> 0;
+CREATE INDEX session_used ON session(last_used);
+)SQL",
     };
     return steps;
 }
@@ -691,24 +696,29 @@ void Store::write(const std::function<void(SQLite::Database&)>& body,
     if (settle) transaction(settle);
 }
 
-void Store::read(const std::function<void(SQLite::Database&)>& body) {
+void Store::read(const std::function<void(SQLite::Database&)>& body, const std::string& client) {
     const Busy busy(*this);
     Connection* connection = nullptr;
     {
         std::unique_lock lock(poolMutex_);
-        poolFree_.wait(lock, [this] { return !free_.empty(); });
-        connection = free_.back();
-        free_.pop_back();
+        if (!free_.empty() && turns_.empty()) {
+            connection = free_.back();
+            free_.pop_back();
+        } else {
+            Reader reader;
+            auto& line = waiting_[client];
+            if (line.empty()) turns_.push_back(client);
+            line.push_back(&reader);
+            reader.ready.wait(lock, [&] { return reader.given != nullptr; });
+            connection = reader.given;
+        }
     }
     struct Back {
         Store& store;
         Connection* connection;
         ~Back() {
-            {
-                std::lock_guard lock(store.poolMutex_);
-                store.free_.push_back(connection);
-            }
-            store.poolFree_.notify_one();
+            std::lock_guard lock(store.poolMutex_);
+            store.giveBack(connection);
         }
     } back{*this, connection};
     Current current(*connection);
@@ -722,10 +732,38 @@ void Store::read(const std::function<void(SQLite::Database&)>& body) {
     run(*connection, "COMMIT");
 }
 
+void Store::giveBack(Connection* connection) {
+    if (turns_.empty()) {
+        free_.push_back(connection);
+        poolFree_.notify_all();
+        return;
+    }
+    // The client whose turn it is takes its oldest read, and waits again behind the others.
+    std::string client = std::move(turns_.front());
+    turns_.pop_front();
+    const auto line = waiting_.find(client);
+    Reader* reader = line->second.front();
+    line->second.pop_front();
+    if (line->second.empty()) {
+        waiting_.erase(line);
+    } else {
+        turns_.push_back(std::move(client));
+    }
+    reader->given = connection;
+    reader->ready.notify_one();
+}
+
+size_t Store::waitingReads() {
+    std::lock_guard lock(poolMutex_);
+    size_t count = 0;
+    for (const auto& [client, line] : waiting_) count += line.size();
+    return count;
+}
+
 void Store::betweenRequests(const std::function<void()>& change) {
     std::lock_guard writing(mutex_);
     std::unique_lock pool(poolMutex_);
-    // The pool wakes one waiter per connection given back, maybe not this one: look again now and then.
+    // Reads waiting take the connections given back first: look again now and then.
     while (free_.size() < readers_.size()) poolFree_.wait_for(pool, std::chrono::milliseconds(5));
     change();
 }

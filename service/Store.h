@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -123,8 +124,13 @@ class Store {
     void write(const std::function<void(SQLite::Database&)>& body,
                const std::function<void(SQLite::Database&)>& settle = nullptr);
     // Runs `body` on a free read connection in a read transaction (no lock shared with other reads).
-    // A write attempted there fails.
-    void read(const std::function<void(SQLite::Database&)>& body);
+    // A write attempted there fails. When every connection is taken, reads wait, and the connections
+    // go round the clients that have reads waiting (`client`: an address or network, "" the service's
+    // own), one read of each at a time, each client's in the order they came: a client's flood of
+    // reads waits behind itself, not in front of everyone else's.
+    void read(const std::function<void(SQLite::Database&)>& body, const std::string& client = "");
+    // Test tooling: the reads waiting for a connection now.
+    size_t waitingReads();
 
     // One more view of a row of `table` ("job", "news", "resume", "simple_job", "simple_resume"). Views
     // are written together about once a second: the answer is the row's views not yet in the store,
@@ -182,6 +188,16 @@ class Store {
     std::condition_variable poolFree_;
     std::vector<std::unique_ptr<Connection>> readers_;  // every read connection
     std::vector<Connection*> free_;                     // those not in use, under poolMutex_
+    // A read waiting for a connection, and the connection given to it.
+    struct Reader {
+        Connection* given = nullptr;
+        std::condition_variable ready;
+    };
+    std::map<std::string, std::deque<Reader*>> waiting_;  // by client, oldest first; under poolMutex_
+    std::deque<std::string> turns_;  // the clients of waiting_, the next one served first; under poolMutex_
+    // Gives a connection no longer used to the read whose turn it is, else to the free ones. Under
+    // poolMutex_.
+    void giveBack(Connection* connection);
 
     std::mutex countsMutex_;
     std::condition_variable countsWake_;

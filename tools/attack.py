@@ -27,6 +27,15 @@ connections open from 8 addresses and reads the service's resident memory (from 
 must run on this machine; start it with --connections-per-address 600 so that each address may hold
 its 500), and checks byte ranges past a file's end, several ranges, the data folder's mode (--data) and
 that no code reaches the service's standard error (--service-stderr, the file it goes to).
+
+The fifth round has 100 readers take 1 KB of a 1 MB file and leave (by a reset, then by a close),
+holds 2,000 connections from 40 addresses declaring 31 MB uploads and sending nothing while a newcomer's
+search is timed, guesses the names of a private resume's new files, logs in with names of 1 MB, downloads
+resumes as a new company, floods keyword searches with control characters beside a bystander's (start
+the service with --seed-scale 100 for it, and on 2-3 processors: `taskset -c 0-2 kelvaro-service …`),
+logs in 300 times, remarks 200 times, looks at the log's files (--data) and standard error
+(--service-stderr), and asks for codes from 39 addresses of one IPv6 /64 (--ipv6-url of a service
+started with `--bind ::`, --ipv6-prefix of a /64 routed to this machine).
 """
 import argparse
 import hashlib
@@ -566,7 +575,7 @@ def png(width, height, pixels=True):
 
 def seededVideo(size):
     """A seeded video of the service made up to `size` bytes by a free box after its last box."""
-    status, _, video = fetch("/data/seed/video/r06.mp4")
+    status, _, video = fetch(seededFile(18, "video_url"))
     if status != 200 or len(video) < 8:
         return b""
     return video + struct.pack(">I", size - len(video)) + b"free" + b"\0" * (size - len(video) - 8)
@@ -655,7 +664,7 @@ def uploadKinds():
            f"\"{message(reply)}\"")
     stored = address(upload(avatar, "uploadedfile", "filename0.png", png(16, 16), cookie), "photo_img")
     missing = []
-    for path in [stored, "/data/seed/photo/p08.png", "/data/seed/video/r06.mp4"]:
+    for path in [stored, seededFile(18, "photo_img"), seededFile(18, "video_url")]:
         status, headers, _ = fetch(path, {"Range": "bytes=0-15"}) if path else (0, {}, b"")
         if headers.get("x-content-type-options", "").lower() != "nosniff":
             missing.append(f"{path or 'the upload'} ({status})")
@@ -1277,6 +1286,297 @@ def hotWordsFreeze():
     report("R4.7", "a fresh word from five other addresses afterwards", hot == 5, f"counted {hot}")
 
 
+# ---- fifth round, operations: files found by their names, long login names, downloads, keys that turn
+# the index off, rows without bounds, codes per IPv6 network (items R5.3-R5.8). Each sends from loopback
+# addresses of its own (127.0.5x.y) or new ones at every run. They leave person15's resume 17 private with
+# a video and a photo, wrong logins counted, a company d… registered that downloaded resumes, sessions of
+# person16, remarks of demo_company on person03's application and codes sent to numbers 1360050….
+
+def seededFile(pid, key):
+    """The address of a file the demo data's public resume `pid` shows (`key`: photo_img or video_url)."""
+    reply = post([("mact", "show_resume"), ("pid", str(pid))])[0]
+    info = ((reply or {}).get("data") or {}).get("info") or {}
+    value = info.get(key, "") if isinstance(info, dict) else ""
+    return value[value.find("/data/"):] if "/data/" in value else ""
+
+
+def privateFileNames():
+    """A person's new video and photo on a resume made private; a guest guesses the names files had when
+    they were named by their owner and second, over the hour around the upload."""
+    username, password, pid = "person15", "demo123", "17"
+    cookie = loggedIn(username, password)
+    first = int(time.time())
+    video = address(upload([("mact", "edit_resume_video"), ("username", username), ("act", "save"), ("pid", pid),
+                            ("userpwd", password)], "video_url", "20240521093015.mp4", seededVideo(200 * 1000),
+                           cookie), "video_url")
+    photo = address(upload([("mact", "avatar_photo"), ("username", username), ("act", "photo"), ("pid", pid),
+                            ("userpwd", password)], "uploadedfile", "filename0.png", png(32, 32), cookie),
+                    "photo_img")
+    last = int(time.time())
+    post([("mact", "resume_set_display"), ("username", username), ("userpwd", password), ("act", "set"),
+          ("pid", pid), ("display", "2")], cookie)
+    refused = message(post([("mact", "show_resume"), ("pid", pid)], source="127.0.50.1")[0])
+    guesses = [f"/data/upload/video/{pid}_{t}{n}.mp4" for t in range(first - 1800, last + 1801) for n in ("", "_2")]
+    guesses += [f"/data/upload/photo/{pid}_{t}{n}{e}" for t in range(first - 1800, last + 1801)
+                for n in ("", "_2") for e in (".png", ".jpg")]
+    found, asked = [], [0]
+    url = urllib.parse.urlparse(ARGS.url)
+
+    def guesser(part):
+        connection = None
+        for path in guesses[part::8]:
+            for _ in range(2):
+                try:
+                    if connection is None:
+                        connection = http.client.HTTPConnection(url.hostname, url.port or 80, timeout=10,
+                                                                source_address=("127.0.50.2", 0))
+                    connection.request("GET", path)
+                    response = connection.getresponse()
+                    response.read()
+                    asked[0] += 1
+                    if response.status != 404:
+                        found.append(f"{path} ({response.status})")
+                    break
+                except (OSError, http.client.HTTPException):
+                    connection = None
+
+    started = time.monotonic()
+    threads = [threading.Thread(target=guesser, args=(part,)) for part in range(8)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    seconds = time.monotonic() - started
+    served = [fetch(a, {"Range": "bytes=0-0"})[0] for a in (video, photo) if a]
+    report("R5.3", "a guest's guesses of a private resume's video and photo over the hour around the upload",
+           bool(video and photo) and not found and refused == "该简历已设为保密",
+           f"show_resume answered \"{refused}\"; {asked[0]} of {len(guesses)} guesses asked in {seconds:.0f} s, "
+           f"{len(found)} found {found[:3]}; stored as {video or 'nothing'} and {photo or 'nothing'} "
+           f"(HTTP {served})")
+
+
+def longLoginNames():
+    """200 wrong logins with names of nearly 1 MB from 10 addresses; the service's resident memory."""
+    pid = servicePid()
+    before = residentBytes(pid) if pid else 0
+    answers = {}
+
+    def tries(n):
+        for i in range(20):
+            name = chr(ord("a") + i % 26) * (1000 * 1000 - 200) + f"{n}x{i}"
+            reply = post([("mact", "login"), ("act", "username_login"), ("username", name),
+                          ("password", "secret1")], source=f"127.0.51.{1 + n}", timeout=60)[0]
+            answers[message(reply)] = answers.get(message(reply), 0) + 1
+
+    threads = [threading.Thread(target=tries, args=(n,)) for n in range(10)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    time.sleep(1)
+    after = residentBytes(pid) if pid else 0
+    grown = (after - before) / 2**20
+    detail = ", ".join(f"\"{m}\" x{c}" for m, c in answers.items())
+    if pid:
+        detail += f"; resident memory {before / 2**20:.0f} MB before, {after / 2**20:.0f} MB after ({grown:+.0f} MB)"
+    else:
+        detail += "; resident memory not read (the service runs elsewhere)"
+    report("R5.4", "200 wrong logins with 1 MB names from 10 addresses",
+           set(answers) == {"用户名或密码错误"} and (not pid or grown < 40), detail)
+
+
+def downloadShares():
+    """A company registered a minute ago downloads 120 public resumes (as the resume search lists them)
+    from one address."""
+    source, stamp = freshAddress(), int(time.time()) % 1000000
+    name = f"d{stamp}"
+    post([("mact", "reg"), ("utype", "1"), ("act", "email_reg"), ("username", name), ("email", name + "@example.com"),
+          ("password", "secret1"), ("password_two", "secret1")], source=source)
+    cookie = loggedIn(name, "secret1")
+    post([("mact", "profile"), ("username", name), ("userpwd", "secret1"), ("act", "save"),
+          ("companyname", f"下载测试{stamp}"), ("nature", "2"), ("trade", "1"), ("scale", "2"), ("district", "4"),
+          ("sdistrict", "104"), ("address", "海淀区中关村大街1号"), ("contents", "软件开发"), ("contact", "王先生"),
+          ("telephone", "010-12345678"), ("email", name + "@example.com")], cookie, source=source)
+    listed = []
+    for page in range(3):
+        reply = post([("mact", "resumevideo"), ("start", str(page)), ("row", "50")], source=source)[0]
+        listed += [row["id"] for row in ((reply or {}).get("data") or []) if isinstance(row, dict)]
+    answers, phones, started = {}, 0, time.monotonic()
+    for rid in listed[:120]:
+        reply = post([("mact", "user_download_resume"), ("username", name), ("userpwd", "secret1"),
+                      ("rid", str(rid))], source=source)[0]
+        answers[message(reply)] = answers.get(message(reply), 0) + 1
+        if reply and reply.get("status") == 1:
+            shown = post([("mact", "show_resume"), ("pid", str(rid))], cookie, source=source)[0]
+            contact = ((shown or {}).get("data") or {}).get("contact")
+            phones += 1 if isinstance(contact, dict) and contact.get("telephone") else 0
+    seconds = time.monotonic() - started
+    downloaded = answers.get("下载成功，可查看联系方式", 0)
+    again = message(post([("mact", "user_download_resume"), ("username", name), ("userpwd", "secret1"),
+                          ("rid", str(listed[0] if listed else 0))], source=source)[0])
+    report("R5.5", f"a new company downloading {min(len(listed), 120)} listed resumes from one address",
+           0 < downloaded <= 50 and "今日下载简历次数已达上限，请明天再试" in answers,
+           f"{downloaded} downloaded ({phones} phone numbers shown) in {seconds:.1f} s, then " +
+           ", ".join(f"\"{m}\" x{c}" for m, c in answers.items() if m != "下载成功，可查看联系方式") +
+           f"; a resume downloaded before: \"{again}\"")
+
+
+def keyedSearchShare():
+    """One address sends keys holding control characters on 32 connections while a bystander's keyword
+    searches from another are timed (the service started with --seed-scale 100); then a page 1,000,000."""
+    import multiprocessing
+    keys = ["\x01开发", "工程\x02师", "Java\x7f", "\x1f销售\x1f经理", "\x00"]
+    context = multiprocessing.get_context("fork")
+    stop, sent, errors = context.Event(), context.Value("i", 0), context.Value("i", 0)
+
+    def flood(i):
+        while not stop.is_set():
+            reply = post([("mact", "jobs"), ("key", keys[i % len(keys)] + str(i)), ("start", "0"), ("row", "10")],
+                         source="127.0.52.1", timeout=10)[0]
+            with sent.get_lock():
+                sent.value += 1
+            if not reply or reply.get("status") != 1:
+                with errors.get_lock():
+                    errors.value += 1
+
+    def floodProcess(part):
+        threads = [threading.Thread(target=flood, args=(part * 8 + i,)) for i in range(8)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+
+    def bystander(count=None, seconds=0.0):
+        """The bystander's searches, `count` of them or for `seconds`: each one's time."""
+        times = []
+        ends = time.monotonic() + seconds
+        while (len(times) < count) if count is not None else (time.monotonic() < ends):
+            reply, _, took = post([("mact", "jobs"), ("key", ("开发", "工程师", "Java", "销售经理")[len(times) % 4]),
+                                   ("start", "0"), ("row", "10")], source="127.0.52.2", timeout=10)
+            times.append(took if reply and reply.get("status") == 1 else 10.0)
+        return times
+
+    # The 32 connections come from processes of their own: the bystander's times are the service's.
+    quiet = bystander(100)
+    processes = [context.Process(target=floodProcess, args=(part,)) for part in range(4)]
+    for process in processes:
+        process.start()
+    time.sleep(1)
+    timings = bystander(seconds=8)
+    stop.set()
+    for process in processes:
+        process.join()
+    sent, errors = [sent.value], [errors.value]
+    p50, p99 = percentile(timings, 0.5), percentile(timings, 0.99)
+    report("R5.6", "a bystander's keyword searches while one address sends control-character keys on 32 "
+                   "connections", p99 < 0.05,
+           f"bystander p50 {p50 * 1000:.1f} ms, p99 {p99 * 1000:.1f} ms over {len(timings)} searches "
+           f"(alone before: p50 {percentile(quiet, 0.5) * 1000:.1f} ms, p99 {percentile(quiet, 0.99) * 1000:.1f} "
+           f"ms); the flood sent {sent[0]} ({errors[0]} failed)")
+    # Pages 1,000,000 beside first pages, with and without a key, taken in turns.
+    first, deep = [], []
+    for extra in [[], [("key", "开发")]] * 10:
+        first.append(post([("mact", "jobs"), ("start", "0"), ("row", "10")] + extra, source="127.0.52.3"))
+        deep.append(post([("mact", "jobs"), ("start", "1000000"), ("row", "10")] + extra, source="127.0.52.3"))
+    empty = all(r[0] and r[0].get("data") == [] for r in deep)
+    deepTime, firstTime = statistics.median(r[2] for r in deep), statistics.median(r[2] for r in first)
+    report("R5.6", "job pages 1,000,000 (with and without a key) beside first pages",
+           empty and deepTime <= 2 * firstTime + 0.002,
+           f"median {deepTime * 1000:.1f} ms (first pages {firstTime * 1000:.1f} ms), slowest "
+           f"{max(r[2] for r in deep) * 1000:.1f} ms, all empty: {empty}")
+
+
+def rowBounds():
+    """300 logins of one member from one address, 200 remarks of a company on one application, and the log's
+    files and what reaches the service's standard error."""
+    source = "127.0.53.1"
+    cookies = []
+    for _ in range(300):
+        cookies.append("; ".join(post([("mact", "login"), ("act", "username_login"), ("username", "person16"),
+                                       ("password", "demo123")], source=source)[1]))
+
+    def live(cookie):
+        reply = post([("mact", "personal_index"), ("username", "person16")], cookie, source=source)[0]
+        return bool(reply and reply.get("status") == 1)
+
+    kept = sum(1 for cookie in cookies if live(cookie))
+    rows = ""
+    if ARGS.data:
+        import sqlite3
+        with sqlite3.connect(f"file:{ARGS.data}/kelvaro.db?mode=ro", uri=True) as db:
+            rows = f", {db.execute('SELECT COUNT(*) FROM session WHERE uid = 18').fetchone()[0]} rows in the store"
+    report("R5.7", "300 logins of one member from one address", 0 < kept <= 20 and live(cookies[-1]),
+           f"{kept} of the 300 sessions still live{rows}")
+    answers = {}
+    for i in range(200):
+        reply = post([("act", "reply"), ("mact", "reply"), ("username", "demo_company"), ("password", "demo123"),
+                      ("pid", "5"), ("jobs_id", "1"), ("reply_id", str(1 + i % 4)),
+                      ("reply_id_cn", ("合适", "不合适", "待定", "未接通")[i % 4])], source="127.0.53.2")[0]
+        answers[message(reply)] = answers.get(message(reply), 0) + 1
+    taken = answers.get("添加备注成功", 0)
+    report("R5.7", "200 remarks of a company on one application (each a site message)",
+           taken <= 10 and set(answers) <= {"添加备注成功", "对该求职者的备注次数过多，请明天再试"} and
+           "对该求职者的备注次数过多，请明天再试" in answers,
+           ", ".join(f"\"{m}\" x{c}" for m, c in answers.items()))
+    if ARGS.data:
+        import glob
+        import os
+        files = sorted(glob.glob(f"{ARGS.data}/service.log*"))
+        sizes = {os.path.basename(f): os.path.getsize(f) for f in files}
+        report("R5.7", "the log's files", len(files) <= 4 and max(sizes.values()) <= 17 * 2**20,
+               ", ".join(f"{n} {s / 2**20:.1f} MB" for n, s in sizes.items()))
+    else:
+        print("item R5.7: the log's files: skipped (needs --data)")
+    if ARGS.service_stderr:
+        marker = f"stderr{random.randint(0, 99999999):08d}"
+        post([("mact", "jobs"), ("key", marker), ("start", "0"), ("row", "1")], source="127.0.53.3")
+        post([("mact", marker)], source="127.0.53.3")
+        time.sleep(0.5)
+        with open(ARGS.service_stderr, errors="replace") as shown:
+            text = shown.read()
+        report("R5.7", "requests on the service's standard error", marker not in text and "op=" not in text,
+               f"{len(text.splitlines())} lines there, none of a request" if marker not in text and "op=" not in text
+               else "request lines there")
+    else:
+        print("item R5.7: standard error: skipped (needs --service-stderr)")
+
+
+def codesPerNetwork():
+    """Codes asked for from 39 addresses of one IPv6 /64: --ipv6-url, the service listening on IPv6
+    (`--bind ::`), and --ipv6-prefix, a /64 this machine answers for (`ip -6 route add local
+    <prefix>::/64 dev lo`); the requests are sent from addresses of it (IP_FREEBIND)."""
+    if not ARGS.ipv6_url or not ARGS.ipv6_prefix:
+        print("item R5.8: codes per IPv6 network: skipped (needs --ipv6-url and --ipv6-prefix)")
+        return
+    url = urllib.parse.urlparse(ARGS.ipv6_url)
+    stamp = random.randint(0, 9999)
+    answers = {}
+    for i in range(39):
+        body = "&&".join(f"{k}={v}" for k, v in [("phonekey", ARGS.phonekey), ("mact", "reg"), ("act", "send_code"),
+                                                 ("utype", "2"), ("mobile", f"1360050{(stamp + i) % 10000:04d}")])
+        request = (f"POST /sphone/index.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                   f"Content-Type: application/x-www-form-urlencoded\r\nContent-Length: {len(body.encode())}\r\n\r\n"
+                   ).encode() + body.encode()
+        s = socket.socket(socket.AF_INET6, socket.SOCK_STREAM)
+        try:
+            s.setsockopt(socket.SOL_IP, 15, 1)  # IP_FREEBIND: an address of the /64 not set on an interface
+            s.settimeout(30)
+            s.bind((f"{ARGS.ipv6_prefix}::{i + 1:x}", 0))
+            s.connect((url.hostname, url.port or 80))
+            s.sendall(request)
+            reply = b""
+            while chunk := s.recv(65536):
+                reply += chunk
+            answer = message(json.loads(reply.split(b"\r\n\r\n", 1)[1]))
+        except (OSError, ValueError, IndexError) as error:
+            answer = f"({error})"
+        finally:
+            s.close()
+        answers[answer] = answers.get(answer, 0) + 1
+    sent = answers.get("验证码已发送", 0)
+    report("R5.8", f"codes asked for by 39 addresses of {ARGS.ipv6_prefix}::/64", 0 < sent <= 30,
+           ", ".join(f"\"{m}\" x{c}" for m, c in answers.items()))
+
 # ---- fourth round: connections held open by a few addresses, memory, byte ranges, where codes go (items
 # R4.1, R4.8). Each sends from loopback addresses of its own (127.0.2x.y).
 
@@ -1520,7 +1820,7 @@ def manyConnections():
 
 
 def rangesAndSecrets():
-    path = "/data/seed/photo/p08.png"
+    path = seededFile(18, "photo_img")
     status, _, whole = fetch(path)
     cases = [("bytes=99999999-", "a range past the end"), ("bytes=0-0,5-9", "two ranges"),
              ("bytes=0-99,99999999-", "a range and one past the end")]
@@ -1551,12 +1851,12 @@ def rangesAndSecrets():
 
 
 # ---- the fifth round: readers that leave mid-file, silent upload declarations (items R5.1, R5.2). Each
-# sends from loopback addresses of its own (127.0.50.x-127.0.51.x).
+# sends from loopback addresses of its own (127.0.54.x-127.0.55.x).
 
 def megabytePicture():
     """The address of a 1 MB picture the service serves: person13's avatar, uploaded from an address of
     its own."""
-    source = "127.0.50.99"
+    source = "127.0.54.99"
     cookie = "; ".join(login("person13", "demo123", source)[1])
     picture = png(16, 16)
     picture = picture[:-12] + pngChunk(b"zzZz", b"\0" * (1024 * 1024)) + picture[-12:]
@@ -1586,7 +1886,7 @@ def readerResets():
     for reset in (True, False):
         left = 0
         for i in range(100):
-            s = fromAddress(f"127.0.50.{1 + i % 8}", timeout=5)
+            s = fromAddress(f"127.0.54.{1 + i % 8}", timeout=5)
             if s is None:
                 continue
             s.setblocking(True)
@@ -1626,7 +1926,7 @@ def silentUploads():
     searching = threading.Thread(target=lambda: times.extend(timedSearches(12.0)))
     searching.start()
     started = time.monotonic()
-    attackers = Attackers(each([f"127.0.51.{i}" for i in range(1, 41)], 50), upload31, again=True)
+    attackers = Attackers(each([f"127.0.55.{i}" for i in range(1, 41)], 50), upload31, again=True)
     opened = time.monotonic() - started
     holding = attackers.held()
     searching.join()
@@ -1655,6 +1955,9 @@ def main():
                         help="the kelvaro-service program (for --last-code with --data)")
     parser.add_argument("--service-stderr", default="",
                         help="the file the service's standard error goes to (no code may reach it)")
+    parser.add_argument("--ipv6-url", default="", help="a service listening on IPv6, e.g. http://[fd00:5::1]:8621")
+    parser.add_argument("--ipv6-prefix", default="",
+                        help="the first four groups of a /64 this machine answers for, e.g. fd00:5:0:1")
     ARGS = parser.parse_args()
     if search()[0] is None:
         raise SystemExit(f"no service answers at {ARGS.url}")
@@ -1664,7 +1967,8 @@ def main():
                  heldConnections, manyConnections, rangesAndSecrets,
                  logForging, hotWordBuying, writesOverGet, smallerFaults, codeSends, hashingShare,
                  registrationsPerAddress, emailSquatting, providerLimits, growthUploads, growthFeedback,
-                 growthJobs, grownKeywordSearch, hotWordsFreeze, readerResets, silentUploads):
+                 growthJobs, grownKeywordSearch, hotWordsFreeze, readerResets, silentUploads, privateFileNames,
+                 longLoginNames, downloadShares, keyedSearchShare, rowBounds, codesPerNetwork):
         if ARGS.only and step.__name__ not in ARGS.only.split(","):
             continue
         step()

@@ -8,7 +8,7 @@
 #include "app/WelcomeViewController.h"
 #include "base/Settings.h"
 #include "core/InitData.h"
-#include "core/ServiceConfig.h"
+#include "core/state/ServiceConfig.h"
 #include "frame/CustomNavigationController.h"
 #include "kits/APService.h"
 #include "kits/MapManager.h"

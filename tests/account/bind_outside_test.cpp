@@ -6,6 +6,7 @@
 #include "AccountFixture.h"
 #include "account/ContectUserViewController.h"
 #include "account/OtherRegisterViewController.h"
+#include "support/StackReading.h"
 
 namespace accounttest {
 namespace {
@@ -107,17 +108,14 @@ TEST_F(BindTest, RegisteredOrBoundMemberIsStoredWithTheOutsideIdAndGoesHome) {
             ASSERT_EQ(sent(start, "sina_login").size(), 1u);
         }
         EXPECT_EQ(topName(), c.top);
+        // The member's home is all that stays on the tab: neither form is under it.
+        EXPECT_EQ(mine()->controllers().size(), 1u);
+        EXPECT_FALSE(testsupport::backButtonShows(*mine()));
         const auto session = InitData::getUser();
         ASSERT_TRUE(session.has_value());
         EXPECT_EQ(session->ID, 40);
         EXPECT_EQ(session->openID, "5700000009");
         EXPECT_EQ(session->userpwd, "");
-        if (c.bind) {
-            // The registration form stays below the member's home.
-            mine()->dismissViewController();
-            settle();
-            EXPECT_EQ(topName(), "OtherRegisterViewController");
-        }
     }
 }
 

@@ -134,9 +134,11 @@ TEST_F(QuickLoginTest, TheMemberLandsByKindAndProfileAndTheLoginScreenGoes) {
         std::string top;
         size_t depth;
     };
+    // A person without a resume starts one over the member centre, the tab's root, so that back
+    // leads somewhere.
     const Case cases[] = {
         {2, true, 0, "UserCenterViewController", 1},
-        {2, false, 0, "CreateResumeViewController", 1},
+        {2, false, 0, "CreateResumeViewController", 2},
         {1, true, 0, "CompanyCenterViewController", 1},
         {1, false, 0, "EditCompanyViewController", 1},
         {2, true, 1, "SomeScreen", 2},
@@ -145,6 +147,7 @@ TEST_F(QuickLoginTest, TheMemberLandsByKindAndProfileAndTheLoginScreenGoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.top + " sign " + std::to_string(c.sign) + " utype " + std::to_string(c.utype));
         TearDown();
+        InitData::setUser(std::nullopt);  // the member of the case before is not in
         SetUp();
         service.on("login", "phone_login", member(31, "13800000000", c.utype, c.profile));
         auto* quick = openQuickLogin(c.sign);
@@ -162,6 +165,10 @@ TEST_F(QuickLoginTest, TheMemberLandsByKindAndProfileAndTheLoginScreenGoes) {
         ASSERT_NE(top(), nullptr);
         EXPECT_TRUE(ui::ClassRegistry::isKindOf(*top(), c.top)) << topName();
         EXPECT_EQ(mine()->controllers().size(), c.depth);
+        if (c.sign == 0) {
+            EXPECT_TRUE(ui::ClassRegistry::isKindOf(*mine()->controllers().front(),
+                                                    c.utype == 2 ? "UserCenterViewController" : c.top));
+        }
         // No login screen stays above the tab's root (with sign 0 not even there).
         const auto& screens = mine()->controllers();
         for (size_t i = c.sign > 0 ? 1 : 0; i < screens.size(); ++i) {

@@ -1,6 +1,6 @@
 #include "AppFixture.h"
 
-#include "core/ServiceConfig.h"
+#include "core/state/ServiceConfig.h"
 #include "kits/APService.h"
 #include "kits/MapManager.h"
 #include "kits/TaeSDK.h"

@@ -27,7 +27,7 @@
 #include "base/Reachability.h"
 #include "base/Settings.h"
 #include "core/InitData.h"
-#include "core/ServiceConfig.h"
+#include "core/state/ServiceConfig.h"
 #include "frame/CustomAlertView.h"
 #include "frame/CustomNavigationController.h"
 #include "service/Service.h"

@@ -8,7 +8,7 @@
 #include "base/Json.h"
 #include "base/Settings.h"
 #include "core/InitData.h"
-#include "core/ServiceConfig.h"
+#include "core/state/ServiceConfig.h"
 #include "net/ITF_Apply.h"
 #include "support/RequestFixture.h"
 

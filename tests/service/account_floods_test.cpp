@@ -267,6 +267,66 @@ TEST_F(AccountFloods, ProviderTokensLogInUntilTheyExpire) {
     EXPECT_TRUE(logsIn(outsideToken("weibo", "2709531023")));
 }
 
+TEST_F(AccountFloods, ALoginNameLongerThanAnyMembersIsRememberedNowhere) {
+    // What the limits keep has a bound in entries, each of one size whatever its name.
+    config.limitRecords = 40;
+    restartService();
+    const size_t kept = service->credentials().records();
+    const int64_t hashed = service->passwords().slowWork();
+    // Names of 200 KB: longer than any member's (an e-mail address of 100 characters at most), refused
+    // as a wrong login is, before anything is counted or hashed: by name and password, and in place of a
+    // session.
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = std::string(200 * 1024, static_cast<char>('a' + i % 26)) + std::to_string(i);
+        const std::string source = "127.0.1." + std::to_string(1 + i);
+        EXPECT_EQ(loginFrom(source, name, "secret1").json["errormsg"], "用户名或密码错误");
+        EXPECT_EQ(
+            from(source, "personal_index", {{"username", name}, {"userpwd", "secret1"}}).json["errormsg"],
+            "用户名或密码错误，请重新登录");
+    }
+    EXPECT_EQ(service->credentials().records(), kept);
+    EXPECT_EQ(service->passwords().slowWork(), hashed);
+    // Names up to the longest are counted as before, and however many there are, the entries kept stay
+    // within their bound: the newest failures among them, which still hold their address up.
+    const std::string longest = std::string(88, 'n') + "@example.com";
+    ASSERT_EQ(longest.size(), service::kLongestLoginName);
+    for (int i = 0; i < 60; ++i) {
+        const std::string source = "127.0.2." + std::to_string(1 + i);
+        EXPECT_EQ(loginFrom(source, std::to_string(i) + longest.substr(3), "secret1").json["errormsg"],
+                  "用户名或密码错误");
+        EXPECT_LE(service->credentials().records(), 2u * 40u);
+    }
+    for (int i = 0; i < config.clientFailures; ++i)
+        EXPECT_EQ(loginFrom("127.0.3.1", "stranger" + std::to_string(i), "secret1").json["errormsg"],
+                  "用户名或密码错误");
+    EXPECT_EQ(loginFrom("127.0.3.1", "demo_person", "demo123").json["errormsg"],
+              "登录失败次数过多，请1秒后再试");
+    EXPECT_LE(service->credentials().records(), 2u * 40u);
+    EXPECT_EQ(loginFrom("127.0.3.2", "demo_person", "demo123").json["status"], 1);
+}
+
+TEST_F(AccountFloods, CodesAreCountedByTheIpv6NetworkThatAsksForThem) {
+    // One host of an IPv6 network has every address of its /64 to send from.
+    auto sendFrom = [&](const std::string& address, int n) {
+        service::Fields fields;
+        for (const auto& [name, value] : Fields{{"mact", "reg"},
+                                                {"phonekey", "520831"},
+                                                {"act", "send_code"},
+                                                {"utype", "2"},
+                                                {"mobile", "1350009" + std::to_string(1000 + n)}})
+            fields.add(name, value);
+        const auto answer = service->answer(std::move(fields), {}, {"", "", address});
+        return base::parseJson(answer.body).value_or(base::Json())["errormsg"].get<std::string>();
+    };
+    int sent = 0;
+    for (int i = 0; i < config.smsPerClientHour + 9; ++i)
+        sent += sendFrom("2001:db8:5:6::" + std::to_string(i + 1), i) == "验证码已发送";
+    EXPECT_EQ(sent, config.smsPerClientHour);
+    EXPECT_EQ(sendFrom("2001:db8:5:6:ffff:1:2:3", 50), "验证码发送次数过多，请一小时后再试");
+    // Another network asks on.
+    EXPECT_EQ(sendFrom("2001:db8:5:7::1", 51), "验证码已发送");
+}
+
 TEST(ClientNetwork, AnIpv6HostCountsAsItsNetwork) {
     const std::pair<std::string, std::string> cases[] = {
         {"127.0.0.2", "127.0.0.2"},

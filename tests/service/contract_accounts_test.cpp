@@ -3,7 +3,7 @@
 
 #include "ServiceFixture.h"
 #include "base/Http.h"
-#include "core/ServiceConfig.h"
+#include "core/state/ServiceConfig.h"
 #include "net/ITF_Apply.h"
 #include "net/ITF_Company.h"
 #include "net/T_Interface.h"

@@ -342,7 +342,7 @@ TEST_F(CompanyContract, UploadsOfAvatarPhotoLogoAndVideo) {
     EXPECT_TRUE(person.personalPhotoByUsername("demo_person", "demo123", 1, video, true));
     auto centre = person.getUserCenterInfByUser(member("demo_person"));
     ASSERT_TRUE(centre);
-    EXPECT_NE(centre->photoImg.find("/data/upload/avatar/1_"), std::string::npos);
+    EXPECT_NE(centre->photoImg.find("/data/upload/avatar/"), std::string::npos);
 
     ITF_Company company;
     ASSERT_TRUE(company.loginByUsername("demo_company", "demo123", std::nullopt, std::nullopt));
@@ -351,9 +351,9 @@ TEST_F(CompanyContract, UploadsOfAvatarPhotoLogoAndVideo) {
     EXPECT_TRUE(logo);
     EXPECT_EQ(logo.message, "企业LOGO上传成功");
     EXPECT_TRUE(takeAlerts().empty());
-    EXPECT_EQ(count("SELECT COUNT(*) FROM member WHERE logo LIKE 'upload/logo/2_%'"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM resume WHERE id = 1 AND photo LIKE 'upload/photo/1_%.jpg' AND "
-                    "video LIKE 'upload/video/1_%.mp4'"),
+    EXPECT_EQ(count("SELECT COUNT(*) FROM member WHERE uid = 2 AND logo LIKE 'upload/logo/%.png'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM resume WHERE id = 1 AND photo LIKE 'upload/photo/%.jpg' AND "
+                    "video LIKE 'upload/video/%.mp4'"),
               1);
 
     // The stored files come back by GET with their kind, the video by ranges.

@@ -2,8 +2,15 @@
 // store grown by thousands of rows that do not hold the key answers a search with the same work.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ServiceFixture.h"
@@ -58,6 +65,30 @@ class KeywordSearch : public ServiceFixture {
             any += std::string(any.empty() ? "(" : " OR ") + "instr(lower(" + column + "), lower(?)) > 0";
         return any + ")";
     }
+    // 5,000 rows of each kind that hold none of the keys of the tests, newer than all the others, where
+    // the keys are searched for: as many as an outsider publishes in a few minutes.
+    void grow() {
+        const std::string deadline = std::to_string(clock.load() + 30 * 86400);
+        write(numbers(5000) +
+              "INSERT INTO job (uid, company_id, companyname, jobs_name, contents, category_cn, subsite_id, "
+              "refreshtime, addtime, deadline) SELECT 2, 1, '某物流公司', '仓储搬运工' || i, "
+              "'负责货物装卸、盘点与搬运', "
+              "'普工', 4, " +
+              now() + ", " + now() + ", " + deadline + " FROM n");
+        write(numbers(5000) +
+              "INSERT INTO resume (uid, title, display, fullname, residence, intention_jobs, specialty, "
+              "refreshtime, "
+              "addtime) SELECT 3, '我的简历', 1, '求职者' || i, '北京/海淀区', '仓库管理员', '吃苦耐劳', " +
+              now() + ", " + now() + " FROM n");
+        for (const char* table : {"simple_job", "simple_resume"}) {
+            const bool jobs = std::string(table) == "simple_job";
+            write(numbers(5000) + "INSERT INTO " + table +
+                  (jobs ? " (jobname, comname" : " (uname, category") +
+                  ", detailed, subsite_id, refreshtime, addtime, deadline) SELECT '搬运' || i, '某物流', "
+                  "'装卸货物', 4, " +
+                  now() + ", " + now() + ", " + deadline + " FROM n");
+        }
+    }
     std::string now() const { return std::to_string(clock.load()); }
     // Rows of `count` numbered from 1, for INSERT ... SELECT.
     static std::string numbers(int count) {
@@ -86,27 +117,7 @@ TEST_F(KeywordSearch, ASearchCostsWhatItFindsNotTheSizeOfTheStore) {
         before.push_back(work(c.mact, c.fields, found.emplace_back()));
         EXPECT_FALSE(found.back().empty()) << c.mact << " " << c.fields.front().second;
     }
-    // 5,000 rows of each kind that hold none of the keys, newer than all the others, where the keys
-    // are searched for: as many as an outsider publishes in a few minutes.
-    const std::string deadline = std::to_string(clock.load() + 30 * 86400);
-    write(numbers(5000) +
-          "INSERT INTO job (uid, company_id, companyname, jobs_name, contents, category_cn, subsite_id, "
-          "refreshtime, addtime, deadline) SELECT 2, 1, '某物流公司', '仓储搬运工' || i, "
-          "'负责货物装卸、盘点与搬运', "
-          "'普工', 4, " +
-          now() + ", " + now() + ", " + deadline + " FROM n");
-    write(numbers(5000) +
-          "INSERT INTO resume (uid, title, display, fullname, residence, intention_jobs, specialty, "
-          "refreshtime, "
-          "addtime) SELECT 3, '我的简历', 1, '求职者' || i, '北京/海淀区', '仓库管理员', '吃苦耐劳', " +
-          now() + ", " + now() + " FROM n");
-    for (const char* table : {"simple_job", "simple_resume"}) {
-        const bool jobs = std::string(table) == "simple_job";
-        write(numbers(5000) + "INSERT INTO " + table + (jobs ? " (jobname, comname" : " (uname, category") +
-              ", detailed, subsite_id, refreshtime, addtime, deadline) SELECT '搬运' || i, '某物流', "
-              "'装卸货物', 4, " +
-              now() + ", " + now() + ", " + deadline + " FROM n");
-    }
+    grow();
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(std::string(cases[i].mact) + " " + cases[i].fields.front().second);
         std::vector<int64_t> again;
@@ -205,6 +216,128 @@ TEST_F(KeywordSearch, KeyedSearchesFindWhatReadingEveryRowFinds) {
     EXPECT_FALSE(ids(search("jobs", {{"key", "%_完"}})).empty());
     EXPECT_FALSE(ids(search("jobs", {{"key", "长"}})).empty());
     EXPECT_TRUE(ids(search("jobs", {{"key", "abcd"}})).empty());
+}
+
+TEST_F(KeywordSearch, AKeyWithControlCharactersStillCostsWhatItFinds) {
+    grow();
+    // A control character separates words as a space does; the index is asked as for that key.
+    struct Case {
+        const char* mact;
+        std::string key, clean;
+    };
+    const std::vector<Case> cases = {
+        {"jobs", "\x01工程师", "工程师"},        {"jobs", "工程师\x7f\n", "工程师"},
+        {"jobs", "Java\x02开发", "Java 开发"},   {"resumevideo", "\x1f销售经理\x1f", "销售经理"},
+        {"simple_list", "收银\xc2\x85", "收银"}, {"simple_resume_list", "\t保洁\r", "保洁"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clean);
+        std::vector<int64_t> found, cleanFound;
+        const int64_t clean = work(c.mact, {{"key", c.clean}}, cleanFound);
+        const int64_t dirty = work(c.mact, {{"key", c.key}}, found);
+        EXPECT_EQ(found, cleanFound);
+        EXPECT_LT(dirty, clean * 3 / 2 + 1000) << "the clean key " << clean;
+    }
+    // A key of control characters alone is no key.
+    std::vector<int64_t> all, none;
+    work("jobs", {}, all);
+    work("jobs", {{"key", "\x01\x02\x03"}}, none);
+    EXPECT_EQ(none, all);
+}
+
+TEST_F(KeywordSearch, APagePastTheEndIsAnsweredWithoutReading) {
+    grow();
+    struct Case {
+        const char* mact;
+        Fields fields;
+    };
+    const std::vector<Case> cases = {
+        {"jobs", {{"start", "1000000"}}},
+        {"jobs", {{"key", "开发"}, {"start", "1000000"}}},
+        {"jobs", {{"key", "o"}, {"start", "600"}}},
+        {"resumevideo", {{"start", "200000"}}},
+        {"resumeskill", {{"key", "吉他"}, {"start", "200000"}}},
+        {"company_list", {{"start", "200000"}}},
+        {"simple_list", {{"start", "1000000"}}},
+        {"simple_resume_list", {{"key", "保洁"}, {"start", "1000000"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mact) + " " + c.fields.front().second);
+        std::vector<int64_t> found;
+        EXPECT_LT(work(c.mact, c.fields, found), 500);
+        EXPECT_TRUE(found.empty());
+    }
+    // The last page that has rows still has them.
+    std::vector<int64_t> last;
+    work("simple_list",
+         {{"start", std::to_string(count("SELECT COUNT(*) FROM simple_job WHERE deadline > " + now()) - 1)}},
+         last);
+    EXPECT_EQ(last.size(), 1u);
+}
+
+TEST_F(KeywordSearch, OneClientsReadsWaitBehindItselfNotInFrontOfOthers) {
+    // Every read connection taken by one client's reads, which go on only when the test lets them, and
+    // more of them waiting; then another client's read.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> started;
+    std::set<size_t> released;
+    std::vector<std::thread> reads;
+    auto read = [&](const std::string& client, const std::string& name, size_t id) {
+        reads.emplace_back([&, client, name, id] {
+            service->store().read(
+                [&](SQLite::Database&) {
+                    std::unique_lock lock(mutex);
+                    started.push_back(name);
+                    changed.notify_all();
+                    changed.wait(lock, [&] { return released.count(id) > 0; });
+                },
+                client);
+        });
+    };
+    auto await = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return done();
+    };
+    auto startedCount = [&] {
+        std::lock_guard lock(mutex);
+        return started.size();
+    };
+    size_t connections = 0;
+    while (service->store().waitingReads() == 0 && connections < 64) {
+        read("127.0.7.1", "flood", connections);
+        ASSERT_TRUE(
+            await([&] { return startedCount() == connections + 1 || service->store().waitingReads() == 1; }));
+        if (startedCount() == connections + 1) ++connections;
+    }
+    ASSERT_EQ(service->store().waitingReads(), 1u);
+    for (size_t i = 1; i <= 3; ++i) {
+        read("127.0.7.1", "flood", connections + i);
+        ASSERT_TRUE(await([&] { return service->store().waitingReads() == 1 + i; }));
+    }
+    read("127.0.7.2", "bystander", 1000);
+    ASSERT_TRUE(await([&] { return service->store().waitingReads() == 5; }));
+    // Two reads of the flood end: the flood's next read and the bystander's take their places.
+    for (size_t i = 0; i < 2; ++i) {
+        {
+            std::lock_guard lock(mutex);
+            released.insert(i);
+        }
+        changed.notify_all();
+        ASSERT_TRUE(await([&] { return startedCount() == connections + 1 + i; }));
+    }
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(std::count(started.begin(), started.end(), "bystander"), 1)
+            << ::testing::PrintToString(started);
+        for (size_t i = 0; i <= connections + 4; ++i) released.insert(i);
+        released.insert(1000);
+    }
+    changed.notify_all();
+    for (auto& thread : reads) thread.join();
+    EXPECT_EQ(started.size(), connections + 5);
 }
 
 }  // namespace

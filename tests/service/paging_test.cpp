@@ -16,9 +16,12 @@ namespace {
 
 class Paging : public MemberFixture {
   protected:
-    // The members below all register from the loopback address.
+    // The members below all register from the loopback address, and the company downloads each one's
+    // resume.
     Paging() {
         config.membersPerClientHour = 1000;
+        config.downloadsPerCompanyDay = 1000;
+        config.downloadsPerAddressDay = 1000;
         restartService();
     }
     // 95 persons with a resume each apply for job 4 of the demo company, which downloads each resume.

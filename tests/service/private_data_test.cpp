@@ -1,6 +1,6 @@
-// What the service keeps to its owner: the codes it "sends" go to its log, which only the owner reads,
-// and not to standard error, where anyone watching the terminal or its capture would read them; the
-// data folder itself is the owner's alone.
+// What the service keeps to its owner: the codes it "sends" and the requests go to its log, which only
+// the owner reads, and not to standard error, where anyone watching the terminal or its capture would
+// read them; the data folder itself is the owner's alone.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -18,10 +18,10 @@ namespace {
 
 class PrivateData : public ServiceFixture {};
 
-TEST_F(PrivateData, CodesGoToTheLogOnlyNotToStandardError) {
+TEST_F(PrivateData, StandardErrorGetsTheStartNotTheRequestsNorTheCodes) {
     config.logToStderr = true;  // as the program runs by default
-    restartService();
     testing::internal::CaptureStderr();
+    restartService();
     const auto sent =
         form({{"mact", "login"}, {"phonekey", "520831"}, {"act", "send_code"}, {"mobile", "13800138001"}});
     service->log().flush();
@@ -29,8 +29,9 @@ TEST_F(PrivateData, CodesGoToTheLogOnlyNotToStandardError) {
     ASSERT_EQ(sent.json["status"], 1) << sent.body;
     const std::string code = lastCode("13800138001");
     ASSERT_EQ(code.size(), 6u);
-    // The request's own line is there; the code's line is not, nor the code.
-    EXPECT_NE(shown.find("op=login act=send_code status=1"), std::string::npos) << shown;
+    // Where the service listens is there; the request's line and the code's are in the log only.
+    EXPECT_NE(shown.find("listening on http://"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("op=login"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("SMS to"), std::string::npos) << shown;
     EXPECT_EQ(shown.find(code), std::string::npos) << shown;
 }

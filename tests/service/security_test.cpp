@@ -206,7 +206,7 @@ TEST_F(SecurityTest, UploadedFilesGetNamesOfTheServicesOwn) {
         auto raw = avatar("demo_person", "demo123", jar, name, servicetest::jpegBytes(300));
         ASSERT_EQ(raw.json["status"], 1) << raw.body;
         const std::string url = raw.json["data"]["photo_img"];
-        EXPECT_NE(url.find("/data/upload/avatar/1_"), std::string::npos) << url;
+        EXPECT_NE(url.find("/data/upload/avatar/"), std::string::npos) << url;
         EXPECT_EQ(url.find(".."), std::string::npos);
         EXPECT_EQ(url.substr(url.size() - 4), ".jpg");
         advance(1);

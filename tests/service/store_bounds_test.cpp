@@ -191,6 +191,75 @@ TEST_F(StoreBounds, MicroPostsAreLimitedPerClientAddressAnHour) {
     EXPECT_EQ(post("127.0.0.2", "simple_resume_operation").json["status"], 1);
 }
 
+TEST_F(StoreBounds, SessionsGoOnceEndedOrLongExpiredAndAMemberKeepsItsNewest) {
+    config.sessionsPerMember = 5;
+    restartService();
+    auto sessions = [&](const std::string& username) {
+        return count("SELECT COUNT(*) FROM session WHERE uid = (SELECT uid FROM member WHERE username = '" +
+                     username + "')");
+    };
+    auto live = [&](const std::string& cookie) {
+        return form({{"mact", "personal_index"}, {"phonekey", "520831"}, {"username", "demo_person"}}, cookie)
+                   .json["status"] == 1;
+    };
+    // Logins without end from one address keep a member's newest sessions only.
+    std::vector<std::string> cookies;
+    for (int i = 0; i < 40; ++i) cookies.push_back(sessionOf("demo_person"));
+    EXPECT_EQ(sessions("demo_person"), 5);
+    EXPECT_TRUE(live(cookies.back()));
+    EXPECT_TRUE(live(cookies[35]));
+    EXPECT_FALSE(live(cookies.front()));
+    // A logout takes its session's row along.
+    const Raw out =
+        form({{"mact", "loginout"}, {"phonekey", "520831"}, {"username", "demo_person"}}, cookies.back());
+    EXPECT_EQ(out.json["errormsg"], "已退出登录");
+    EXPECT_EQ(sessions("demo_person"), 4);
+    // A session idle past its lifetime stays a day more (its logout still counts), then goes at a
+    // login of anyone.
+    sessionOf("person01");
+    advance(config.sessionTtl + 1);
+    sessionOf("person02");
+    EXPECT_EQ(sessions("person01"), 1);
+    advance(86400);
+    sessionOf("person02");
+    EXPECT_EQ(sessions("person01"), 0);
+    EXPECT_EQ(sessions("demo_person"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM session"), 2);
+}
+
+TEST_F(StoreBounds, TheLogStartsAnewBySizeKeepingAFew) {
+    config.logBytes = 4096;
+    config.logFiles = 2;
+    restartService();
+    const fs::path log = serviceData.path() / "service.log";
+    auto kept = [&](int n) { return fs::path(log.string() + "." + std::to_string(n)); };
+    const Raw sent =
+        form({{"mact", "login"}, {"phonekey", "520831"}, {"act", "send_code"}, {"mobile", "13800138001"}});
+    ASSERT_EQ(sent.json["status"], 1) << sent.body;
+    const std::string code = lastCode("13800138001");
+    ASSERT_EQ(code.size(), 6u);
+    // Requests until the file has started anew: the code is still found, in the file kept.
+    for (int i = 0; i < 1000 && !fs::exists(kept(1)); ++i) {
+        form({{"mact", "hotword"}, {"phonekey", "520831"}});
+        service->log().flush();
+    }
+    ASSERT_TRUE(fs::exists(kept(1)));
+    EXPECT_EQ(lastCode("13800138001"), code);
+    // However many requests, two earlier files are kept, none much over the size, each the owner's alone.
+    for (int i = 0; i < 400; ++i) {
+        form({{"mact", "hotword"}, {"phonekey", "520831"}});
+        service->log().flush();
+    }
+    EXPECT_TRUE(fs::exists(kept(2)));
+    EXPECT_FALSE(fs::exists(kept(3)));
+    for (const fs::path& file : {log, kept(1), kept(2)}) {
+        SCOPED_TRACE(file.string());
+        EXPECT_LE(fs::file_size(file), 4096u + 512u);
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
 TEST_F(StoreBounds, TheWriteAheadLogStaysBoundedUnderEndlessReadsAndWritesAndEmptiesWhenQuiet) {
     service::Store& store = service->store();
     constexpr int64_t kLimit = 2 * 1024 * 1024;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <set>
 
 #include "ServiceFixture.h"
@@ -72,19 +73,24 @@ class UploadFiles : public ServiceFixture {
         auto result = get(path);
         return result ? result->status : 0;
     }
+    // The address path ("/data/...") of the file the store's `sql` names.
+    std::string addressIn(const std::string& sql) {
+        std::lock_guard lock(service->store().mutex());
+        return "/data/" + service->store().db().execAndGet(sql).getString();
+    }
 
   private:
     std::map<std::string, std::string> jars_;
 };
 
 TEST_F(UploadFiles, EachUploadTakesThePlaceOfTheFileBefore) {
+    const std::string seededPhoto = addressIn("SELECT photo FROM member WHERE username = 'demo_person'");
     for (const Slot& slot : {kAvatar, kPhoto, kVideo, kLogo}) {
         SCOPED_TRACE(slot.what);
         const bool video = std::string(slot.folder) == "video";
         std::vector<std::string> addresses;
         for (int n = 0; n < 5; ++n) {
-            // The first three in one second, named apart only by their "_n" (the first one's file is
-            // gone by the third, its name is not given again).
+            // The first three in one second, the others a second later.
             if (n >= 3) advance(1);
             const std::string bytes = video   ? servicetest::movieBytes(3000 + n)
                                       : n % 2 ? servicetest::jpegBytes(500 + n)
@@ -111,10 +117,11 @@ TEST_F(UploadFiles, EachUploadTakesThePlaceOfTheFileBefore) {
                     "WHERE m.username = 'demo_company' AND m.logo = c.logo AND m.logo LIKE 'upload/logo/%'"),
               1);
     // The seeded photo the resume and the avatar showed before stays for the others that show it.
-    EXPECT_EQ(status("/data/seed/photo/p01.png"), 200);
+    EXPECT_EQ(status(seededPhoto), 200);
 }
 
 TEST_F(UploadFiles, ADeletedResumeTakesItsPhotoAndVideoAlong) {
+    const std::string seededPhoto = addressIn("SELECT photo FROM resume WHERE id = 1");
     const Fields second = {{"act", "photo"}, {"pid", "2"}};
     const Raw photo = send(kPhoto, servicetest::pngBytes(600), second);
     ASSERT_EQ(photo.json["status"], 1) << photo.body;
@@ -132,7 +139,7 @@ TEST_F(UploadFiles, ADeletedResumeTakesItsPhotoAndVideoAlong) {
     EXPECT_EQ(filesIn("photo") + filesIn("video"), 0u);
     EXPECT_EQ(status(addressOf(kPhoto, photo)), 404);
     EXPECT_EQ(status(addressOf(kVideo, video)), 404);
-    EXPECT_EQ(status("/data/seed/photo/p01.png"), 200);  // the other resume's seeded photo
+    EXPECT_EQ(status(seededPhoto), 200);  // the other resume's seeded photo
 }
 
 TEST_F(UploadFiles, AMembersFilesTogetherHaveALimit) {
@@ -279,6 +286,7 @@ TEST_F(UploadFiles, ServedFilesAreNeverSniffed) {
     ASSERT_EQ(avatar.json["status"], 1);
     const Raw video = send(kVideo, servicetest::movieBytes(4000));
     ASSERT_EQ(video.json["status"], 1);
+    const std::string seededPhoto = addressIn("SELECT photo FROM resume WHERE id = 3");
     struct Case {
         std::string path;
         httplib::Headers headers;
@@ -288,7 +296,7 @@ TEST_F(UploadFiles, ServedFilesAreNeverSniffed) {
     const Case cases[] = {
         {addressOf(kAvatar, avatar), {}, 200, "image/png"},
         {addressOf(kVideo, video), {{"Range", "bytes=0-99"}}, 206, "video/mp4"},
-        {"/data/seed/photo/p01.png", {}, 200, "image/png"},
+        {seededPhoto, {}, 200, "image/png"},
         {"/data/upload/avatar/none.png", {}, 404, "text/plain"},
     };
     for (const Case& c : cases) {
@@ -299,6 +307,78 @@ TEST_F(UploadFiles, ServedFilesAreNeverSniffed) {
         EXPECT_EQ(result->get_header_value("Content-Type"), c.type);
         EXPECT_EQ(result->get_header_value("X-Content-Type-Options"), "nosniff");
     }
+}
+
+TEST_F(UploadFiles, NoOneFindsAFileByGuessingItsName) {
+    // An address a stranger works out of what anyone may know: the owner (member or resume) and the
+    // second of the upload, as older services named files.
+    const int64_t uploaded = clock.load();
+    std::map<std::string, std::string> stored;
+    for (const Slot& slot : {kAvatar, kPhoto, kVideo, kLogo}) {
+        SCOPED_TRACE(slot.what);
+        const bool video = std::string(slot.folder) == "video";
+        const Raw raw = send(slot, video ? servicetest::movieBytes(3000) : servicetest::pngBytes(500));
+        ASSERT_EQ(raw.json["status"], 1) << raw.body;
+        const std::string address = addressOf(slot, raw);
+        const std::regex unguessable("/data/upload/" + std::string(slot.folder) +
+                                     "/[0-9a-f]{32}\\.(png|mp4)");
+        EXPECT_TRUE(std::regex_match(address, unguessable)) << address;
+        stored[slot.folder] = address;
+    }
+    // The resume goes private: a guest is refused its page, and none of the names around the upload
+    // finds its video or photo (or the avatar and logo of its owner and of the company).
+    {
+        std::lock_guard lock(service->store().mutex());
+        service->store().db().exec("UPDATE resume SET display = 2 WHERE id = 1");
+    }
+    const Raw shown = form({{"mact", "show_resume"}, {"phonekey", "520831"}, {"pid", "1"}});
+    EXPECT_EQ(shown.json["errormsg"], "该简历已设为保密") << shown.body;
+    const std::pair<const char*, const char*> owners[] = {
+        {"video", "1"}, {"photo", "1"}, {"avatar", "1"}, {"logo", "2"}};
+    int found = 0;
+    for (const auto& [folder, owner] : owners) {
+        for (int64_t second = uploaded - 30; second <= uploaded + 30; ++second) {
+            for (const char* n : {"", "_2"}) {
+                for (const char* ext : {".mp4", ".png", ".jpg"}) {
+                    const std::string guess = std::string("/data/upload/") + folder + "/" + owner + "_" +
+                                              std::to_string(second) + n + ext;
+                    found += status(guess) != 404;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(found, 0);
+    for (const auto& [folder, address] : stored) EXPECT_EQ(status(address), 200) << folder;
+    // The seeded files are named so too, but for the default logo: the demo data's names give nothing.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM resume WHERE video <> '' AND video NOT LIKE 'upload/%' AND "
+                    "(length(video) <> 47 OR video NOT GLOB 'seed/video/*.mp4')"),
+              0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM resume WHERE video LIKE 'seed/%'"), 10);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM member WHERE photo LIKE 'seed/photo/p%'"), 0);
+    EXPECT_EQ(status("/data/seed/video/r00.mp4"), 404);
+    EXPECT_EQ(status(addressIn("SELECT video FROM resume WHERE id = 3")), 200);
+    EXPECT_EQ(status("/data/seed/logo/default.png"), 200);
+}
+
+TEST_F(UploadFiles, FilesStoredUnderEarlierNamesStillAnswer) {
+    // A store of an earlier service names its files by owner and second: they stay where they are.
+    const std::string earlier = "upload/video/1_1700000000.mp4";
+    const std::string movie = servicetest::movieBytes(3000);
+    fs::create_directories(serviceData.path() / "files" / "upload" / "video");
+    std::ofstream(serviceData.path() / "files" / earlier, std::ios::binary) << movie;
+    {
+        std::lock_guard lock(service->store().mutex());
+        service->store().db().exec("UPDATE resume SET video = '" + earlier + "' WHERE id = 1");
+    }
+    auto result = get("/data/" + earlier);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->body, movie);
+    // A new upload takes its place under a new name, and the earlier file goes with its last row.
+    const Raw raw = send(kVideo, servicetest::movieBytes(3100));
+    ASSERT_EQ(raw.json["status"], 1) << raw.body;
+    EXPECT_EQ(status("/data/" + earlier), 404);
+    EXPECT_EQ(status(addressOf(kVideo, raw)), 200);
 }
 
 }  // namespace

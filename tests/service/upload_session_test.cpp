@@ -43,7 +43,7 @@ TEST_F(ExpiredUploadSession, StatusTwoThenASilentLoginStoresThePhoto) {
     ASSERT_TRUE(person.personalPhotoByUsername("demo_person", "demo123", 1, servicetest::jpegBytes(900)));
     EXPECT_TRUE(takeAlerts().empty());
     EXPECT_EQ(statuses("avatar_photo"), (std::vector<std::string>{"2", "1"}));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM resume WHERE id = 1 AND photo LIKE 'upload/photo/1_%.jpg'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM resume WHERE id = 1 AND photo LIKE 'upload/photo/%.jpg'"), 1);
     // The new session serves the next upload at once.
     ASSERT_TRUE(person.personalPhotoByUsername("demo_person", "demo123", 0, servicetest::pngBytes(700)));
     EXPECT_EQ(statuses("avatar_photo"), (std::vector<std::string>{"2", "1", "1"}));

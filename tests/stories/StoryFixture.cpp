@@ -9,7 +9,7 @@
 #include "base/Http.h"
 #include "base/Settings.h"
 #include "core/InitData.h"
-#include "core/ServiceConfig.h"
+#include "core/state/ServiceConfig.h"
 #include "frame/EduViewController.h"
 #include "support/StackReading.h"
 #include "support/StandInResets.h"
@@ -30,9 +30,11 @@ namespace fs = std::filesystem;
 // The names are the classes' own, for failure messages.
 std::string StoryFixture::screenName() const {
     ui::ViewController* shown = screen();
-    if (!shown) return "(none)";
-    const ui::ViewController& shownScreen = *shown;
-    const char* mangled = typeid(shownScreen).name();
+    return shown ? classOf(*shown) : "(none)";
+}
+
+std::string StoryFixture::classOf(const ui::ViewController& shown) {
+    const char* mangled = typeid(shown).name();
     int status = 0;
     char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string name = status == 0 && plain ? plain : mangled;

@@ -67,6 +67,8 @@ class StoryFixture : public testsupport::AppScreenFixture {
     bool screenShows(std::string_view text) const;
     // The class of the current screen, for failure messages.
     std::string screenName() const;
+    // The class of a screen.
+    static std::string classOf(const ui::ViewController& shown);
     // Draws the phone's screen as it shows now. Every text drawn is checked: a story fails on any text
     // cut without an ellipsis, any button's title cut, and any two texts drawn over each other
     // (ui::debug's checks). The acting helpers below look after each step.

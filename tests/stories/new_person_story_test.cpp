@@ -182,19 +182,20 @@ TEST_F(NewPersonStory, RegistersCreatesAResumeAppliesKeepsTheJobAndFindsItAllAft
     const std::string title = "王晓梅的简历";
     EXPECT_EQ(column("SELECT title FROM resume WHERE id = " + resumes[0]), std::vector<std::string>{title});
 
-    // ---- Back, screen by screen, to the login screen, where the person logs in with the number.
-    // (The registration stored no password, so the login screen cannot log the member in itself.)
+    // ---- Back, screen by screen, through the registration forms to the member's centre: the login
+    // screen finds the member in (with no password kept, it asks nothing) and gives the centre its
+    // place, the tab's one screen.
     std::vector<std::string> wayBack;
-    for (int i = 0; i < 6 && !screenAs<LoginViewController>(); ++i) {
+    for (int i = 0; i < 6 && !screenAs<UserCenterViewController>(); ++i) {
         goBack();
         wayBack.push_back(screenName());
     }
-    ASSERT_NE(screenAs<LoginViewController>(), nullptr) << screenName();
-    EXPECT_EQ(wayBack, (std::vector<std::string>{"PhoneRegistViewController", "RegisterViewController",
-                                                 "LoginViewController"}));
-    logIn(kMobile, kPassword);
-    EXPECT_EQ(alertMessage(), "");
     ASSERT_NE(screenAs<UserCenterViewController>(), nullptr) << screenName();
+    EXPECT_EQ(wayBack, (std::vector<std::string>{"PhoneRegistViewController", "RegisterViewController",
+                                                 "UserCenterViewController"}));
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_EQ(stackOfTab(Mine)->controllers().size(), 1u);
+    EXPECT_TRUE(screenShows(kMobile));
     EXPECT_EQ(favouritesBadge(*screenAs<UserCenterViewController>()), "");  // nothing kept yet
 
     // ---- A job from the jobs tab: applied for with that resume, and kept.

@@ -74,6 +74,7 @@ TEST_F(OutsideLoginStory, AnUnknownQQAccountRegistersAndIsLoggedInByItsOpenIdOnT
     auto* centre = screenAs<UserCenterViewController>();
     ASSERT_NE(centre, nullptr) << screenName();
     EXPECT_EQ(barTitle(), "会员中心");
+    EXPECT_EQ(stackOfTab(Mine)->controllers().size(), 1u);
     ASSERT_TRUE(InitData::getUser());
     const T_User member = *InitData::getUser();
     // The open id QQ gave the new account: 32 hexadecimal digits.

@@ -1,4 +1,4 @@
-#include "core/ServiceConfig.h"
+#include "core/state/ServiceConfig.h"
 
 #include <mutex>
 

@@ -1,0 +1,4 @@
+#include "account/LoginViewController.h"
+
+#include "account/AccountRows.h"
+#include "frame/FormRows.h"

@@ -1,0 +1,6 @@
+#include "account/LoginViewController.h"
+#include "app/ScreenRegistry.h"
+#include "browse/JobListViewController.h"
+#include "employer/JobRows.h"
+#include "host/WindowHost.h"
+#include "resume/SexPair.h"

@@ -1,0 +1,2 @@
+#include "browse/JobListViewController.h"
+#include "support/ScreenFixture.h"

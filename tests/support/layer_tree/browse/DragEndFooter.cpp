@@ -1,0 +1,3 @@
+#include "browse/DragEndFooter.h"
+
+#include "frame/FormRows.h"

@@ -1,0 +1,3 @@
+#include "browse/JobListViewController.h"
+
+#include "frame/ScreenLoad.h"

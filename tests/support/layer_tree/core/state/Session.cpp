@@ -1,0 +1,3 @@
+#include "core/state/Session.h"
+
+#include "records/Record.h"

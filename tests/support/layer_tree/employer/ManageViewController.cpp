@@ -1,0 +1,2 @@
+#include "employer/JobRows.h"
+#include "frame/ScreenEntries.h"

@@ -1,0 +1,4 @@
+#include "net/Reply.h"
+
+#include "core/state/Session.h"
+#include "net/Form.h"

@@ -1,0 +1,3 @@
+#include "gfx/Color.h"
+
+#include "base/Clock.h"

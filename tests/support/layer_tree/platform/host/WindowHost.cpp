@@ -1,0 +1,3 @@
+#include "host/WindowHost.h"
+
+#include "ui/View.h"

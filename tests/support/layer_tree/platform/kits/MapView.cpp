@@ -1,0 +1,3 @@
+#include "kits/MapView.h"
+
+#include "host/WindowHost.h"

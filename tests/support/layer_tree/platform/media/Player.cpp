@@ -1,0 +1,3 @@
+#include "media/Player.h"
+
+#include "ui/View.h"

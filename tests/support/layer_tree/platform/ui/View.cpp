@@ -1,0 +1,4 @@
+#include "ui/View.h"
+
+#include "gfx/Color.h"
+#include "ui/Types.h"

@@ -1,0 +1,3 @@
+#include "records/Record.h"
+
+#include "base/Clock.h"

@@ -1,0 +1,3 @@
+#include "resume/SexPair.h"
+
+#include "frame/FormRows.h"

@@ -1,0 +1,3 @@
+#include "service/Service.h"
+
+#include "gfx/Color.h"

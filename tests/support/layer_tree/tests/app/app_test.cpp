@@ -1,0 +1,3 @@
+#include "app/ScreenRegistry.h"
+#include "service/Service.h"
+#include "support/ScreenFixture.h"

@@ -1,0 +1,4 @@
+#include "support/StandIn.h"
+
+#include "app/ScreenRegistry.h"
+#include "support/ScreenFixture.h"
