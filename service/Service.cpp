@@ -209,7 +209,15 @@ void Service::reseed() {
 }
 
 std::string Service::baseUrl() const {
-    return "http://" + config_.bind + ":" + std::to_string(port_);
+    // A client on this machine reaches a wildcard address on the loopback; an IPv6 address goes in
+    // brackets, its zone's "%" escaped.
+    std::string host = config_.bind == "0.0.0.0" ? "127.0.0.1" : config_.bind == "::" ? "::1" : config_.bind;
+    if (host.find(':') != std::string::npos) {
+        std::string bracketed = "[";
+        for (const char c : host) bracketed += c == '%' ? std::string("%25") : std::string(1, c);
+        host = bracketed + "]";
+    }
+    return "http://" + host + ":" + std::to_string(port_);
 }
 
 void Service::start() {

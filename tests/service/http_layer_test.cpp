@@ -492,6 +492,29 @@ TEST_F(HttpLayer, TheOpenFileLimitIsRaisedAtStart) {
     EXPECT_EQ(now.rlim_cur, limit.rlim_max);
 }
 
+TEST_F(HttpLayer, TheBaseAddressIsOneAClientReaches) {
+    struct Case {
+        std::string bind, host;
+    };
+    const std::vector<Case> cases = {
+        {"127.0.0.1", "127.0.0.1"}, {"0.0.0.0", "127.0.0.1"}, {"::1", "[::1]"}, {"::", "[::1]"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bind);
+        config.bind = c.bind;
+        config.publicUrl.clear();  // as started without --public-url
+        restartService();
+        const std::string base = service->baseUrl();
+        EXPECT_EQ(base, "http://" + c.host + ":" + std::to_string(service->port()));
+        // The file addresses of replies start with it, and a client reaches the service there.
+        EXPECT_EQ(service->config().publicUrl, base);
+        httplib::Client client(base);
+        client.set_connection_timeout(5s);
+        const auto got = client.Post("/sphone/index.php", kSearch, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(got) << "nothing answered at " << base;
+        EXPECT_EQ(got->status, 200);
+    }
+}
+
 TEST_F(HttpLayer, ByteRangesOfAFileAreRightOrRefused) {
     const fs::path file = serviceData.path() / "files" / "upload" / "video" / "ranges.mp4";
     fs::create_directories(file.parent_path());
