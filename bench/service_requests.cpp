@@ -1,15 +1,15 @@
-// The stand-in service on loopback against a floor: a bare HTTP server of the same library (Boost.Beast
-// on Boost.Asio) with as many I/O threads and the same socket options, that answers every request on
-// its I/O threads with a fixed body of the size the service answers; beside it the floor of the HTTP
-// library the service used before (cpp-httplib, a thread per connection), for comparison. They run
-// in this process, in turns of a fifth of the measuring time each, so that the machine's noise falls
-// on all alike. Clients are closed loops, each on its own kept-alive connection.
+// The stand-in service on loopback against its floor, the faster of two bare HTTP servers that answer
+// every request with a fixed body of the size the service answers: one of the service's HTTP library
+// (Boost.Beast on Boost.Asio) at its fastest here, a thread and a context for each processor answering
+// on the thread that reads, and one of cpp-httplib (a thread for each connection). They run in this
+// process, in turns of a fifth of the measuring time each, so that the machine's noise falls on all
+// alike. Clients are closed loops, each on its own kept-alive connection.
 //
 //   bench_service_requests [--seconds S] [--scale N] [--only CASE] [--clients N] [--no-floor]
 //
 // Prints for a job search, a keyword search, a job page and a login at 1 and 8 clients: the requests a
-// second of the service and of the floor, their ratio, and the 50th and 99th percentile latencies, then
-// the requests a second of the old floor and the service's ratio to it; then the keyword search on the
+// second of the service and of the two floors, the service's ratio to the faster floor, and the 50th
+// and 99th percentile latencies of the service and of that floor; then the keyword search on the
 // demo store against the demo store grown by 20,000 published jobs (holding the key and not; `--only
 // "grown keyword search"`), one client asking the two in turn and each at 8 clients; then the search
 // latencies on a store N times the demo data (default 10) against the demo store, one client asking the
@@ -23,9 +23,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
@@ -76,12 +77,19 @@ struct Running {
     }
 };
 
-// The floor: a bare server of the service's HTTP library with as many I/O threads and the same socket
-// options, one fixed reply answered on the I/O threads.
-struct Floor {
-    boost::asio::io_context io;
-    boost::asio::ip::tcp::acceptor acceptor{io};
-    std::vector<std::thread> threads;
+// A floor: a bare server of the service's HTTP library (Boost.Beast on Boost.Asio) at its fastest on
+// this machine: a thread for each processor, each running a context of its own that answers the
+// connections handed to it in turn, one fixed reply.
+struct BeastFloor {
+    struct Loop {
+        boost::asio::io_context io{1};
+        // Runs until stopped, connections or none.
+        boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work{io.get_executor()};
+        std::thread thread;
+    };
+    std::vector<std::unique_ptr<Loop>> loops;
+    std::unique_ptr<boost::asio::ip::tcp::acceptor> acceptor;
+    size_t next = 0;
     std::string body;
     int port = 0;
 
@@ -113,38 +121,46 @@ struct Floor {
         }
     };
     void accept() {
-        acceptor.async_accept(boost::asio::make_strand(io),
-                              [this](boost::beast::error_code error, boost::asio::ip::tcp::socket socket) {
-                                  if (error) return;
-                                  socket.set_option(boost::asio::ip::tcp::no_delay(true));
-                                  std::make_shared<Session>(std::move(socket), body)->read();
-                                  accept();
-                              });
+        Loop& loop = *loops[next++ % loops.size()];
+        acceptor->async_accept(
+            loop.io, [this, &loop](boost::beast::error_code error, boost::asio::ip::tcp::socket socket) {
+                if (error) return;
+                socket.set_option(boost::asio::ip::tcp::no_delay(true));
+                boost::asio::post(
+                    loop.io,
+                    [this, s = std::make_shared<boost::asio::ip::tcp::socket>(std::move(socket))]() mutable {
+                        std::make_shared<Session>(std::move(*s), body)->read();
+                    });
+                accept();
+            });
     }
-    Floor() {
+    BeastFloor() {
+        const int n = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        for (int i = 0; i < n; ++i) loops.push_back(std::make_unique<Loop>());
+        acceptor = std::make_unique<boost::asio::ip::tcp::acceptor>(loops.front()->io);
         const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"), 0);
-        acceptor.open(endpoint.protocol());
-        acceptor.bind(endpoint);
-        acceptor.listen();
-        port = acceptor.local_endpoint().port();
+        acceptor->open(endpoint.protocol());
+        acceptor->bind(endpoint);
+        acceptor->listen();
+        port = acceptor->local_endpoint().port();
         accept();
-        // As many I/O threads as the service has by default.
-        const int n = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u));
-        for (int i = 0; i < n; ++i) threads.emplace_back([this] { io.run(); });
+        for (auto& loop : loops) loop->thread = std::thread([&io = loop->io] { io.run(); });
     }
-    ~Floor() {
-        io.stop();
-        for (auto& thread : threads) thread.join();
+    ~BeastFloor() {
+        for (auto& loop : loops) loop->io.stop();
+        for (auto& loop : loops) loop->thread.join();
+        acceptor.reset();
     }
 };
 
-// The old floor: a bare server of cpp-httplib, which the service used before, with its settings then.
-struct OldFloor {
+// A floor: a bare server of cpp-httplib (a thread for each connection, from a pool of as many as the
+// service has request slots), one fixed reply.
+struct HttplibFloor {
     httplib::Server server;
     std::thread thread;
     std::string body;
     int port = 0;
-    OldFloor() {
+    HttplibFloor() {
         const service::Config defaults;
         const int threads = std::max(1, defaults.threads);
         server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
@@ -165,7 +181,7 @@ struct OldFloor {
         thread = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ~OldFloor() {
+    ~HttplibFloor() {
         server.stop();
         thread.join();
     }
@@ -379,30 +395,34 @@ static int measure(int argc, char** argv) {
     }
     if (!only.empty()) scale = 1;
     Running demo(1);
-    Floor floor;
-    OldFloor oldFloor;
+    BeastFloor beast;
+    HttplibFloor httplibFloor;
     const int port = demo.service->port();
-    std::printf("%-15s %7s | %10s %10s %6s | %9s %9s | %9s %9s | %10s %6s\n", "case", "clients", "service/s",
-                "floor/s", "ratio", "svc p50", "svc p99", "floor p50", "floor p99", "old floor/s", "ratio");
+    std::printf("%-15s %7s | %10s %10s %10s %6s | %9s %9s | %9s %9s\n", "case", "clients", "service/s",
+                "beast/s", "httplib/s", "ratio", "svc p50", "svc p99", "floor p50", "floor p99");
     for (const auto& c : cases()) {
         if (!only.empty() && only != c.name) continue;
-        floor.body = oldFloor.body = std::string(replyOf(port, c.bodies.front()).size(), ' ');
+        beast.body = httplibFloor.body = std::string(replyOf(port, c.bodies.front()).size(), ' ');
         for (int clients : {1, 8}) {
             if (onlyClients > 0 && clients != onlyClients) continue;
-            Samples service, bare, old;
+            Samples service, beastSamples, httplibSamples;
             for (int turn = 0; turn < 5; ++turn) {
                 service.add(drive(port, c.bodies, clients, seconds / 5));
-                if (withFloor) bare.add(drive(floor.port, c.bodies, clients, seconds / 5));
-                if (withFloor) old.add(drive(oldFloor.port, c.bodies, clients, seconds / 5));
+                if (withFloor) beastSamples.add(drive(beast.port, c.bodies, clients, seconds / 5));
+                if (withFloor) httplibSamples.add(drive(httplibFloor.port, c.bodies, clients, seconds / 5));
             }
             const Figures s = service.figures();
-            const Figures f = bare.figures();
-            const Figures o = old.figures();
-            std::printf(
-                "%-15s %7d | %10.0f %10.0f %6.3f | %7.3fms %7.3fms | %7.3fms %7.3fms | %10.0f %6.3f%s\n",
-                c.name, clients, s.perSecond, f.perSecond, f.perSecond > 0 ? s.perSecond / f.perSecond : 0,
-                s.p50, s.p99, f.p50, f.p99, o.perSecond, o.perSecond > 0 ? s.perSecond / o.perSecond : 0,
-                s.failures + f.failures + o.failures ? "  (failures)" : "");
+            const Figures b = beastSamples.figures();
+            const Figures h = httplibSamples.figures();
+            // The floor is the faster of the two bare servers.
+            const Figures& f = b.perSecond >= h.perSecond ? b : h;
+            std::printf("%-15s %7d | %10.0f %10.0f %10.0f %6.3f | %7.3fms %7.3fms | %7.3fms %7.3fms", c.name,
+                        clients, s.perSecond, b.perSecond, h.perSecond,
+                        f.perSecond > 0 ? s.perSecond / f.perSecond : 0, s.p50, s.p99, f.p50, f.p99);
+            if (s.failures + b.failures + h.failures > 0)
+                std::printf("  (failed: service %d, beast %d, httplib %d)", s.failures, b.failures,
+                            h.failures);
+            std::printf("\n");
             std::fflush(stdout);
         }
     }

@@ -11,7 +11,8 @@ namespace service {
 struct Config {
     std::string bind = "127.0.0.1";
     int port = 8620;  // 0: any free port (see Service::port())
-    // Base of every file address in replies; empty: "http://<bind>:<port>" once listening.
+    // Base of every file address in replies; empty: the service's base address (Service::baseUrl) once
+    // listening.
     std::string publicUrl;
     std::string phonekey = "520831";
     std::filesystem::path dataDir;  // kelvaro.db, files/, service.log, secret.key, provider.*

@@ -32,12 +32,16 @@ class Headers {
 bool sameName(std::string_view a, std::string_view b);
 
 struct Request {
-    std::string method;  // "GET", "POST", …
+    std::string method;  // "GET", "POST", … (a HEAD comes as its GET: the layer sends the reply's head alone)
     std::string target;  // as sent: the path and the query
     std::string path;    // the target's path, percent-decoded
     std::string query;   // what follows the "?" of the target, as sent ("" none)
     Headers headers;
-    std::string body;           // whole: the layer reads it before a handler sees the request
+    std::string body;  // whole: the layer reads it before a handler sees the request
+    // What the head declared of the body, which the layer has checked and read by: its length (the
+    // body's) and, for a multipart/form-data body, its boundary ("" for any other kind).
+    int64_t length = 0;
+    std::string boundary;
     std::string remoteAddress;  // the client's IP address as text
 };
 

@@ -34,7 +34,6 @@ constexpr const char* kScriptPath = "/sphone/index.php";
 constexpr const char* kPostOnly = "此操作只能以POST方式提交";
 // "yyyy-MM-dd HH:mm:ss", which starts every log line.
 constexpr size_t kStampLength = 19;
-constexpr size_t kHeadBytes = 64 * 1024;
 // What a multipart body may hold beside its file: the fields and the parts' heads.
 constexpr int64_t kMultipartOverhead = 1024 * 1024;
 
@@ -210,7 +209,15 @@ void Service::reseed() {
 }
 
 std::string Service::baseUrl() const {
-    return "http://" + config_.bind + ":" + std::to_string(port_);
+    // A client on this machine reaches a wildcard address on the loopback; an IPv6 address goes in
+    // brackets, its zone's "%" escaped.
+    std::string host = config_.bind == "0.0.0.0" ? "127.0.0.1" : config_.bind == "::" ? "::1" : config_.bind;
+    if (host.find(':') != std::string::npos) {
+        std::string bracketed = "[";
+        for (const char c : host) bracketed += c == '%' ? std::string("%25") : std::string(1, c);
+        host = bracketed + "]";
+    }
+    return "http://" + host + ":" + std::to_string(port_);
 }
 
 void Service::start() {
@@ -374,8 +381,7 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
 }
 
 void Service::handle(const http::Request& request, http::Response& response) {
-    // A HEAD is answered as its GET, without the body.
-    const std::string_view method = request.method == "HEAD" ? std::string_view("GET") : request.method;
+    const std::string& method = request.method;
     const std::string& path = request.path;
     constexpr std::string_view kFiles = "/data/";
     constexpr std::string_view kProvider = "/provider/";
@@ -399,28 +405,21 @@ void Service::handle(const http::Request& request, http::Response& response) {
 
 void Service::answerScript(const http::Request& request, http::Response& response) {
     if (request.method == "POST") {
-        // The script reads every body as it came: a multipart body's parts, else a form.
-        const std::string contentType = request.headers.value("Content-Type");
-        const auto boundary = multipartBoundary(contentType);
-        const int64_t limit = boundary ? uploadLimit(config_) : config_.maxFormBytes;
-        const bool over = static_cast<int64_t>(request.body.size()) > limit;
-        // Of an oversized body only the head is read, to name the operation.
-        const std::string_view body =
-            over ? std::string_view(request.body).substr(0, kHeadBytes) : std::string_view(request.body);
+        // The script reads every body as it came (the HTTP layer has refused those over their limit): a
+        // multipart body's parts, else a form.
         Fields fields;
         std::vector<FilePart> files;
-        if (boundary) {
-            auto parts = parseMultipart(body, *boundary, over);
+        if (!request.boundary.empty()) {
+            auto parts = parseMultipart(request.body, request.boundary, false);
             if (parts) {
                 fields = std::move(parts->fields);
-                if (!over) files = std::move(parts->files);
+                files = std::move(parts->files);
             }
         } else {
-            fields = parseFormBody(body);
+            fields = parseFormBody(request.body);
         }
         if (auto faulty = faultAnswer()) return sendFaultAnswer(*faulty, response);
-        Answer answered = over ? refusedAsTooLarge(*this, fields, static_cast<bool>(boundary))
-                               : answer(std::move(fields), std::move(files), callerOf(request));
+        Answer answered = answer(std::move(fields), std::move(files), callerOf(request));
         for (const auto& cookie : answered.setCookies) response.headers.add("Set-Cookie", cookie);
         return sendJson(response, std::move(answered.body));
     }

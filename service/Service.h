@@ -51,7 +51,8 @@ class Service {
     void start();
     void stop();
     int port() const { return port_; }
-    // "http://<bind>:<port>"
+    // "http://<bind>:<port>", an IPv6 address in brackets; a wildcard bind ("0.0.0.0", "::") gives the
+    // loopback of its family.
     std::string baseUrl() const;
 
     const Config& config() const { return config_; }

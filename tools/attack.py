@@ -28,7 +28,9 @@ must run on this machine; start it with --connections-per-address 600 so that ea
 its 500), and checks byte ranges past a file's end, several ranges, the data folder's mode (--data) and
 that no code reaches the service's standard error (--service-stderr, the file it goes to).
 
-The fifth round guesses the names of a private resume's new files, logs in with names of 1 MB, downloads
+The fifth round has 100 readers take 1 KB of a 1 MB file and leave (by a reset, then by a close),
+holds 2,000 connections from 40 addresses declaring 31 MB uploads and sending nothing while a newcomer's
+search is timed, guesses the names of a private resume's new files, logs in with names of 1 MB, downloads
 resumes as a new company, floods keyword searches with control characters beside a bystander's (start
 the service with --seed-scale 100 for it, and on 2-3 processors: `taskset -c 0-2 kelvaro-service …`),
 logs in 300 times, remarks 200 times, looks at the log's files (--data) and standard error
@@ -1848,6 +1850,97 @@ def rangesAndSecrets():
         print("item R4.8: codes on standard error: skipped (needs --service-stderr)")
 
 
+# ---- the fifth round: readers that leave mid-file, silent upload declarations (items R5.1, R5.2). Each
+# sends from loopback addresses of its own (127.0.54.x-127.0.55.x).
+
+def megabytePicture():
+    """The address of a 1 MB picture the service serves: person13's avatar, uploaded from an address of
+    its own."""
+    source = "127.0.54.99"
+    cookie = "; ".join(login("person13", "demo123", source)[1])
+    picture = png(16, 16)
+    picture = picture[:-12] + pngChunk(b"zzZz", b"\0" * (1024 * 1024)) + picture[-12:]
+    reply = upload([("mact", "avatar_photo"), ("username", "person13"), ("act", "avatar"), ("userpwd", "demo123")],
+                   "uploadedfile", "filename0.png", picture, cookie, source=source)
+    return address(reply, "photo_img")
+
+
+def processLives(pid):
+    """Whether the process runs (a zombie has ended)."""
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            return not any(line.startswith("State:") and line.split()[1] in ("Z", "X") for line in status)
+    except OSError:
+        return False
+
+
+def readerResets():
+    """Readers of a 1 MB file that take 1 KB of it and leave, as a video player does when the person
+    leaves the screen: by a reset, and by a plain close with the rest unread."""
+    path = megabytePicture()
+    if not path:
+        report("R5.1", "readers leaving 1 KB into a 1 MB file", False, "no 1 MB file could be uploaded to read")
+        return
+    pid = servicePid()
+    request = f"GET {path} HTTP/1.1\r\nHost: x\r\n\r\n".encode()
+    for reset in (True, False):
+        left = 0
+        for i in range(100):
+            s = fromAddress(f"127.0.54.{1 + i % 8}", timeout=5)
+            if s is None:
+                continue
+            s.setblocking(True)
+            s.settimeout(5)
+            got = b""
+            try:
+                s.sendall(request)
+                while len(got) < 1024:
+                    chunk = s.recv(1024 - len(got))
+                    if not chunk:
+                        break
+                    got += chunk
+            except OSError:
+                pass
+            if reset:
+                s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            s.close()
+            left += len(got) >= 1024
+        time.sleep(0.5)
+        answers = search(timeout=5)[0] is not None
+        alive = pid is None or processLives(pid)
+        report("R5.1", f"100 readers {'resetting' if reset else 'closing'} 1 KB into a 1 MB file",
+               answers and alive and left == 100,
+               f"{left} left after 1 KB; the service {'answers' if answers else 'does not answer'}"
+               + ("" if pid is None else f", its process {'lives' if alive else 'is gone'}"))
+        if not answers:
+            return
+
+
+def silentUploads():
+    """2,000 connections from 40 addresses each declaring a 31 MB upload and sending nothing (opened again
+    when the service ends them), while a newcomer's job searches are timed from the start."""
+    moreFiles()
+    upload31 = (b"POST /sphone/index.php HTTP/1.1\r\nHost: x\r\n"
+                b"Content-Type: multipart/form-data; boundary=0xKhTmLbOuNdArY\r\nContent-Length: 32505856\r\n\r\n")
+    times = []
+    searching = threading.Thread(target=lambda: times.extend(timedSearches(12.0)))
+    searching.start()
+    started = time.monotonic()
+    attackers = Attackers(each([f"127.0.55.{i}" for i in range(1, 41)], 50), upload31, again=True)
+    opened = time.monotonic() - started
+    holding = attackers.held()
+    searching.join()
+    attackers.stop()
+    p50, p99 = percentile(times, 0.5), percentile(times, 0.99)
+    first = times[:10]
+    report("R5.2", "a newcomer's job searches while 40 addresses x 50 connections declare 31 MB uploads and "
+           "send nothing", p99 < 1.0 and max(first, default=10.0) < 1.0,
+           f"p50 {p50 * 1000:.0f} ms, p99 {p99 * 1000:.0f} ms of {len(times)} searches, the slowest of the first "
+           f"second {max(first, default=10.0) * 1000:.0f} ms; {holding} attacking connections open after "
+           f"{opened:.1f} s; the attackers got: "
+           + (", ".join(f"{n} {k}" for k, n in sorted(attackers.first.items())) or "nothing"))
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -1874,8 +1967,8 @@ def main():
                  heldConnections, manyConnections, rangesAndSecrets,
                  logForging, hotWordBuying, writesOverGet, smallerFaults, codeSends, hashingShare,
                  registrationsPerAddress, emailSquatting, providerLimits, growthUploads, growthFeedback,
-                 growthJobs, grownKeywordSearch, hotWordsFreeze, privateFileNames, longLoginNames, downloadShares,
-                 keyedSearchShare, rowBounds, codesPerNetwork):
+                 growthJobs, grownKeywordSearch, hotWordsFreeze, readerResets, silentUploads, privateFileNames,
+                 longLoginNames, downloadShares, keyedSearchShare, rowBounds, codesPerNetwork):
         if ARGS.only and step.__name__ not in ARGS.only.split(","):
             continue
         step()

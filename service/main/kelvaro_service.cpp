@@ -19,6 +19,9 @@ void onSignal(int) {
 
 // A failure while reading the options or the store ends the program with its message, not an abort.
 int main(int argc, char** argv) try {
+    // No write ends the program: to a client that has gone (a socket) or to a reader that has (a pipe,
+    // standard error among them), it fails with EPIPE and that connection or line alone is lost.
+    std::signal(SIGPIPE, SIG_IGN);
     // Request bodies of up to 31 MB pass through many threads: blocks from 1 MB up are mapped apart
     // and given back when freed, instead of staying in each thread's heap once its body is answered.
     ::mallopt(M_MMAP_THRESHOLD, 1024 * 1024);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ServiceFixture.h"
@@ -88,6 +89,32 @@ class Peer {
         return info.tcpi_state != TCP_ESTABLISHED;
     }
     const std::string& received() const { return received_; }
+    // Reads the next `count` bytes (no more), waiting at most `within`; false when they did not come.
+    bool take(size_t count, std::chrono::milliseconds within) {
+        const auto until = Clock::now() + within;
+        std::string got(count, '\0');
+        for (size_t have = 0; have < count;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+            pollfd p{fd_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+            const ssize_t n = ::recv(fd_, got.data() + have, count - have, 0);
+            if (n <= 0) return false;
+            have += static_cast<size_t>(n);
+        }
+        received_ += got;
+        return true;
+    }
+    // Goes away without reading the rest: by a reset, by a close, or by ending its sending side first
+    // and then closing.
+    enum class Leaving { Reset, Close, HalfCloseFirst };
+    void leave(Leaving how) {
+        if (how == Leaving::Reset) {
+            const linger abortive{1, 0};
+            ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+        }
+        if (how == Leaving::HalfCloseFirst) ::shutdown(fd_, SHUT_WR);
+        ::close(std::exchange(fd_, -1));
+    }
 
   private:
     int fd_ = -1;
@@ -296,6 +323,103 @@ TEST_F(HttpLayer, AClientThatStopsReadingHoldsNoSlotAndIsDropped) {
     for (auto& peer : peers) EXPECT_TRUE(eventually([&] { return peer->ended(); }, 8000ms));
 }
 
+TEST_F(HttpLayer, AReaderThatLeavesMidFileEndsItsConnectionOnly) {
+    // A video that a player reads the start of and leaves, its connection reset or closed; longer than
+    // the loopback's buffers take at once, so that the service is still sending it.
+    const fs::path file = serviceData.path() / "files" / "upload" / "video" / "left.mp4";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << "v";
+    fs::resize_file(file, 32 * 1024 * 1024);
+    for (int round = 0; round < 15; ++round) {
+        const auto how = static_cast<Peer::Leaving>(round % 3);
+        SCOPED_TRACE(round);
+        Peer player(service->port(), "127.0.0.6");
+        ASSERT_TRUE(player.connected());
+        ASSERT_TRUE(player.offer("GET /data/upload/video/left.mp4 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+        ASSERT_TRUE(player.take(1024, 5000ms));
+        player.leave(how);
+        // The service goes on: the next one is answered.
+        EXPECT_TRUE(bystanderSearched(service->port(), 5s));
+    }
+}
+
+TEST_F(HttpLayer, SilentDeclarationsAreDroppedWithinTheIdleTimeWaitingForMemoryOrNot) {
+    // 4 MB for the bodies being received (1 MB for one address); a declared body's first bytes come
+    // within a second, while its time and its window are long.
+    config.bodyMemory = 4 * 1024 * 1024;
+    config.idleSeconds = 1;
+    config.rateSeconds = 30;
+    config.requestSeconds = 30;
+    restartService();
+    // Eight addresses declare 1 MB uploads on 12 connections each and send nothing: four of them take
+    // the memory, the others wait for it.
+    auto peers = open(8, 12);
+    for (auto& peer : peers) ASSERT_TRUE(peer->offer(postHead(1024 * 1024, true)));
+    // A newcomer from another address is answered meanwhile.
+    EXPECT_TRUE(bystanderSearched(service->port(), 3s));
+    // Every declaration is refused once the idle time has passed without a byte of its body.
+    for (auto& peer : peers) {
+        EXPECT_TRUE(eventually([&] { return peer->ended(); }, 3000ms));
+        EXPECT_EQ(peer->reply(0ms).substr(0, 12), "HTTP/1.1 408") << peer->received();
+    }
+    EXPECT_NE(log().find("bytes declared, none of it sent in 1000 ms"), std::string::npos);
+    // The memory is free again: an upload of another address is read and answered.
+    EXPECT_TRUE(bystanderSearched(service->port(), 3s));
+}
+
+TEST_F(HttpLayer, OneAddressHasAShareOfTheBodiesWaitingForMemory) {
+    config.bodyMemory = 4 * 1024 * 1024;
+    restartService();
+    // One address declares 40 bodies of 1 MB and sends nothing: one takes its share of the memory,
+    // 16 wait, the others are refused at once.
+    auto peers = open(1, 40);
+    for (auto& peer : peers) ASSERT_TRUE(peer->offer(postHead(1024 * 1024, true)));
+    int refused = 0;
+    ASSERT_TRUE(eventually(
+        [&] {
+            refused = 0;
+            for (auto& peer : peers) refused += peer->reply(0ms).rfind("HTTP/1.1 503", 0) == 0;
+            return refused >= 40 - 1 - 16;
+        },
+        3000ms));
+    std::this_thread::sleep_for(200ms);
+    refused = 0;
+    for (auto& peer : peers) refused += peer->reply(0ms).rfind("HTTP/1.1 503", 0) == 0;
+    EXPECT_EQ(refused, 40 - 1 - 16);
+    EXPECT_NE(log().find("16 bodies of this address wait for memory already"), std::string::npos);
+    EXPECT_TRUE(bystanderSearched(service->port(), 3s));
+}
+
+TEST_F(HttpLayer, AHeadIsAnsweredAsItsGetWithoutTheBody) {
+    const fs::path file = serviceData.path() / "files" / "upload" / "photo" / "head.png";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << servicetest::pngBytes(5000);
+    Peer peer(service->port(), "127.0.0.7");
+    ASSERT_TRUE(peer.connected());
+    for (const char* path : {"/data/upload/photo/head.png", "/data/upload/photo/none.png", "/"}) {
+        SCOPED_TRACE(path);
+        const std::string target = std::string(path) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        httplib::Client client("127.0.0.1", service->port());
+        const auto got = client.Get(path);
+        ASSERT_TRUE(got);
+        // The same head, on a connection that stays open for the next request.
+        const size_t before = peer.received().size();
+        ASSERT_TRUE(peer.offer("HEAD " + target));
+        ASSERT_TRUE(eventually(
+            [&] {
+                peer.drain();
+                return peer.received().find("\r\n\r\n", before) != std::string::npos;
+            },
+            3000ms));
+        const std::string head = peer.received().substr(before);
+        EXPECT_EQ(head.substr(0, 12), "HTTP/1.1 " + std::to_string(got->status));
+        EXPECT_NE(head.find("Content-Length: " + std::to_string(got->body.size()) + "\r\n"),
+                  std::string::npos);
+        EXPECT_NE(head.find("Connection: keep-alive"), std::string::npos);
+        EXPECT_EQ(head.size(), head.find("\r\n\r\n") + 4) << "a body came";
+    }
+}
+
 TEST_F(HttpLayer, SilentBodiesHoldNoMemory) {
     // 4 MB for the bodies being received; one address may hold 1 MB of it.
     config.bodyMemory = 4 * 1024 * 1024;
@@ -366,6 +490,29 @@ TEST_F(HttpLayer, TheOpenFileLimitIsRaisedAtStart) {
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &now), 0);
     ::setrlimit(RLIMIT_NOFILE, &limit);
     EXPECT_EQ(now.rlim_cur, limit.rlim_max);
+}
+
+TEST_F(HttpLayer, TheBaseAddressIsOneAClientReaches) {
+    struct Case {
+        std::string bind, host;
+    };
+    const std::vector<Case> cases = {
+        {"127.0.0.1", "127.0.0.1"}, {"0.0.0.0", "127.0.0.1"}, {"::1", "[::1]"}, {"::", "[::1]"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bind);
+        config.bind = c.bind;
+        config.publicUrl.clear();  // as started without --public-url
+        restartService();
+        const std::string base = service->baseUrl();
+        EXPECT_EQ(base, "http://" + c.host + ":" + std::to_string(service->port()));
+        // The file addresses of replies start with it, and a client reaches the service there.
+        EXPECT_EQ(service->config().publicUrl, base);
+        httplib::Client client(base);
+        client.set_connection_timeout(5s);
+        const auto got = client.Post("/sphone/index.php", kSearch, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(got) << "nothing answered at " << base;
+        EXPECT_EQ(got->status, 200);
+    }
 }
 
 TEST_F(HttpLayer, ByteRangesOfAFileAreRightOrRefused) {

@@ -1,0 +1,675 @@
+#include "service/HttpConnection.h"
+
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <boost/asio/post.hpp>
+
+#include "service/HttpFraming.h"
+
+namespace service {
+
+namespace asio = boost::asio;
+using ErrorCode = boost::system::error_code;
+
+namespace {
+
+// Bytes read at once while a head comes, and while a body comes.
+constexpr size_t kChunk = 16 * 1024;
+constexpr size_t kBodyChunk = 64 * 1024;
+// What every connection may hold without asking the shared memory: a head up to this length, and
+// then a body up to kSmallBody. A longer head takes kHeadLimit from the memory, a longer body its
+// length.
+constexpr size_t kFreeHead = 8 * 1024;
+constexpr int64_t kSmallBody = 8 * 1024;
+// Of what follows a refused head, at most this much is read and dropped.
+constexpr size_t kDrainBytes = 64 * 1024 * 1024;
+// Requests answered on one connection before it is closed.
+constexpr int kRequestsPerConnection = 1000;
+// The room kept for received bytes between requests.
+constexpr size_t kKeptBuffer = 64 * 1024;
+// A request slot that has answered a connection waits this long for its next request, while no other
+// request needs a slot, and answers it too: a client asking in turn is answered as by a thread of its
+// own, woken by its request.
+constexpr auto kLinger = std::chrono::milliseconds(2);
+
+// A scratch buffer of each I/O thread, for bytes read to be looked at or dropped.
+std::array<char, kChunk>& scratch() {
+    thread_local std::array<char, kChunk> buffer;
+    return buffer;
+}
+
+HttpConnection::tcp::socket::protocol_type protocolOf(const HttpConnection::tcp::socket& socket) {
+    ErrorCode ignored;
+    return socket.local_endpoint(ignored).protocol();
+}
+
+}  // namespace
+
+// ---- WaitingSockets
+
+WaitingSockets::WaitingSockets(asio::io_context& io) : epoll_(::epoll_create1(EPOLL_CLOEXEC)), events_(io) {
+    if (epoll_ < 0) throw std::system_error(errno, std::generic_category(), "epoll_create1");
+    events_.assign(epoll_);
+    await();
+}
+
+WaitingSockets::~WaitingSockets() {
+    ErrorCode ignored;
+    events_.close(ignored);  // closes epoll_
+}
+
+void WaitingSockets::watch(int fd, const std::weak_ptr<HttpConnection>& connection, bool bytes) {
+    epoll_event event{};
+    // Edge-triggered: each new thing that happens wakes once. EPOLLRDHUP: the peer ended its side.
+    event.events = EPOLLRDHUP | EPOLLET | (bytes ? EPOLLIN : 0);
+    event.data.fd = fd;
+    // A socket closed while watched left by itself; its number may be another's now.
+    if (::epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &event) == 0 ||
+        ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) == 0)
+        watched_[fd] = connection;
+}
+
+void WaitingSockets::forget(int fd) {
+    if (watched_.erase(fd) != 0) ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+}
+
+void WaitingSockets::await() {
+    events_.async_wait(asio::posix::stream_descriptor::wait_read, [this](const ErrorCode& error) {
+        if (error) return;
+        std::array<epoll_event, 64> events;
+        for (;;) {
+            const int count = ::epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), 0);
+            for (int i = 0; i < count; ++i) {
+                const auto found = watched_.find(events[static_cast<size_t>(i)].data.fd);
+                if (found == watched_.end()) continue;
+                if (auto connection = found->second.lock())
+                    connection->waitEvent(events[static_cast<size_t>(i)].events);
+            }
+            if (count < static_cast<int>(events.size())) break;
+        }
+        await();
+    });
+}
+
+// ---- HttpConnection
+
+HttpConnection::HttpConnection(GateParts& gate, WaitingSockets& waiting, tcp::socket socket,
+                               std::string client, std::string remote)
+    : gate_(gate),
+      waiting_(waiting),
+      socket_(std::move(socket)),
+      fd_(socket_.native_handle()),
+      protocol_(protocolOf(socket_)),
+      timer_(socket_.get_executor()),
+      client_(std::move(client)),
+      remote_(std::move(remote)) {
+    std::lock_guard lock(gate_.mutex);
+    gate_.live.insert(this);
+}
+
+HttpConnection::~HttpConnection() {
+    // (Its socket leaves the waiting sockets as it closes.)
+    if (!socket_.is_open() && phase_ != Phase::Closed) ::close(fd_);
+    if (ticket_ != 0) gate_.budget->cancel(ticket_);
+    if (reserved_ != 0) gate_.budget->release(client_, reserved_);
+    if (admitted_) gate_.budget->leave(client_);
+    std::lock_guard lock(gate_.mutex);
+    gate_.live.erase(this);
+    if (gate_.live.empty()) gate_.gone.notify_all();
+}
+
+void HttpConnection::start() {
+    admitted_ = true;
+    keptAlive_ = false;
+    awaitRequest();
+}
+
+void HttpConnection::turnAway(const std::string& why) {
+    refuse(503, why, false);
+}
+
+void HttpConnection::end() {
+    close(false);
+}
+
+// ---- timing
+// A timer set for a later moment is left as it is: when it goes off early, onTime() sets it again for
+// what is due then. So a request on a kept-alive connection costs no timer of its own.
+
+void HttpConnection::arm(Clock::time_point when) {
+    if (timerSet_ && timerAt_ <= when) return;
+    timerSet_ = true;
+    timerAt_ = when;
+    timer_.expires_at(when);
+    timer_.async_wait([self = shared_from_this(), generation = ++timerGeneration_](const ErrorCode& error) {
+        if (generation != self->timerGeneration_) return;
+        self->timerSet_ = false;
+        if (error || self->phase_ == Phase::Closed) return;
+        self->onTime();
+    });
+}
+
+void HttpConnection::onTime() {
+    const auto now = Clock::now();
+    switch (phase_) {
+        case Phase::Idle:
+        case Phase::Drain:
+            if (now >= deadline_) return close(false);
+            return arm(deadline_);
+        case Phase::Head:
+            if (now >= deadline_) return refuse(408, "the head not sent in time", false);
+            return arm(deadline_);
+        case Phase::Memory:
+            if (!coming_ && now >= bodyDue_)
+                return refuse(408,
+                              "a body of " + std::to_string(length_) +
+                                  " bytes declared, none of it sent in " +
+                                  std::to_string(gate_.limits.idle.count()) + " ms",
+                              false);
+            if (now >= deadline_)
+                return refuse(503, "no memory free for a body of " + std::to_string(length_) + " bytes",
+                              true);
+            return arm(coming_ ? deadline_ : std::min(deadline_, bodyDue_));
+        case Phase::Body: {
+            const auto have = static_cast<int64_t>(request_.body.size());
+            if (now >= deadline_ || (have == 0 && now >= bodyDue_))
+                return refuse(408, "a body of " + std::to_string(length_) + " bytes not sent in time", false);
+            if (now >= nextTick_) {
+                // A body that holds memory others wait for moves at the expected rate, any other at least
+                // at the least rate.
+                const int64_t rate = reserved_ > 0 && gate_.budget->pressed()
+                                         ? gate_.limits.bytesPerSecond
+                                         : gate_.limits.minBytesPerSecond;
+                if (const auto moved = movedInWindow(have, length_, rate, now))
+                    return refuse(408,
+                                  "a body of " + std::to_string(length_) + " bytes stopped coming (" +
+                                      std::to_string(*moved) + " bytes in " + std::to_string(windowMillis()) +
+                                      " ms)",
+                                  false);
+            }
+            return arm(std::min({deadline_, nextTick_, have == 0 ? bodyDue_ : deadline_}));
+        }
+        case Phase::Write:
+            if (now < nextTick_) return arm(nextTick_);
+            if (movedInWindow(writer_.written(), writer_.total(), gate_.limits.minBytesPerSecond, now)) {
+                gate_.note("dropped the reply to " + remote_ + ": " + std::to_string(writer_.written()) +
+                           " of " + std::to_string(writer_.total()) + " bytes taken");
+                return close(true);
+            }
+            return arm(nextTick_);
+        case Phase::Work:
+        case Phase::Closed:
+            return;
+    }
+}
+
+// A body's or a reply's progress is looked at kTicks times a window, over the last whole window: one
+// that stops is found a window after it stopped, however much went before.
+void HttpConnection::startTicks(int64_t progress) {
+    tick_ = 0;
+    marks_[0] = progress;
+    nextTick_ = Clock::now() + gate_.limits.window / kTicks;
+}
+
+// At a tick: the bytes moved over the last window when fewer than `rate` a second (or what was left
+// of `total` then); none when it moved enough, or a window has not passed yet.
+std::optional<int64_t> HttpConnection::movedInWindow(int64_t progress, int64_t total, int64_t rate,
+                                                     Clock::time_point now) {
+    ++tick_;
+    const size_t slot = static_cast<size_t>(tick_ % kTicks);
+    const int64_t before = marks_[slot];  // kTicks ticks ago
+    marks_[slot] = progress;
+    nextTick_ = now + gate_.limits.window / kTicks;
+    if (tick_ < kTicks) return std::nullopt;
+    const int64_t need = std::min<int64_t>(total - before, rate * windowMillis() / 1000);
+    if (progress - before >= need) return std::nullopt;
+    return progress - before;
+}
+
+int64_t HttpConnection::windowMillis() const {
+    return std::max<int64_t>(
+        1, std::chrono::duration_cast<std::chrono::milliseconds>(gate_.limits.window).count());
+}
+
+// ---- receiving
+
+// Waits for bytes (or the end) from the client, once.
+void HttpConnection::awaitBytes() {
+    if (reading_) return;
+    reading_ = true;
+    socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](const ErrorCode& error) {
+        self->reading_ = false;
+        if (self->phase_ == Phase::Closed) return;
+        if (error) return self->close(false);
+        self->onReadable();
+    });
+}
+
+// Reads what has come, at most `room` bytes, into `into`: the bytes read, 0 for none yet, -1 once the
+// client has closed its side or the connection failed.
+ssize_t HttpConnection::receive(char* into, size_t room) {
+    for (;;) {
+        const ssize_t got = ::recv(fd_, into, room, MSG_DONTWAIT);
+        if (got > 0) return got;
+        if (got == 0) return -1;
+        if (errno == EINTR) continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+    }
+}
+
+void HttpConnection::onReadable() {
+    switch (phase_) {
+        case Phase::Idle:
+        case Phase::Head: {
+            auto& buffer = scratch();
+            const ssize_t got = receive(buffer.data(), buffer.size());
+            if (got < 0) return close(false);
+            if (got == 0) return awaitBytes();
+            in_.append(buffer.data(), static_cast<size_t>(got));
+            return onHeadBytes();
+        }
+        case Phase::Body:
+            return onBodyBytes();
+        case Phase::Drain: {
+            auto& buffer = scratch();
+            for (;;) {
+                const ssize_t got = receive(buffer.data(), buffer.size());
+                if (got < 0 || (drained_ += static_cast<size_t>(got)) >= kDrainBytes) return close(false);
+                if (got == 0) return awaitBytes();
+            }
+        }
+        default:
+            return;
+    }
+}
+
+// The next request: at once when its bytes came with the last, else within the idle time.
+void HttpConnection::awaitRequest() {
+    phase_ = Phase::Idle;
+    request_ = http::Request();
+    headSearched_ = 0;
+    if (!in_.empty()) return onHeadBytes();
+    if (in_.capacity() > kKeptBuffer) std::string().swap(in_);
+    deadline_ = Clock::now() + (keptAlive_ ? gate_.limits.keepAlive : gate_.limits.idle);
+    arm(deadline_);
+    awaitBytes();
+}
+
+void HttpConnection::onHeadBytes() {
+    if (phase_ == Phase::Idle) {
+        // The request's time counts from its first byte.
+        phase_ = Phase::Head;
+        started_ = Clock::now();
+        deadline_ = started_ + gate_.limits.request;
+        arm(deadline_);
+    }
+    const size_t headEnd = http::headEnd(in_, headSearched_);
+    if (headEnd == std::string::npos) {
+        if (in_.size() >= http::kHeadLimit)
+            return refuse(431, "a head over " + std::to_string(http::kHeadLimit) + " bytes", true);
+        // A longer head than most holds memory of its own.
+        if (in_.size() > kFreeHead && !headReserved_) {
+            if (!gate_.budget->take(client_, http::kHeadLimit))
+                return refuse(503, "no memory free for a head of " + std::to_string(in_.size()) + " bytes",
+                              true);
+            headReserved_ = true;
+            reserved_ += http::kHeadLimit;
+        }
+        headSearched_ = in_.size();
+        return awaitBytes();
+    }
+    if (headEnd > http::kHeadLimit)
+        return refuse(431, "a head over " + std::to_string(http::kHeadLimit) + " bytes", true);
+    const http::Framing framing = http::framingOf(std::string_view(in_.data(), headEnd),
+                                                  {gate_.limits.formBytes, gate_.limits.uploadBytes});
+    if (framing.refusal != 0) return refuse(framing.refusal, framing.why, true);
+    if (auto complaint = takeHead(headEnd, framing))
+        return refuse(400, "a malformed head: " + *complaint, true);
+    // The time for the body: the request's and its length at the expected rate; and its first bytes
+    // must come within the idle time.
+    const auto now = Clock::now();
+    deadline_ = started_ + gate_.limits.request +
+                std::chrono::milliseconds(length_ * 1000 / std::max<int64_t>(1, gate_.limits.bytesPerSecond));
+    bodyDue_ = now + gate_.limits.idle;
+    if (length_ <= kSmallBody || static_cast<int64_t>(request_.body.size()) == length_) return startBody();
+    // A longer body waits, unread, until its length is free in the shared memory.
+    if (gate_.budget->take(client_, length_)) {
+        reserved_ += length_;
+        return startBody();
+    }
+    waitForMemory();
+}
+
+// Takes the whole head at the start of in_, which framingOf let pass, into request_, and the body's
+// bytes that came with it; the parser's complaint when it does not read the head.
+std::optional<std::string> HttpConnection::takeHead(size_t headEnd, const http::Framing& framing) {
+    const http::ParsedHead parsed = http::parseHead(std::string_view(in_.data(), headEnd), request_);
+    if (parsed.complaint) return parsed.complaint;
+    keepAlive_ = parsed.keepAlive;
+    // A HEAD is answered as its GET, without the body.
+    withBody_ = request_.method != "HEAD";
+    if (!withBody_) request_.method = "GET";
+    request_.remoteAddress = remote_;
+    request_.length = length_ = framing.length;
+    request_.boundary = framing.boundary;
+    expectContinue_ = framing.expectContinue;
+    // The body's bytes that came with the head are the body's from now on.
+    const size_t here = std::min<size_t>(in_.size() - headEnd, static_cast<size_t>(length_));
+    request_.body.assign(in_, headEnd, here);
+    in_.erase(0, headEnd + here);
+    return std::nullopt;
+}
+
+void HttpConnection::waitForMemory() {
+    int queued = 0;
+    coming_ = !request_.body.empty() || (::ioctl(fd_, FIONREAD, &queued) == 0 && queued > 0);
+    ClientBudget& budget = *gate_.budget;
+    ticket_ = budget.wait(client_, length_, coming_,
+                          [weak = weak_from_this(), &budget, client = client_, bytes = length_] {
+                              if (auto self = weak.lock()) {
+                                  asio::post(self->executor(), [self, bytes] { self->granted(bytes); });
+                              } else {
+                                  budget.release(client, bytes);
+                              }
+                          });
+    if (ticket_ == 0)
+        return refuse(503,
+                      std::to_string(gate_.limits.waitersPerAddress) +
+                          " bodies of this address wait for memory already",
+                      true);
+    phase_ = Phase::Memory;
+    // Its client going away, and the first bytes of a body that has not started coming, wake it.
+    waiting_.watch(fd_, weak_from_this(), !coming_);
+    watched_ = true;
+    arm(coming_ ? deadline_ : std::min(deadline_, bodyDue_));
+}
+
+// The memory it waited for, taken for it (on the I/O thread).
+void HttpConnection::granted(int64_t bytes) {
+    if (phase_ != Phase::Memory || ticket_ == 0) {
+        // Gone from the queue meanwhile: the memory goes back.
+        gate_.budget->release(client_, bytes);
+        return;
+    }
+    ticket_ = 0;
+    reserved_ += bytes;
+    waiting_.forget(fd_);
+    watched_ = false;
+    startBody();
+}
+
+void HttpConnection::waitEvent(uint32_t events) {
+    if (phase_ != Phase::Memory) return;
+    if ((events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0 && abandoned()) return close(false);
+    if (!coming_) {
+        // The body has started coming: it goes before those that have not, and has its whole time.
+        coming_ = true;
+        gate_.budget->coming(ticket_);
+        waiting_.watch(fd_, weak_from_this(), false);
+        arm(deadline_);
+    }
+}
+
+// Whether the client has gone before sending the body still to come: it closed the connection (or
+// half-closed it with fewer bytes on their way).
+bool HttpConnection::abandoned() {
+    pollfd p{fd_, POLLRDHUP, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+    if ((p.revents & (POLLHUP | POLLERR)) != 0) return true;
+    int queued = 0;
+    return ::ioctl(fd_, FIONREAD, &queued) != 0 ||
+           static_cast<int64_t>(queued) < length_ - static_cast<int64_t>(request_.body.size());
+}
+
+void HttpConnection::startBody() {
+    phase_ = Phase::Body;
+    const auto missing = length_ - static_cast<int64_t>(request_.body.size());
+    if (missing <= 0) return dispatch();
+    if (expectContinue_) {
+        writer_.interim(http::kContinue);
+        if (writer_.push(fd_) == ReplyWriter::Progress::Failed) return close(false);
+    }
+    startTicks(static_cast<int64_t>(request_.body.size()));
+    arm(std::min({deadline_, nextTick_, request_.body.empty() ? bodyDue_ : deadline_}));
+    onBodyBytes();
+}
+
+void HttpConnection::onBodyBytes() {
+    std::string& body = request_.body;
+    for (;;) {
+        const auto missing = static_cast<size_t>(length_) - body.size();
+        if (missing == 0) return dispatch();
+        // The buffer grows with what comes, never beyond the declared length.
+        const size_t room = std::min(missing, kBodyChunk);
+        const size_t had = body.size();
+        if (body.capacity() < had + room)
+            body.reserve(std::min(static_cast<size_t>(length_), std::max(had + room, 2 * body.capacity())));
+        body.resize(had + room);
+        const ssize_t got = receive(body.data() + had, room);
+        body.resize(had + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+        if (got < 0) return close(false);
+        if (got == 0) return awaitBytes();
+    }
+}
+
+// ---- answering
+// A whole request goes to a request slot with its connection: the slot owns the connection until it
+// gives it back to its I/O thread, which meanwhile leaves it alone (what its timer was set for no
+// longer counts).
+
+void HttpConnection::dispatch() {
+    phase_ = Phase::Work;
+    ++timerGeneration_;
+    timerSet_ = false;
+    // Nor is the I/O thread woken by what the client sends meanwhile.
+    ErrorCode ignored;
+    socket_.release(ignored);
+    gate_.slots->run(client_, [self = shared_from_this()] { self->onSlot(); });
+}
+
+// On the request slot: the request answered, its reply sent as far as the socket takes it at once, then
+// the requests that follow as long as they come whole at once or while the slot lingers.
+void HttpConnection::onSlot() {
+    do {
+        answer();
+    } while (progress_ == ReplyWriter::Progress::Done && after_ == After::NextRequest && nextOnSlot());
+    gate_.slots->letGo();
+    asio::post(executor(), [self = shared_from_this()] { self->resume(); });
+}
+
+void HttpConnection::answer() {
+    http::Response response;
+    try {
+        gate_.handler(request_, response);
+    } catch (const std::exception& error) {
+        gate_.note("error answering " + request_.method + " " + request_.path + ": " + error.what());
+        response = http::Response();
+        response.status = 500;
+        response.close = true;
+        response.setContent("internal error", "text/plain");
+    }
+    // The request and its memory go before the reply is sent.
+    request_ = http::Request();
+    if (reserved_ != 0) gate_.budget->release(client_, std::exchange(reserved_, 0));
+    headReserved_ = false;
+    ++served_;
+    const bool keepAlive = keepAlive_ && !response.close && !response.headOnly &&
+                           served_ < kRequestsPerConnection && !gate_.stopping.load();
+    writer_.start(response, keepAlive, withBody_);
+    after_ = keepAlive ? After::NextRequest : After::Drain;
+    progress_ = writer_.push(fd_);
+}
+
+// On the request slot: whether the next request is whole, having come with the last or while the slot
+// lingered. One that does not come whole so, or needs what the I/O thread gives (memory, a refusal, the
+// interim reply), is left to the I/O thread, its bytes kept.
+bool HttpConnection::nextOnSlot() {
+    // Others waiting for a slot go first.
+    if (gate_.slots->wanted()) return false;
+    const auto until = Clock::now() + kLinger;
+    for (;;) {
+        const size_t headEnd = http::headEnd(in_);
+        if (headEnd == std::string::npos) {
+            if (in_.size() > kFreeHead) return false;
+        } else {
+            if (headEnd > kFreeHead) return false;
+            const http::Framing framing = http::framingOf(std::string_view(in_.data(), headEnd),
+                                                          {gate_.limits.formBytes, gate_.limits.uploadBytes});
+            if (framing.refusal != 0 || framing.length > kSmallBody) return false;
+            if (static_cast<int64_t>(in_.size() - headEnd) >= framing.length) {
+                request_ = http::Request();
+                if (!takeHead(headEnd, framing)) {
+                    keptAlive_ = true;
+                    return true;
+                }
+                request_ = http::Request();
+                return false;
+            }
+        }
+        // The request, or the rest of it (a client may send its head and its body apart).
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        if (left.count() <= 0 || !gate_.slots->linger(fd_, left)) return false;
+        auto& buffer = scratch();
+        const ssize_t got = receive(buffer.data(), buffer.size());
+        if (got < 0) after_ = After::Close;
+        if (got <= 0) return false;
+        in_.append(buffer.data(), static_cast<size_t>(got));
+    }
+}
+
+// Back on the I/O thread: the rest of the reply, then what follows it.
+void HttpConnection::resume() {
+    if (phase_ == Phase::Closed) return;
+    ErrorCode error;
+    socket_.assign(protocol_, fd_, error);
+    if (error) {
+        ::close(fd_);
+        phase_ = Phase::Closed;
+        return;
+    }
+    phase_ = Phase::Write;
+    switch (progress_) {
+        case ReplyWriter::Progress::Failed:
+            return close(true);
+        case ReplyWriter::Progress::Done:
+            return written();
+        case ReplyWriter::Progress::Blocked:
+        case ReplyWriter::Progress::Turn:
+            startTicks(writer_.written());
+            arm(nextTick_);
+            return write();
+    }
+}
+
+// Sends a reply of the layer's own from the I/O thread, then does what follows it.
+void HttpConnection::send(http::Response& response, bool keepAlive, After after) {
+    writer_.start(response, keepAlive, true);
+    after_ = after;
+    phase_ = Phase::Write;
+    startTicks(0);
+    write();
+    if (phase_ == Phase::Write) arm(nextTick_);
+}
+
+// The rest of the reply, as the socket takes it.
+void HttpConnection::write() {
+    switch (writer_.push(fd_)) {
+        case ReplyWriter::Progress::Done:
+            return written();
+        case ReplyWriter::Progress::Blocked:
+            socket_.async_wait(tcp::socket::wait_write, [self = shared_from_this()](const ErrorCode& error) {
+                if (self->phase_ != Phase::Write) return;
+                if (error) return self->close(true);
+                self->write();
+            });
+            return;
+        case ReplyWriter::Progress::Turn:
+            // Other connections of this thread get their turn first.
+            asio::post(executor(), [self = shared_from_this()] {
+                if (self->phase_ == Phase::Write) self->write();
+            });
+            return;
+        case ReplyWriter::Progress::Failed:
+            return close(true);
+    }
+}
+
+// The whole reply has gone.
+void HttpConnection::written() {
+    switch (after_) {
+        case After::NextRequest:
+            keptAlive_ = true;
+            return awaitRequest();
+        case After::Drain:
+            return startDrain();
+        case After::Close:
+            return close(false);
+    }
+}
+
+// ---- refusing and closing
+
+void HttpConnection::refuse(int status, const std::string& why, bool drain) {
+    gate_.note("refused " + std::to_string(status) + " to " + remote_ + ": " + why);
+    dropMemory();
+    http::Response response;
+    response.status = status;
+    if (status == 413) response.setContent(gate_.tooLargeBody, gate_.tooLargeType);
+    // The client may be sending a body: after the refusal it is taken in for a moment, so that the
+    // refusal reaches it instead of a reset.
+    send(response, false, drain ? After::Drain : After::Close);
+}
+
+// The reply sent, the connection ends: what the client still sends is read and dropped a moment, so
+// that it reads the reply to the end.
+void HttpConnection::startDrain() {
+    ErrorCode ignored;
+    socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    phase_ = Phase::Drain;
+    in_.clear();
+    request_ = http::Request();
+    deadline_ = Clock::now() + gate_.limits.drain;
+    arm(deadline_);
+    awaitBytes();
+}
+
+void HttpConnection::dropMemory() {
+    if (watched_) {
+        waiting_.forget(fd_);
+        watched_ = false;
+    }
+    // Granted meanwhile when it cannot be cancelled: granted() gives it back.
+    if (ticket_ != 0) gate_.budget->cancel(std::exchange(ticket_, 0));
+    if (reserved_ != 0) gate_.budget->release(client_, std::exchange(reserved_, 0));
+    headReserved_ = false;
+}
+
+// `abortive`: a client that does not take its reply loses what is still queued for it at once.
+void HttpConnection::close(bool abortive) {
+    if (phase_ == Phase::Closed) return;
+    dropMemory();
+    phase_ = Phase::Closed;
+    ++timerGeneration_;
+    timer_.cancel();
+    if (abortive) {
+        const ::linger drop{1, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &drop, sizeof drop);
+    } else {
+        ::shutdown(fd_, SHUT_RDWR);
+    }
+    if (socket_.is_open()) {
+        ErrorCode ignored;
+        socket_.close(ignored);
+    } else {
+        ::close(fd_);  // given up by the I/O thread while a request slot had it
+    }
+    writer_.clear();
+    std::string().swap(in_);
+}
+
+}  // namespace service

@@ -1,0 +1,183 @@
+#pragma once
+#include <array>
+#include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "service/ClientBudget.h"
+#include "service/Gate.h"
+#include "service/Http.h"
+#include "service/HttpFraming.h"
+#include "service/ReplyWriter.h"
+#include "service/RequestSlots.h"
+
+namespace service {
+
+class HttpConnection;
+
+// What the connections of one gate share.
+struct GateParts {
+    GateParts(GateLimits given, Gate::Handler serve) : limits(given), handler(std::move(serve)) {}
+
+    const GateLimits limits;
+    const Gate::Handler handler;
+    std::string tooLargeType = "text/plain", tooLargeBody = "request body too large";
+    std::function<void(const std::string&)> log;
+    std::atomic<bool> stopping{false};
+    std::optional<ClientBudget> budget;  // from listen() on
+    std::optional<RequestSlots> slots;   // from serve() on
+
+    void note(const std::string& line) const {
+        if (log) log(line);
+    }
+
+    // The connections open, for the end of the service.
+    std::mutex mutex;
+    std::condition_variable gone;
+    std::unordered_set<HttpConnection*> live;
+};
+
+// The sockets of one I/O thread's connections whose bodies wait for memory, watched for their client
+// going away and, until they come, for their first bytes: each wakes its connection once for what
+// happened, and costs nothing while nothing does.
+class WaitingSockets {
+  public:
+    explicit WaitingSockets(boost::asio::io_context& io);
+    ~WaitingSockets();
+    WaitingSockets(const WaitingSockets&) = delete;
+    WaitingSockets& operator=(const WaitingSockets&) = delete;
+    // Watches the socket for its peer's end, and for bytes too when `bytes`; on the I/O thread.
+    void watch(int fd, const std::weak_ptr<HttpConnection>& connection, bool bytes);
+    void forget(int fd);
+
+  private:
+    void await();
+    int epoll_ = -1;
+    boost::asio::posix::stream_descriptor events_;
+    std::unordered_map<int, std::weak_ptr<HttpConnection>> watched_;
+};
+
+// One client connection, on the I/O thread it belongs to: the request being received, then its
+// handler on a request slot, then the reply being sent.
+class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
+  public:
+    using tcp = boost::asio::ip::tcp;
+    using Clock = std::chrono::steady_clock;
+
+    HttpConnection(GateParts& gate, WaitingSockets& waiting, tcp::socket socket, std::string client,
+                   std::string remote);
+    ~HttpConnection();
+    HttpConnection(const HttpConnection&) = delete;
+    HttpConnection& operator=(const HttpConnection&) = delete;
+
+    // Admitted: waits for the first request.
+    void start();
+    // Not admitted: told so, and closed.
+    void turnAway(const std::string& why);
+    // Closed at once (the service stops).
+    void end();
+    tcp::socket::executor_type executor() { return socket_.get_executor(); }
+    // What the waiting sockets saw of it (epoll events).
+    void waitEvent(uint32_t events);
+
+  private:
+    enum class Phase { Idle, Head, Memory, Body, Work, Write, Drain, Closed };
+    // What follows the reply being sent: the next request, reading and dropping what the client still
+    // sends for a moment (so that the reply reaches it, not a reset), or the end.
+    enum class After { NextRequest, Drain, Close };
+
+    // ---- timing: one timer, set to the next moment a phase must look at the time
+    void arm(Clock::time_point when);
+    void onTime();
+    void startTicks(int64_t progress);
+    std::optional<int64_t> movedInWindow(int64_t progress, int64_t total, int64_t rate,
+                                         Clock::time_point now);
+    int64_t windowMillis() const;
+
+    // ---- receiving
+    void awaitBytes();
+    ssize_t receive(char* into, size_t room);
+    void onReadable();
+    void awaitRequest();
+    void onHeadBytes();
+    void waitForMemory();
+    void granted(int64_t bytes);
+    bool abandoned();
+    void startBody();
+    void onBodyBytes();
+
+    std::optional<std::string> takeHead(size_t headEnd, const http::Framing& framing);
+
+    // ---- answering
+    void dispatch();
+    void onSlot();
+    void answer();
+    bool nextOnSlot();
+    void resume();
+    void send(http::Response& response, bool keepAlive, After after);
+    void write();
+    void written();
+
+    // ---- refusing and closing
+    void refuse(int status, const std::string& why, bool drain);
+    void startDrain();
+    void dropMemory();
+    void close(bool abortive);
+
+    GateParts& gate_;
+    WaitingSockets& waiting_;
+    // The socket, given up by the I/O thread's context (not closed) while a request slot has it.
+    tcp::socket socket_;
+    const int fd_;
+    const tcp::socket::protocol_type protocol_;
+    boost::asio::steady_timer timer_;
+    const std::string client_, remote_;
+    Phase phase_ = Phase::Idle;
+    uint64_t timerGeneration_ = 0;
+    bool timerSet_ = false;
+    Clock::time_point timerAt_;
+    bool admitted_ = false;
+    bool reading_ = false;
+    bool keptAlive_ = false;
+    int served_ = 0;
+    Clock::time_point started_, deadline_, nextTick_;
+    // A declared body none of whose bytes has come by then is dropped.
+    Clock::time_point bodyDue_;
+    static constexpr int kTicks = 5;
+    int64_t tick_ = 0;
+    std::array<int64_t, kTicks> marks_{};
+
+    // The request being received.
+    std::string in_;  // received, not yet taken: a head coming, or what followed the last request
+    size_t headSearched_ = 0;
+    http::Request request_;
+    bool keepAlive_ = false;
+    bool withBody_ = true;  // false for a HEAD
+    bool expectContinue_ = false;
+    int64_t length_ = 0;
+    int64_t reserved_ = 0;  // memory held, of the shared memory
+    bool headReserved_ = false;
+    uint64_t ticket_ = 0;  // waiting for memory
+    bool coming_ = false;  // the body's bytes have started coming while it waits
+    bool watched_ = false;
+    size_t drained_ = 0;
+
+    // The reply being sent; written on a request slot first, then on the I/O thread.
+    ReplyWriter writer_;
+    ReplyWriter::Progress progress_ = ReplyWriter::Progress::Done;
+    After after_ = After::NextRequest;
+};
+
+}  // namespace service

@@ -1,0 +1,132 @@
+#include "service/HttpFraming.h"
+
+#include <boost/asio/buffer.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <limits>
+
+#include "service/Wire.h"
+
+namespace service::http {
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+Framing refused(int status, std::string why) {
+    Framing framing;
+    framing.refusal = status;
+    framing.why = std::move(why);
+    return framing;
+}
+
+std::string shown(std::string_view value) {
+    return std::string(value.substr(0, 40));
+}
+
+}  // namespace
+
+size_t headEnd(std::string_view bytes, size_t from) {
+    // The blank line may have begun among the bytes already looked at.
+    const size_t blank = bytes.find("\r\n\r\n", from < 3 ? 0 : from - 3);
+    return blank == std::string_view::npos ? blank : blank + 4;
+}
+
+Framing framingOf(std::string_view head, BodyLimits limits) {
+    for (size_t i = head.find_first_of("\r\n"); i != std::string_view::npos;
+         i = head.find_first_of("\r\n", i + 2)) {
+        if (head[i] != '\r' || i + 1 >= head.size() || head[i + 1] != '\n')
+            return refused(400, "a line of the head ends without CR LF");
+    }
+    Framing framing;
+    bool typeSeen = false;
+    int lengths = 0;
+    for (size_t at = head.find("\r\n") + 2; at < head.size();) {
+        const size_t end = head.find("\r\n", at);
+        if (end == at) break;  // the blank line
+        const std::string_view line = head.substr(at, end - at);
+        const size_t colon = line.find(':');
+        if (colon == 0 || colon == std::string_view::npos ||
+            line.substr(0, colon).find_first_of(" \t") != std::string_view::npos)
+            return refused(400, "a malformed header line");
+        const std::string_view name = line.substr(0, colon);
+        const std::string_view value = trimmed(line.substr(colon + 1));
+        if (sameName(name, "Content-Length")) {
+            if (++lengths > 1) return refused(400, "Content-Length given twice");
+            if (value.empty() || value.find_first_not_of("0123456789") != std::string_view::npos)
+                return refused(400, "Content-Length " + shown(value));
+            if (value.size() > 15) return refused(413, "Content-Length " + shown(value));
+            for (const char digit : value) framing.length = framing.length * 10 + (digit - '0');
+        } else if (sameName(name, "Transfer-Encoding")) {
+            return refused(411, "Transfer-Encoding " + shown(value));
+        } else if (sameName(name, "Content-Encoding") && !sameName(value, "identity")) {
+            // A compressed body's length says nothing of what it unpacks to.
+            return refused(415, "Content-Encoding " + shown(value));
+        } else if (sameName(name, "Content-Type") && !typeSeen) {
+            typeSeen = true;  // the first counts
+            framing.boundary = multipartBoundary(value).value_or("");
+        } else if (sameName(name, "Expect") && sameName(value, "100-continue")) {
+            framing.expectContinue = true;
+        }
+        at = end + 2;
+    }
+    const int64_t limit = framing.boundary.empty() ? limits.form : limits.upload;
+    if (framing.length > limit)
+        return refused(413, "a body of " + std::to_string(framing.length) + " bytes over the limit of " +
+                                std::to_string(limit));
+    return framing;
+}
+
+ParsedHead parseHead(std::string_view head, Request& request) {
+    namespace beast = boost::beast;
+    beast::http::request_parser<beast::http::empty_body> parser;
+    parser.eager(false);
+    parser.header_limit(static_cast<std::uint32_t>(kHeadLimit + 4));
+    parser.body_limit(std::numeric_limits<std::uint64_t>::max());  // framingOf has checked the length
+    ParsedHead parsed;
+    boost::system::error_code error;
+    parser.put(boost::asio::buffer(head.data(), head.size()), error);
+    if (error) {
+        parsed.complaint = error.message();
+        return parsed;
+    }
+    if (!parser.is_header_done()) {
+        parsed.complaint = "an incomplete head";
+        return parsed;
+    }
+    const auto& message = parser.get();
+    request.method = std::string(message.method_string());
+    request.target = std::string(message.target());
+    const size_t question = request.target.find('?');
+    request.path = percentDecode(std::string_view(request.target).substr(0, question));
+    request.query = question == std::string::npos ? std::string() : request.target.substr(question + 1);
+    for (const auto& field : message)
+        request.headers.add(std::string(field.name_string()), std::string(field.value()));
+    parsed.keepAlive = parser.keep_alive();
+    return parsed;
+}
+
+std::string replyHead(int status, const Headers& headers, uint64_t length, bool keepAlive) {
+    std::string head = "HTTP/1.1 ";
+    head += std::to_string(status);
+    head += ' ';
+    head += reason(status);
+    head += "\r\n";
+    for (const auto& [name, value] : headers.lines()) {
+        if (sameName(name, "Content-Length") || sameName(name, "Connection")) continue;
+        head += name;
+        head += ": ";
+        head += value;
+        head += "\r\n";
+    }
+    head += "Content-Length: ";
+    head += std::to_string(length);
+    head += keepAlive ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n";
+    return head;
+}
+
+}  // namespace service::http
