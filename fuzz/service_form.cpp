@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "service/Wire.h"
+#include "service/RequestBody.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view body(reinterpret_cast<const char*>(data), size);

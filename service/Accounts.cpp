@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "service/Allowances.h"
-#include "service/Rows.h"
+#include "service/ReplyRows.h"
 #include "service/Service.h"
 
 namespace service {
@@ -84,7 +84,7 @@ std::optional<Member> memberByLogin(SQLite::Database& db, const std::string& nam
     return std::nullopt;
 }
 
-Member provenMember(Call& call, const std::string& name, const std::string& password) {
+Member provenMember(RequestContext& call, const std::string& name, const std::string& password) {
     if (characters(name) > kLongestLoginName) refuse("用户名或密码错误");
     auto member = memberByLogin(call.db, name);
     if (!member) call.service.passwords().verifyUnknown(name, password);
@@ -93,7 +93,7 @@ Member provenMember(Call& call, const std::string& name, const std::string& pass
     return *member;
 }
 
-base::Json memberObject(Call& call, const Member& m) {
+base::Json memberObject(RequestContext& call, const Member& m) {
     base::Json member;
     member["uid"] = m.uid;
     member["username"] = m.username;
@@ -118,8 +118,8 @@ base::Json memberObject(Call& call, const Member& m) {
     return member;
 }
 
-int64_t createMember(Call& call, const std::string& username, const std::string& password, int utype,
-                     const std::string& email, const std::string& mobile, int mobileAudit) {
+int64_t createMember(RequestContext& call, const std::string& username, const std::string& password,
+                     int utype, const std::string& email, const std::string& mobile, int mobileAudit) {
     Query insert(call.db,
                  "INSERT INTO member (username, password, utype, email, mobile, mobile_audit, imei, "
                  "regtime) VALUES (?, ?, ?, NULLIF(?, ''), NULLIF(?, ''), ?, ?, ?)");
@@ -135,7 +135,7 @@ int64_t createMember(Call& call, const std::string& username, const std::string&
     return call.db.getLastInsertRowid();
 }
 
-void setPassword(Call& call, int64_t uid, const std::string& password) {
+void setPassword(RequestContext& call, int64_t uid, const std::string& password) {
     Query update(call.db, "UPDATE member SET password = ? WHERE uid = ?");
     update.bind(1, call.service.passwords().hash(password));
     update.bind(2, uid);
@@ -145,13 +145,13 @@ void setPassword(Call& call, int64_t uid, const std::string& password) {
 namespace {
 
 // The store keeps a code only as a keyed digest bound to its address.
-std::string codeDigest(Call& call, const std::string& address, const std::string& code) {
+std::string codeDigest(RequestContext& call, const std::string& address, const std::string& code) {
     return call.service.passwords().keyedDigest("code\n" + address + "\n" + code);
 }
 
 }  // namespace
 
-std::string sendCode(Call& call, const std::string& purpose, const std::string& channel,
+std::string sendCode(RequestContext& call, const std::string& purpose, const std::string& channel,
                      const std::string& address, int64_t uid, const std::string& holder) {
     Query last(call.db, "SELECT MAX(sent) FROM code WHERE address = ?");
     last.bind(1, address);
@@ -199,7 +199,7 @@ std::string sendCode(Call& call, const std::string& purpose, const std::string& 
     return code;
 }
 
-void checkCode(Call& call, const PendingCode& pending, const std::string& given) {
+void checkCode(RequestContext& call, const PendingCode& pending, const std::string& given) {
     if (pending.tries >= call.config.codeTries) refuse("验证码错误次数过多，请重新获取验证码");
     const std::string digest = codeDigest(call, pending.address, given);
     if (digest.size() == pending.code.size() &&
@@ -214,7 +214,7 @@ void checkCode(Call& call, const PendingCode& pending, const std::string& given)
     refuse("验证码错误或已过期");
 }
 
-std::optional<PendingCode> pendingCode(Call& call, const std::string& where,
+std::optional<PendingCode> pendingCode(RequestContext& call, const std::string& where,
                                        const std::vector<std::string>& values) {
     Query last(call.db, "SELECT id, code, tries, address FROM code WHERE " + where +
                             " AND used = 0 AND sent > ? ORDER BY sent DESC, id DESC LIMIT 1");
@@ -226,7 +226,8 @@ std::optional<PendingCode> pendingCode(Call& call, const std::string& where,
                        last.getColumn(2).getInt64(), last.getColumn(3).getString()};
 }
 
-void useCode(Call& call, const std::string& purpose, const std::string& address, const std::string& code) {
+void useCode(RequestContext& call, const std::string& purpose, const std::string& address,
+             const std::string& code) {
     // Only the last code sent counts: an earlier one is replaced by it.
     Query last(call.db,
                "SELECT id FROM code WHERE purpose = ? AND address = ? ORDER BY sent DESC, id DESC "

@@ -3,7 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
-#include "service/Call.h"
+#include "service/RequestContext.h"
 #include "service/Store.h"
 
 namespace service {
@@ -34,7 +34,7 @@ std::string clientNetwork(std::string_view address) {
     return std::string(network) + "/64";
 }
 
-int64_t used(Call& call, std::string_view what, std::string_view who, int64_t seconds) {
+int64_t used(RequestContext& call, std::string_view what, std::string_view who, int64_t seconds) {
     Query query(call.db,
                 "SELECT COALESCE(SUM(amount), 0) FROM allowance WHERE what = ? AND who = ? AND spell > ?");
     query.bind(1, std::string(what));
@@ -44,7 +44,7 @@ int64_t used(Call& call, std::string_view what, std::string_view who, int64_t se
     return query.getColumn(0).getInt64();
 }
 
-void use(Call& call, std::string_view what, std::string_view who, int64_t amount) {
+void use(RequestContext& call, std::string_view what, std::string_view who, int64_t amount) {
     Query old(call.db, "DELETE FROM allowance WHERE spell <= ?");
     old.bind(1, call.now - kDay);
     old.exec();
@@ -58,7 +58,7 @@ void use(Call& call, std::string_view what, std::string_view who, int64_t amount
     add.exec();
 }
 
-void spend(Call& call, std::string_view what, std::string_view who, int64_t amount, int64_t limit,
+void spend(RequestContext& call, std::string_view what, std::string_view who, int64_t amount, int64_t limit,
            int64_t seconds, const std::string& message) {
     if (who.empty()) return;
     if (used(call, what, who, seconds) + amount > limit) refuse(message);

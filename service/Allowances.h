@@ -5,7 +5,7 @@
 
 namespace service {
 
-class Call;
+class RequestContext;
 
 // What one client address or one member may add to the store in a span of time (uploaded bytes a day,
 // feedback and published jobs an hour), so that no one grows it without end. Uses are counted in the
@@ -19,13 +19,13 @@ class Call;
 std::string clientNetwork(std::string_view address);
 
 // What `who` has used of `what` in the last `seconds` (at most a day), counted by spells.
-int64_t used(Call& call, std::string_view what, std::string_view who, int64_t seconds);
+int64_t used(RequestContext& call, std::string_view what, std::string_view who, int64_t seconds);
 // Counts `amount` more of `what` for `who` now, and drops the spells older than a day.
-void use(Call& call, std::string_view what, std::string_view who, int64_t amount);
+void use(RequestContext& call, std::string_view what, std::string_view who, int64_t amount);
 
 // Refuses with `message` when `amount` more of `what` would take `who` past `limit` in the last
 // `seconds`; otherwise counts it. A client "" (not over the network) is not counted.
-void spend(Call& call, std::string_view what, std::string_view who, int64_t amount, int64_t limit,
+void spend(RequestContext& call, std::string_view what, std::string_view who, int64_t amount, int64_t limit,
            int64_t seconds, const std::string& message);
 
 }  // namespace service

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "service/RequestBody.h"
 #include "service/Service.h"
-#include "service/Wire.h"
 
 namespace service {
 

@@ -10,8 +10,8 @@
 #include <system_error>
 
 #include "gfx/Image.h"
-#include "service/Call.h"
 #include "service/Http.h"
+#include "service/RequestContext.h"
 #include "service/Store.h"
 
 namespace service {
@@ -130,7 +130,7 @@ bool named(SQLite::Database& db, const std::string& relative) {
 
 }  // namespace
 
-std::string saveUpload(const Call& call, const std::string& folder, const std::string& ext,
+std::string saveUpload(const RequestContext& call, const std::string& folder, const std::string& ext,
                        const std::string& bytes) {
     // 128 random bits: no one finds a file by guessing its name, whatever they know of its owner or
     // its time.
@@ -139,7 +139,7 @@ std::string saveUpload(const Call& call, const std::string& folder, const std::s
     return path;
 }
 
-std::string replaceUpload(Call& call, const std::string& folder, const std::string& ext,
+std::string replaceUpload(RequestContext& call, const std::string& folder, const std::string& ext,
                           const std::string& bytes, const std::vector<std::string>& replaced,
                           const std::function<void(const std::string&)>& point) {
     std::string path = saveUpload(call, folder, ext, bytes);
@@ -157,7 +157,7 @@ std::string replaceUpload(Call& call, const std::string& folder, const std::stri
     return path;
 }
 
-void removeWhenUnnamed(Call& call, std::vector<std::string> paths) {
+void removeWhenUnnamed(RequestContext& call, std::vector<std::string> paths) {
     std::erase_if(paths, [](const std::string& path) { return !isUploaded(path); });
     if (paths.empty()) return;
     call.lasting.push_back(
@@ -170,7 +170,7 @@ void removeWhenUnnamed(Call& call, std::vector<std::string> paths) {
         });
 }
 
-int64_t storedBytes(const Call& call, int64_t uid, const std::vector<std::string>& leaving) {
+int64_t storedBytes(const RequestContext& call, int64_t uid, const std::vector<std::string>& leaving) {
     Query query(call.db,
                 "SELECT photo FROM member WHERE uid = ?1 UNION SELECT logo FROM member WHERE uid = ?1 UNION "
                 "SELECT logo FROM company WHERE uid = ?1 UNION SELECT photo FROM resume WHERE uid = ?1 UNION "

@@ -11,7 +11,7 @@
 
 namespace service {
 
-class Call;
+class RequestContext;
 namespace http {
 struct Request;
 struct Response;
@@ -34,7 +34,7 @@ void serveFile(Service& service, const http::Request& request, std::string_view 
 // Stores uploaded bytes under files/upload/<folder>/<32 random hexadecimal digits>.<ext>, a name no
 // one can guess (the file is served to whoever names it), and gives the relative path. Files stored
 // under the names of earlier services stay where they are.
-std::string saveUpload(const Call& call, const std::string& folder, const std::string& ext,
+std::string saveUpload(const RequestContext& call, const std::string& folder, const std::string& ext,
                        const std::string& bytes);
 
 // Stores an upload that takes the place of the files in `replaced` (relative paths, "" for none):
@@ -43,18 +43,18 @@ std::string saveUpload(const Call& call, const std::string& folder, const std::s
 // has ended, whichever of the new and the replaced files no row names is removed: the replaced ones
 // when the change was committed, the new one when it was not. A failure in between leaves a file too
 // many, never a row naming a file that is gone. Gives the new path.
-std::string replaceUpload(Call& call, const std::string& folder, const std::string& ext,
+std::string replaceUpload(RequestContext& call, const std::string& folder, const std::string& ext,
                           const std::string& bytes, const std::vector<std::string>& replaced,
                           const std::function<void(const std::string&)>& point);
 
 // After the request's transaction: removes those of the uploaded files (paths under upload/) that no
 // row names any more. Seeded files are never removed.
-void removeWhenUnnamed(Call& call, std::vector<std::string> paths);
+void removeWhenUnnamed(RequestContext& call, std::vector<std::string> paths);
 
 // The bytes of the uploaded files a member's rows name (avatar, logo, its resumes' photos and
 // videos), each file counted once, leaving out those in `leaving` (the files an upload replaces);
 // seeded files count nothing.
-int64_t storedBytes(const Call& call, int64_t uid, const std::vector<std::string>& leaving = {});
+int64_t storedBytes(const RequestContext& call, int64_t uid, const std::vector<std::string>& leaving = {});
 
 // What the bytes of an uploaded picture are. The header is read by the client's own picture code,
 // which shows nothing larger than it decodes.

@@ -5,7 +5,7 @@
 #include <boost/beast/http/parser.hpp>
 #include <limits>
 
-#include "service/Wire.h"
+#include "service/RequestBody.h"
 
 namespace service::http {
 

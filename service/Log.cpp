@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "service/Files.h"
-#include "service/Rows.h"
+#include "service/ReplyRows.h"
 
 namespace service {
 

@@ -6,14 +6,14 @@
 
 #include "service/Accounts.h"
 #include "service/Registry.h"
-#include "service/Rows.h"
+#include "service/ReplyRows.h"
 #include "service/Service.h"
 
 namespace service {
 
 namespace {
 
-void keepDevice(Call& call, int64_t uid) {
+void keepDevice(RequestContext& call, int64_t uid) {
     if (auto imei = call.text("imei")) {
         Query update(call.db, "UPDATE member SET imei = ? WHERE uid = ?");
         update.bind(1, *imei);
@@ -22,13 +22,13 @@ void keepDevice(Call& call, int64_t uid) {
     }
 }
 
-void loggedIn(Call& call, const Member& member) {
+void loggedIn(RequestContext& call, const Member& member) {
     keepDevice(call, member.uid);
     call.openSession(member.uid);
     call.data = memberObject(call, member);
 }
 
-std::optional<Member> memberByMobile(Call& call, const std::string& mobile) {
+std::optional<Member> memberByMobile(RequestContext& call, const std::string& mobile) {
     Query query(call.db,
                 "SELECT uid FROM member WHERE username = ? OR mobile = ? "
                 "ORDER BY username = ? DESC, mobile_audit DESC, uid LIMIT 1");
@@ -39,7 +39,7 @@ std::optional<Member> memberByMobile(Call& call, const std::string& mobile) {
     return memberByUid(call.db, query.getColumn(0).getInt64());
 }
 
-bool mobileRegistered(Call& call, const std::string& mobile) {
+bool mobileRegistered(RequestContext& call, const std::string& mobile) {
     Query query(call.db,
                 "SELECT COUNT(*) FROM member WHERE username = ? OR (mobile = ? AND mobile_audit = 1)");
     query.bind(1, mobile);
@@ -48,7 +48,7 @@ bool mobileRegistered(Call& call, const std::string& mobile) {
     return query.getColumn(0).getInt64() > 0;
 }
 
-bool mobileTaken(Call& call, const std::string& mobile) {
+bool mobileTaken(RequestContext& call, const std::string& mobile) {
     Query query(call.db, "SELECT COUNT(*) FROM member WHERE username = ? OR mobile = ?");
     query.bind(1, mobile);
     query.bind(2, mobile);
@@ -56,14 +56,14 @@ bool mobileTaken(Call& call, const std::string& mobile) {
     return query.getColumn(0).getInt64() > 0;
 }
 
-bool emailTaken(Call& call, const std::string& email) {
+bool emailTaken(RequestContext& call, const std::string& email) {
     Query query(call.db, "SELECT COUNT(*) FROM member WHERE email = ?");
     query.bind(1, email);
     query.executeStep();
     return query.getColumn(0).getInt64() > 0;
 }
 
-bool nameTaken(Call& call, const std::string& name) {
+bool nameTaken(RequestContext& call, const std::string& name) {
     Query query(call.db, "SELECT COUNT(*) FROM member WHERE username = ?");
     query.bind(1, name);
     query.executeStep();
@@ -72,7 +72,7 @@ bool nameTaken(Call& call, const std::string& name) {
 
 // One client address makes a few members an hour by e-mail or through an outside account (the phone
 // road is bounded by its codes). Checked before the password is hashed.
-void refuseManyMembers(Call& call) {
+void refuseManyMembers(RequestContext& call) {
     if (!call.service.credentials().mayAddMember(call.client)) refuse("注册次数过多，请一小时后再试");
 }
 
@@ -80,7 +80,7 @@ base::Json shortMember(int64_t uid, const std::string& username, int utype) {
     return {{"uid", uid}, {"username", username}, {"utype", utype}};
 }
 
-void login(Call& call) {
+void login(RequestContext& call) {
     const std::string act = call.str("act");
     if (act == "username_login") {
         const auto username = call.text("username");
@@ -119,7 +119,7 @@ void login(Call& call) {
     call.message = "验证码已发送";
 }
 
-void loginout(Call& call) {
+void loginout(RequestContext& call) {
     // A member who logs out takes the access keys handed out so far with it, whether its session is
     // still live or has been idle too long: the session names the member, and so does a key it carries.
     std::vector<int64_t> members;
@@ -149,7 +149,7 @@ void loginout(Call& call) {
     call.message = "已退出登录";
 }
 
-void reg(Call& call) {
+void reg(RequestContext& call) {
     const std::string act = call.str("act");
     const int64_t utype = call.integer("utype");
     if (utype != 1 && utype != 2) refuse("会员类型不正确");
@@ -204,7 +204,7 @@ void reg(Call& call) {
 
 // The member reply of an outside login: the short member and its access key, which proves the
 // outside account at the next login by open id.
-base::Json outsideMember(Call& call, int64_t uid) {
+base::Json outsideMember(RequestContext& call, int64_t uid) {
     const auto member = memberByUid(call.db, uid);
     if (!member) refuse("该会员不存在");
     base::Json data = shortMember(member->uid, member->username, member->utype);
@@ -212,7 +212,7 @@ base::Json outsideMember(Call& call, int64_t uid) {
     return data;
 }
 
-void outsideLogin(Call& call, int kind, const char* kindName) {
+void outsideLogin(RequestContext& call, int kind, const char* kindName) {
     static const char* const kProviders[] = {"qq", "weibo", "taobao"};
     const auto agency = call.text("agency_id");
     if (!agency) refuse("未取得第三方账号信息，请重新授权");
@@ -296,7 +296,7 @@ void outsideLogin(Call& call, int kind, const char* kindName) {
     call.data = outsideMember(call, member->uid);
 }
 
-void setpwd(Call& call) {
+void setpwd(RequestContext& call) {
     const bool byPhone = call.str("act") == "phone";
     const std::string channel = byPhone ? "phone" : "email";
     const std::string pact = call.str("pact");
@@ -379,7 +379,7 @@ void setpwd(Call& call) {
     call.message = "密码重置成功，请重新登录";
 }
 
-void editPassword(Call& call, Who who) {
+void editPassword(RequestContext& call, Who who) {
     const Member member = call.authenticate(who);
     const auto old = call.text("oldpassword");
     if (!old) refuse("请输入原密码");
@@ -395,7 +395,7 @@ void editPassword(Call& call, Who who) {
     call.message = "密码修改成功";
 }
 
-void verifyMobile(Call& call, Who who) {
+void verifyMobile(RequestContext& call, Who who) {
     const Member member = call.authenticate(who);
     const std::string act = call.str("act");
     if (act == "get") {
@@ -440,7 +440,7 @@ void verifyMobile(Call& call, Who who) {
     call.message = "手机认证成功";
 }
 
-void personalIndex(Call& call) {
+void personalIndex(RequestContext& call) {
     const Member member = call.authenticate(Who::Person);
     auto count = [&](const char* sql) {
         Query query(call.db, sql);
@@ -465,18 +465,19 @@ void registerAccountOps(Registry& registry) {
     registry.add("login", {{"username_login", "phone_login", "send_code"}, login});
     registry.add("loginout", {{}, loginout});
     registry.add("reg", {{"email_reg", "phone_reg", "send_code"}, reg});
-    registry.add("qq_login", {{"qq", "old", "new"}, [](Call& call) { outsideLogin(call, 0, "QQ账号"); }});
+    registry.add("qq_login",
+                 {{"qq", "old", "new"}, [](RequestContext& call) { outsideLogin(call, 0, "QQ账号"); }});
     registry.add("sina_login",
-                 {{"sina", "old", "new"}, [](Call& call) { outsideLogin(call, 1, "微博账号"); }});
+                 {{"sina", "old", "new"}, [](RequestContext& call) { outsideLogin(call, 1, "微博账号"); }});
     registry.add("taobao_login",
-                 {{"taobao", "old", "new"}, [](Call& call) { outsideLogin(call, 2, "淘宝账号"); }});
+                 {{"taobao", "old", "new"}, [](RequestContext& call) { outsideLogin(call, 2, "淘宝账号"); }});
     registry.add("setpwd", {{"email", "phone"}, setpwd});
-    registry.add("per_edit_password", {{}, [](Call& call) { editPassword(call, Who::Person); }});
-    registry.add("com_edit_password", {{}, [](Call& call) { editPassword(call, Who::Company); }});
-    registry.add("verify",
-                 {{"get", "send_code", "verify_code"}, [](Call& call) { verifyMobile(call, Who::Person); }});
-    registry.add("com_verify",
-                 {{"get", "send_code", "verify_code"}, [](Call& call) { verifyMobile(call, Who::Company); }});
+    registry.add("per_edit_password", {{}, [](RequestContext& call) { editPassword(call, Who::Person); }});
+    registry.add("com_edit_password", {{}, [](RequestContext& call) { editPassword(call, Who::Company); }});
+    registry.add("verify", {{"get", "send_code", "verify_code"},
+                            [](RequestContext& call) { verifyMobile(call, Who::Person); }});
+    registry.add("com_verify", {{"get", "send_code", "verify_code"},
+                                [](RequestContext& call) { verifyMobile(call, Who::Company); }});
     registry.add("personal_index", {{}, personalIndex});
 }
 

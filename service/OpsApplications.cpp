@@ -2,8 +2,8 @@
 // remark on an application.
 #include "service/Allowances.h"
 #include "service/Registry.h"
+#include "service/ReplyRows.h"
 #include "service/ResumeRows.h"
-#include "service/Rows.h"
 
 namespace service {
 
@@ -13,13 +13,14 @@ const char* const kRemarks[] = {"", "合适", "不合适", "待定", "未接通"
 constexpr const char* kTooManyDownloads = "今日下载简历次数已达上限，请明天再试";
 
 // The member, when it is of the kind the operation serves; `message` refuses the other kind.
-Member memberOfKind(Call& call, int utype, const char* message, std::string_view passwordField = "userpwd") {
+Member memberOfKind(RequestContext& call, int utype, const char* message,
+                    std::string_view passwordField = "userpwd") {
     Member member = call.authenticate(Who::Member, passwordField);
     if (member.utype != utype) refuse(message);
     return member;
 }
 
-void apply(Call& call) {
+void apply(RequestContext& call) {
     const Member member = memberOfKind(call, 2, "该种用户不能申请职位");
     if (call.str("act") == "app") {
         Query q(call.db, "SELECT id, title FROM resume WHERE uid = ? ORDER BY id");
@@ -64,7 +65,7 @@ void apply(Call& call) {
     call.message = "申请成功";
 }
 
-void collectJob(Call& call) {
+void collectJob(RequestContext& call) {
     const Member member = memberOfKind(call, 2, "该种用户不能收藏职位");
     const int64_t jid = call.id("jid");
     if (countOf(call.db, "SELECT COUNT(*) FROM job WHERE id = ? AND deleted = 0", {jid}) == 0)
@@ -83,8 +84,8 @@ void collectJob(Call& call) {
 
 // A company's download or favourite of resume `rid`: the checks both share, then `charge` (when given)
 // counts the new row against the company's shares, then the row once.
-void keepResume(Call& call, const char* otherKind, const char* table, const char* twice, const char* done,
-                void (*charge)(Call&, int64_t company) = nullptr) {
+void keepResume(RequestContext& call, const char* otherKind, const char* table, const char* twice,
+                const char* done, void (*charge)(RequestContext&, int64_t company) = nullptr) {
     const Member member = memberOfKind(call, 1, otherKind);
     const auto company = companyIdOf(call.db, member.uid);
     if (!company) refuse("请先完善企业资料");
@@ -115,14 +116,14 @@ void keepResume(Call& call, const char* otherKind, const char* table, const char
 // A download shows the resume's contact data: each company, and the companies of one client address
 // together, download a bounded number a day. A resume downloaded before counts nothing again (it is
 // refused as such first), and showing it again is no download.
-void spendDownload(Call& call, int64_t company) {
+void spendDownload(RequestContext& call, int64_t company) {
     spend(call, "download company", std::to_string(company), 1, call.config.downloadsPerCompanyDay, 86400,
           kTooManyDownloads);
     spend(call, "download client", clientNetwork(call.client), 1, call.config.downloadsPerAddressDay, 86400,
           kTooManyDownloads);
 }
 
-void reply(Call& call) {
+void reply(RequestContext& call) {
     const Member member = memberOfKind(call, 1, "该种用户不能添加备注", "password");
     const int64_t jid = call.id("jobs_id");
     const int64_t pid = call.id("pid");
@@ -170,12 +171,12 @@ void reply(Call& call) {
 void registerApplicationOps(Registry& registry) {
     registry.add("user_apply_jobs", {{"app", "app_save"}, apply});
     registry.add("user_favorites_job", {{}, collectJob});
-    registry.add("user_download_resume", {{}, [](Call& call) {
+    registry.add("user_download_resume", {{}, [](RequestContext& call) {
                                               keepResume(call, "该种用户不能下载简历", "resume_download",
                                                          "您已下载过该简历", "下载成功，可查看联系方式",
                                                          spendDownload);
                                           }});
-    registry.add("user_favorites_resume", {{}, [](Call& call) {
+    registry.add("user_favorites_resume", {{}, [](RequestContext& call) {
                                                keepResume(call, "该种用户不能收藏简历", "resume_favorite",
                                                           "该简历已在收藏夹中", "收藏成功");
                                            }});

@@ -1,19 +1,19 @@
 // Code tables, branch sites and the district tree.
 #include "service/Registry.h"
-#include "service/Rows.h"
+#include "service/ReplyRows.h"
 
 namespace service {
 
 namespace {
 
-bool tableExists(Call& call, const std::string& table) {
+bool tableExists(RequestContext& call, const std::string& table) {
     Query query(call.db, "SELECT COUNT(*) FROM category WHERE categorytype = ?");
     query.bind(1, table);
     query.executeStep();
     return query.getColumn(0).getInt64() > 0;
 }
 
-void classify(Call& call) {
+void classify(RequestContext& call) {
     const auto table = call.text("categorytype");
     if (!table || !tableExists(call, *table)) refuse("代码表不存在");
     Query rows(call.db,
@@ -32,7 +32,7 @@ void classify(Call& call) {
 }
 
 // The sites; `parentidOfSite` gives the parentid column of each row.
-base::Json sites(Call& call, bool subsiteShape) {
+base::Json sites(RequestContext& call, bool subsiteShape) {
     Query rows(call.db,
                "SELECT s.s_id, s.s_sitename, s.map_x, s.map_y, (SELECT COUNT(*) FROM district d WHERE "
                "d.subsite_id = s.s_id) FROM subsite s ORDER BY s.ord, s.s_id");
@@ -57,7 +57,7 @@ base::Json sites(Call& call, bool subsiteShape) {
     return list;
 }
 
-base::Json districtsOf(Call& call, int64_t site) {
+base::Json districtsOf(RequestContext& call, int64_t site) {
     Query rows(call.db,
                "SELECT id, categoryname, subsite_id FROM district WHERE subsite_id = ? ORDER BY ord, id");
     rows.bind(1, site);
@@ -70,12 +70,12 @@ base::Json districtsOf(Call& call, int64_t site) {
     return list;
 }
 
-void subsiteDistrict(Call& call) {
+void subsiteDistrict(RequestContext& call) {
     if (call.str("categorytype") != "subsite") refuse("代码表不存在");
     call.data = sites(call, true);
 }
 
-void companyDistrict(Call& call) {
+void companyDistrict(RequestContext& call) {
     const std::string type = call.str("categorytype");
     if (type == "subsite") {
         call.data = sites(call, false);

@@ -3,7 +3,7 @@
 #include "service/Accounts.h"
 #include "service/Allowances.h"
 #include "service/Registry.h"
-#include "service/Rows.h"
+#include "service/ReplyRows.h"
 #include "service/Search.h"
 #include "service/Service.h"
 
@@ -14,21 +14,21 @@ namespace {
 constexpr int kOpenJobLimit = 50;
 constexpr const char* kTooManyJobs = "发布职位次数过多，请一小时后再试";
 
-std::optional<int64_t> companyOf(Call& call, int64_t uid) {
+std::optional<int64_t> companyOf(RequestContext& call, int64_t uid) {
     Query query(call.db, "SELECT id FROM company WHERE uid = ?");
     query.bind(1, uid);
     if (!query.executeStep()) return std::nullopt;
     return query.getColumn(0).getInt64();
 }
 
-std::optional<base::Json> companyById(Call& call, int64_t id) {
+std::optional<base::Json> companyById(RequestContext& call, int64_t id) {
     Query query(call.db, std::string("SELECT ") + kCompanyColumns + " FROM company c WHERE c.id = ?");
     query.bind(1, id);
     if (!query.executeStep()) return std::nullopt;
     return companyObject(call, query);
 }
 
-std::optional<base::Json> jobById(Call& call, int64_t id) {
+std::optional<base::Json> jobById(RequestContext& call, int64_t id) {
     Query query(call.db, std::string("SELECT ") + kJobColumns +
                              " FROM job j JOIN company c ON c.id = j.company_id WHERE j.id = ? AND "
                              "j.deleted = 0");
@@ -48,8 +48,8 @@ bool isTelephone(std::string_view text) {
 
 // A code of a flat table: refused with `missing` when 0, with `invalid` when unknown; gives the code
 // and its text (as sent, else the table's).
-std::pair<int64_t, std::string> code(Call& call, const char* field, const char* table, const char* missing,
-                                     const char* invalid) {
+std::pair<int64_t, std::string> code(RequestContext& call, const char* field, const char* table,
+                                     const char* missing, const char* invalid) {
     const int64_t value = call.id(field);
     if (value == 0) refuse(missing);
     auto name = codeName(call.db, table, value);
@@ -57,11 +57,11 @@ std::pair<int64_t, std::string> code(Call& call, const char* field, const char* 
     return {value, call.text(std::string(field) + "_cn").value_or(*name)};
 }
 
-int64_t openJobs(Call& call, int64_t companyId) {
+int64_t openJobs(RequestContext& call, int64_t companyId) {
     return openJobCount(call.db, companyId, call.now);
 }
 
-void profile(Call& call) {
+void profile(RequestContext& call) {
     const Member member = call.authenticate(Who::Company);
     const auto existing = companyOf(call, member.uid);
     if (call.str("act") == "get") {
@@ -155,7 +155,7 @@ void profile(Call& call) {
     call.message = "企业资料保存成功";
 }
 
-void companyIndex(Call& call) {
+void companyIndex(RequestContext& call) {
     const Member member = call.authenticate(Who::Company);
     base::Json data = {{"logo", call.url(member.logo)},
                        {"companyname", ""},
@@ -206,7 +206,7 @@ struct JobFields {
             sdistrict = 0, wage = 0, education = 0, experience = 0;
 };
 
-JobFields checkedJob(Call& call, int64_t keptSite) {
+JobFields checkedJob(RequestContext& call, int64_t keptSite) {
     JobFields f;
     const auto name = call.text("jobs_name");
     if (!name) refuse("请填写职位名称");
@@ -298,7 +298,7 @@ int bindJob(SQLite::Statement& s, const JobFields& f, int i) {
     return i;
 }
 
-void addJobs(Call& call) {
+void addJobs(RequestContext& call) {
     const Member member = call.authenticate(Who::Company);
     const auto company = companyOf(call, member.uid);
     if (!company) refuse("请先完善企业资料");
@@ -343,7 +343,7 @@ void addJobs(Call& call) {
 }
 
 // The calling company's job `id` (not deleted): its site, or a refusal.
-int64_t ownJob(Call& call, const Member& member) {
+int64_t ownJob(RequestContext& call, const Member& member) {
     Query query(call.db, "SELECT subsite_id FROM job WHERE id = ? AND uid = ? AND deleted = 0");
     query.bind(1, call.id("id"));
     query.bind(2, member.uid);
@@ -351,7 +351,7 @@ int64_t ownJob(Call& call, const Member& member) {
     return query.getColumn(0).getInt64();
 }
 
-void editJobs(Call& call) {
+void editJobs(RequestContext& call) {
     const Member member = call.authenticate(Who::Company);
     const int64_t site = ownJob(call, member);
     const int64_t id = call.id("id");
@@ -366,7 +366,7 @@ void editJobs(Call& call) {
     call.data = *jobById(call, id);
 }
 
-void refreshJob(Call& call) {
+void refreshJob(RequestContext& call) {
     const Member member = call.authenticate(Who::Company);
     ownJob(call, member);
     Query job(call.db, "SELECT deadline, refreshtime FROM job WHERE id = ?");
@@ -383,7 +383,7 @@ void refreshJob(Call& call) {
     call.message = "职位刷新成功";
 }
 
-void deleteJobs(Call& call) {
+void deleteJobs(RequestContext& call) {
     const Member member = call.authenticate(Who::Company);
     ownJob(call, member);
     Query update(call.db, "UPDATE job SET deleted = 1 WHERE id = ?");
@@ -392,7 +392,7 @@ void deleteJobs(Call& call) {
     call.message = "删除成功";
 }
 
-void jobsList(Call& call) {
+void jobsList(RequestContext& call) {
     const Member member = call.authenticate(Who::Company);
     const Page page = pageOf(call, false);
     Query rows(call.db,
@@ -417,7 +417,7 @@ void jobsList(Call& call) {
     }
 }
 
-void jobsShow(Call& call) {
+void jobsShow(RequestContext& call) {
     const int64_t id = call.id("id");
     const int64_t pending = call.service.store().countView("job", id);
     auto job = jobById(call, id);
@@ -427,7 +427,7 @@ void jobsShow(Call& call) {
     call.data = std::move(*job);
 }
 
-int64_t shownCompany(Call& call) {
+int64_t shownCompany(RequestContext& call) {
     int64_t id = call.id("id");
     if (id == 0 && call.id("jid") > 0) {
         Query job(call.db, "SELECT company_id FROM job WHERE id = ? AND deleted = 0");
@@ -437,13 +437,13 @@ int64_t shownCompany(Call& call) {
     return id;
 }
 
-void companyShow(Call& call) {
+void companyShow(RequestContext& call) {
     auto company = companyById(call, shownCompany(call));
     if (!company) refuse("企业不存在");
     call.data = std::move(*company);
 }
 
-void companyJobs(Call& call) {
+void companyJobs(RequestContext& call) {
     const int64_t id = call.id("id");
     Query exists(call.db, "SELECT COUNT(*) FROM company WHERE id = ?");
     exists.bind(1, id);

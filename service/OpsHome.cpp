@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "service/Registry.h"
-#include "service/Rows.h"
+#include "service/ReplyRows.h"
 #include "service/Search.h"
 
 namespace service {
@@ -11,7 +11,7 @@ namespace service {
 namespace {
 
 // The site asked for; 0 and unknown ids give the default site 4.
-int64_t homeSite(Call& call) {
+int64_t homeSite(RequestContext& call) {
     const int64_t site = call.id("subsite_id");
     Query known(call.db, "SELECT COUNT(*) FROM subsite WHERE s_id = ?");
     known.bind(1, site);
@@ -19,7 +19,7 @@ int64_t homeSite(Call& call) {
     return known.getColumn(0).getInt64() > 0 ? site : 4;
 }
 
-void ad(Call& call) {
+void ad(RequestContext& call) {
     Query welcome(
         call.db,
         "SELECT img_path FROM ad WHERE subsite_id = ? AND kind = 'welcome' ORDER BY ord, id LIMIT 1");
@@ -27,7 +27,7 @@ void ad(Call& call) {
     call.data = welcome.executeStep() ? call.url(welcome.getColumn(0).getString()) : std::string();
 }
 
-void index(Call& call) {
+void index(RequestContext& call) {
     const int64_t site = homeSite(call);
     base::Json ads = base::Json::array();
     Query carousel(call.db,
@@ -82,7 +82,8 @@ bool validPosition(double lat, double lon) {
 }
 
 // Open jobs within `radius` metres of the point, nearest first.
-base::Json jobsAround(Call& call, Bound& where, double lat, double lon, double radius, size_t limit) {
+base::Json jobsAround(RequestContext& call, Bound& where, double lat, double lon, double radius,
+                      size_t limit) {
     // A box around the point narrows the rows before the exact distance.
     const double dLat = radius / 111000.0;
     const double dLon = radius / (111000.0 * std::max(0.01, std::cos(lat * M_PI / 180.0)));
@@ -121,7 +122,7 @@ base::Json jobsAround(Call& call, Bound& where, double lat, double lon, double r
     return list;
 }
 
-Bound openJobs(Call& call) {
+Bound openJobs(RequestContext& call) {
     Bound where;
     where.add(
         "SELECT j.id, j.jobs_name, j.companyname, j.wage_cn, j.refreshtime, j.map_x, j.map_y FROM job j "
@@ -130,7 +131,7 @@ Bound openJobs(Call& call) {
     return where;
 }
 
-void mapSearch(Call& call) {
+void mapSearch(RequestContext& call) {
     const double lat = call.real("lat");
     const double lon = call.real("lon");
     if (!validPosition(lat, lon)) refuse("无法获取位置信息");
@@ -143,7 +144,7 @@ void mapSearch(Call& call) {
     call.data = jobsAround(call, where, lat, lon, radius, 100);
 }
 
-void shake(Call& call) {
+void shake(RequestContext& call) {
     const double lon = call.real("map_x");
     const double lat = call.real("map_y");
     if (!validPosition(lat, lon)) refuse("无法获取位置信息");

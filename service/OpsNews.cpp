@@ -1,7 +1,7 @@
 // News items and job fairs.
 #include "service/Registry.h"
+#include "service/ReplyRows.h"
 #include "service/ResumeRows.h"
-#include "service/Rows.h"
 #include "service/Search.h"
 #include "service/Service.h"
 
@@ -27,7 +27,7 @@ std::string summary(const std::string& text, size_t count) {
     return out;
 }
 
-base::Json newsRow(Call& call, SQLite::Statement& q, bool whole) {
+base::Json newsRow(RequestContext& call, SQLite::Statement& q, bool whole) {
     const std::string picture = q.getColumn(4).getString();
     const std::string content = q.getColumn(3).getString();
     const int64_t type = q.getColumn(1).getInt64();
@@ -43,7 +43,7 @@ base::Json newsRow(Call& call, SQLite::Statement& q, bool whole) {
 
 constexpr const char* kNewsColumns = "id, type_id, title, content, small_img, addtime, click";
 
-void newsList(Call& call) {
+void newsList(RequestContext& call) {
     const Page page = pageOf(call, false);
     Bound where;
     if (const int64_t type = call.id("type_id")) where.add(" AND type_id = ?", {type});
@@ -55,7 +55,7 @@ void newsList(Call& call) {
     while (q.executeStep()) call.data.push_back(newsRow(call, q, false));
 }
 
-void newsShow(Call& call) {
+void newsShow(RequestContext& call) {
     const int64_t id = call.id("id");
     const int64_t pending = call.service.store().countView("news", id);
     Query q(call.db, std::string("SELECT ") + kNewsColumns + " FROM news WHERE id = ?");
@@ -71,7 +71,7 @@ int64_t todayStart(int64_t now) {
     return shifted - ((shifted % kDay) + kDay) % kDay - 8 * 3600;
 }
 
-void jobfairs(Call& call) {
+void jobfairs(RequestContext& call) {
     const Page page = pageOf(call, false);
     const int64_t settr = call.integer("settr");
     const int64_t today = todayStart(call.now);
@@ -99,7 +99,7 @@ void jobfairs(Call& call) {
     }
 }
 
-void jobfairShow(Call& call) {
+void jobfairShow(RequestContext& call) {
     Query q(call.db,
             "SELECT id, title, address, holddate_start, holddate_end, introduction, trade_cn, "
             "contact, phone, map_x, map_y FROM jobfair WHERE id = ?");

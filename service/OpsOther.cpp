@@ -1,15 +1,15 @@
 // Feedback, the service's own texts and the version check.
 #include "service/Allowances.h"
 #include "service/Registry.h"
+#include "service/RequestBody.h"
 #include "service/ResumeRows.h"
 #include "service/Search.h"
-#include "service/Wire.h"
 
 namespace service {
 
 namespace {
 
-void suggest(Call& call) {
+void suggest(RequestContext& call) {
     const int64_t type = call.integer("infotype");
     if (type < 1 || type > 4) refuse("请选择反馈类型");
     const auto feedback = call.text("feedback");
@@ -32,13 +32,13 @@ void suggest(Call& call) {
     call.message = "感谢您的反馈";
 }
 
-std::string setting(Call& call, const char* name, const char* fallback) {
+std::string setting(RequestContext& call, const char* name, const char* fallback) {
     Query q(call.db, "SELECT value FROM setting WHERE name = ?");
     q.bind(1, name);
     return q.executeStep() ? q.getColumn(0).getString() : std::string(fallback);
 }
 
-void aboutUs(Call& call) {
+void aboutUs(RequestContext& call) {
     if (call.str("act") == "version") {
         call.data = call.config.latestVersion;
         return;
@@ -58,7 +58,7 @@ std::vector<int64_t> versionParts(std::string_view text) {
     return parts;
 }
 
-void upgrade(Call& call) {
+void upgrade(RequestContext& call) {
     const auto latest = versionParts(call.config.latestVersion);
     const auto current = versionParts(call.str("version"));
     if (current < latest) {

@@ -1,8 +1,8 @@
 // The lists of a person's centre: applications, companies following a resume, interview invitations,
 // favourite jobs; and every member's site messages.
 #include "service/Registry.h"
+#include "service/ReplyRows.h"
 #include "service/ResumeRows.h"
-#include "service/Rows.h"
 #include "service/Search.h"
 
 namespace service {
@@ -10,7 +10,7 @@ namespace service {
 namespace {
 
 // The resume filter of a person's list: 0 all the member's resumes, else one of them.
-int64_t resumeFilter(Call& call, const Member& member) {
+int64_t resumeFilter(RequestContext& call, const Member& member) {
     const int64_t pid = call.id("pid");
     if (pid != 0) requireOwnResume(call, member.uid, pid);
     return pid;
@@ -19,7 +19,7 @@ int64_t resumeFilter(Call& call, const Member& member) {
 // A page of one of the person's lists, a reply row from each row of `sql`: the member's rows (its
 // first parameter), of the resume filter (the second and third), LIMIT and OFFSET the page's.
 template <class Row>
-void personPage(Call& call, const char* sql, Row row) {
+void personPage(RequestContext& call, const char* sql, Row row) {
     const Member member = call.authenticate(Who::Person);
     const int64_t pid = resumeFilter(call, member);
     const Page page = pageOf(call, false);
@@ -33,7 +33,7 @@ void personPage(Call& call, const char* sql, Row row) {
     while (q.executeStep()) call.data.push_back(row(q));
 }
 
-void applications(Call& call) {
+void applications(RequestContext& call) {
     personPage(call,
                "SELECT id, resume_id, uid, jobs_id, personal_look, reply_id, addtime, jobs_name, "
                "companyname, reply_status FROM application WHERE uid = ? AND (? = 0 OR resume_id = ?) "
@@ -52,7 +52,7 @@ void applications(Call& call) {
                });
 }
 
-void attentionMe(Call& call) {
+void attentionMe(RequestContext& call) {
     personPage(call,
                "SELECT t.id, t.resume_id, c.uid, c.id, t.addtime, c.companyname, c.trade_cn, "
                "c.district_cn, (SELECT COUNT(*) FROM resume_download d WHERE d.company_id = c.id AND "
@@ -72,7 +72,7 @@ void attentionMe(Call& call) {
                });
 }
 
-void interviews(Call& call) {
+void interviews(RequestContext& call) {
     std::vector<int64_t> listed;
     personPage(call,
                "SELECT i.id, i.resume_id, i.jobs_id, i.company_id, IFNULL(j.jobs_name, ''), i.addtime, "
@@ -98,7 +98,7 @@ void interviews(Call& call) {
     }
 }
 
-void favouriteJobs(Call& call) {
+void favouriteJobs(RequestContext& call) {
     const Member member = call.authenticate(Who::Person);
     const Page page = pageOf(call, false);
     Query q(call.db,
@@ -135,7 +135,7 @@ base::Json message(SQLite::Statement& q) {
             {"msgfrom", q.getColumn(6).getString()}};
 }
 
-void pms(Call& call) {
+void pms(RequestContext& call) {
     const Member member = call.authenticate(Who::Member);
     const std::string act = call.str("act");
     if (act == "get") {

@@ -4,11 +4,11 @@
 
 #include "service/Allowances.h"
 #include "service/Registry.h"
+#include "service/ReplyRows.h"
+#include "service/RequestBody.h"
 #include "service/ResumeRows.h"
-#include "service/Rows.h"
 #include "service/Search.h"
 #include "service/Service.h"
-#include "service/Wire.h"
 
 namespace service {
 
@@ -27,7 +27,7 @@ struct Kind {
 const Kind kJob = {"simple_job", "该微招聘不存在或已删除", "请选择工作地区", "请填写职位要求", false};
 const Kind kResume = {"simple_resume", "该微简历不存在或已删除", "请选择意向地区", "请填写自我描述", true};
 
-std::string requiredText(Call& call, const char* field, const char* message) {
+std::string requiredText(RequestContext& call, const char* field, const char* message) {
     const auto value = call.text(field);
     if (!value) refuse(message);
     return *value;
@@ -43,7 +43,7 @@ struct Notice {
     int64_t days = 0;                                            // validity of a publish, extension of a save
 };
 
-Notice checkedNotice(Call& call, const Kind& kind, bool publish, int64_t keptSite) {
+Notice checkedNotice(RequestContext& call, const Kind& kind, bool publish, int64_t keptSite) {
     Notice n;
     if (!kind.resume) {
         n.comname = requiredText(call, "comname", "请填写公司名称");
@@ -99,7 +99,7 @@ Notice checkedNotice(Call& call, const Kind& kind, bool publish, int64_t keptSit
     return n;
 }
 
-base::Json noticeObject(Call& call, const Kind& kind, int64_t id) {
+base::Json noticeObject(RequestContext& call, const Kind& kind, int64_t id) {
     const std::string columns =
         kind.resume
             ? "id, uname, sex, sex_cn, birthday, experience, experience_cn, category, subsite_id, "
@@ -146,7 +146,7 @@ base::Json noticeObject(Call& call, const Kind& kind, int64_t id) {
     return o;
 }
 
-void list(Call& call, const Kind& kind) {
+void list(RequestContext& call, const Kind& kind) {
     const Page page = pageOf(call, false);
     const auto key = searchKey(call);
     call.data = base::Json::array();
@@ -197,7 +197,7 @@ void list(Call& call, const Kind& kind) {
     }
 }
 
-void show(Call& call, const Kind& kind) {
+void show(RequestContext& call, const Kind& kind) {
     const int64_t id = call.id("id");
     const int64_t pending = call.service.store().countView(kind.table, id);
     call.data = noticeObject(call, kind, id);
@@ -205,7 +205,7 @@ void show(Call& call, const Kind& kind) {
 }
 
 // Binds the notice's own fields after the fixed ones and stores them.
-void storeFields(Call& call, const Kind& kind, const Notice& n, int64_t id) {
+void storeFields(RequestContext& call, const Kind& kind, const Notice& n, int64_t id) {
     const std::string set =
         kind.resume ? "uname = ?, sex = ?, sex_cn = ?, birthday = ?, experience = ?, experience_cn = ?, "
                       "category = ?, "
@@ -240,7 +240,7 @@ void storeFields(Call& call, const Kind& kind, const Notice& n, int64_t id) {
     q.exec();
 }
 
-void operation(Call& call, const Kind& kind) {
+void operation(RequestContext& call, const Kind& kind) {
     const std::string act = call.str("act");
     if (act == "get") {
         call.data = noticeObject(call, kind, call.id("id"));
@@ -297,13 +297,14 @@ void operation(Call& call, const Kind& kind) {
 }  // namespace
 
 void registerPostOps(Registry& registry) {
-    registry.addReading("simple_list", {{}, [](Call& call) { list(call, kJob); }});
-    registry.addReading("simple_show", {{}, [](Call& call) { show(call, kJob); }});
-    registry.add("simple_operation", {{"get", "add", "save"}, [](Call& call) { operation(call, kJob); }});
-    registry.addReading("simple_resume_list", {{}, [](Call& call) { list(call, kResume); }});
-    registry.addReading("simple_resume_show", {{}, [](Call& call) { show(call, kResume); }});
+    registry.addReading("simple_list", {{}, [](RequestContext& call) { list(call, kJob); }});
+    registry.addReading("simple_show", {{}, [](RequestContext& call) { show(call, kJob); }});
+    registry.add("simple_operation",
+                 {{"get", "add", "save"}, [](RequestContext& call) { operation(call, kJob); }});
+    registry.addReading("simple_resume_list", {{}, [](RequestContext& call) { list(call, kResume); }});
+    registry.addReading("simple_resume_show", {{}, [](RequestContext& call) { show(call, kResume); }});
     registry.add("simple_resume_operation",
-                 {{"get", "add", "save"}, [](Call& call) { operation(call, kResume); }});
+                 {{"get", "add", "save"}, [](RequestContext& call) { operation(call, kResume); }});
 }
 
 }  // namespace service

@@ -3,10 +3,10 @@
 // and the shielding keywords.
 #include "service/Files.h"
 #include "service/Registry.h"
+#include "service/ReplyRows.h"
+#include "service/RequestBody.h"
 #include "service/ResumeRows.h"
-#include "service/Rows.h"
 #include "service/Search.h"
-#include "service/Wire.h"
 
 namespace service {
 
@@ -20,8 +20,8 @@ constexpr int64_t kShieldLimit = 5;
 struct Where {
     int64_t site = 0, district = 0, sdistrict = 0;
 };
-Where checkedPlace(Call& call, int64_t site, int64_t district, int64_t keptSite, const char* missingSite,
-                   const char* invalidDistrict) {
+Where checkedPlace(RequestContext& call, int64_t site, int64_t district, int64_t keptSite,
+                   const char* missingSite, const char* invalidDistrict) {
     Where w;
     w.site = site == 0 ? keptSite : site;
     w.district = district;
@@ -56,7 +56,7 @@ void bindBasic(Query& q, int& i, const BasicFields& f) {
     q.bind(i++, f.email);
 }
 
-void storePersonal(Call& call, int64_t uid, const BasicFields& f) {
+void storePersonal(RequestContext& call, int64_t uid, const BasicFields& f) {
     Query q(call.db,
             "INSERT OR REPLACE INTO personal (uid, realname, sex, sex_cn, birthday, education, "
             "education_cn, major, major_cn, experience, experience_cn, residence, phone, email) "
@@ -67,7 +67,7 @@ void storePersonal(Call& call, int64_t uid, const BasicFields& f) {
     q.exec();
 }
 
-void storeBasic(Call& call, int64_t pid, const BasicFields& f) {
+void storeBasic(RequestContext& call, int64_t pid, const BasicFields& f) {
     Query q(call.db,
             "UPDATE resume SET fullname = ?, sex = ?, sex_cn = ?, birthdate = ?, education = ?, "
             "education_cn = ?, major = ?, major_cn = ?, experience = ?, experience_cn = ?, "
@@ -78,7 +78,7 @@ void storeBasic(Call& call, int64_t pid, const BasicFields& f) {
     q.exec();
 }
 
-void storeIntention(Call& call, int64_t pid, const IntentionFields& f, const Where& w) {
+void storeIntention(RequestContext& call, int64_t pid, const IntentionFields& f, const Where& w) {
     Query q(call.db,
             "UPDATE resume SET current = ?, current_cn = ?, nature = ?, nature_cn = ?, "
             "subsite_id = ?, district = ?, sdistrict = ?, district_cn = ?, trade = ?, "
@@ -104,7 +104,7 @@ void storeIntention(Call& call, int64_t pid, const IntentionFields& f, const Whe
 }
 
 // The personal data object, none when the member has none.
-std::optional<base::Json> personalData(Call& call, int64_t uid) {
+std::optional<base::Json> personalData(RequestContext& call, int64_t uid) {
     Query q(call.db,
             "SELECT realname, sex, sex_cn, birthday, education, education_cn, major, major_cn, "
             "experience, experience_cn, residence, phone, email FROM personal WHERE uid = ?");
@@ -132,7 +132,7 @@ std::optional<base::Json> personalData(Call& call, int64_t uid) {
     return p;
 }
 
-void createResume(Call& call) {
+void createResume(RequestContext& call) {
     const Member member = call.authenticate(Who::Person);
     if (call.str("act") == "get") {
         // The personal data, else the first resume's basic data, as a resume without photo, video,
@@ -187,7 +187,7 @@ void createResume(Call& call) {
     call.message = "简历创建成功";
 }
 
-void preUserInfo(Call& call) {
+void preUserInfo(RequestContext& call) {
     const Member member = call.authenticate(Who::Person);
     if (call.str("act") == "get") {
         auto p = personalData(call, member.uid);
@@ -198,7 +198,7 @@ void preUserInfo(Call& call) {
     call.message = "保存成功";
 }
 
-void baseInfo(Call& call) {
+void baseInfo(RequestContext& call) {
     const Member member = call.authenticate(Who::Person);
     const int64_t pid = call.id("pid");
     requireOwnResume(call, member.uid, pid);
@@ -210,7 +210,7 @@ void baseInfo(Call& call) {
     call.message = "保存成功";
 }
 
-void completeness(Call& call) {
+void completeness(RequestContext& call) {
     const Member member = call.authenticate(Who::Person);
     const int64_t pid = call.id("pid");
     requireOwnResume(call, member.uid, pid);
@@ -262,7 +262,7 @@ std::string trimmed(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-void specialty(Call& call) {
+void specialty(RequestContext& call) {
     const Member member = call.authenticate(Who::Person);
     const int64_t pid = call.id("pid");
     requireOwnResume(call, member.uid, pid);
@@ -283,7 +283,7 @@ void specialty(Call& call) {
     call.message = "保存成功";
 }
 
-void title(Call& call) {
+void title(RequestContext& call) {
     const Member member = call.authenticate(Who::Person);
     const int64_t pid = call.id("pid");
     requireOwnResume(call, member.uid, pid);
@@ -304,7 +304,7 @@ void title(Call& call) {
     call.message = "保存成功";
 }
 
-void intention(Call& call) {
+void intention(RequestContext& call) {
     const Member member = call.authenticate(Who::Person);
     const int64_t pid = call.id("pid");
     requireOwnResume(call, member.uid, pid);
@@ -321,7 +321,7 @@ void intention(Call& call) {
     call.message = "保存成功";
 }
 
-void resumeList(Call& call) {
+void resumeList(RequestContext& call) {
     const Member member = call.authenticate(Who::Person);
     Query q(call.db,
             "SELECT r.id, r.uid, r.title, r.display, r.photo, r.addtime, r.refreshtime, "
@@ -347,7 +347,7 @@ void resumeList(Call& call) {
     }
 }
 
-void refreshResume(Call& call) {
+void refreshResume(RequestContext& call) {
     const Member member = call.authenticate(Who::Person);
     const int64_t pid = call.id("pid");
     requireOwnResume(call, member.uid, pid);
@@ -361,7 +361,7 @@ void refreshResume(Call& call) {
     call.message = "简历刷新成功";
 }
 
-void setDisplay(Call& call) {
+void setDisplay(RequestContext& call) {
     const Member member = call.authenticate(Who::Person);
     const int64_t pid = call.id("pid");
     requireOwnResume(call, member.uid, pid);
@@ -379,7 +379,7 @@ void setDisplay(Call& call) {
     call.message = "设置成功";
 }
 
-void deleteResume(Call& call) {
+void deleteResume(RequestContext& call) {
     const Member member = call.authenticate(Who::Person);
     const int64_t pid = call.id("pid");
     requireOwnResume(call, member.uid, pid);
@@ -421,7 +421,7 @@ void deleteResume(Call& call) {
     call.message = "删除成功";
 }
 
-void showResume(Call& call) {
+void showResume(RequestContext& call) {
     const int64_t pid = call.id("pid");
     Query q(call.db, "SELECT uid, display, telephone, email FROM resume WHERE id = ?");
     q.bind(1, pid);
@@ -468,7 +468,7 @@ void showResume(Call& call) {
     call.data = std::move(data);
 }
 
-void shieldCompany(Call& call) {
+void shieldCompany(RequestContext& call) {
     const Member member = call.authenticate(Who::Person);
     const int64_t pid = call.id("pid");
     requireOwnResume(call, member.uid, pid);

@@ -1,6 +1,6 @@
 // The public searches: jobs, resumes, spare-time skills, companies, hot words.
 #include "service/Registry.h"
-#include "service/Rows.h"
+#include "service/ReplyRows.h"
 #include "service/Search.h"
 
 namespace service {
@@ -8,7 +8,7 @@ namespace service {
 namespace {
 
 // Place filters of jobs and resumes: "site.district.sdistrict", else the branch site.
-void addPlace(Call& call, Bound& where, const char* table) {
+void addPlace(RequestContext& call, Bound& where, const char* table) {
     const std::string t = table;
     if (auto city = call.text("citycategory")) {
         std::string any;
@@ -37,7 +37,7 @@ void addPlace(Call& call, Bound& where, const char* table) {
         where.add(" AND " + t + ".subsite_id = ?", {site});
 }
 
-void jobs(Call& call) {
+void jobs(RequestContext& call) {
     const auto key = searchKey(call);
     const Page page = pageOf(call, true);
     call.data = base::Json::array();
@@ -93,7 +93,7 @@ void jobs(Call& call) {
 }
 
 // The name of the company whose member's live session the request carries ("" none).
-std::string requestingCompany(Call& call) {
+std::string requestingCompany(RequestContext& call) {
     const auto uid = sessionUid(call);
     if (!uid) return {};
     Query query(call.db, "SELECT companyname FROM company WHERE uid = ?");
@@ -101,7 +101,7 @@ std::string requestingCompany(Call& call) {
     return query.executeStep() ? query.getColumn(0).getString() : std::string();
 }
 
-bool shields(Call& call, int64_t resumeId, const std::string& company) {
+bool shields(RequestContext& call, int64_t resumeId, const std::string& company) {
     if (company.empty()) return false;
     Query query(call.db, "SELECT COUNT(*) FROM shield WHERE pid = ? AND instr(?, keyword) > 0");
     query.bind(1, resumeId);
@@ -130,7 +130,7 @@ bool intentionMatches(const std::string& intentions, const std::string& filter) 
     return false;
 }
 
-void resumes(Call& call) {
+void resumes(RequestContext& call) {
     const auto key = searchKey(call);
     const Page page = pageOf(call, true);
     call.data = base::Json::array();
@@ -187,7 +187,7 @@ void resumes(Call& call) {
     }
 }
 
-void skills(Call& call) {
+void skills(RequestContext& call) {
     const auto key = searchKey(call);
     const Page page = pageOf(call, true);
     call.data = base::Json::array();
@@ -225,7 +225,7 @@ void skills(Call& call) {
     }
 }
 
-void companies(Call& call) {
+void companies(RequestContext& call) {
     const auto key = searchKey(call);
     const Page page = pageOf(call, true);
     call.data = base::Json::array();
@@ -271,7 +271,7 @@ void companies(Call& call) {
     }
 }
 
-void hotwords(Call& call) {
+void hotwords(RequestContext& call) {
     Query rows(call.db, "SELECT w_id, w_word, w_hot FROM hotword ORDER BY w_hot DESC, w_id LIMIT 10");
     call.data = base::Json::array();
     while (rows.executeStep()) {

@@ -1,8 +1,8 @@
 // The entries of a resume's sections: education, work, training and spare-time skills.
 #include "service/Registry.h"
+#include "service/ReplyRows.h"
+#include "service/RequestBody.h"
 #include "service/ResumeRows.h"
-#include "service/Rows.h"
-#include "service/Wire.h"
 
 namespace service {
 
@@ -44,7 +44,7 @@ struct Period {
     bool todate = false;
 };
 
-Period checkedPeriod(Call& call) {
+Period checkedPeriod(RequestContext& call) {
     Period p;
     const auto start = call.text("startime");
     if (!start) refuse("请选择开始时间");
@@ -70,13 +70,13 @@ struct SectionKind {
     const char* idField;
 };
 
-std::string required(Call& call, const char* field, const char* message) {
+std::string required(RequestContext& call, const char* field, const char* message) {
     const auto value = call.text(field);
     if (!value) refuse(message);
     return *value;
 }
 
-void section(Call& call, SectionKind kind) {
+void section(RequestContext& call, SectionKind kind) {
     const Member member = call.authenticate(Who::Person);
     const int64_t pid = call.id("pid");
     requireOwnResume(call, member.uid, pid);
@@ -162,7 +162,7 @@ void section(Call& call, SectionKind kind) {
     call.message = act == "add" ? "添加成功" : "保存成功";
 }
 
-void skill(Call& call) {
+void skill(RequestContext& call) {
     const Member member = call.authenticate(Who::Person);
     const int64_t pid = call.id("pid");
     requireOwnResume(call, member.uid, pid);
@@ -220,11 +220,13 @@ void skill(Call& call) {
 
 void registerSectionOps(Registry& registry) {
     const std::vector<std::string> acts = {"get", "add", "save", "delete"};
-    registry.add("edit_resume_education", {acts, [](Call& call) {
+    registry.add("edit_resume_education", {acts, [](RequestContext& call) {
                                                section(call, {EntrySection::Education, "eid"});
                                            }});
-    registry.add("edit_resume_work", {acts, [](Call& call) { section(call, {EntrySection::Work, "wid"}); }});
-    registry.add("edit_resume_training", {acts, [](Call& call) {
+    registry.add("edit_resume_work", {acts, [](RequestContext& call) {
+                                          section(call, {EntrySection::Work, "wid"});
+                                      }});
+    registry.add("edit_resume_training", {acts, [](RequestContext& call) {
                                               section(call, {EntrySection::Training, "tid"});
                                           }});
     registry.add("edit_resume_skill", {acts, skill});

@@ -4,13 +4,13 @@
 #include "service/Allowances.h"
 #include "service/Files.h"
 #include "service/Registry.h"
-#include "service/Rows.h"
+#include "service/ReplyRows.h"
 
 namespace service {
 
 namespace {
 
-const FilePart* filePart(const Call& call, const char* name) {
+const FilePart* filePart(const RequestContext& call, const char* name) {
     for (const auto& part : call.files) {
         if (part.name == name) return &part;
     }
@@ -19,7 +19,7 @@ const FilePart* filePart(const Call& call, const char* name) {
 
 // The picture of the request and its kind ("png" or "jpg"): refused when missing, not a whole PNG or
 // a JPEG whose header reads, too large, or of more pixels than the client shows.
-std::pair<const FilePart*, std::string> picture(const Call& call) {
+std::pair<const FilePart*, std::string> picture(const RequestContext& call) {
     const FilePart* part = filePart(call, "uploadedfile");
     if (!part || part->content.empty()) refuse("请选择要上传的文件");
     const PictureCheck check = checkPicture(part->content);
@@ -31,7 +31,8 @@ std::pair<const FilePart*, std::string> picture(const Call& call) {
 
 // Refused when the member's stored files, without those the upload replaces, and the upload together
 // would pass the member's share of the disk.
-void checkRoom(const Call& call, int64_t uid, const std::vector<std::string>& replaced, size_t bytes) {
+void checkRoom(const RequestContext& call, int64_t uid, const std::vector<std::string>& replaced,
+               size_t bytes) {
     if (storedBytes(call, uid, replaced) + static_cast<int64_t>(bytes) > call.config.maxStoredBytes) {
         refuse("上传文件总大小不能超过" + std::to_string(call.config.maxStoredBytes / (1024 * 1024)) + "M");
     }
@@ -39,7 +40,7 @@ void checkRoom(const Call& call, int64_t uid, const std::vector<std::string>& re
 
 // Refused when the upload would pass what the member or its client address may upload in a day;
 // otherwise counted against both.
-void spendUpload(Call& call, int64_t uid, size_t bytes) {
+void spendUpload(RequestContext& call, int64_t uid, size_t bytes) {
     const std::string member = std::to_string(uid);
     const std::string address = clientNetwork(call.client);
     const auto size = static_cast<int64_t>(bytes);
@@ -51,7 +52,7 @@ void spendUpload(Call& call, int64_t uid, size_t bytes) {
     if (!address.empty()) use(call, "upload client", address, size);
 }
 
-bool ownResume(Call& call, int64_t uid, int64_t pid) {
+bool ownResume(RequestContext& call, int64_t uid, int64_t pid) {
     Query query(call.db, "SELECT COUNT(*) FROM resume WHERE id = ? AND uid = ?");
     query.bind(1, pid);
     query.bind(2, uid);
@@ -60,7 +61,7 @@ bool ownResume(Call& call, int64_t uid, int64_t pid) {
 }
 
 // The texts of one column of the rows a query finds.
-std::vector<std::string> column(Call& call, const char* sql, int64_t id) {
+std::vector<std::string> column(RequestContext& call, const char* sql, int64_t id) {
     Query query(call.db, sql);
     query.bind(1, id);
     std::vector<std::string> values;
@@ -69,14 +70,14 @@ std::vector<std::string> column(Call& call, const char* sql, int64_t id) {
 }
 
 // Runs an update of one row's file path.
-void setPath(Call& call, const char* sql, const std::string& path, int64_t id) {
+void setPath(RequestContext& call, const char* sql, const std::string& path, int64_t id) {
     Query update(call.db, sql);
     update.bind(1, path);
     update.bind(2, id);
     update.exec();
 }
 
-void avatarPhoto(Call& call) {
+void avatarPhoto(RequestContext& call) {
     const Member member = call.authenticateUpload(Who::Person);
     const bool photo = call.str("act") == "photo";
     const int64_t pid = call.id("pid");
@@ -98,7 +99,7 @@ void avatarPhoto(Call& call) {
     call.message = "上传成功";
 }
 
-void logo(Call& call) {
+void logo(RequestContext& call) {
     const Member member = call.authenticateUpload(Who::Company);
     const auto [part, kind] = picture(call);
     std::vector<std::string> replaced = column(call, "SELECT logo FROM company WHERE uid = ?", member.uid);
@@ -114,7 +115,7 @@ void logo(Call& call) {
     call.message = "企业LOGO上传成功";
 }
 
-void resumeVideo(Call& call) {
+void resumeVideo(RequestContext& call) {
     const Member member = call.authenticateUpload(Who::Person);
     const int64_t pid = call.id("pid");
     if (pid < 1) refuse("请先选择简历");

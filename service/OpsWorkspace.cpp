@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "service/Registry.h"
+#include "service/ReplyRows.h"
 #include "service/ResumeRows.h"
-#include "service/Rows.h"
 #include "service/Search.h"
 
 namespace service {
@@ -13,7 +13,7 @@ namespace {
 
 // Applications of a page, selected by `where`, newest first. Listing them marks them seen by the
 // company before the rows are built.
-void listApplications(Call& call, Bound where, const Page& page) {
+void listApplications(RequestContext& call, Bound where, const Page& page) {
     where.add(" ORDER BY a.addtime DESC, a.id DESC LIMIT ? OFFSET ?", {page.rows, page.offset});
     const std::string from =
         " FROM application a JOIN job j ON j.id = a.jobs_id JOIN resume r ON r.id = "
@@ -40,7 +40,7 @@ void listApplications(Call& call, Bound where, const Page& page) {
     while (q.executeStep()) call.data.push_back(applicantRow(call, q, "apply_addtime"));
 }
 
-void jobApplications(Call& call) {
+void jobApplications(RequestContext& call) {
     const Member member = call.authenticate(Who::Company);
     const int64_t jid = call.id("id");
     if (countOf(call.db, "SELECT COUNT(*) FROM job WHERE id = ? AND uid = ? AND deleted = 0",
@@ -51,7 +51,7 @@ void jobApplications(Call& call) {
     listApplications(call, std::move(where), pageOf(call, false));
 }
 
-void allApplications(Call& call) {
+void allApplications(RequestContext& call) {
     const Member member = call.authenticate(Who::Company);
     Bound where;
     where.add("j.uid = ?", {member.uid});
@@ -61,7 +61,7 @@ void allApplications(Call& call) {
     listApplications(call, std::move(where), pageOf(call, true));
 }
 
-void filterMenus(Call& call) {
+void filterMenus(RequestContext& call) {
     const Member member = call.authenticate(Who::Company);
     call.data = base::Json::array();
     if (call.str("act") == "remark") {
@@ -79,7 +79,7 @@ void filterMenus(Call& call) {
 }
 
 // Rows of one of the company's resume tables (download, favourite), newest first.
-void keptResumes(Call& call, const char* table, const char* dateKey, const char* secondDateKey) {
+void keptResumes(RequestContext& call, const char* table, const char* dateKey, const char* secondDateKey) {
     const Member member = call.authenticate(Who::Company);
     const Page page = pageOf(call, false);
     Query q(call.db, std::string("SELECT k.id, 0, '', 0, 0, '', k.addtime, ") + kApplicantColumns + " FROM " +
@@ -93,7 +93,7 @@ void keptResumes(Call& call, const char* table, const char* dateKey, const char*
     while (q.executeStep()) call.data.push_back(applicantRow(call, q, dateKey, secondDateKey));
 }
 
-void interviewsSent(Call& call) {
+void interviewsSent(RequestContext& call) {
     const Member member = call.authenticate(Who::Company);
     const Page page = pageOf(call, false);
     Query q(call.db, std::string("SELECT i.id, i.jobs_id, IFNULL(j.jobs_name, ''), 0, i.read, CASE WHEN "
@@ -115,12 +115,14 @@ void registerWorkspaceOps(Registry& registry) {
     registry.add("jobs_apply", {{}, jobApplications});
     registry.add("com_apply_jobs", {{}, allApplications});
     registry.add("auditjobs", {{"auditjobs", "remark"}, filterMenus});
-    registry.add("down_resume",
-                 {{}, [](Call& call) { keptResumes(call, "resume_download", "down_addtime", nullptr); }});
+    registry.add("down_resume", {{}, [](RequestContext& call) {
+                                     keptResumes(call, "resume_download", "down_addtime", nullptr);
+                                 }});
     registry.add("com_interview", {{}, interviewsSent});
-    registry.add(
-        "com_favorites",
-        {{}, [](Call& call) { keptResumes(call, "resume_favorite", "favorites_addtime", "down_addtime"); }});
+    registry.add("com_favorites", {{}, [](RequestContext& call) {
+                                       keptResumes(call, "resume_favorite", "favorites_addtime",
+                                                   "down_addtime");
+                                   }});
 }
 
 }  // namespace service

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "service/Call.h"
+#include "service/RequestContext.h"
 
 namespace service {
 

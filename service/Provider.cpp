@@ -18,8 +18,8 @@
 #include "service/Files.h"
 #include "service/Http.h"
 #include "service/Passwords.h"
+#include "service/RequestBody.h"
 #include "service/Service.h"
-#include "service/Wire.h"
 
 namespace service {
 

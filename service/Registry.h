@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "service/Call.h"
+#include "service/RequestContext.h"
 
 namespace service {
 
@@ -12,7 +12,7 @@ namespace service {
 // does.
 struct Operation {
     std::vector<std::string> acts;
-    std::function<void(Call&)> handler;
+    std::function<void(RequestContext&)> handler;
     const char* actField = "act";
     // True when it only reads the store: it runs beside other reads, on a read connection. Only such
     // operations answer a GET; every other one is asked for by POST.

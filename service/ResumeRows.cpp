@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "service/Accounts.h"
-#include "service/Rows.h"
+#include "service/ReplyRows.h"
 #include "service/Search.h"
 
 namespace service {
 
-void requireOwnResume(Call& call, int64_t uid, int64_t pid) {
+void requireOwnResume(RequestContext& call, int64_t uid, int64_t pid) {
     if (pid < 1 || countOf(call.db, "SELECT COUNT(*) FROM resume WHERE id = ? AND uid = ?", {pid, uid}) == 0)
         refuse("简历不存在");
 }
@@ -26,7 +26,7 @@ struct ResumeRow {
     base::Json basic, intention;
 };
 
-ResumeRow readResume(Call& call, int64_t pid) {
+ResumeRow readResume(RequestContext& call, int64_t pid) {
     Query q(call.db, std::string("SELECT ") + kResumeColumns + " FROM resume WHERE id = ?");
     q.bind(1, pid);
     if (!q.executeStep()) refuse("简历不存在");
@@ -96,15 +96,15 @@ ResumeRow readResume(Call& call, int64_t pid) {
 
 }  // namespace
 
-base::Json resumeBasic(Call& call, int64_t pid) {
+base::Json resumeBasic(RequestContext& call, int64_t pid) {
     return readResume(call, pid).basic;
 }
 
-base::Json resumeIntention(Call& call, int64_t pid) {
+base::Json resumeIntention(RequestContext& call, int64_t pid) {
     return readResume(call, pid).intention;
 }
 
-base::Json resumeEntries(Call& call, int64_t pid, EntrySection section) {
+base::Json resumeEntries(RequestContext& call, int64_t pid, EntrySection section) {
     Query q(call.db,
             "SELECT id, pid, uid, startyear, startmonth, endyear, endmonth, todate, school, "
             "speciality, education, education_cn, companyname, jobs, achievements, agency, course, "
@@ -146,7 +146,7 @@ base::Json resumeEntries(Call& call, int64_t pid, EntrySection section) {
     return list;
 }
 
-base::Json resumeSkills(Call& call, int64_t pid) {
+base::Json resumeSkills(RequestContext& call, int64_t pid) {
     Query q(call.db,
             "SELECT id, pid, uid, skill_name, skill_desc FROM resume_skill WHERE pid = ? "
             "ORDER BY id DESC");
@@ -162,7 +162,7 @@ base::Json resumeSkills(Call& call, int64_t pid) {
     return list;
 }
 
-std::pair<int64_t, std::string> checkedCode(Call& call, const char* field, const char* table,
+std::pair<int64_t, std::string> checkedCode(RequestContext& call, const char* field, const char* table,
                                             const char* missing, const char* invalid) {
     const int64_t value = call.id(field);
     if (value == 0) refuse(missing);
@@ -205,7 +205,7 @@ std::optional<std::string> dayOf(std::string_view text) {
     return std::string(out);
 }
 
-BasicFields checkedBasic(Call& call, const char* nameField, const char* phoneField) {
+BasicFields checkedBasic(RequestContext& call, const char* nameField, const char* phoneField) {
     BasicFields f;
     const auto name = call.text(nameField);
     if (!name) refuse("请填写姓名");
@@ -244,7 +244,7 @@ BasicFields checkedBasic(Call& call, const char* nameField, const char* phoneFie
     return f;
 }
 
-IntentionFields checkedIntention(Call& call) {
+IntentionFields checkedIntention(RequestContext& call) {
     IntentionFields f;
     std::tie(f.current, f.currentCn) =
         checkedCode(call, "current", "QS_current", "请选择求职状态", "求职状态选项无效");
@@ -299,7 +299,7 @@ bool shieldedFrom(SQLite::Database& db, int64_t resumeId, int64_t companyId) {
                    {companyId, resumeId}) > 0;
 }
 
-void follow(Call& call, int64_t companyId, int64_t resumeId) {
+void follow(RequestContext& call, int64_t companyId, int64_t resumeId) {
     Query renew(call.db, "UPDATE attention SET addtime = ? WHERE company_id = ? AND resume_id = ?");
     renew.bind(1, call.now);
     renew.bind(2, companyId);
@@ -315,7 +315,8 @@ void follow(Call& call, int64_t companyId, int64_t resumeId) {
 const char* const kApplicantColumns =
     "r.id, r.title, r.fullname, r.sex_cn, r.birthdate, r.education_cn, r.experience_cn, r.intention_jobs";
 
-base::Json applicantRow(Call& call, SQLite::Statement& row, const char* dateKey, const char* secondDateKey) {
+base::Json applicantRow(RequestContext& call, SQLite::Statement& row, const char* dateKey,
+                        const char* secondDateKey) {
     int i = 0;
     auto n = [&]() { return row.getColumn(i++).getInt64(); };
     auto s = [&]() { return row.getColumn(i++).getString(); };

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/Json.h"
-#include "service/Call.h"
+#include "service/RequestContext.h"
 #include "service/Store.h"
 
 // Pieces shared by the resume, list and workspace operations: the resume objects, the checks of the
@@ -15,32 +15,32 @@ namespace service {
 enum class EntrySection { Education = 0, Work = 1, Training = 2 };
 
 // Refused with "简历不存在" unless `pid` is one of the member's resumes.
-void requireOwnResume(Call& call, int64_t uid, int64_t pid);
+void requireOwnResume(RequestContext& call, int64_t uid, int64_t pid);
 
 // The resume objects of the replies; the resume must exist.
-base::Json resumeBasic(Call& call, int64_t pid);
-base::Json resumeIntention(Call& call, int64_t pid);
+base::Json resumeBasic(RequestContext& call, int64_t pid);
+base::Json resumeIntention(RequestContext& call, int64_t pid);
 // The entries of a section, newest start first; the skills, newest first.
-base::Json resumeEntries(Call& call, int64_t pid, EntrySection section);
-base::Json resumeSkills(Call& call, int64_t pid);
+base::Json resumeEntries(RequestContext& call, int64_t pid, EntrySection section);
+base::Json resumeSkills(RequestContext& call, int64_t pid);
 
 // The basic fields of a resume form, checked in order.
 struct BasicFields {
     std::string fullname, sexCn, birthdate, educationCn, majorCn, experienceCn, residence, telephone, email;
     int64_t sex = 0, education = 0, major = 0, experience = 0;
 };
-BasicFields checkedBasic(Call& call, const char* nameField, const char* phoneField);
+BasicFields checkedBasic(RequestContext& call, const char* nameField, const char* phoneField);
 
 // The intention fields, checked in order (the place is checked by the caller).
 struct IntentionFields {
     std::string currentCn, natureCn, trade, tradeCn, jobsId, jobs, wageCn, districtCn;
     int64_t current = 0, nature = 0, wage = 0;
 };
-IntentionFields checkedIntention(Call& call);
+IntentionFields checkedIntention(RequestContext& call);
 
 // A code of a flat table: refused with `missing` when 0, with `invalid` when unknown; the code and its
 // text (as sent, else the table's).
-std::pair<int64_t, std::string> checkedCode(Call& call, const char* field, const char* table,
+std::pair<int64_t, std::string> checkedCode(RequestContext& call, const char* field, const char* table,
                                             const char* missing, const char* invalid);
 
 // 7-20 characters of digits, "-" and "+".
@@ -59,13 +59,13 @@ bool downloadedBy(SQLite::Database& db, int64_t resumeId, int64_t companyId);
 // Whether one of the resume's shielding keywords is part of the company's name.
 bool shieldedFrom(SQLite::Database& db, int64_t resumeId, int64_t companyId);
 // The company follows the resume: one row per company and resume, its time renewed.
-void follow(Call& call, int64_t companyId, int64_t resumeId);
+void follow(RequestContext& call, int64_t companyId, int64_t resumeId);
 
 // The columns an applicant row is built from, selected from resume r (alias) after the row's own id,
 // job id, job name, look flag, reply flag, reply text and time.
 extern const char* const kApplicantColumns;
 // The applicant row of the company lists with its own date key.
-base::Json applicantRow(Call& call, SQLite::Statement& row, const char* dateKey,
+base::Json applicantRow(RequestContext& call, SQLite::Statement& row, const char* dateKey,
                         const char* secondDateKey = nullptr);
 
 }  // namespace service

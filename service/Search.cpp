@@ -5,9 +5,9 @@
 
 #include <cmath>
 
+#include "service/RequestBody.h"
 #include "service/Service.h"
 #include "service/Store.h"
-#include "service/Wire.h"
 
 namespace service {
 
@@ -88,8 +88,8 @@ int64_t anyCode(SQLite::Database& db, const char* table) {
 
 }  // namespace
 
-void addCode(Call& call, Bound& where, const char* field, const char* table, const std::string& column,
-             bool anyMatches) {
+void addCode(RequestContext& call, Bound& where, const char* field, const char* table,
+             const std::string& column, bool anyMatches) {
     const int64_t code = call.id(field);
     if (code <= 0) return;
     const int64_t any = anyCode(call.db, table);
@@ -101,7 +101,7 @@ void addCode(Call& call, Bound& where, const char* field, const char* table, con
     }
 }
 
-std::optional<std::string> searchKey(const Call& call) {
+std::optional<std::string> searchKey(const RequestContext& call) {
     auto key = call.text("key");
     if (!key) return std::nullopt;
     // A control character (C0, DEL, C1) separates words as a space does: no key is looked for by one,
@@ -168,7 +168,7 @@ constexpr int kShortKeyTrigrams = 48;
 
 }  // namespace
 
-std::optional<std::string> keyMatch(Call& call, const TextIndex& index, const std::string& key) {
+std::optional<std::string> keyMatch(RequestContext& call, const TextIndex& index, const std::string& key) {
     if (index.complete) {
         Query complete(call.db, index.complete);
         if (!complete.executeStep() || complete.getColumn(0).getInt() != 1) return std::nullopt;
@@ -198,7 +198,7 @@ void addKey(Bound& where, const std::optional<std::string>& key, std::initialize
     where.sql += " AND (" + any + ")";
 }
 
-void countSearch(Call& call, const std::optional<std::string>& key) {
+void countSearch(RequestContext& call, const std::optional<std::string>& key) {
     if (!key) return;
     // Only keys of 2 to 10 characters count: longer texts are no hot words.
     const size_t length = characters(*key);
@@ -213,7 +213,7 @@ void countSearch(Call& call, const std::optional<std::string>& key) {
     call.service.store().countSearch(*key, client, (call.now + 8 * 3600) / 86400);
 }
 
-bool pastTheEnd(Call& call, const Page& page, const char* table) {
+bool pastTheEnd(RequestContext& call, const Page& page, const char* table) {
     if (page.offset == 0) return false;
     // Counting a table's rows reads its smallest index, not the rows.
     Query rows(call.db, std::string("SELECT COUNT(*) FROM ") + table);
@@ -221,7 +221,7 @@ bool pastTheEnd(Call& call, const Page& page, const char* table) {
     return page.offset >= rows.getColumn(0).getInt64();
 }
 
-Page pageOf(const Call& call, bool byPageIndex) {
+Page pageOf(const RequestContext& call, bool byPageIndex) {
     Page page;
     const int64_t row = call.integer("row");
     page.rows = row < 1 ? 10 : (row > 50 ? 50 : row);
@@ -247,7 +247,7 @@ int64_t ageAt(const std::string& birthdate, int64_t now) {
     return age < 0 ? 0 : age;
 }
 
-std::optional<int64_t> sessionUid(Call& call) {
+std::optional<int64_t> sessionUid(RequestContext& call) {
     if (call.sessionId.empty()) return std::nullopt;
     Query query(call.db, "SELECT uid FROM session WHERE id = ? AND ended = 0 AND last_used > ?");
     query.bind(1, call.sessionKey);

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "service/Files.h"
-#include "service/Rows.h"
+#include "service/ReplyRows.h"
 #include "service/Service.h"
 
 namespace service {

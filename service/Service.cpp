@@ -15,12 +15,12 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "service/FieldLimits.h"
 #include "service/Files.h"
 #include "service/Gate.h"
+#include "service/HtmlPages.h"
 #include "service/Http.h"
-#include "service/Lengths.h"
-#include "service/Pages.h"
-#include "service/Rows.h"
+#include "service/ReplyRows.h"
 #include "service/Seed.h"
 
 namespace service {
@@ -312,7 +312,7 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
         // A refusal rolls the transaction back: sessions renewed or cookies set before it are dropped.
         auto run = [&](SQLite::Database& db) {
             lasting.clear();
-            Call call(*this, db, fields, files, caller);
+            RequestContext call(*this, db, fields, files, caller);
             try {
                 operation->handler(call);
             } catch (const Refusal&) {

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "ServiceFixture.h"
-#include "service/Wire.h"
+#include "service/RequestBody.h"
 
 using servicetest::ServiceFixture;
 

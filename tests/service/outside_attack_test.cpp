@@ -15,7 +15,7 @@
 
 #include "MemberFixture.h"
 #include "net/Form.h"
-#include "service/Wire.h"
+#include "service/RequestBody.h"
 #include "support/StandIn.h"
 
 using servicetest::Fields;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "MemberFixture.h"
-#include "service/Wire.h"
+#include "service/RequestBody.h"
 
 using servicetest::Fields;
 using servicetest::MemberFixture;

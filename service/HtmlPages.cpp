@@ -1,8 +1,8 @@
-#include "service/Pages.h"
+#include "service/HtmlPages.h"
 
-#include "service/Call.h"
 #include "service/Http.h"
-#include "service/Rows.h"
+#include "service/ReplyRows.h"
+#include "service/RequestContext.h"
 
 namespace service {
 

@@ -1,4 +1,4 @@
-#include "service/Wire.h"
+#include "service/RequestBody.h"
 
 #include <algorithm>
 #include <cctype>

@@ -9,9 +9,11 @@
 #include "base/Json.h"
 #include "service/Store.h"
 
+// What the replies show of the store's rows: times in UTC+8, code names and places, the job and
+// company objects every list shares, and statements bound from a list of values.
 namespace service {
 
-class Call;
+class RequestContext;
 
 // Times in UTC+8 whatever the machine's zone: "yyyy-MM-dd", "yyyy-MM-dd HH:mm" (with seconds when asked).
 std::string dayText(int64_t seconds);
@@ -39,8 +41,8 @@ std::optional<int64_t> siteOfDistrict(SQLite::Database& db, int64_t district);
 std::string placeText(const Place& place);
 
 // The shared row shapes.
-base::Json jobObject(const Call& call, SQLite::Statement& row);
-base::Json companyObject(const Call& call, SQLite::Statement& row);
+base::Json jobObject(const RequestContext& call, SQLite::Statement& row);
+base::Json companyObject(const RequestContext& call, SQLite::Statement& row);
 // The column lists the statements above must select, in this order.
 extern const char* const kJobColumns;      // from job j joined with company c
 extern const char* const kCompanyColumns;  // from company c

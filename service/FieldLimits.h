@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "service/Wire.h"
+#include "service/RequestBody.h"
 
 namespace service {
 

@@ -10,7 +10,7 @@
 
 #include "base/Json.h"
 #include "service/Config.h"
-#include "service/Wire.h"
+#include "service/RequestBody.h"
 
 namespace service {
 
@@ -55,11 +55,11 @@ std::optional<Member> memberWhere(SQLite::Database& db, std::string_view where, 
 // One request being answered: its fields, its session, the store inside the request's transaction,
 // and the reply being built. Handlers read fields through the accessors (which apply the "not given"
 // rule) and either fill `data` (and `message`) or call refuse().
-class Call {
+class RequestContext {
   public:
     // The fields, files and caller stay the caller's: a request may be run more than once.
-    Call(Service& service, SQLite::Database& db, const Fields& fields, const std::vector<FilePart>& files,
-         const Caller& caller);
+    RequestContext(Service& service, SQLite::Database& db, const Fields& fields,
+                   const std::vector<FilePart>& files, const Caller& caller);
 
     Service& service;
     SQLite::Database& db;

@@ -1,4 +1,4 @@
-#include "service/Call.h"
+#include "service/RequestContext.h"
 
 #include <sodium.h>
 
@@ -46,8 +46,8 @@ double leadingReal(std::string_view text) {
     return std::isfinite(value) ? value : 0;
 }
 
-Call::Call(Service& owner, SQLite::Database& database, const Fields& given,
-           const std::vector<FilePart>& parts, const Caller& caller)
+RequestContext::RequestContext(Service& owner, SQLite::Database& database, const Fields& given,
+                               const std::vector<FilePart>& parts, const Caller& caller)
     : service(owner),
       db(database),
       config(owner.config()),
@@ -59,23 +59,23 @@ Call::Call(Service& owner, SQLite::Database& database, const Fields& given,
       resetId(caller.resetId),
       client(caller.address) {}
 
-std::optional<std::string> Call::text(std::string_view name) const {
+std::optional<std::string> RequestContext::text(std::string_view name) const {
     const std::string* value = fields.find(name);
     if (!value || value->empty() || *value == "(null)") return std::nullopt;
     return *value;
 }
 
-int64_t Call::integer(std::string_view name) const {
+int64_t RequestContext::integer(std::string_view name) const {
     const std::string* value = fields.find(name);
     return value ? leadingInteger(*value) : 0;
 }
 
-int64_t Call::id(std::string_view name) const {
+int64_t RequestContext::id(std::string_view name) const {
     const int64_t value = integer(name);
     return value < 0 ? 0 : value;
 }
 
-double Call::real(std::string_view name) const {
+double RequestContext::real(std::string_view name) const {
     const std::string* value = fields.find(name);
     return value ? leadingReal(*value) : 0;
 }
@@ -111,7 +111,7 @@ void checkKind(const Member& member, Who who) {
 }  // namespace
 
 // True when the request carries a live session of `uid`; renews it.
-static bool liveSession(Call& call, int64_t uid) {
+static bool liveSession(RequestContext& call, int64_t uid) {
     if (call.sessionId.empty()) return false;
     Query query(call.db, "SELECT uid, last_used, ended FROM session WHERE id = ?");
     query.bind(1, call.sessionKey);
@@ -125,12 +125,12 @@ static bool liveSession(Call& call, int64_t uid) {
     return true;
 }
 
-static bool passwordHolds(Call& call, const Member& member, const std::string& given) {
+static bool passwordHolds(RequestContext& call, const Member& member, const std::string& given) {
     return call.service.passwords().isAccessKey(member, given) ||
            call.service.passwords().verify(member.uid, member.password, given);
 }
 
-Member Call::authenticate(Who who, std::string_view passwordField) {
+Member RequestContext::authenticate(Who who, std::string_view passwordField) {
     const auto username = text("username");
     if (!username) refuse("请先登录");
     if (characters(*username) > kLongestLoginName) refuse("用户名或密码错误，请重新登录");
@@ -150,7 +150,7 @@ Member Call::authenticate(Who who, std::string_view passwordField) {
     return *member;
 }
 
-Member Call::authenticateUpload(Who who) {
+Member RequestContext::authenticateUpload(Who who) {
     const auto username = text("username");
     if (!username) refuse("请先登录");
     auto member = memberWhere(db, "username = ?", *username);
@@ -175,7 +175,7 @@ std::string randomHex(size_t bytes) {
     return out;
 }
 
-void Call::openSession(int64_t uid) {
+void RequestContext::openSession(int64_t uid) {
     const std::string id = randomHex(16);
     Query insert(db, "INSERT INTO session (id, uid, created, last_used) VALUES (?, ?, ?, ?)");
     insert.bind(1, service.passwords().keyedDigest(id));
@@ -203,13 +203,13 @@ void Call::openSession(int64_t uid) {
     expired.exec();
 }
 
-void Call::endSessions(int64_t uid) {
+void RequestContext::endSessions(int64_t uid) {
     Query end(db, "DELETE FROM session WHERE uid = ?");
     end.bind(1, uid);
     end.exec();
 }
 
-std::string Call::url(const std::string& relativePath) const {
+std::string RequestContext::url(const std::string& relativePath) const {
     if (relativePath.empty()) return {};
     return config.publicUrl + "/data/" + relativePath;
 }

@@ -1,10 +1,10 @@
-#include "service/Rows.h"
+#include "service/ReplyRows.h"
 
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 
-#include "service/Call.h"
+#include "service/RequestContext.h"
 #include "service/Service.h"
 
 namespace service {
@@ -102,7 +102,7 @@ const char* const kJobColumns =
     "j.add_mode, j.deadline, j.deadline_days, j.contact, j.telephone, j.email, j.map_x, j.map_y, c.audit, "
     "j.addtime, j.refreshtime";
 
-base::Json jobObject(const Call&, SQLite::Statement& row) {
+base::Json jobObject(const RequestContext&, SQLite::Statement& row) {
     int i = 0;
     auto n = [&]() { return row.getColumn(i++).getInt64(); };
     auto s = [&]() { return row.getColumn(i++).getString(); };
@@ -153,7 +153,7 @@ const char* const kCompanyColumns =
     "c.sdistrict, c.district_cn, c.address, c.contents, c.contact, c.telephone, c.email, c.map_x, c.map_y, "
     "c.video, c.logo, c.audit";
 
-base::Json companyObject(const Call& call, SQLite::Statement& row) {
+base::Json companyObject(const RequestContext& call, SQLite::Statement& row) {
     int i = 0;
     auto n = [&]() { return row.getColumn(i++).getInt64(); };
     auto s = [&]() { return row.getColumn(i++).getString(); };

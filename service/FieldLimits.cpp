@@ -1,4 +1,4 @@
-#include "service/Lengths.h"
+#include "service/FieldLimits.h"
 
 #include <string_view>
 
