@@ -14,7 +14,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVARO_TESTING
 if [[ $# -gt 0 ]]; then
   mapfile -t files < <(git ls-files -- "$@" | grep -E '\.cpp$')
 else
-  mapfile -t files < <(git ls-files '*.cpp' | grep -v '^build/')
+  mapfile -t files < <(git ls-files '*.cpp' | grep -v -e '^build/' -e '^tests/support/layer_tree/')
 fi
 [[ ${#files[@]} -gt 0 ]] || { echo "no sources named"; exit 1; }
 

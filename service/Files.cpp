@@ -134,7 +134,7 @@ std::string saveUpload(const RequestContext& call, const std::string& folder, co
                        const std::string& bytes) {
     // 128 random bits: no one finds a file by guessing its name, whatever they know of its owner or
     // its time.
-    const std::string path = "upload/" + folder + "/" + randomHex(16) + "." + ext;
+    std::string path = "upload/" + folder + "/" + randomHex(16) + "." + ext;
     writeFileAtomically(call.config.dataDir / "files" / path, bytes);
     return path;
 }

@@ -284,7 +284,9 @@ gfx::Image paint(ui::View& view) {
 // moves on a frame at a time, and between steps the decoder is given a moment of real time: a slow
 // decoder only makes the picture show at a later step, and the test fails only if it decodes nothing
 // while the whole item plays.
-bool playsOnPast(testsupport::MainLoop& loop, media::Player& player, gfx::Image shown) {
+// `shown` is taken by value: callers pass the player's current frame, which changes under a reference.
+bool playsOnPast(testsupport::MainLoop& loop, media::Player& player,
+                 gfx::Image shown) {  // NOLINT(performance-unnecessary-value-param)
     while (player.rate() > 0) {
         loop.advance(1.0 / 30);
         if (!(player.currentFrame() == shown)) return true;

@@ -204,6 +204,7 @@ TEST_F(StoreBounds, SessionsGoOnceEndedOrLongExpiredAndAMemberKeepsItsNewest) {
     };
     // Logins without end from one address keep a member's newest sessions only.
     std::vector<std::string> cookies;
+    cookies.reserve(40);
     for (int i = 0; i < 40; ++i) cookies.push_back(sessionOf("demo_person"));
     EXPECT_EQ(sessions("demo_person"), 5);
     EXPECT_TRUE(live(cookies.back()));
