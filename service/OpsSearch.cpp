@@ -1,4 +1,5 @@
 // The public searches: jobs, resumes, spare-time skills, companies, hot words.
+#include "service/JsonText.h"
 #include "service/Registry.h"
 #include "service/ReplyRows.h"
 #include "service/Search.h"
@@ -77,19 +78,38 @@ void jobs(RequestContext& call) {
               {page.rows, page.offset});
     Query rows(call.db, where.sql);
     where.bindTo(rows);
+    // The busiest list of all: its rows go straight into the reply's text, keys in the order the
+    // other replies' objects keep them.
+    JsonText list;
+    list.beginArray();
+    auto text = [&](int column) {
+        const SQLite::Column value = rows.getColumn(column);
+        return std::string_view(static_cast<const char*>(value.getBlob()), value.getBytes());
+    };
     while (rows.executeStep()) {
-        // Filled field by field: a brace list would build each pair as a list of its own first.
-        base::Json& job = call.data.emplace_back(base::Json::object());
-        job["id"] = rows.getColumn(0).getInt64();
-        job["jobs_name"] = rows.getColumn(1).getString();
-        job["companyname"] = rows.getColumn(2).getString();
-        job["wage_cn"] = rows.getColumn(3).getString();
-        job["refreshtime"] = dayText(rows.getColumn(4).getInt64());
-        job["district_cn"] = rows.getColumn(5).getString();
-        job["education_cn"] = rows.getColumn(6).getString();
-        job["experience_cn"] = rows.getColumn(7).getString();
-        job["company_id"] = rows.getColumn(8).getInt64();
+        list.beginObject();
+        list.key("company_id");
+        list.value(rows.getColumn(8).getInt64());
+        list.key("companyname");
+        list.value(text(2));
+        list.key("district_cn");
+        list.value(text(5));
+        list.key("education_cn");
+        list.value(text(6));
+        list.key("experience_cn");
+        list.value(text(7));
+        list.key("id");
+        list.value(rows.getColumn(0).getInt64());
+        list.key("jobs_name");
+        list.value(text(1));
+        list.key("refreshtime");
+        list.value(dayText(rows.getColumn(4).getInt64()));
+        list.key("wage_cn");
+        list.value(text(3));
+        list.endObject();
     }
+    list.endArray();
+    call.dataText = list.take();
 }
 
 // The name of the company whose member's live session the request carries ("" none).

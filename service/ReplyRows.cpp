@@ -18,9 +18,58 @@ std::tm chinaTime(int64_t seconds) {
     return parts;
 }
 
+// Years 1 to 9999, the times every list shows: worked out here, with neither the C library's lock on
+// the zone nor its formatting (every row of a list has one or two).
+constexpr int64_t kFirstSecond = -62135596800 - 8 * 3600;  // 0001-01-01 00:00 in UTC+8
+constexpr int64_t kLastSecond = 253402300799 - 8 * 3600;   // 9999-12-31 23:59:59 in UTC+8
+
+struct ChinaTime {
+    int64_t year, month, day, hour, minute, second;
+};
+
+ChinaTime chinaTimeFast(int64_t seconds) {
+    const int64_t local = seconds + 8 * 3600;
+    int64_t days = local / 86400;
+    int64_t inDay = local % 86400;
+    if (inDay < 0) {
+        inDay += 86400;
+        --days;
+    }
+    // Days since 1970-01-01 to the civil date (the proleptic Gregorian calendar, March-based years).
+    const int64_t z = days + 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t dayOfEra = z - era * 146097;
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
+    const int64_t day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+    const int64_t month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+    const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    return {year, month, day, inDay / 3600, inDay % 3600 / 60, inDay % 60};
+}
+
+void digits(char*& out, int64_t value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out += width;
+}
+
 }  // namespace
 
 std::string dayText(int64_t seconds) {
+    if (seconds >= kFirstSecond && seconds <= kLastSecond) {
+        const ChinaTime t = chinaTimeFast(seconds);
+        char text[10];
+        char* out = text;
+        digits(out, t.year, 4);
+        *out++ = '-';
+        digits(out, t.month, 2);
+        *out++ = '-';
+        digits(out, t.day, 2);
+        return std::string(text, out);
+    }
     const std::tm t = chinaTime(seconds);
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
@@ -28,6 +77,25 @@ std::string dayText(int64_t seconds) {
 }
 
 std::string minuteText(int64_t seconds, bool withSeconds) {
+    if (seconds >= kFirstSecond && seconds <= kLastSecond) {
+        const ChinaTime t = chinaTimeFast(seconds);
+        char text[19];
+        char* out = text;
+        digits(out, t.year, 4);
+        *out++ = '-';
+        digits(out, t.month, 2);
+        *out++ = '-';
+        digits(out, t.day, 2);
+        *out++ = ' ';
+        digits(out, t.hour, 2);
+        *out++ = ':';
+        digits(out, t.minute, 2);
+        if (withSeconds) {
+            *out++ = ':';
+            digits(out, t.second, 2);
+        }
+        return std::string(text, out);
+    }
     const std::tm t = chinaTime(seconds);
     char text[48];
     if (withSeconds) {

@@ -48,6 +48,8 @@ std::optional<Multipart> parseMultipart(std::string_view body, std::string_view 
                                         bool partial = false);
 
 bool isUtf8(std::string_view text);
+// The length of the UTF-8 sequence that begins at `at` (1 for ASCII), 0 when none does there.
+size_t utf8Sequence(std::string_view text, size_t at);
 // The number of code points of valid UTF-8 text (bytes otherwise).
 size_t characters(std::string_view text);
 

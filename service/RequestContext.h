@@ -74,6 +74,8 @@ class RequestContext {
 
     // The reply.
     base::Json data = base::Json::object();
+    // The data as JSON text, written by a list that writes its rows itself ("": `data` holds it).
+    std::string dataText;
     std::string message;
     std::optional<int64_t> total;         // companyjobs_list only
     std::vector<std::string> setCookies;  // Set-Cookie values

@@ -20,6 +20,7 @@
 #include "service/Gate.h"
 #include "service/HtmlPages.h"
 #include "service/Http.h"
+#include "service/JsonText.h"
 #include "service/ReplyRows.h"
 #include "service/Seed.h"
 
@@ -86,6 +87,25 @@ base::Json replyJson(int status, base::Json data, const std::string& errormsg,
     reply["errormsg"] = errormsg;
     if (total) reply["total"] = *total;
     return reply;
+}
+
+// The same reply as replyJson's, as text, around data already written as JSON text.
+std::string replyText(int status, const std::string& dataText, const std::string& errormsg,
+                      const std::optional<int64_t>& total) {
+    std::string body;
+    body.reserve(dataText.size() + errormsg.size() + 64);
+    body += "{\"data\":";
+    body += dataText;
+    body += ",\"errormsg\":";
+    appendJsonString(body, errormsg);
+    body += ",\"status\":";
+    body += std::to_string(status);
+    if (total) {
+        body += ",\"total\":";
+        body += std::to_string(*total);
+    }
+    body += '}';
+    return body;
 }
 
 // A JSON reply's body, handed over without a copy.
@@ -281,6 +301,7 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
     std::string mact, act;
     int status = 0;
     base::Json data;
+    std::string dataText;
     std::string errormsg;
     std::optional<int64_t> total;
     try {
@@ -321,6 +342,7 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
             }
             lasting = std::move(call.lasting);
             data = std::move(call.data);
+            dataText = std::move(call.dataText);
             errormsg = std::move(call.message);
             total = call.total;
             result.setCookies = std::move(call.setCookies);
@@ -353,12 +375,14 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
     } catch (const Refusal& refusal) {
         status = refusal.status;
         data = nullptr;
+        dataText.clear();
         errormsg = refusal.message;
         total.reset();
         result.setCookies.clear();
     } catch (const std::exception& error) {
         status = 0;
         data = nullptr;
+        dataText.clear();
         errormsg = isDiskFull(error, config_.dataDir) ? "服务器存储空间已满，请稍后再试"
                                                       : "服务器内部错误，请稍后再试";
         total.reset();
@@ -366,7 +390,9 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
         log_->notice("error in " + mact + ": " + error.what());
     }
     result.status = status;
-    result.body = base::dumpJson(replyJson(status, std::move(data), errormsg, total));
+    result.body = status == 1 && !dataText.empty()
+                      ? replyText(status, dataText, errormsg, total)
+                      : base::dumpJson(replyJson(status, std::move(data), errormsg, total));
     const auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
             .count();
