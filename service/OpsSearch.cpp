@@ -78,8 +78,8 @@ void jobs(RequestContext& call) {
               {page.rows, page.offset});
     Query rows(call.db, where.sql);
     where.bindTo(rows);
-    // The busiest list of all: its rows go straight into the reply's text, keys in the order the
-    // other replies' objects keep them.
+    // The busiest list of all: its rows go straight into the reply's text, their keys sorted as
+    // base::Json keeps an object's (the reply is the one the objects would have given).
     JsonText list;
     list.beginArray();
     auto text = [&](int column) {
