@@ -56,18 +56,22 @@ void digits(char*& out, int64_t value, int width) {
     out += width;
 }
 
+// "yyyy-MM-dd".
+void dayDigits(char*& out, const ChinaTime& t) {
+    digits(out, t.year, 4);
+    *out++ = '-';
+    digits(out, t.month, 2);
+    *out++ = '-';
+    digits(out, t.day, 2);
+}
+
 }  // namespace
 
 std::string dayText(int64_t seconds) {
     if (seconds >= kFirstSecond && seconds <= kLastSecond) {
-        const ChinaTime t = chinaTimeFast(seconds);
         char text[10];
         char* out = text;
-        digits(out, t.year, 4);
-        *out++ = '-';
-        digits(out, t.month, 2);
-        *out++ = '-';
-        digits(out, t.day, 2);
+        dayDigits(out, chinaTimeFast(seconds));
         return std::string(text, out);
     }
     const std::tm t = chinaTime(seconds);
@@ -81,11 +85,7 @@ std::string minuteText(int64_t seconds, bool withSeconds) {
         const ChinaTime t = chinaTimeFast(seconds);
         char text[19];
         char* out = text;
-        digits(out, t.year, 4);
-        *out++ = '-';
-        digits(out, t.month, 2);
-        *out++ = '-';
-        digits(out, t.day, 2);
+        dayDigits(out, t);
         *out++ = ' ';
         digits(out, t.hour, 2);
         *out++ = ':';
