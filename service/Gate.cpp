@@ -58,6 +58,7 @@ class Gate::Impl {
     void stop();
 
     GateParts parts;
+    std::function<void()> slotStart;  // test tooling
 
   private:
     void accept();
@@ -113,7 +114,10 @@ void Gate::Impl::serve() {
         running_ = true;
     }
     // No thread of the gate is stopped by a write to a client that has gone: the write fails instead.
-    parts.slots.emplace(parts.limits.requestSlots, blockBrokenPipe);
+    parts.slots.emplace(parts.limits.requestSlots, [hook = slotStart] {
+        blockBrokenPipe();
+        if (hook) hook();
+    });
     accept();
     for (auto& loop : loops_) {
         loop->thread = std::thread([&io = loop->io] {
@@ -223,6 +227,14 @@ int Gate::listen(const std::string& bind, int port) {
 
 void Gate::serve() {
     impl_->serve();
+}
+
+void Gate::setSlotStart(std::function<void()> hook) {
+    impl_->slotStart = std::move(hook);
+}
+
+bool Gate::requestsWaiting() const {
+    return impl_->parts.slots && impl_->parts.slots->wanted();
 }
 
 void Gate::stop() {

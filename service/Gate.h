@@ -64,6 +64,10 @@ class Gate {
     int listen(const std::string& bind, int port);
     // Answers from now on.
     void serve();
+    // Test tooling: runs first on each request slot's thread (set before serve()).
+    void setSlotStart(std::function<void()> hook);
+    // Test tooling: whether requests wait for a request slot.
+    bool requestsWaiting() const;
     // Stops answering: the requests being answered finish, the connections are closed.
     void stop();
 

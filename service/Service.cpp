@@ -265,6 +265,7 @@ void Service::start() {
     gate_->setTooLargeReply("application/json; charset=utf-8",
                             base::dumpJson(replyJson(0, nullptr, "请求内容过大", std::nullopt)));
     gate_->setLog([this](const std::string& line) { log_->line(line); });
+    if (config_.slotStart) gate_->setSlotStart(config_.slotStart);
     try {
         port_ = gate_->listen(config_.bind, config_.port);
     } catch (const std::exception&) {
@@ -471,6 +472,10 @@ void Service::setFault(Fault fault, std::string message) {
     std::lock_guard lock(faultMutex_);
     faultMessage_ = std::move(message);
     fault_.store(fault);
+}
+
+bool Service::requestsWaiting() const {
+    return gate_ && gate_->requestsWaiting();
 }
 
 std::optional<Service::Answer> Service::faultAnswer() {

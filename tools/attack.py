@@ -1941,6 +1941,94 @@ def silentUploads():
            + (", ".join(f"{n} {k}" for k, n in sorted(attackers.first.items())) or "nothing"))
 
 
+# ---- sixth round: the listener, the request slots' start and the framing (items R6.1, R6.4, R6.6). The
+# steps that start services of their own (--service) put them on temporary data folders.
+
+class OwnService:
+    """A kelvaro-service started by a step (ARGS.service) on a temporary data folder of its own, with
+    `arguments`; what it says on standard error is gathered as it comes."""
+
+    def __init__(self, arguments):
+        import subprocess
+        import tempfile
+        self.folder = tempfile.mkdtemp(prefix="kelvaro-attack-")
+        self.lines = []
+        self.answering = threading.Event()
+        self.process = subprocess.Popen([ARGS.service, "--data", self.folder] + arguments,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.process.stderr:
+            self.lines.append(line.rstrip("\n"))
+            if "answering on" in line:
+                self.answering.set()
+        self.answering.set()  # it ended
+
+    def started(self, seconds):
+        """Whether it answers (its line said so) within the time: a first start seeds the demo data,
+        minutes on one processor."""
+        self.answering.wait(seconds)
+        return self.process.poll() is None and any("answering on" in line for line in self.lines)
+
+    def said(self):
+        return " / ".join(line for line in self.lines if "seed" not in line) or "nothing"
+
+    def stop(self):
+        import shutil
+        import subprocess
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(60)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.reader.join(10)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def freePort():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def lateSlots():
+    """A service whose request slots start 3 s late (its test option --hold-slots-ms: a machine too busy at
+    start to run their threads), started on a temporary data folder and a free port: one request sent as
+    soon as it listens, and no other, must be answered once the slots are up, not when a next one comes."""
+    hold = 3.0
+    port = freePort()
+    own = OwnService(["--port", str(port), "--hold-slots-ms", str(int(hold * 1000))])
+    try:
+        if not own.started(900):
+            report("R6.1", "the first request to a service whose slots start late", False,
+                   f"the service did not start: {own.said()}")
+            return
+        body = f"mact=jobs&&phonekey={ARGS.phonekey}&&key=Java&&start=0&&row=10".encode()
+        started = time.monotonic()
+        connection = http.client.HTTPConnection("127.0.0.1", port, timeout=hold + 12)
+        try:
+            connection.request("POST", "/sphone/index.php", body,
+                               {"Content-Type": "application/x-www-form-urlencoded"})
+            response = connection.getresponse()
+            reply = json.loads(response.read())
+        except (OSError, http.client.HTTPException, ValueError) as error:
+            reply = None
+            detail = f"no answer in {time.monotonic() - started:.1f} s ({error})"
+        finally:
+            connection.close()
+        took = time.monotonic() - started
+        if reply is not None:
+            detail = f"answered (status {reply.get('status')}) {took:.2f} s after it was sent, the slots held {hold:.0f} s"
+        report("R6.1", "the first request to a service whose slots start late, answered once they are up with "
+               "no other request", reply is not None and reply.get("status") == 1 and took < hold + 2, detail)
+    finally:
+        own.stop()
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -1968,7 +2056,8 @@ def main():
                  logForging, hotWordBuying, writesOverGet, smallerFaults, codeSends, hashingShare,
                  registrationsPerAddress, emailSquatting, providerLimits, growthUploads, growthFeedback,
                  growthJobs, grownKeywordSearch, hotWordsFreeze, readerResets, silentUploads, privateFileNames,
-                 longLoginNames, downloadShares, keyedSearchShare, rowBounds, codesPerNetwork):
+                 longLoginNames, downloadShares, keyedSearchShare, rowBounds, codesPerNetwork,
+                 lateSlots):
         if ARGS.only and step.__name__ not in ARGS.only.split(","):
             continue
         step()

@@ -1,0 +1,117 @@
+// The service's listener and request slots: a request that comes before the slots are up.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "ServiceFixture.h"
+
+using servicetest::ServiceFixture;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+class GateTest : public ServiceFixture {};
+
+const std::string kSearch = "mact=jobs&&phonekey=520831&&key=Java&&start=0&&row=10";
+
+std::string searchRequest() {
+    return "POST /sphone/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+           "application/x-www-form-urlencoded\r\nContent-Length: " +
+           std::to_string(kSearch.size()) + "\r\n\r\n" + kSearch;
+}
+
+// One connection from 127.0.0.1 that sends bytes and reads what comes back.
+class Connection {
+  public:
+    explicit Connection(int port) : fd_(servicetest::connectFrom(port, "127.0.0.1")) {}
+    ~Connection() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool send(const std::string& bytes) {
+        for (size_t sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    // The first reply whole, or what came before the service closed the connection ("(closed)" for
+    // nothing) or before `within` passed ("" for nothing).
+    std::string reply(std::chrono::milliseconds within) {
+        const auto until = Clock::now() + within;
+        std::string got;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+            pollfd p{fd_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return got;
+            char buffer[16 * 1024];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) return got.empty() ? "(closed)" : got;
+            got.append(buffer, static_cast<size_t>(n));
+            if (servicetest::wholeReply(got)) return got;
+        }
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+// The script's status in a whole reply, -1 when it carries none.
+int scriptStatus(const std::string& reply) {
+    const size_t body = reply.find("\r\n\r\n");
+    if (body == std::string::npos) return -1;
+    const auto json = base::parseJson(reply.substr(body + 4));
+    if (!json || !json->is_object() || !json->contains("status")) return -1;
+    return (*json)["status"].get<int>();
+}
+
+// Waits for a condition, looking every 10 ms, at most `within`.
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds within) {
+    const auto until = Clock::now() + within;
+    while (!condition()) {
+        if (Clock::now() >= until) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+TEST_F(GateTest, ARequestThatComesBeforeTheSlotsAreUpIsAnsweredOnceTheyAre) {
+    // Every request slot is held at its start, as on a machine too busy to run its threads yet.
+    std::promise<void> up;
+    std::shared_future<void> slotsUp = up.get_future().share();
+    struct Release {
+        std::promise<void>& up;
+        bool done = false;
+        void operator()() {
+            if (!std::exchange(done, true)) up.set_value();
+        }
+        ~Release() { (*this)(); }
+    } release{up};
+    config.slotStart = [slotsUp] { slotsUp.wait(); };
+    restartService();
+
+    Connection first(service->port());
+    ASSERT_TRUE(first.send(searchRequest()));
+    ASSERT_TRUE(eventually([&] { return service->requestsWaiting(); }, 10s))
+        << "the request never came whole";
+    release();
+    // No other request comes: the slots, once up, take the one that waits.
+    const std::string reply = first.reply(10s);
+    EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 200") << reply;
+    EXPECT_EQ(scriptStatus(reply), 1) << reply;
+}
+
+}  // namespace
