@@ -60,7 +60,8 @@ class Gate {
     // Where the requests the gate refuses, and the replies it drops, are noted.
     void setLog(std::function<void(const std::string&)> log);
     // Listens on bind:port (port 0: a free one); gives the port. Throws std::runtime_error when it
-    // cannot listen. Connections wait in the kernel's queue until serve().
+    // cannot listen, naming a port in use as such: no two services share a port. Connections wait in
+    // the kernel's queue until serve().
     int listen(const std::string& bind, int port);
     // Answers from now on.
     void serve();

@@ -270,8 +270,7 @@ void Service::start() {
         port_ = gate_->listen(config_.bind, config_.port);
     } catch (const std::exception&) {
         gate_.reset();
-        throw std::runtime_error("cannot listen on " + config_.bind +
-                                 (config_.port == 0 ? std::string() : ":" + std::to_string(config_.port)));
+        throw;
     }
     // Set before the first request is answered.
     if (config_.publicUrl.empty()) config_.publicUrl = baseUrl();

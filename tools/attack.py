@@ -1942,7 +1942,7 @@ def silentUploads():
 
 
 # ---- sixth round: the listener, the request slots' start and the framing (items R6.1, R6.4, R6.6). The
-# steps that start services of their own (--service) put them on temporary data folders.
+# first two start services of their own (--service) on temporary data folders.
 
 class OwnService:
     """A kelvaro-service started by a step (ARGS.service) on a temporary data folder of its own, with
@@ -2029,6 +2029,32 @@ def lateSlots():
         own.stop()
 
 
+def secondService():
+    """A second kelvaro-service, on a data folder of its own, started on the running service's port: it
+    must not start (its exit status and message), and the first must still answer every request."""
+    url = urllib.parse.urlparse(ARGS.url)
+    port = url.port or 80
+    own = OwnService(["--port", str(port), "--bind", socket.gethostbyname(url.hostname)])
+    try:
+        started = own.started(900)
+        if not started:
+            import subprocess
+            try:
+                own.process.wait(60)
+            except subprocess.TimeoutExpired:  # neither answering nor ended: its status stays None
+                pass
+        status = own.process.poll()
+        answers = [search(timeout=10)[0] for _ in range(30)]
+        answered = sum(1 for reply in answers if reply and reply.get("status") == 1)
+        said = own.said()
+    finally:
+        own.stop()
+    report("R6.4", "a second service started on the port of the running one", not started and status not in
+           (None, 0) and "in use" in said and answered == len(answers),
+           f"{'it started and answered beside the first' if started else f'exit status {status}'}: \"{said}\"; "
+           f"the first answered {answered} of {len(answers)} searches")
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -2057,7 +2083,7 @@ def main():
                  registrationsPerAddress, emailSquatting, providerLimits, growthUploads, growthFeedback,
                  growthJobs, grownKeywordSearch, hotWordsFreeze, readerResets, silentUploads, privateFileNames,
                  longLoginNames, downloadShares, keyedSearchShare, rowBounds, codesPerNetwork,
-                 lateSlots):
+                 lateSlots, secondService):
         if ARGS.only and step.__name__ not in ARGS.only.split(","):
             continue
         step()

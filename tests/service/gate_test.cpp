@@ -1,10 +1,13 @@
-// The service's listener and request slots: a request that comes before the slots are up.
+// The service's listener and request slots: a request that comes before the slots are up, a second
+// service on a port in use, a restart on the port just left.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <future>
 #include <string>
@@ -12,6 +15,7 @@
 #include <utility>
 
 #include "ServiceFixture.h"
+#include "support/StandIn.h"
 
 using servicetest::ServiceFixture;
 
@@ -64,6 +68,17 @@ class Connection {
             if (servicetest::wholeReply(got)) return got;
         }
     }
+    // Waits until the service has closed its side (after its reply), at most `within`.
+    bool closedByService(std::chrono::milliseconds within) {
+        const auto until = Clock::now() + within;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+            pollfd p{fd_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+            char buffer[4096];
+            if (::recv(fd_, buffer, sizeof buffer, 0) <= 0) return true;
+        }
+    }
 
   private:
     int fd_ = -1;
@@ -86,6 +101,25 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
         std::this_thread::sleep_for(10ms);
     }
     return true;
+}
+
+// The program's exit status and what it wrote on standard error, run by the shell.
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+ProgramRun runProgram(const std::string& arguments) {
+    ProgramRun run;
+    // Bounded, should it start after all.
+    FILE* pipe = ::popen(
+        ("timeout 60 " + std::string(KELVARO_SERVICE_PROGRAM) + " " + arguments + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
 }
 
 TEST_F(GateTest, ARequestThatComesBeforeTheSlotsAreUpIsAnsweredOnceTheyAre) {
@@ -112,6 +146,53 @@ TEST_F(GateTest, ARequestThatComesBeforeTheSlotsAreUpIsAnsweredOnceTheyAre) {
     const std::string reply = first.reply(10s);
     EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 200") << reply;
     EXPECT_EQ(scriptStatus(reply), 1) << reply;
+}
+
+TEST_F(GateTest, ASecondServiceOnAPortInUseRefusesToStartAndSaysWhy) {
+    const int port = service->port();
+    const std::string inUse = "port " + std::to_string(port) + " is in use";
+    // Another data folder, as a second instance of the program would have.
+    servicetest::TempFolder other("kelvaro-service-second");
+    testsupport::copySeededStore(other.path(), servicetest::seedTime());
+    service::Config second = config;
+    second.dataDir = other.path();
+    second.port = port;
+    {
+        service::Service intruder(second);
+        try {
+            intruder.start();
+            ADD_FAILURE() << "a second service started on port " << port;
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(inUse), std::string::npos) << error.what();
+        }
+    }
+    const ProgramRun run = runProgram("--port " + std::to_string(port) + " --data " + other.path().string());
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(inUse), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("answering on"), std::string::npos) << run.output;
+    // The first one still answers every request.
+    for (int i = 0; i < 8; ++i) {
+        Connection client(port);
+        ASSERT_TRUE(client.send(searchRequest()));
+        EXPECT_EQ(scriptStatus(client.reply(10s)), 1);
+    }
+}
+
+TEST_F(GateTest, AServiceStartedAgainRightAfterOneStoppedOnItsPortBindsIt) {
+    const int port = service->port();
+    {
+        // The service ends this connection first, so its side of it stays on the port a while
+        // (TIME_WAIT) once the client has closed too.
+        Connection closing(port);
+        ASSERT_TRUE(closing.send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+        EXPECT_EQ(closing.reply(10s).substr(0, 12), "HTTP/1.1 200");
+        ASSERT_TRUE(closing.closedByService(10s));
+    }
+    ASSERT_NO_THROW(restartService());
+    EXPECT_EQ(service->port(), port);
+    Connection client(port);
+    ASSERT_TRUE(client.send(searchRequest()));
+    EXPECT_EQ(scriptStatus(client.reply(10s)), 1);
 }
 
 }  // namespace
