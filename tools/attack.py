@@ -2055,6 +2055,66 @@ def secondService():
            f"the first answered {answered} of {len(answers)} searches")
 
 
+def rawExchange(data, timeout=12.0):
+    """Sends raw bytes from the attacking client; (the reply's status line, its body, seconds to it)."""
+    s = attackerConnection()
+    s.settimeout(timeout)
+    started = time.monotonic()
+    got = b""
+    try:
+        s.sendall(data)
+        while True:
+            head, _, body = got.partition(b"\r\n\r\n")
+            if _:
+                length = [int(line.split(b":", 1)[1]) for line in head.split(b"\r\n")
+                          if line.lower().startswith(b"content-length:")]
+                if not length or len(body) >= length[0]:
+                    break
+            chunk = s.recv(65536)
+            if not chunk:
+                break
+            got += chunk
+    except OSError:
+        pass
+    finally:
+        s.close()
+    took = time.monotonic() - started
+    head, _, body = got.partition(b"\r\n\r\n")
+    return head.split(b"\r\n")[0].decode("latin-1") or "(nothing)", body, took
+
+
+def framing():
+    """Heads framed otherwise than the client frames them: lines ending in LF only or CR only, methods the
+    service does not know or malformed, absolute-form targets. Each answered at once, as documented."""
+    search_ = f"mact=jobs&&phonekey={ARGS.phonekey}&&key=Java&&start=0&&row=10"
+    url = urllib.parse.urlparse(ARGS.url)
+    authority = f"{url.hostname}:{url.port or 80}"
+    cases = [
+        ("a head of LF line ends", b"GET / HTTP/1.1\nHost: x\n\n", "400", None),
+        ("a head of CR line ends", b"GET / HTTP/1.1\rHost: x\r\r", "400", None),
+        ("get in lower case", b"get / HTTP/1.1\r\nHost: x\r\n\r\n", "501", None),
+        ("PUT of the script", b"PUT /sphone/index.php HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nmact=",
+         "501", None),
+        ("a malformed method", b"G@T / HTTP/1.1\r\nHost: x\r\n\r\n", "400", None),
+        ("an absolute-form GET of a search",
+         f"GET http://{authority}/sphone/index.php?{search_} HTTP/1.1\r\nHost: x\r\n\r\n".encode(), "200", 1),
+        ("an absolute-form POST of a search",
+         f"POST http://{authority}/sphone/index.php HTTP/1.1\r\nHost: x\r\nContent-Length: {len(search_)}"
+         f"\r\n\r\n{search_}".encode(), "200", 1),
+    ]
+    for name, data, expected, script in cases:
+        line, body, took = rawExchange(data)
+        status = None
+        if script is not None:
+            try:
+                status = json.loads(body).get("status")
+            except ValueError:
+                status = None
+        held = line.startswith(f"HTTP/1.1 {expected}") and took < 2.0 and (script is None or status == script)
+        report("R6.6", f"{name}: {expected} at once", held,
+               f"\"{line}\" after {took:.2f} s" + (f", status {status}" if script is not None else ""))
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -2083,7 +2143,7 @@ def main():
                  registrationsPerAddress, emailSquatting, providerLimits, growthUploads, growthFeedback,
                  growthJobs, grownKeywordSearch, hotWordsFreeze, readerResets, silentUploads, privateFileNames,
                  longLoginNames, downloadShares, keyedSearchShare, rowBounds, codesPerNetwork,
-                 lateSlots, secondService):
+                 lateSlots, secondService, framing):
         if ARGS.only and step.__name__ not in ARGS.only.split(","):
             continue
         step()

@@ -1,5 +1,6 @@
-// The service's listener and request slots: a request that comes before the slots are up, a second
-// service on a port in use, a restart on the port just left.
+// The service's listener and request slots, and how requests framed otherwise than our client frames
+// them are answered on the wire: a request that comes before the slots are up, a second service on a
+// port in use, a restart on the port just left, heads with other line ends, methods and target forms.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "ServiceFixture.h"
 #include "support/StandIn.h"
@@ -193,6 +195,40 @@ TEST_F(GateTest, AServiceStartedAgainRightAfterOneStoppedOnItsPortBindsIt) {
     Connection client(port);
     ASSERT_TRUE(client.send(searchRequest()));
     EXPECT_EQ(scriptStatus(client.reply(10s)), 1);
+}
+
+TEST_F(GateTest, HeadsFramedOtherwiseAreAnsweredAsDocumentedAtOnce) {
+    struct Case {
+        std::string name;
+        std::string request;
+        std::string status;  // the reply's status line's start
+        int script;          // the script's status in the reply, -1 for none
+    };
+    const std::vector<Case> cases = {
+        {"lines ending in LF only", "GET / HTTP/1.1\nHost: 127.0.0.1\n\n", "HTTP/1.1 400", -1},
+        {"lines ending in CR only", "GET / HTTP/1.1\rHost: 127.0.0.1\r\r", "HTTP/1.1 400", -1},
+        {"a method in lower case", "get / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 501", -1},
+        {"a method the service does not know",
+         "PUT /sphone/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5\r\n\r\nmact=",
+         "HTTP/1.1 501", -1},
+        {"a malformed method", "G@T / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 400", -1},
+        {"an absolute-form target",
+         "GET http://127.0.0.1/sphone/index.php?" + kSearch + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+         "HTTP/1.1 200", 1},
+        {"an absolute-form POST",
+         "POST HTTP://127.0.0.1:8620/sphone/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+             std::to_string(kSearch.size()) + "\r\n\r\n" + kSearch,
+         "HTTP/1.1 200", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Connection client(service->port());
+        ASSERT_TRUE(client.send(c.request));
+        // Answered at once; well within the time a head has (10 s), allowing for a busy machine.
+        const std::string reply = client.reply(5s);
+        EXPECT_EQ(reply.substr(0, 12), c.status) << reply;
+        EXPECT_EQ(scriptStatus(reply), c.script) << reply;
+    }
 }
 
 }  // namespace
