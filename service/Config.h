@@ -114,6 +114,9 @@ struct Config {
 
     // Seconds since 1970; empty: the real clock.
     std::function<int64_t()> clock;
+    // Test tooling: runs first on each request slot's thread, before the slot takes any request (a
+    // test holds the slots' start with it, as a machine too busy to run their threads would).
+    std::function<void()> slotStart;
 
     int64_t now() const;
     // $XDG_DATA_HOME/kelvaro-service, else ~/.local/share/kelvaro-service.

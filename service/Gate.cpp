@@ -1,7 +1,6 @@
 #include "service/Gate.h"
 
 #include <sys/resource.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <boost/asio/executor_work_guard.hpp>
@@ -58,6 +57,7 @@ class Gate::Impl {
     void stop();
 
     GateParts parts;
+    std::function<void()> slotStart;  // test tooling
 
   private:
     void accept();
@@ -88,20 +88,22 @@ int Gate::Impl::listen(const std::string& bind, int port) {
     acceptor_.emplace(loops_.front()->io);
     ErrorCode error;
     acceptor_->open(endpoint.protocol(), error);
+    // A restart binds the port at once, past the connections the last run closed (TIME_WAIT). Never
+    // SO_REUSEPORT: a second service started on a port in use must fail, not share its connections.
     if (!error) acceptor_->set_option(asio::socket_base::reuse_address(true), error);
-    // As the HTTP library the service used before had it: a restart binds the port at once.
-    if (!error) {
-        const int on = 1;
-        ::setsockopt(acceptor_->native_handle(), SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
-    }
     if (!error) acceptor_->bind(endpoint, error);
     // Room in the kernel's queue for a burst of new connections.
     if (!error) acceptor_->listen(static_cast<int>(std::min<size_t>(budget.connections, 4096)), error);
     if (error) {
         acceptor_.reset();
         loops_.clear();
-        throw std::runtime_error("cannot listen on " + bind + ":" + std::to_string(port) + ": " +
-                                 error.message());
+        const std::string where =
+            (bind.find(':') == std::string::npos ? bind : "[" + bind + "]") + ":" + std::to_string(port);
+        if (error == asio::error::address_in_use)
+            throw std::runtime_error(
+                "cannot listen on " + where + ": port " + std::to_string(port) +
+                " is in use (another program, or another kelvaro-service, listens on it)");
+        throw std::runtime_error("cannot listen on " + where + ": " + error.message());
     }
     acceptPause_.emplace(loops_.front()->io);
     return acceptor_->local_endpoint().port();
@@ -113,7 +115,10 @@ void Gate::Impl::serve() {
         running_ = true;
     }
     // No thread of the gate is stopped by a write to a client that has gone: the write fails instead.
-    parts.slots.emplace(parts.limits.requestSlots, blockBrokenPipe);
+    parts.slots.emplace(parts.limits.requestSlots, [hook = slotStart] {
+        blockBrokenPipe();
+        if (hook) hook();
+    });
     accept();
     for (auto& loop : loops_) {
         loop->thread = std::thread([&io = loop->io] {
@@ -223,6 +228,14 @@ int Gate::listen(const std::string& bind, int port) {
 
 void Gate::serve() {
     impl_->serve();
+}
+
+void Gate::setSlotStart(std::function<void()> hook) {
+    impl_->slotStart = std::move(hook);
+}
+
+bool Gate::requestsWaiting() const {
+    return impl_->parts.slots && impl_->parts.slots->wanted();
 }
 
 void Gate::stop() {

@@ -44,9 +44,10 @@ struct GateLimits {
 // the head must declare), within their times and rates, before the request takes one of the request
 // slots, whose threads run the handlers; the reply, a file from disk among them, is sent from the slot
 // as far as the socket takes it at once and then by the connection's I/O thread. Lengths that cannot
-// be (negative, malformed, repeated, over the limit, chunked bodies) are refused before any byte of the
-// body is read. The request slots serve the client addresses in turn. A HEAD is answered as its GET,
-// without the body. No write raises SIGPIPE: a client gone mid-reply ends its connection only.
+// be (negative, malformed, repeated, over the limit, chunked bodies), lines that do not end in CR LF and
+// methods other than GET, HEAD and POST (501) are refused before any byte of the body is read. The
+// request slots serve the client addresses in turn. A HEAD is answered as its GET, without the body. No
+// write raises SIGPIPE: a client gone mid-reply ends its connection only.
 class Gate {
   public:
     using Handler = std::function<void(const http::Request&, http::Response&)>;
@@ -60,10 +61,15 @@ class Gate {
     // Where the requests the gate refuses, and the replies it drops, are noted.
     void setLog(std::function<void(const std::string&)> log);
     // Listens on bind:port (port 0: a free one); gives the port. Throws std::runtime_error when it
-    // cannot listen. Connections wait in the kernel's queue until serve().
+    // cannot listen, naming a port in use as such: no two services share a port. Connections wait in
+    // the kernel's queue until serve().
     int listen(const std::string& bind, int port);
     // Answers from now on.
     void serve();
+    // Test tooling: runs first on each request slot's thread (set before serve()).
+    void setSlotStart(std::function<void()> hook);
+    // Test tooling: whether requests wait for a request slot.
+    bool requestsWaiting() const;
     // Stops answering: the requests being answered finish, the connections are closed.
     void stop();
 

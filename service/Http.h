@@ -33,7 +33,7 @@ bool sameName(std::string_view a, std::string_view b);
 
 struct Request {
     std::string method;  // "GET", "POST", … (a HEAD comes as its GET: the layer sends the reply's head alone)
-    std::string target;  // as sent: the path and the query
+    std::string target;  // the path and the query as sent (of an absolute-form target, from its path on)
     std::string path;    // the target's path, percent-decoded
     std::string query;   // what follows the "?" of the target, as sent ("" none)
     Headers headers;

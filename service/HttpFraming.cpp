@@ -1,8 +1,10 @@
 #include "service/HttpFraming.h"
 
+#include <algorithm>
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
+#include <cstring>
 #include <limits>
 
 #include "service/RequestBody.h"
@@ -28,12 +30,54 @@ std::string shown(std::string_view value) {
     return std::string(value.substr(0, 40));
 }
 
+// Whether the text is an HTTP token (a method's characters).
+bool isToken(std::string_view text) {
+    constexpr std::string_view kMarks = "!#$%&'*+-.^_`|~";
+    for (const char c : text) {
+        const bool alphanumeric = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!alphanumeric && kMarks.find(c) == std::string_view::npos) return false;
+    }
+    return true;
+}
+
+// The path and query of an absolute-form target ("http://host:port/path?query"), which a server takes
+// as the request's own (RFC 9112 3.2.2); none for a target of any other form.
+std::optional<std::string> originOf(std::string_view target) {
+    size_t scheme = 0;
+    if (target.size() >= 7 && sameName(target.substr(0, 7), "http://")) {
+        scheme = 7;
+    } else if (target.size() >= 8 && sameName(target.substr(0, 8), "https://")) {
+        scheme = 8;
+    } else {
+        return std::nullopt;
+    }
+    const std::string_view rest = target.substr(scheme);
+    const size_t path = rest.find_first_of("/?");
+    if (path == std::string_view::npos) return std::string("/");
+    return rest[path] == '/' ? std::string(rest.substr(path)) : "/" + std::string(rest.substr(path));
+}
+
 }  // namespace
 
 size_t headEnd(std::string_view bytes, size_t from) {
-    // The blank line may have begun among the bytes already looked at.
-    const size_t blank = bytes.find("\r\n\r\n", from < 3 ? 0 : from - 3);
-    return blank == std::string_view::npos ? blank : blank + 4;
+    // The blank line may have begun among the bytes already looked at, and the last of them may be a
+    // CR whose LF comes now.
+    const char* const data = bytes.data();
+    for (size_t at = std::min(from < 3 ? 0 : from - 3, bytes.size());;) {
+        const void* lf = std::memchr(data + at, '\n', bytes.size() - at);
+        const size_t stop = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : bytes.size();
+        // A CR followed by anything but LF ends the head there: it is no line end, and no more bytes
+        // make it one.
+        if (const void* cr = std::memchr(data + at, '\r', stop - at)) {
+            const size_t after = static_cast<size_t>(static_cast<const char*>(cr) - data) + 1;
+            if (after < stop) return after;
+        }
+        if (!lf) return std::string_view::npos;
+        // So does an LF without its CR: a head of LF line ends is refused as it comes, not waited for.
+        if (stop == 0 || data[stop - 1] != '\r') return stop + 1;
+        if (stop >= 3 && data[stop - 3] == '\r' && data[stop - 2] == '\n') return stop + 1;  // the blank line
+        at = stop + 1;
+    }
 }
 
 Framing framingOf(std::string_view head, BodyLimits limits) {
@@ -42,6 +86,14 @@ Framing framingOf(std::string_view head, BodyLimits limits) {
         if (head[i] != '\r' || i + 1 >= head.size() || head[i + 1] != '\n')
             return refused(400, "a line of the head ends without CR LF");
     }
+    // The method: a token, and one the service answers. The rest of the request line is the parser's.
+    const std::string_view requestLine = head.substr(0, head.find("\r\n"));
+    const size_t space = requestLine.find(' ');
+    const std::string_view method = requestLine.substr(0, space);
+    if (space == std::string_view::npos || method.empty() || !isToken(method))
+        return refused(400, "a malformed request line: " + shown(requestLine));
+    if (method != "GET" && method != "HEAD" && method != "POST")
+        return refused(501, "the method " + shown(method));
     Framing framing;
     bool typeSeen = false;
     int lengths = 0;
@@ -100,7 +152,8 @@ ParsedHead parseHead(std::string_view head, Request& request) {
     }
     const auto& message = parser.get();
     request.method = std::string(message.method_string());
-    request.target = std::string(message.target());
+    const std::string_view target(message.target().data(), message.target().size());
+    request.target = originOf(target).value_or(std::string(target));
     const size_t question = request.target.find('?');
     request.path = percentDecode(std::string_view(request.target).substr(0, question));
     request.query = question == std::string::npos ? std::string() : request.target.substr(question + 1);

@@ -265,12 +265,12 @@ void Service::start() {
     gate_->setTooLargeReply("application/json; charset=utf-8",
                             base::dumpJson(replyJson(0, nullptr, "请求内容过大", std::nullopt)));
     gate_->setLog([this](const std::string& line) { log_->line(line); });
+    if (config_.slotStart) gate_->setSlotStart(config_.slotStart);
     try {
         port_ = gate_->listen(config_.bind, config_.port);
     } catch (const std::exception&) {
         gate_.reset();
-        throw std::runtime_error("cannot listen on " + config_.bind +
-                                 (config_.port == 0 ? std::string() : ":" + std::to_string(config_.port)));
+        throw;
     }
     // Set before the first request is answered.
     if (config_.publicUrl.empty()) config_.publicUrl = baseUrl();
@@ -471,6 +471,10 @@ void Service::setFault(Fault fault, std::string message) {
     std::lock_guard lock(faultMutex_);
     faultMessage_ = std::move(message);
     fault_.store(fault);
+}
+
+bool Service::requestsWaiting() const {
+    return gate_ && gate_->requestsWaiting();
 }
 
 std::optional<Service::Answer> Service::faultAnswer() {

@@ -85,6 +85,8 @@ class Service {
     };
     void setFault(Fault fault, std::string message = {});
     Fault fault() const { return fault_.load(); }
+    // Test tooling: whether requests that have come whole wait for a request slot.
+    bool requestsWaiting() const;
 
     // The code most recently sent to a mobile number or address, from the log in `dataDir`.
     static std::optional<std::string> lastCode(const std::filesystem::path& dataDir,

@@ -1941,6 +1941,180 @@ def silentUploads():
            + (", ".join(f"{n} {k}" for k, n in sorted(attackers.first.items())) or "nothing"))
 
 
+# ---- sixth round: the listener, the request slots' start and the framing (items R6.1, R6.4, R6.6). The
+# first two start services of their own (--service) on temporary data folders.
+
+class OwnService:
+    """A kelvaro-service started by a step (ARGS.service) on a temporary data folder of its own, with
+    `arguments`; what it says on standard error is gathered as it comes."""
+
+    def __init__(self, arguments):
+        import subprocess
+        import tempfile
+        self.folder = tempfile.mkdtemp(prefix="kelvaro-attack-")
+        self.lines = []
+        self.answering = threading.Event()
+        self.process = subprocess.Popen([ARGS.service, "--data", self.folder] + arguments,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.process.stderr:
+            self.lines.append(line.rstrip("\n"))
+            if "answering on" in line:
+                self.answering.set()
+        self.answering.set()  # it ended
+
+    def started(self, seconds):
+        """Whether it answers (its line said so) within the time: a first start seeds the demo data,
+        minutes on one processor."""
+        self.answering.wait(seconds)
+        return self.process.poll() is None and any("answering on" in line for line in self.lines)
+
+    def said(self):
+        return " / ".join(line for line in self.lines if "seed" not in line) or "nothing"
+
+    def stop(self):
+        import shutil
+        import subprocess
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(60)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.reader.join(10)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def freePort():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def lateSlots():
+    """A service whose request slots start 3 s late (its test option --hold-slots-ms: a machine too busy at
+    start to run their threads), started on a temporary data folder and a free port: one request sent as
+    soon as it listens, and no other, must be answered once the slots are up, not when a next one comes."""
+    hold = 3.0
+    port = freePort()
+    own = OwnService(["--port", str(port), "--hold-slots-ms", str(int(hold * 1000))])
+    try:
+        if not own.started(900):
+            report("R6.1", "the first request to a service whose slots start late", False,
+                   f"the service did not start: {own.said()}")
+            return
+        body = f"mact=jobs&&phonekey={ARGS.phonekey}&&key=Java&&start=0&&row=10".encode()
+        started = time.monotonic()
+        connection = http.client.HTTPConnection("127.0.0.1", port, timeout=hold + 12)
+        try:
+            connection.request("POST", "/sphone/index.php", body,
+                               {"Content-Type": "application/x-www-form-urlencoded"})
+            response = connection.getresponse()
+            reply = json.loads(response.read())
+        except (OSError, http.client.HTTPException, ValueError) as error:
+            reply = None
+            detail = f"no answer in {time.monotonic() - started:.1f} s ({error})"
+        finally:
+            connection.close()
+        took = time.monotonic() - started
+        if reply is not None:
+            detail = f"answered (status {reply.get('status')}) {took:.2f} s after it was sent, the slots held {hold:.0f} s"
+        report("R6.1", "the first request to a service whose slots start late, answered once they are up with "
+               "no other request", reply is not None and reply.get("status") == 1 and took < hold + 2, detail)
+    finally:
+        own.stop()
+
+
+def secondService():
+    """A second kelvaro-service, on a data folder of its own, started on the running service's port: it
+    must not start (its exit status and message), and the first must still answer every request."""
+    url = urllib.parse.urlparse(ARGS.url)
+    port = url.port or 80
+    own = OwnService(["--port", str(port), "--bind", socket.gethostbyname(url.hostname)])
+    try:
+        started = own.started(900)
+        if not started:
+            import subprocess
+            try:
+                own.process.wait(60)
+            except subprocess.TimeoutExpired:  # neither answering nor ended: its status stays None
+                pass
+        status = own.process.poll()
+        answers = [search(timeout=10)[0] for _ in range(30)]
+        answered = sum(1 for reply in answers if reply and reply.get("status") == 1)
+        said = own.said()
+    finally:
+        own.stop()
+    report("R6.4", "a second service started on the port of the running one", not started and status not in
+           (None, 0) and "in use" in said and answered == len(answers),
+           f"{'it started and answered beside the first' if started else f'exit status {status}'}: \"{said}\"; "
+           f"the first answered {answered} of {len(answers)} searches")
+
+
+def rawExchange(data, timeout=12.0):
+    """Sends raw bytes from the attacking client; (the reply's status line, its body, seconds to it)."""
+    s = attackerConnection()
+    s.settimeout(timeout)
+    started = time.monotonic()
+    got = b""
+    try:
+        s.sendall(data)
+        while True:
+            head, _, body = got.partition(b"\r\n\r\n")
+            if _:
+                length = [int(line.split(b":", 1)[1]) for line in head.split(b"\r\n")
+                          if line.lower().startswith(b"content-length:")]
+                if not length or len(body) >= length[0]:
+                    break
+            chunk = s.recv(65536)
+            if not chunk:
+                break
+            got += chunk
+    except OSError:
+        pass
+    finally:
+        s.close()
+    took = time.monotonic() - started
+    head, _, body = got.partition(b"\r\n\r\n")
+    return head.split(b"\r\n")[0].decode("latin-1") or "(nothing)", body, took
+
+
+def framing():
+    """Heads framed otherwise than the client frames them: lines ending in LF only or CR only, methods the
+    service does not know or malformed, absolute-form targets. Each answered at once, as documented."""
+    search_ = f"mact=jobs&&phonekey={ARGS.phonekey}&&key=Java&&start=0&&row=10"
+    url = urllib.parse.urlparse(ARGS.url)
+    authority = f"{url.hostname}:{url.port or 80}"
+    cases = [
+        ("a head of LF line ends", b"GET / HTTP/1.1\nHost: x\n\n", "400", None),
+        ("a head of CR line ends", b"GET / HTTP/1.1\rHost: x\r\r", "400", None),
+        ("get in lower case", b"get / HTTP/1.1\r\nHost: x\r\n\r\n", "501", None),
+        ("PUT of the script", b"PUT /sphone/index.php HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nmact=",
+         "501", None),
+        ("a malformed method", b"G@T / HTTP/1.1\r\nHost: x\r\n\r\n", "400", None),
+        ("an absolute-form GET of a search",
+         f"GET http://{authority}/sphone/index.php?{search_} HTTP/1.1\r\nHost: x\r\n\r\n".encode(), "200", 1),
+        ("an absolute-form POST of a search",
+         f"POST http://{authority}/sphone/index.php HTTP/1.1\r\nHost: x\r\nContent-Length: {len(search_)}"
+         f"\r\n\r\n{search_}".encode(), "200", 1),
+    ]
+    for name, data, expected, script in cases:
+        line, body, took = rawExchange(data)
+        status = None
+        if script is not None:
+            try:
+                status = json.loads(body).get("status")
+            except ValueError:
+                status = None
+        held = line.startswith(f"HTTP/1.1 {expected}") and took < 2.0 and (script is None or status == script)
+        report("R6.6", f"{name}: {expected} at once", held,
+               f"\"{line}\" after {took:.2f} s" + (f", status {status}" if script is not None else ""))
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -1968,7 +2142,8 @@ def main():
                  logForging, hotWordBuying, writesOverGet, smallerFaults, codeSends, hashingShare,
                  registrationsPerAddress, emailSquatting, providerLimits, growthUploads, growthFeedback,
                  growthJobs, grownKeywordSearch, hotWordsFreeze, readerResets, silentUploads, privateFileNames,
-                 longLoginNames, downloadShares, keyedSearchShare, rowBounds, codesPerNetwork):
+                 longLoginNames, downloadShares, keyedSearchShare, rowBounds, codesPerNetwork,
+                 lateSlots, secondService, framing):
         if ARGS.only and step.__name__ not in ARGS.only.split(","):
             continue
         step()

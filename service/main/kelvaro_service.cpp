@@ -2,8 +2,12 @@
 #include <malloc.h>
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <csignal>
 #include <iostream>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "service/Service.h"
 
@@ -62,6 +66,12 @@ int main(int argc, char** argv) try {
                  "log the fields of every request too (passwords masked), each line at once");
     app.add_option("--last-code", lastCodeFor,
                    "print the last SMS code sent to this mobile number (from the log) and exit");
+    int64_t holdSlotsMs = 0;
+    app.add_option("--hold-slots-ms", holdSlotsMs,
+                   "test tooling: the request slots start this many milliseconds after the service "
+                   "listens, as on a machine too busy to run their threads")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 600000));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -71,6 +81,17 @@ int main(int argc, char** argv) try {
         return 2;
     }
     if (!dataDir.empty()) config.dataDir = dataDir;
+    if (holdSlotsMs > 0) {
+        // Every slot waits until the same moment, counted from the first slot's start.
+        auto first = std::make_shared<std::once_flag>();
+        auto until = std::make_shared<std::chrono::steady_clock::time_point>();
+        config.slotStart = [first, until, holdSlotsMs] {
+            std::call_once(*first, [&] {
+                *until = std::chrono::steady_clock::now() + std::chrono::milliseconds(holdSlotsMs);
+            });
+            std::this_thread::sleep_until(*until);
+        };
+    }
     if (config.dataDir.empty()) config.dataDir = service::Config::defaultDataDir();
 
     if (!lastCodeFor.empty()) {

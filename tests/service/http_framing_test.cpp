@@ -29,7 +29,65 @@ TEST(HttpFraming, AHeadEndsAtItsBlankLineHoweverItsBytesCame) {
         EXPECT_EQ(service::http::headEnd(whole, from), end);
     }
     EXPECT_EQ(service::http::headEnd("GET / HTTP/1.1\r\nHost: x\r\n\r"), std::string::npos);
-    EXPECT_EQ(service::http::headEnd("GET / HTTP/1.1\nHost: x\n\n"), std::string::npos);
+}
+
+TEST(HttpFraming, AHeadEndsAtALineEndWithoutCrLfAsSoonAsItComes) {
+    // Where the head is cut, and the framing refuses what it holds, however its bytes came: no more
+    // bytes make such a line end right, so none are waited for.
+    struct Case {
+        std::string bytes;
+        size_t end;
+    };
+    const std::vector<Case> cases = {
+        {"GET / HTTP/1.1\nHost: x\n\n", 15},
+        {"GET / HTTP/1.1\r\nHost: x\n\n", 24},
+        {"GET / HTTP/1.1\rHost: x\r\r", 15},
+        {"GET / HTTP/1.1\r\nHost: x\r\r\n\r\n", 24},
+        {"\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(service::http::headEnd(c.bytes), c.end);
+        size_t found = std::string::npos;
+        for (size_t have = 1, looked = 0; have <= c.bytes.size() && found == std::string::npos; ++have) {
+            found = service::http::headEnd(std::string_view(c.bytes).substr(0, have), looked);
+            looked = have;
+        }
+        EXPECT_EQ(found, c.end);
+        EXPECT_EQ(framingOf(c.bytes.substr(0, c.end), kLimits).refusal, 400);
+    }
+    // A CR that ends what came may be followed by its LF.
+    EXPECT_EQ(service::http::headEnd("GET / HTTP/1.1\r"), std::string::npos);
+}
+
+TEST(HttpFraming, AMethodTheServiceDoesNotAnswerIsRefused) {
+    struct Case {
+        std::string line;
+        int refusal;
+    };
+    const std::vector<Case> cases = {
+        {"GET / HTTP/1.1", 0},
+        {"HEAD / HTTP/1.1", 0},
+        {"POST /sphone/index.php HTTP/1.1", 0},
+        // Methods are case-sensitive: these are methods of their own, which the service does not know.
+        {"get / HTTP/1.1", 501},
+        {"Post /sphone/index.php HTTP/1.1", 501},
+        {"PUT /sphone/index.php HTTP/1.1", 501},
+        {"DELETE /data/upload/photo/a.png HTTP/1.1", 501},
+        {"OPTIONS * HTTP/1.1", 501},
+        {"CONNECT 127.0.0.1:443 HTTP/1.1", 501},
+        {"BREW / HTTP/1.1", 501},
+        // No method at all, or one that is no token.
+        {"G@T / HTTP/1.1", 400},
+        {"G\x01T / HTTP/1.1", 400},
+        {" GET / HTTP/1.1", 400},
+        {"GET", 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto framing = framingOf(head("", c.line), kLimits);
+        EXPECT_EQ(framing.refusal, c.refusal) << framing.why;
+    }
 }
 
 TEST(HttpFraming, WhatAHeadDeclaresOrWhyItIsRefused) {
@@ -101,6 +159,14 @@ TEST(HttpFraming, TheParserReadsTheRequestLineAndHeaders) {
         {"GET / HTTP/1.0\r\n\r\n", "GET", "/", "", false},
         {"GET / HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", "GET", "/", "", true},
         {"HEAD /data/v.mp4 HTTP/1.1\r\nHost: x\r\n\r\n", "HEAD", "/data/v.mp4", "", true},
+        // An absolute-form target is the request's path and query.
+        {"GET http://127.0.0.1:8620/sphone/index.php?mact=news_show&&id=1 HTTP/1.1\r\nHost: x\r\n\r\n", "GET",
+         "/sphone/index.php", "mact=news_show&&id=1", true},
+        {"POST HTTP://Host/data/a%20b.png HTTP/1.1\r\nHost: x\r\n\r\n", "POST", "/data/a b.png", "", true},
+        {"GET https://host HTTP/1.1\r\nHost: x\r\n\r\n", "GET", "/", "", true},
+        {"GET http://host?x=1 HTTP/1.1\r\nHost: x\r\n\r\n", "GET", "/", "x=1", true},
+        // A target of no scheme the service knows stays as it came (and is answered 404).
+        {"GET ftp://host/a HTTP/1.1\r\nHost: x\r\n\r\n", "GET", "ftp://host/a", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.head);
