@@ -110,7 +110,13 @@ void RootViewController::showFailed() {
     ui::View* videos = page_->viewWithTag(10);
     ui::View* companies = page_->viewWithTag(20);
     if (!videos || !companies) return;
-    failed_.show(*page_, frame::LoadFailedNotice::centredIn(videos->frame().unionWith(companies->frame())));
+    // On a white box of its own: it lies over the edges of both.
+    failed_.show(*page_, frame::LoadFailedNotice::centredIn(videos->frame().unionWith(companies->frame())),
+                 frame::LoadFailedNotice::defaultStyle(),
+                 {.background = ui::Color::white(),
+                  .cornerRadius = 8,
+                  .borderWidth = 1,
+                  .borderColor = ui::Color::rgb(221, 221, 221)});
 }
 
 void RootViewController::retry() {

@@ -29,9 +29,10 @@ ui::Rect LoadFailedNotice::centredIn(const ui::Rect& area) {
                     kHeight);
 }
 
-void LoadFailedNotice::show(ui::View& host, const ui::Rect& frame, const ui::TextStyle& style) {
+void LoadFailedNotice::show(ui::View& host, const ui::Rect& frame, const ui::TextStyle& style,
+                            const ui::BoxStyle& box) {
     hide();
-    button_ = ui::makeButton(frame, kLoadFailedText, style);
+    button_ = ui::makeButton(frame, kLoadFailedText, style, box);
     // The screen's retry, while this notice lives.
     button_->addTarget(ui::ControlEvent::TouchUpInside,
                        [weak = std::weak_ptr<std::function<void()>>(retry_)] {

@@ -38,9 +38,10 @@ class LoadFailedNotice {
     LoadFailedNotice(const LoadFailedNotice&) = delete;
     LoadFailedNotice& operator=(const LoadFailedNotice&) = delete;
 
-    // Shows the notice in `host` at `frame`, over what `host` holds; when it shows already it moves
-    // there.
-    void show(ui::View& host, const ui::Rect& frame, const ui::TextStyle& style = defaultStyle());
+    // Shows the notice in `host` at `frame`, over what `host` holds (on `box`, where it lies over
+    // other drawings); when it shows already it moves there.
+    void show(ui::View& host, const ui::Rect& frame, const ui::TextStyle& style = defaultStyle(),
+              const ui::BoxStyle& box = {});
     void hide();
     bool shown() const;
 
