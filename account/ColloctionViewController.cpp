@@ -31,7 +31,7 @@ std::string personLine(const T_ApplyJob& r) {
 ColloctionViewController::ColloctionViewController()
     : list_(kPageSize, frame::PageStart::RowOffset, nullptr) {
     list_.setNextPageDelay(2);
-    list_.setEmptyView(nullptr);  // the picture is this screen's, for failed loads too
+    list_.setEmptyView(nullptr);  // the picture is this screen's
 }
 
 std::string ColloctionViewController::titleOf(int type) {
@@ -128,8 +128,8 @@ void ColloctionViewController::refreshViewDidLoading(KSRefreshView& view) {
 
 void ColloctionViewController::listChanged() {
     const frame::ListState state = list_.state();
-    const bool nothing =
-        titleOf(type_).empty() || state == frame::ListState::Empty || state == frame::ListState::Failed;
+    // The picture says the service has none; a load that failed says so itself (the list's notice).
+    const bool nothing = titleOf(type_).empty() || state == frame::ListState::Empty;
     const bool rows = state == frame::ListState::Shown;
     if (nothing && !picture_ && mainTableView_) {
         picture_ = frame::noDataView();

@@ -14,7 +14,7 @@
 
 MessageViewController::MessageViewController() : list_(kPageSize, frame::PageStart::RowOffset, nullptr) {
     list_.setNextPageDelay(2);
-    list_.setEmptyView(nullptr);  // the picture is this screen's, for failed loads too
+    list_.setEmptyView(nullptr);  // the picture is this screen's
 }
 
 void MessageViewController::viewDidLoad() {
@@ -70,9 +70,9 @@ void MessageViewController::refreshViewDidLoading(KSRefreshView& view) {
 
 void MessageViewController::listChanged() {
     const frame::ListState state = list_.state();
+    // The picture says the service has none; a load that failed says so itself (the list's notice).
     const bool none =
-        list_.rows().empty() && (state == frame::ListState::Empty || state == frame::ListState::Failed ||
-                                 state == frame::ListState::Shown);
+        list_.rows().empty() && (state == frame::ListState::Empty || state == frame::ListState::Shown);
     if (none && !picture_ && mainTableView_) {
         const double width = InitData::Width() * 3 / 7;
         const double height = width * 70 / 61;

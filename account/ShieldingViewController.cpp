@@ -4,6 +4,7 @@
 
 #include "base/OwnedTimer.h"
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/T_Interface.h"
@@ -19,6 +20,13 @@ namespace {
 std::optional<std::vector<T_ShieldCompany>> shieldList(const T_User& member, int pid,
                                                        const std::optional<T_ShieldCompany>& entry) {
     return T_Interface().resumeShieldCompanyByUsername(member.username, member.userpwd, pid, entry);
+}
+
+ShieldingViewController::Listed listOf(const T_User& member, int pid) {
+    Outcome outcome;
+    auto list = T_Interface().resumeShieldCompanyByUsername(member.username, member.userpwd, pid,
+                                                            std::nullopt, &outcome);
+    return {std::move(list), outcome.kind};
 }
 
 }  // namespace
@@ -40,19 +48,32 @@ void ShieldingViewController::setPid(int pid) {
     pid_ = pid;
     if (loaded_) return;
     loaded_ = true;
+    loadList();
+}
+
+void ShieldingViewController::loadList() {
     frame::load(
-        this,
-        [member = InitData::getUser().value_or(T_User{}), pid] {
-            return shieldList(member, pid, std::nullopt);
-        },
-        [](ShieldingViewController& s, std::optional<std::vector<T_ShieldCompany>> list) {
-            s.takeList(std::move(list));
+        this, [member = InitData::getUser().value_or(T_User{}), pid = pid_] { return listOf(member, pid); },
+        [](ShieldingViewController& s, Listed listed) {
+            s.takeList(std::move(listed));
             s.drawView();
         });
 }
 
-void ShieldingViewController::takeList(std::optional<std::vector<T_ShieldCompany>> list) {
-    array_ = list ? std::move(*list) : std::vector<T_ShieldCompany>{};
+void ShieldingViewController::takeList(Listed listed) {
+    // No reply, or refused: the keywords shown stay (none is ever taken for "no keyword").
+    if (!listed.list && listed.outcome != Outcome::Done) return;
+    known_ = true;
+    array_ = listed.list ? std::move(*listed.list) : std::vector<T_ShieldCompany>{};
+}
+
+void ShieldingViewController::showKnown() {
+    if (known_) {
+        failed_.hide();
+        return;
+    }
+    // Before the service has given the list, the screen says that it failed and a tap asks again.
+    failed_.show(*view(), frame::LoadFailedNotice::centredIn(view()->bounds()));
 }
 
 void ShieldingViewController::showRightButton() {
@@ -83,6 +104,7 @@ void ShieldingViewController::drawView() {
     frame.origin.y = array_.empty() ? 20 : mainTableView_->frame().maxY() + 10;
     label_->setFrame(frame);
     showRightButton();
+    showKnown();
 }
 
 void ShieldingViewController::showList(double top) {
@@ -113,6 +135,11 @@ void ShieldingViewController::placeTable(double top) {
 }
 
 void ShieldingViewController::addShield() {
+    // The limit counts the keywords the service gave: without its list there is nothing to count.
+    if (!known_) {
+        InitData::netAlert(frame::kLoadFirstText);
+        return;
+    }
     if (label_) label_->removeFromSuperview();
     if (static_cast<int>(array_.size()) >= kMaxKeywords) {
         InitData::netAlert("已经添加了5个屏蔽字段");
@@ -149,9 +176,9 @@ void ShieldingViewController::sure() {
         this,
         [member = InitData::getUser().value_or(T_User{}), pid = pid_, keyword] {
             const bool added = shieldList(member, pid, T_ShieldCompany{.comkeyword = keyword}).has_value();
-            return std::make_pair(added, shieldList(member, pid, std::nullopt));
+            return std::make_pair(added, listOf(member, pid));
         },
-        [](ShieldingViewController& s, std::pair<bool, std::optional<std::vector<T_ShieldCompany>>> got) {
+        [](ShieldingViewController& s, std::pair<bool, Listed> got) {
             s.takeList(std::move(got.second));
             if (got.first) {
                 if (s.textField_) s.textField_->resignFirstResponder();

@@ -1,10 +1,13 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "frame/CustomAlertView.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenEntries.h"
 #include "frame/SuperViewController.h"
+#include "net/Outcome.h"
 #include "records/T_ShieldCompany.h"
 #include "ui/TableView.h"
 
@@ -16,7 +19,8 @@ class View;
 
 // "设置屏蔽企业": the company keywords (at most 5) one resume is hidden from. Lists them, adds one
 // typed keyword at a time ("添加", then "确定"), and deletes a keyword after a long press on its row
-// and a confirmation. The list lives on the service.
+// and a confirmation. The list lives on the service; a load that brings none keeps what shows
+// (before any, the failed notice, and "添加" cannot count to the limit).
 class ShieldingViewController : public SuperViewController,
                                 public ui::TableViewDataSource,
                                 public ui::TableViewDelegate,
@@ -36,6 +40,12 @@ class ShieldingViewController : public SuperViewController,
     int pid() const { return pid_; }
 
     void customAlertViewbuttonClicked(int index) override;
+
+    // A list request's result and how it went: no list and done is the service's empty list.
+    struct Listed {
+        std::optional<std::vector<T_ShieldCompany>> list;
+        Outcome::Kind outcome = Outcome::NoReply;
+    };
 
     int numberOfRows(ui::TableView& table, int section) override;
     ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
@@ -58,10 +68,14 @@ class ShieldingViewController : public SuperViewController,
     // Makes the list when it first holds keywords, reloads it and places it `top` from the top.
     void showList(double top);
     void placeTable(double top);
-    void takeList(std::optional<std::vector<T_ShieldCompany>> list);
+    void loadList();
+    void takeList(Listed listed);
+    // The failed notice while the service has not given the list.
+    void showKnown();
 
     int pid_ = 0;
     bool loaded_ = false;
+    bool known_ = false;  // the service has given the list
     std::vector<T_ShieldCompany> array_;
     std::shared_ptr<ui::Label> label_;
     std::shared_ptr<ui::View> textFieldView_;
@@ -69,4 +83,5 @@ class ShieldingViewController : public SuperViewController,
     std::shared_ptr<ui::View> viewLeft_, viewRight_;
     std::shared_ptr<ui::TableView> mainTableView_;
     std::weak_ptr<ui::View> selected_;
+    frame::LoadFailedNotice failed_{[this] { loadList(); }};
 };

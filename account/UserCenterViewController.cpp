@@ -135,15 +135,31 @@ void UserCenterViewController::getUserInfo() {
 }
 
 void UserCenterViewController::showCounters(const std::optional<T_UserCenter>& centre) {
-    if (centre && centre->mobileAudit != 0) {
+    if (!centre) {
+        // No reply, or refused: the counters and the phone state shown stay as they were; before any,
+        // the phone row says that the load failed (not that the phone is unverified), and a tap on it
+        // loads again.
+        if (!countersShown_) {
+            ui::View* row = authenLabel_->superview();
+            const ui::Rect at = authenLabel_->frame();
+            constexpr double kWidth = 180;
+            if (row)
+                failed_.show(*row, ui::Rect(at.maxX() - kWidth, at.y(), kWidth, at.height()),
+                             {gfx::Font::system(13), gfx::Color::rgb(228, 48, 40), gfx::TextAlign::Right});
+        }
+        return;
+    }
+    countersShown_ = true;
+    failed_.hide();
+    if (centre->mobileAudit != 0) {
         authenLabel_->setText("手机已认证");
         authenLabel_->setTextColor(gfx::Color::rgb(102, 102, 73));
     } else {
         authenLabel_->setText("未认证手机");
         authenLabel_->setTextColor(gfx::Color::rgb(228, 48, 40));
     }
-    showCount(*collectLabel_, centre ? centre->favNum : 0);
-    showCount(*numberLabel_, centre ? centre->pmsNum : 0);
+    showCount(*collectLabel_, centre->favNum);
+    showCount(*numberLabel_, centre->pmsNum);
 }
 
 void UserCenterViewController::showCount(ui::Label& badge, int count) {

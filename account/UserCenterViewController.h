@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "frame/CutImageViewController.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/SuperViewController.h"
 #include "records/T_UserCenter.h"
 
@@ -15,7 +16,8 @@ class View;
 // "会员中心": the home of a logged-in person. A header with the member's photo (tap to change it) and
 // user name, and seven menu rows tagged 200 to 206: personal data, resume centre, favourite jobs,
 // site messages, phone verification, password change and logout. The favourites and messages
-// counters and the phone state are fetched each time the screen comes to the top.
+// counters and the phone state are fetched each time the screen comes to the top; a fetch that brings
+// nothing keeps what they showed (before any, the phone row says the load failed).
 class UserCenterViewController : public SuperViewController, public cutImageDelegate {
   public:
     static constexpr int kFirstRowTag = 200;
@@ -46,4 +48,7 @@ class UserCenterViewController : public SuperViewController, public cutImageDele
     std::shared_ptr<ui::Label> collectLabel_;
     std::shared_ptr<ui::Label> numberLabel_;
     std::shared_ptr<ui::Label> authenLabel_;
+    // Whether the counters and the phone state show what the service said.
+    bool countersShown_ = false;
+    frame::LoadFailedNotice failed_{[this] { getUserInfo(); }};
 };

@@ -6,6 +6,7 @@
 #include "browse/CompanyListView.h"
 #include "browse/SearchCompanyViewController.h"
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/PagedList.h"
 #include "frame/ScreenEntries.h"
 #include "frame/ScreenLoad.h"
@@ -58,8 +59,6 @@ void CompanyListViewController::viewCanBeSee() {
 }
 
 void CompanyListViewController::requestData() {
-    start_ = 0;
-    last_ = false;
     loads_.restart(
         this, frame::Overlay::None,
         [f = filters_] {
@@ -67,8 +66,21 @@ void CompanyListViewController::requestData() {
                                                                f.key);
         },
         [](CompanyListViewController& s, std::optional<std::vector<T_CompanyList>> rows) {
-            s.sourceArrayM_ = std::move(rows).value_or(std::vector<T_CompanyList>{});
             s.header_->endRefreshing();
+            if (!rows) {
+                // No reply, or refused: what shows stays (and so does the paging); before any page
+                // the list says that it failed, never that there is no company.
+                if (!s.answered_) {
+                    ui::TableView& table = *s.view_->tableView();
+                    s.failed_.show(table, frame::LoadFailedNotice::centredIn(table.bounds()));
+                }
+                return;
+            }
+            s.answered_ = true;
+            s.failed_.hide();
+            s.start_ = 0;
+            s.last_ = false;
+            s.sourceArrayM_ = std::move(*rows);
             s.footer_->resetNoMoreData();
             s.view_->setSourceArr(s.sourceArrayM_);
             s.view_->tableView()->reloadData();

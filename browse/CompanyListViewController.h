@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "frame/SuperViewController.h"
 #include "records/T_CompanyList.h"
@@ -60,5 +61,7 @@ class CompanyListViewController : public SuperViewController {
     std::shared_ptr<kits::RefreshHeader> header_;
     std::shared_ptr<kits::RefreshFooter> footer_;
     std::shared_ptr<ui::View> nodataView_;
+    bool answered_ = false;  // a first page has come
+    frame::LoadFailedNotice failed_{[this] { requestData(); }};
     frame::Loads loads_;  // a first page cancels the pages asked for before it
 };

@@ -6,6 +6,7 @@
 
 #include "browse/MapBigViewController.h"
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/ITF_Apply.h"
@@ -68,21 +69,15 @@ void DetailJobViewController::markFavorite() {
 }
 
 void DetailJobViewController::loadJob() {
-    if (retry_) {
-        retry_->removeFromSuperview();
-        retry_.reset();
-    }
     frame::load(
         this, [jid = jid_] { return ITF_Company().jobsShowByID(jid); },
         [](DetailJobViewController& s, std::optional<T_AddJob> job) {
             if (!job) {
-                // Blank, with a tap anywhere to load again.
-                s.retry_ = ui::makeButton(s.view()->bounds(), "");
-                s.retry_->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(&s),
-                                    &DetailJobViewController::loadJob);
-                s.view()->addSubview(s.retry_);
+                // Nothing to show: the page says that the load failed, and a tap on that loads again.
+                s.failed_.show(*s.view(), frame::LoadFailedNotice::centredIn(s.view()->bounds()));
                 return;
             }
+            s.failed_.hide();
             s.job_ = std::move(job);
             s.markFavorite();
             s.drawBody();

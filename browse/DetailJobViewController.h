@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frame/CustomAlertView.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenEntries.h"
 #include "frame/SuperViewController.h"
 #include "records/T_AddJob.h"
@@ -63,5 +64,6 @@ class DetailJobViewController : public SuperViewController,
     std::vector<T_ApplyJob> subMenuArray_;
     bool choosing_ = false;  // the resume list is on its way or the choice is shown
     std::shared_ptr<ui::ScrollView> content_;
-    std::shared_ptr<ui::Button> applyBut_, callBut_, collectBut_, mapBut_, retry_;
+    std::shared_ptr<ui::Button> applyBut_, callBut_, collectBut_, mapBut_;
+    frame::LoadFailedNotice failed_{[this] { loadJob(); }};
 };

@@ -6,6 +6,7 @@
 #include "browse/PublicJobViewController.h"
 #include "core/InitData.h"
 #include "frame/CollectionTableViewCell.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenEntries.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
@@ -131,11 +132,20 @@ void DistrictCenterViewController::firstLoad() {
     paging_.restart();
     loads_.restart(
         this, frame::Overlay::Shown, [query = query_] { return fetch(query, 0); },
-        [](DistrictCenterViewController& s, Page page) {
-            s.rows_ = std::move(page).value_or(std::vector<T_Simple>{});
-            s.makeTable();
-            s.table_->reloadData();
-        });
+        [](DistrictCenterViewController& s, Page page) { s.takeFirstPage(std::move(page)); });
+}
+
+void DistrictCenterViewController::takeFirstPage(Page page) {
+    const bool failed = !page;
+    rows_ = std::move(page).value_or(std::vector<T_Simple>{});
+    makeTable();
+    table_->reloadData();
+    // A page that did not come leaves the list empty: it says that it failed, and a tap asks again.
+    if (failed) {
+        failed_.show(*table_, frame::LoadFailedNotice::centredIn(table_->bounds()));
+    } else {
+        failed_.hide();
+    }
 }
 
 void DistrictCenterViewController::reloadData() {
@@ -147,9 +157,7 @@ void DistrictCenterViewController::reloadData() {
         this, frame::Overlay::Shown, [query = query_] { return fetch(query, 0); },
         [](DistrictCenterViewController& s, Page page) {
             s.paging_.setNoMore(!page || page->size() != size_t(kPageSize));
-            s.rows_ = page.value_or(std::vector<T_Simple>{});
-            s.makeTable();
-            s.table_->reloadData();
+            s.takeFirstPage(std::move(page));
         });
 }
 

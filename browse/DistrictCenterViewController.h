@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "browse/DragEndFooter.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "frame/SuperViewController.h"
 #include "records/T_Simple.h"
@@ -63,6 +64,8 @@ class DistrictCenterViewController : public SuperViewController,
     void reloadData();
     void loadDataBegin();
     void makeTable();
+    // A first page taken, or its failure.
+    void takeFirstPage(Page page);
 
     int selected_ = JobPosts;
     std::shared_ptr<ui::Button> zhaopin_, resume_, fabu_;
@@ -70,6 +73,7 @@ class DistrictCenterViewController : public SuperViewController,
     std::shared_ptr<ui::TableView> table_;
     std::vector<T_Simple> rows_;
     Query query_;
+    frame::LoadFailedNotice failed_{[this] { reloadData(); }};
     frame::Loads loads_;    // a first page cancels the pages asked for before it
     DragEndFooter paging_;  // `last`: the latest page was not whole
 };

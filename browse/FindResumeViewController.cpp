@@ -96,10 +96,10 @@ void FindResumeViewController::viewCanBeSee() {
     if (stack) stack->setRightBtn({});
     if (!built_) {
         build();
-        load(true, false);
+        load(true);
     } else if (stale_) {
         stale_ = false;
-        load(false, true);  // the first page with the filters chosen, the rows shown until it comes
+        load(false);  // the first page with the filters chosen, the rows shown until it comes
     }
     if (stack) {
         stack->setNavigationBarColor(InitData::getSkinColor());
@@ -176,25 +176,18 @@ std::optional<std::vector<T_ApplyJob>> FindResumeViewController::requestPage(con
     }
 }
 
-void FindResumeViewController::load(bool overlay, bool keepRowsOnFailure) {
+void FindResumeViewController::load(bool overlay) {
     if (overlay && !overlayUp_) {
         InitData::isLoading(view().get());
         overlayUp_ = true;
     }
-    list_.reload(
-        [q = query(), keepRowsOnFailure](frame::PageQuery page) -> frame::PagedList<T_ApplyJob>::Page {
-            auto rows = requestPage(q, page.start);
-            if (rows) return rows;
-            // A failed further page ends the paging like an empty one; a failed first page either keeps
-            // what shows or shows the empty list.
-            if (page.first() && keepRowsOnFailure) return std::nullopt;
-            return std::vector<T_ApplyJob>{};
-        });
+    // A failed page keeps what shows (a pull asks again); before any page the list says it failed.
+    list_.reload([q = query()](frame::PageQuery page) { return requestPage(q, page.start); });
 }
 
 void FindResumeViewController::changeSubsite() {
     if (!fitted_) fitTable();
-    load(false, true);
+    load(false);
 }
 
 void FindResumeViewController::listChanged() {
@@ -218,7 +211,7 @@ void FindResumeViewController::build() {
     table_->setDataSource(ui::shared(this));
     table_->setDelegate(ui::shared(this));
     header_ = kits::RefreshHeader::make(
-        base::whileAlive(ui::shared(this), [](FindResumeViewController& s) { s.load(false, true); }));
+        base::whileAlive(ui::shared(this), [](FindResumeViewController& s) { s.load(false); }));
     footer_ = kits::RefreshFooter::make(
         base::whileAlive(ui::shared(this), [](FindResumeViewController& s) { s.list_.loadNextPage(); }));
     table_->setHeader(header_);
@@ -418,7 +411,7 @@ void FindResumeViewController::requirementThis(int index) {
     selected_ = -1;
     openList_ = nullptr;  // it takes itself away
     reqArr_.clear();
-    load(true, false);
+    load(true);
 }
 
 // ---- table

@@ -98,9 +98,9 @@ class FindResumeViewController : public SuperViewController,
     };
     Query query() const;
     static std::optional<std::vector<T_ApplyJob>> requestPage(const Query& query, int start);
-    // The first page again with the filters as they are now. `keepRowsOnFailure`: a failed request
-    // leaves the rows shown (else it shows the empty list).
-    void load(bool overlay, bool keepRowsOnFailure);
+    // The first page again with the filters as they are now. A failed request leaves what shows (the
+    // list's failed notice when nothing showed yet).
+    void load(bool overlay);
     void build();
     // Sizes the table to end at the tab bar while one shows, else at the bottom of the screen.
     void fitTable();

@@ -8,6 +8,7 @@
 #include "browse/MapBigViewController.h"
 #include "browse/PositionsView.h"
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "frame/VideoPlayerView.h"
 #include "gfx/Image.h"
@@ -49,22 +50,17 @@ void JobDetailViewController::build() {
     if (jid_ >= 1) findCompany();
 }
 
-void JobDetailViewController::offerRetry(void (JobDetailViewController::*again)()) {
-    retry_ = ui::makeButton(view()->bounds(), "");
-    retry_->addTarget(ui::ControlEvent::TouchUpInside, ui::shared(this), again);
-    view()->addSubview(retry_);
-}
-
 void JobDetailViewController::findCompany() {
-    if (retry_) {
-        retry_->removeFromSuperview();
-        retry_.reset();
-    }
     // Opened with a job alone: the job names its company.
     frame::load(
         this, [jid = jid_] { return ITF_Company().jobsShowByID(jid); },
         [](JobDetailViewController& s, std::optional<T_AddJob> job) {
-            if (!job || job->company_id < 1) return s.offerRetry(&JobDetailViewController::findCompany);
+            if (!job || job->company_id < 1) {
+                // Nothing to show: the page says that the load failed, and a tap on that loads again.
+                s.failed_.show(*s.view(), frame::LoadFailedNotice::centredIn(s.view()->bounds()));
+                return;
+            }
+            s.failed_.hide();
             s.companyId_ = job->company_id;
             s.drawView();
         });

@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenEntries.h"
 #include "frame/SuperViewController.h"
 #include "records/T_Company.h"
@@ -46,15 +47,15 @@ class JobDetailViewController : public SuperViewController, public frame::Compan
     void showPositions();
     void newBody();
     void stopVideo();
-    void offerRetry(void (JobDetailViewController::*again)());
 
     int companyId_ = 0;
     int jid_ = 0;
     bool built_ = false;
     std::optional<T_Company> company_;
     std::shared_ptr<ui::View> topView_;
-    std::shared_ptr<ui::Button> intro_, positions_, butSelected_, mapBut_, retry_;
+    std::shared_ptr<ui::Button> intro_, positions_, butSelected_, mapBut_;
     std::shared_ptr<ui::ScrollView> content_;
     std::shared_ptr<PositionsView> positionView_;
     std::shared_ptr<VideoPlayerView> playerView_;
+    frame::LoadFailedNotice failed_{[this] { findCompany(); }};
 };

@@ -3,6 +3,7 @@
 #include "base/OwnedTimer.h"
 #include "browse/LeiSureSkillTableViewCell.h"
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/PagedList.h"
 #include "frame/ScreenEntries.h"
 #include "frame/ScreenLoad.h"
@@ -78,18 +79,31 @@ void LeisureSkillViewController::touchesBegan(const ui::Touch&) {
 // ---- loads
 
 void LeisureSkillViewController::getData() {
-    keyword_.reset();
-    start_ = 0;
     loads_.restart(
         this, frame::Overlay::Shown,
         [site = subsiteId()] { return ITF_Other().searchSkillByStart(0, kPageSize, site, std::nullopt); },
         [](LeisureSkillViewController& s, std::optional<std::vector<T_Skill>> rows) {
             s.header_->endRefreshing();
-            s.footer_->resetNoMoreData();
-            s.sourceArrayM_ = std::move(rows).value_or(std::vector<T_Skill>{});
-            s.judgementData();
-            s.tableView_->reloadData();
+            s.takeFirstPage(std::move(rows), std::nullopt);
         });
+}
+
+void LeisureSkillViewController::takeFirstPage(std::optional<std::vector<T_Skill>> rows,
+                                               std::optional<std::string> keyword) {
+    if (!rows) {
+        // No reply, or refused: what shows stays (its keyword and paging too); before any page the
+        // list says that it failed, never that there is no skill.
+        if (!answered_) failed_.show(*tableView_, frame::LoadFailedNotice::centredIn(tableView_->bounds()));
+        return;
+    }
+    answered_ = true;
+    failed_.hide();
+    keyword_ = std::move(keyword);
+    start_ = 0;
+    footer_->resetNoMoreData();
+    sourceArrayM_ = std::move(*rows);
+    judgementData();
+    tableView_->reloadData();
 }
 
 void LeisureSkillViewController::pullDown() {
@@ -98,6 +112,12 @@ void LeisureSkillViewController::pullDown() {
 }
 
 void LeisureSkillViewController::loadNextPage() {
+    if (!answered_) {
+        // Nothing shows yet: the first page, not a further one.
+        footer_->endRefreshing();
+        getData();
+        return;
+    }
     if (last_) {
         footer_->endRefreshingWithNoMoreData();
         return;
@@ -128,12 +148,7 @@ void LeisureSkillViewController::searchBarSearchButtonClicked(ui::SearchBar& bar
         [site = subsiteId(), key] { return ITF_Other().searchSkillByStart(0, kPageSize, site, key); },
         [key](LeisureSkillViewController& s, std::optional<std::vector<T_Skill>> rows) {
             s.searchBar_->resignFirstResponder();
-            s.keyword_ = key;
-            s.start_ = 0;
-            s.footer_->resetNoMoreData();
-            s.sourceArrayM_ = std::move(rows).value_or(std::vector<T_Skill>{});
-            s.judgementData();
-            s.tableView_->reloadData();
+            s.takeFirstPage(std::move(rows), key);
         });
 }
 

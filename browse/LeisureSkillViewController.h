@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/NotificationCenter.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "frame/SuperViewController.h"
 #include "records/T_Skill.h"
@@ -50,6 +51,8 @@ class LeisureSkillViewController : public SuperViewController,
     void pullDown();
     void loadNextPage();
     void judgementData();
+    // A first page (of the list, or of a search for `keyword`) taken, or its failure.
+    void takeFirstPage(std::optional<std::vector<T_Skill>> rows, std::optional<std::string> keyword);
     static int subsiteId();
 
     std::shared_ptr<ui::SearchBar> searchBar_;
@@ -63,6 +66,8 @@ class LeisureSkillViewController : public SuperViewController,
     // The keyword of the results shown: none for the whole list.
     std::optional<std::string> keyword_;
     // A first page or a search cancels what was asked for before it.
+    bool answered_ = false;  // a first page has come
+    frame::LoadFailedNotice failed_{[this] { getData(); }};
     frame::Loads loads_;
     base::NotificationCenter::Token reload_;
 };

@@ -5,6 +5,7 @@
 #include "browse/JobDetailViewController.h"
 #include "browse/JobListViewController.h"
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "kits/MapAnnotation.h"
 #include "net/ITF_Apply.h"
@@ -66,8 +67,9 @@ void MapBigViewController::viewCanBeSee() {
          settr = settr_] { return ITF_Apply().mapSearchByLat(lat, lon, jobs, trade, settr, 0); },
         [](MapBigViewController& s, std::optional<std::vector<T_MapJob>> found) {
             s.searching_ = false;
-            // Taken on this thread only, where the list button and the bubbles read it.
-            s.array_ = std::move(found);
+            // No reply, or refused: the jobs shown stay. Taken on this thread only, where the list
+            // button and the bubbles read it.
+            if (found) s.array_ = std::move(found);
             s.showPins();
         });
 }
@@ -137,6 +139,11 @@ void MapBigViewController::annotationViewForBubble(kits::MapView& map, kits::Ann
 void MapBigViewController::listClick() {
     auto stack = myNavigationController();
     if (!stack) return;
+    // Before the search has answered there is no list to show, not an empty one.
+    if (!array_) {
+        InitData::netAlert(frame::kLoadFirstText);
+        return;
+    }
     auto list = ui::make<JobListViewController>();
     list->setDataSource(array_);
     stack->pushAndDisplayViewController(list);

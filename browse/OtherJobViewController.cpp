@@ -5,9 +5,9 @@
 #include "browse/JobDetailViewController.h"
 #include "browse/OtherJobViewCell.h"
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "net/ITF_Company.h"
-#include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
 
@@ -17,11 +17,6 @@ void OtherJobViewController::setCompanyID(int companyID) {
 
 void OtherJobViewController::viewDidLoad() {
     view()->setBackgroundColor(gfx::Color::white());
-    // Until the first page has come, a tap asks for it again; then the rows take the taps.
-    retryTap_ = std::make_shared<ui::TapGestureRecognizer>([weak = ui::weak(this)](ui::GestureRecognizer&) {
-        if (auto self = weak.lock(); self && !self->loaded_) self->firstLoad();
-    });
-    view()->addGestureRecognizer(retryTap_);
 }
 
 void OtherJobViewController::viewCanBeSee() {
@@ -41,11 +36,13 @@ void OtherJobViewController::firstLoad() {
         [id = companyID_, jid = JID_] { return ITF_Company().companyJobListByID(id, jid, 0, kPageSize); },
         [](OtherJobViewController& s, Page page) {
             s.firstLoading_ = false;
-            // No reply or refused: nothing is shown, and the next appearance or a tap asks again.
-            if (!page) return;
+            // No reply or refused: the page says so, and the next appearance or a tap on that asks again.
+            if (!page) {
+                s.failed_.show(*s.view(), frame::LoadFailedNotice::centredIn(s.view()->bounds()));
+                return;
+            }
             s.loaded_ = true;
-            if (s.retryTap_) s.view()->removeGestureRecognizer(s.retryTap_.get());
-            s.retryTap_.reset();
+            s.failed_.hide();
             s.dataSource_ = std::move(*page);
             s.paging_.setNoMore(s.dataSource_.size() != size_t(kPageSize));
             s.drawView();

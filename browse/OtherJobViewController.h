@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "browse/DragEndFooter.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/SuperViewController.h"
 #include "records/T_AddJob.h"
 #include "ui/TableView.h"
 
 namespace ui {
-class GestureRecognizer;
 class Label;
 }  // namespace ui
 
@@ -46,8 +46,9 @@ class OtherJobViewController : public SuperViewController,
     std::vector<T_AddJob> dataSource_;
     std::shared_ptr<ui::TableView> mainTableView_;
     std::shared_ptr<ui::Label> countLabel_;
-    std::shared_ptr<ui::GestureRecognizer> retryTap_;
     bool loaded_ = false;        // the first page has come
     bool firstLoading_ = false;  // the first page is under way
     DragEndFooter paging_;
+    // Until the first page has come, a failed load says so, and a tap on that asks again.
+    frame::LoadFailedNotice failed_{[this] { firstLoad(); }};
 };

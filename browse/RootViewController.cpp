@@ -9,6 +9,7 @@
 #include "browse/JobDetailViewController.h"
 #include "core/InitData.h"
 #include "frame/Carousel.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenEntries.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
@@ -72,29 +73,55 @@ void RootViewController::requestHome(int site, bool withBanner) {
     const uint64_t number = ++homeRequests_;
     frame::load(
         this, frame::Overlay::None, [site] { return ITF_Apply().getIndexfocus(site); },
-        [number, withBanner](RootViewController& s, std::optional<ITF_Apply::Home> home) {
+        [number, site, withBanner](RootViewController& s, std::optional<ITF_Apply::Home> home) {
             if (number != s.homeRequests_) return;  // a later request has started
-            s.takeHome(std::move(home), withBanner);
+            s.takeHome(std::move(home), site, withBanner);
         });
 }
 
-void RootViewController::takeHome(std::optional<ITF_Apply::Home> home, bool withBanner) {
-    sourceDict_ = std::move(home);
-    if (sourceDict_) {
-        arr_ad_ = sourceDict_->ad_list;
-        arr_videoList_ = sourceDict_->video_list;
-        arr_companyList_ = sourceDict_->company_List;
-    } else {
-        arr_ad_.reset();
-        arr_videoList_.clear();
-        arr_companyList_.clear();
+void RootViewController::takeHome(std::optional<ITF_Apply::Home> home, int site, bool withBanner) {
+    if (!home) {
+        // No reply, or refused: the page shown stays, and the site it is of, so that the tab asks for
+        // the chosen site again when it next comes to the top. Before any page, the places keep their
+        // placeholders and the failed notice over them says why; a tap on it asks again.
+        if (!sourceDict_) {
+            showFailed();
+        } else {
+            subsite_id_ = shownSite_;
+        }
+        return;
     }
+    failed_.hide();
+    shownSite_ = site;
+    sourceDict_ = std::move(home);
+    arr_ad_ = sourceDict_->ad_list;
+    arr_videoList_ = sourceDict_->video_list;
+    arr_companyList_ = sourceDict_->company_List;
     // One carousel size for every drawing (640 x 270 scaled to the width), so the page keeps its
     // place whichever way it was drawn: at once, after the first load, or after a branch-site change.
     const double width = InitData::Width();
     const ui::Size size(width, width * 270 / 640);
     if (withBanner) showBanner(float(size.height));
     drawView(size);
+}
+
+void RootViewController::showFailed() {
+    if (!page_) return;
+    ui::View* videos = page_->viewWithTag(10);
+    ui::View* companies = page_->viewWithTag(20);
+    if (!videos || !companies) return;
+    // On a white box of its own: it lies over the edges of both.
+    failed_.show(*page_, frame::LoadFailedNotice::centredIn(videos->frame().unionWith(companies->frame())),
+                 frame::LoadFailedNotice::defaultStyle(),
+                 {.background = ui::Color::white(),
+                  .cornerRadius = 8,
+                  .borderWidth = 1,
+                  .borderColor = ui::Color::rgb(221, 221, 221)});
+}
+
+void RootViewController::retry() {
+    const std::optional<T_Subsite> site = InitData::getSubsite();
+    requestHome(site ? site->s_id : defaultSubsite().s_id, false);
 }
 
 void RootViewController::showBanner(float height) {

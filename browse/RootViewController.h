@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/BMAdScrollView.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/SuperViewController.h"
 #include "gfx/Font.h"
 #include "net/ITF_Apply.h"
@@ -66,11 +67,15 @@ class RootViewController : public SuperViewController,
 
     // Asks for the site's home page; `then` draws it on the main queue unless a later request started.
     void requestHome(int site, bool withBanner);
-    void takeHome(std::optional<ITF_Apply::Home> home, bool withBanner);
+    void takeHome(std::optional<ITF_Apply::Home> home, int site, bool withBanner);
+    // The failed notice over the boxes while no page has come, and its tap.
+    void showFailed();
+    void retry();
     void showBanner(float height);
     void buildBar();
 
     int subsite_id_ = 0;
+    int shownSite_ = 0;          // the site of the page shown
     uint64_t homeRequests_ = 0;  // the number of the latest home request
     std::optional<ITF_Apply::Home> sourceDict_;
     std::optional<std::vector<std::string>> arr_ad_;
@@ -83,4 +88,5 @@ class RootViewController : public SuperViewController,
     std::shared_ptr<ui::Button> leftButton_;
     std::shared_ptr<ui::Button> moreButton_;
     gfx::Font leftFont_ = gfx::Font::system(15);
+    frame::LoadFailedNotice failed_{[this] { retry(); }};
 };

@@ -90,11 +90,14 @@ void ShakeViewController::getDataByLat(double latitude, double longitude) {
     frame::load(
         this, [latitude, longitude] { return ITF_Other().shakeByMap_x(longitude, latitude); },
         [](ShakeViewController& s, std::optional<std::vector<T_AddJob>> jobs) {
+            // No reply, or refused: the alert has said why and the screen stays for the next shake;
+            // only the service's answer opens the list, an empty one too.
+            if (!jobs) return;
             auto stack = s.myNavigationController();
             auto list = ui::ClassRegistry::make("JobListViewController");
             if (!stack || !list) return;
             if (auto* entry = dynamic_cast<frame::JobListEntry*>(list.get()))
-                entry->setDataSource(std::move(jobs).value_or(std::vector<T_AddJob>{}));
+                entry->setDataSource(std::move(*jobs));
             stack->pushAndDisplayViewController(list);
         });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "net/ITF_Other.h"
 #include "ui/Button.h"
@@ -53,10 +54,25 @@ void SubsiteViewController::viewDidLoad() {
 
 void SubsiteViewController::viewCanBeSee() {
     if (auto stack = myNavigationController()) stack->setBarTitle("选择分站");
+    loadSites();
+}
+
+void SubsiteViewController::loadSites() {
     frame::load(
         this, [] { return ITF_Other().getSubSite(); },
         [](SubsiteViewController& s, std::optional<std::vector<T_Subsite>> sites) {
-            s.array_ = std::move(sites).value_or(std::vector<T_Subsite>{});
+            if (!sites) {
+                // No reply, or refused: the sites shown stay; before any, the screen says that the
+                // load failed (not that there is no site), and a tap asks again.
+                if (s.array_.empty()) {
+                    const double top = 80;
+                    s.failed_.show(*s.view(), frame::LoadFailedNotice::centredIn(ui::Rect(
+                                                  0, top, InitData::Width(), InitData::Height() - top)));
+                }
+                return;
+            }
+            s.failed_.hide();
+            s.array_ = std::move(*sites);
             s.showList();
         });
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/LoadFailedNotice.h"
 #include "frame/Locating.h"
 #include "frame/SuperViewController.h"
 #include "kits/GeoCodeSearch.h"
@@ -17,9 +18,9 @@ class Label;
 class ScrollView;
 }  // namespace ui
 
-// "选择分站": the service's branch sites, loaded each time the screen comes to the top. A tap on a
-// site, or locating the phone and finding the site named after its province, stores the site and goes
-// back one screen.
+// "选择分站": the service's branch sites, loaded each time the screen comes to the top (a load that
+// brings none keeps the sites shown; before any, the failed notice). A tap on a site, or locating the
+// phone and finding the site named after its province, stores the site and goes back one screen.
 class SubsiteViewController : public SuperViewController,
                               public kits::LocationServiceDelegate,
                               public kits::GeoCodeSearchDelegate {
@@ -43,6 +44,7 @@ class SubsiteViewController : public SuperViewController,
     // A row's tap.
     void selectedThis(ui::GestureRecognizer& tap);
 
+    void loadSites();
     void showList();
     void choose(const T_Subsite& site);
     // A locating that found no place: the overlay goes and the location row says so.
@@ -54,4 +56,5 @@ class SubsiteViewController : public SuperViewController,
     std::shared_ptr<ui::Label> locLabel_;
     std::shared_ptr<ui::ScrollView> scroll_;
     frame::Locating locating_;
+    frame::LoadFailedNotice failed_{[this] { loadSites(); }};
 };

@@ -249,10 +249,22 @@ bool CompanyCenterViewController::isTop() const {
 void CompanyCenterViewController::summaryArrived(std::optional<T_CompanyCenter> summary) {
     if (!onStack()) return;  // the centre was closed meanwhile
     if (!summary) {
-        // After a failure the screen keeps what it showed; before any summary it shows the blank state.
-        if (!companyCenter_) show(T_CompanyCenter{});
+        // After a failure the screen keeps what it showed. Before any summary it shows no sample
+        // facts and no counters, and the phone row says that the load failed (not that the phone is
+        // unverified); a tap on it loads again.
+        if (!companyCenter_) {
+            show(T_CompanyCenter{});
+            phoneLabel_->setText("");
+            if (ui::View* row = phoneLabel_->superview()) {
+                const ui::Rect at = phoneLabel_->frame();
+                constexpr double kWidth = 180;
+                failed_.show(*row, ui::Rect(at.maxX() - kWidth, 0, kWidth, row->bounds().height()),
+                             {gfx::Font::system(13), gfx::Color::rgb(228, 48, 40), gfx::TextAlign::Right});
+            }
+        }
         return;
     }
+    failed_.hide();
     companyCenter_ = std::move(summary);
     if (companyCenter_->profile == 0) {
         // Only the centre on top gives its place to the profile form; under another screen the next

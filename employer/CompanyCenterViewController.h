@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "frame/CutImageViewController.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/SuperViewController.h"
 #include "records/T_CompanyCenter.h"
 
@@ -18,7 +19,8 @@ class View;
 // name with its edit button and four facts; three menu buttons (publish a job, manage jobs, search
 // resumes); seven rows tagged 1 to 7: the four resume lists with their counters, phone verification
 // with its state, password change and logout. The summary is loaded each time the screen comes to
-// the top; a company without a profile is sent to the profile form.
+// the top (a load that brings none keeps what shows; before any, the phone row says the load
+// failed); a company without a profile is sent to the profile form.
 class CompanyCenterViewController : public SuperViewController, public cutImageDelegate {
   public:
     enum Menu { PublishMenu = 1, ManageMenu = 2, SearchMenu = 3 };
@@ -65,4 +67,6 @@ class CompanyCenterViewController : public SuperViewController, public cutImageD
     std::array<std::shared_ptr<ui::View>, 7> rows_;
     std::array<std::shared_ptr<ui::View>, 7> lines_;
     std::array<std::shared_ptr<ui::View>, 2> bands_;
+    // The phone row's notice while no summary has come.
+    frame::LoadFailedNotice failed_{[this] { getCompanyCenterInfo(); }};
 };

@@ -19,6 +19,17 @@ ListCore::~ListCore() {
     if (emptyView) emptyView->removeFromSuperview();
 }
 
+void ListCore::showFailed(bool shown) {
+    if (!shown) {
+        failed.hide();
+        return;
+    }
+    const auto shownTable = table.lock();
+    if (!shownTable) return;
+    // Inside the table, so a drag that starts on it still pulls the list.
+    failed.show(*shownTable, LoadFailedNotice::centredIn(shownTable->bounds()));
+}
+
 void ListCore::showEmpty(bool empty) {
     if (!empty) {
         if (emptyView) emptyView->removeFromSuperview();

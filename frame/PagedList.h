@@ -8,6 +8,7 @@
 #include "base/OwnedTimer.h"
 #include "base/Queue.h"
 #include "frame/ListRefreshView.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "ui/TableView.h"
 
@@ -30,7 +31,8 @@ enum class ListState {
     LoadingNext,   // a further page is under way
     Shown,         // rows show
     Empty,         // the first page came back with no rows: the empty picture shows over the table
-    Failed,        // the first page failed (no reply, refused): the table stays, a pull retries
+    Failed,        // no page has come (no reply, refused): the failed notice shows over the table, and
+                   // a tap on it or a pull asks again
 };
 
 // The picture an empty list shows: "nodata.png", 138 × 93 points, centred in the content area.
@@ -39,13 +41,16 @@ std::shared_ptr<ui::View> noDataView();
 namespace detail {
 // The parts of a paged list that do not depend on its row type.
 struct ListCore {
+    explicit ListCore(std::function<void()> retry) : failed(std::move(retry)) {}
     ~ListCore();
     std::weak_ptr<ui::TableView> table;
     std::weak_ptr<ListRefreshView> header, footer;
     std::function<std::shared_ptr<ui::View>()> makeEmptyView = noDataView;
     std::shared_ptr<ui::View> emptyView;
     std::weak_ptr<ui::View> overlayOn;
+    LoadFailedNotice failed;
     void showEmpty(bool empty);
+    void showFailed(bool shown);
 };
 }  // namespace detail
 
@@ -55,10 +60,12 @@ struct ListCore {
 // new fetch (a filter change) cancels what was asked for before it: such a page is dropped when it
 // arrives.
 //
-// After any failure the table and its refresh views stay, so a pull retries: a failed first page
-// leaves the list Failed with its table; a failed further page leaves the rows and the next start as
-// they were. A first page with no rows shows the empty picture over the table (one at most), and the
-// next page with rows takes it away.
+// After any failure the table and its refresh views stay, so a pull retries, and what shows stays: a
+// failed reload keeps the rows (or the empty list the service gave) and the state they had; a failed
+// further page leaves the rows and the next start as they were. Only a list that has shown nothing yet
+// is left Failed: the failed notice (LoadFailedNotice) shows over its table, and a tap on it asks again.
+// A missing reply never shows as an empty list. A first page with no rows shows the empty picture
+// over the table (one at most), and the next page with rows takes it away.
 //
 // Two facts that different lists call "last" are told apart: endOfData() says that no further page
 // is asked for (the newest page came back with fewer rows than asked); lastPageWasFull() says that
@@ -82,7 +89,11 @@ class PagedList {
     using Fetch = std::function<Page(PageQuery)>;
 
     PagedList(int pageSize, PageStart start, Fetch fetch)
-        : pageSize_(pageSize > 0 ? pageSize : 1), start_(start), fetch_(std::move(fetch)) {}
+        : pageSize_(pageSize > 0 ? pageSize : 1),
+          start_(start),
+          fetch_(std::move(fetch)),
+          // The notice goes with the core, which goes with this list: its tap never outlives it.
+          core_(std::make_shared<detail::ListCore>([this] { reload(); })) {}
     PagedList(const PagedList&) = delete;
     PagedList& operator=(const PagedList&) = delete;
     ~PagedList() = default;
@@ -172,8 +183,11 @@ class PagedList {
         const auto footer = core_->footer.lock();
         if (header) header->endRefreshing();
         if (!page) {
-            // Failed: everything stays as it was, so a pull asks again.
-            state_ = rows_.empty() ? ListState::Failed : ListState::Shown;
+            // Failed: everything stays as it was, so a pull asks again. Before any page came, the
+            // list says that it failed, never that it is empty.
+            const bool shownBefore = answered_ == ListState::Shown || answered_ == ListState::Empty;
+            state_ = shownBefore ? answered_ : ListState::Failed;
+            core_->showFailed(!shownBefore);
             if (footer) footer->endRefreshing();
             changed();
             return;
@@ -190,6 +204,8 @@ class PagedList {
         endOfData_ = got < pageSize_;
         lastPageWasFull_ = got == pageSize_;
         state_ = rows_.empty() ? ListState::Empty : ListState::Shown;
+        answered_ = state_;
+        core_->showFailed(false);
         core_->showEmpty(state_ == ListState::Empty);
         // The table shows the new rows before the footer hears of them: a footer that moves the
         // table's inset lays the rows out, asking for each row it shows by index.
@@ -214,10 +230,11 @@ class PagedList {
     std::function<void()> onChange_;
     std::vector<Row> rows_;
     ListState state_ = ListState::Idle;
+    ListState answered_ = ListState::Idle;  // the state the last page that came left
     int pages_ = 0;
     bool endOfData_ = false;
     bool lastPageWasFull_ = false;
-    std::shared_ptr<detail::ListCore> core_ = std::make_shared<detail::ListCore>();
+    std::shared_ptr<detail::ListCore> core_;
     std::optional<double> nextPageDelay_;
     base::DelayedCall pendingNext_;  // cancelled with the list
     Loads loads_;                    // cancelled with the list

@@ -4,7 +4,6 @@
 
 #include "frame/ScreenLoad.h"
 #include "net/T_Interface.h"
-#include "ui/GestureRecognizer.h"
 #include "ui/Make.h"
 
 Preview1ViewController::Preview1ViewController() : Preview1ViewController(ResumeSheet::Layout::Person) {}
@@ -59,20 +58,17 @@ void Preview1ViewController::retry() {
 }
 
 void Preview1ViewController::listenForRetry(bool on) {
-    if (on && !retryTap_) {
-        // A tap on a screen left blank by a failed load asks again.
-        retryTap_ = std::make_shared<ui::TapGestureRecognizer>();
-        retryTap_->addTarget(ui::shared(this), &Preview1ViewController::retry);
-        view()->addGestureRecognizer(retryTap_);
-    } else if (!on && retryTap_) {
-        view()->removeGestureRecognizer(retryTap_.get());
-        retryTap_.reset();
+    // A screen left blank by a failed load says so, and a tap on that asks again.
+    if (on) {
+        notice_.show(*view(), frame::LoadFailedNotice::centredIn(view()->bounds()));
+    } else {
+        notice_.hide();
     }
 }
 
 void Preview1ViewController::show(std::optional<T_ResumeTotal> resume) {
     if (!resume) {
-        // The request has alerted; nothing is drawn until a tap loads again.
+        // The request has alerted; nothing is drawn but the notice, until a tap on it loads again.
         sheet_->clear();
         failed_ = true;
         listenForRetry(true);

@@ -3,18 +3,16 @@
 #include <optional>
 #include <string>
 
+#include "frame/LoadFailedNotice.h"
 #include "frame/ResumeSheet.h"
 #include "frame/ScreenEntries.h"
 #include "frame/SuperViewController.h"
 #include "records/T_ResumeTotal.h"
 
-namespace ui {
-class GestureRecognizer;
-}
-
 // A person's preview of one resume, read-only, as others see it: the video resume when there is one,
 // the personal block and every section. Given the resume after the push, it loads it once under the
-// loading overlay; a failed load leaves the screen blank and a tap on it loads again. The bar title
+// loading overlay; a failed load leaves the screen blank but for the failed notice, and a tap on that
+// loads again. The bar title
 // comes from the opener and is handed to the stack.
 class Preview1ViewController : public SuperViewController, public frame::ResumeShowEntry {
   public:
@@ -44,5 +42,5 @@ class Preview1ViewController : public SuperViewController, public frame::ResumeS
     int pid_ = 0;
     bool loading_ = false;
     bool failed_ = false;
-    std::shared_ptr<ui::GestureRecognizer> retryTap_;
+    frame::LoadFailedNotice notice_{[this] { retry(); }};
 };

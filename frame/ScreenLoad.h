@@ -118,7 +118,8 @@ void load(Screen* screen, Request request, Apply apply) {
 //                                                                  f.scale, 0, f.key);
 //           },
 //           [](CompanyListViewController& s, std::optional<std::vector<T_CompanyList>> rows) {
-//               s.sourceArrayM_ = std::move(rows).value_or(std::vector<T_CompanyList>{});
+//               if (!rows) return;  // no reply is no empty list: what shows stays (LoadFailedNotice)
+//               s.sourceArrayM_ = std::move(*rows);
 //               s.view_->setSourceArr(s.sourceArrayM_);
 //               s.view_->tableView()->reloadData();
 //           });

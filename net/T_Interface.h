@@ -145,9 +145,11 @@ class T_Interface : public Request {
 
     // ---- Resume list
     // The member's own resumes with their counters; none when the status is 0 or there are no rows
-    // (silent).
+    // (silent). `outcome`, when given, tells a list the service gave without rows (done) from a
+    // refusal and from a missing reply.
     std::optional<std::vector<T_ResumeList>> personalResumeListByUsername(const std::string& username,
-                                                                          const std::string& password);
+                                                                          const std::string& password,
+                                                                          Outcome* outcome = nullptr);
     // Renews a resume's refresh time. Done only on status 1; any other status is a refusal carrying
     // the service's message (for the caller to show); no reply after the transport's alert.
     Outcome resumeRefreshByUsername(const std::string& username, const std::string& userpwd, int pid);
@@ -159,10 +161,11 @@ class T_Interface : public Request {
     bool resumeDeleteByUsername(const std::string& username, const std::string& userpwd, int pid);
     // The company names a resume is hidden from. No entry lists them (none when there are none); an
     // entry with a keyword and no id adds it; any other entry deletes the stored entry of its id.
-    // Adding and deleting give an empty list when done. None on status 0 (silent).
+    // Adding and deleting give an empty list when done. None on status 0 (silent). `outcome`, when
+    // given, tells a list the service gave without rows (done) from a refusal and a missing reply.
     std::optional<std::vector<T_ShieldCompany>> resumeShieldCompanyByUsername(
         const std::string& username, const std::string& userpwd, int pid,
-        const std::optional<T_ShieldCompany>& entry);
+        const std::optional<T_ShieldCompany>& entry, Outcome* outcome = nullptr);
 
     // ---- Person lists
     // Pages of the person's lists: `start` rows already held, `row` rows asked for. An empty list for

@@ -4,8 +4,9 @@
 #include "records/Record.h"
 
 std::optional<std::vector<T_ResumeList>> T_Interface::personalResumeListByUsername(
-    const std::string& username, const std::string& password) {
+    const std::string& username, const std::string& password, Outcome* outcome) {
     auto reply = post(Form("resume_list").add("username", username).add("userpwd", password));
+    if (outcome) *outcome = Outcome::of(reply, Reply::Test::StatusNotZero);
     if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent) || !reply.hasRows())
         return std::nullopt;
     return reply.rows(T_ResumeList::fields());
@@ -42,7 +43,7 @@ bool T_Interface::resumeDeleteByUsername(const std::string& username, const std:
 
 std::optional<std::vector<T_ShieldCompany>> T_Interface::resumeShieldCompanyByUsername(
     const std::string& username, const std::string& userpwd, int pid,
-    const std::optional<T_ShieldCompany>& entry) {
+    const std::optional<T_ShieldCompany>& entry, Outcome* outcome) {
     Form form("shield_company");
     form.add("username", username).add("userpwd", userpwd).add("pid", pid);
     if (!entry) {
@@ -53,6 +54,7 @@ std::optional<std::vector<T_ShieldCompany>> T_Interface::resumeShieldCompanyByUs
         form.add("act", "delete").add("sid", entry->ID);
     }
     auto reply = post(form);
+    if (outcome) *outcome = Outcome::of(reply, Reply::Test::StatusNotZero);
     if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent)) return std::nullopt;
     if (entry) return std::vector<T_ShieldCompany>{};
     if (!reply.hasRows()) return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include "base/OwnedTimer.h"
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/MainThreadRequest.h"
@@ -229,8 +230,11 @@ void EducationArrayViewController::nextPage(Listed listed) {
     if (!listed.outcome) {
         failed_ = true;
         alertRefusal(listed.outcome);
+        // The entries shown stay; before any, the screen says that the load failed.
+        if (!array_) notice_.show(*view(), frame::LoadFailedNotice::centredIn(view()->bounds()));
         return;
     }
+    notice_.hide();
     array_ = std::move(listed.entries);
     if (!array_->empty()) {
         formForEmpty_ = false;
@@ -354,6 +358,11 @@ void EducationArrayViewController::didSelectRow(ui::TableView&, const ui::IndexP
 void EducationArrayViewController::pushForm(const std::optional<Entry>& entry) {
     auto stack = myNavigationController();
     if (!stack) return;
+    // The skills' limit counts the entries the service gave: without its list there is nothing to count.
+    if (type_ == 3 && !entry && !array_) {
+        InitData::netAlert(frame::kLoadFirstText);
+        return;
+    }
     if (type_ == 3) {
         stack->setRightBtn({});
         if (!entry && array_ && array_->size() >= kMaxSkills) {

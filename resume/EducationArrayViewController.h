@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/CustomAlertView.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenEntries.h"
 #include "frame/SuperViewController.h"
 #include "records/T_Education.h"
@@ -97,4 +98,5 @@ class EducationArrayViewController : public SuperViewController,
     std::shared_ptr<ui::View> holdHintView_;
     std::shared_ptr<ui::View> selectBack_;
     std::shared_ptr<CustomAlertView> alert_;
+    frame::LoadFailedNotice notice_{[this] { getArray(); }};
 };

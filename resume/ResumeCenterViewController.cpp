@@ -6,6 +6,7 @@
 #include "base/Clock.h"
 #include "base/Queue.h"
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenEntries.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
@@ -30,8 +31,7 @@ std::string privacyText(int display) {
 // ---- loading and building
 
 void ResumeCenterViewController::viewCanBeSee() {
-    array_.clear();
-    shown_.clear();
+    // What shows stays until the list comes again.
     drawView();
     if (auto stack = myNavigationController()) {
         stack->setBarTitle("简历中心");
@@ -55,14 +55,28 @@ void ResumeCenterViewController::drawView() {
     loads_.restart(
         this, frame::Overlay::Shown,
         [username = user.username, password = user.userpwd] {
-            return T_Interface().personalResumeListByUsername(username, password);
+            Outcome outcome;
+            auto list = T_Interface().personalResumeListByUsername(username, password, &outcome);
+            return std::make_pair(std::move(list), outcome.kind);
         },
-        [](ResumeCenterViewController& s, std::optional<std::vector<T_ResumeList>> list) {
-            s.listArrived(std::move(list));
+        [](ResumeCenterViewController& s,
+           std::pair<std::optional<std::vector<T_ResumeList>>, Outcome::Kind> got) {
+            s.listArrived(std::move(got.first), got.second);
         });
 }
 
-void ResumeCenterViewController::listArrived(std::optional<std::vector<T_ResumeList>> list) {
+void ResumeCenterViewController::listArrived(std::optional<std::vector<T_ResumeList>> list,
+                                             Outcome::Kind outcome) {
+    if (!list && outcome != Outcome::Done) {
+        // No reply, or refused: the cards (or the empty state) the service gave last stay; before any
+        // list the screen says that it failed, never that there is no resume.
+        if (!known_) {
+            destroySubviews();
+            failed_.show(*view(), frame::LoadFailedNotice::centredIn(view()->bounds()));
+        }
+        return;
+    }
+    known_ = true;
     array_.clear();
     shown_.clear();
     if (list && !list->empty()) {
@@ -101,6 +115,7 @@ void ResumeCenterViewController::mainView() {
 }
 
 void ResumeCenterViewController::destroySubviews() {
+    failed_.hide();
     // Everything the screen drew; the shared loading overlay stays where it is.
     const auto overlay = InitData::loadingView();
     const auto subviews = view()->subviews();
@@ -210,6 +225,11 @@ void ResumeCenterViewController::scrollViewDidEndDragging(ui::ScrollView& scroll
 // ---- actions
 
 void ResumeCenterViewController::createClicked() {
+    // The limit counts the resumes the service gave: without its list there is nothing to count.
+    if (!known_) {
+        InitData::netAlert(frame::kLoadFirstText);
+        return;
+    }
     if (array_.size() > 2) {
         InitData::netAlert("最多可以创建3份简历！");
         return;

@@ -8,6 +8,7 @@
 
 #include "frame/CustomAlertView.h"
 #include "frame/CutImageViewController.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "frame/SuperViewController.h"
 #include "net/Outcome.h"
@@ -23,8 +24,9 @@ class PageControl;
 
 // The person's resumes, one full-page card each, in a paged scroll view that wraps around at both
 // ends: page 0 repeats the last resume and page n + 1 the first, and coming to rest on either jumps
-// to the card it repeats. Every time the screen comes to the top it loads the list again. The cards'
-// actions all work on the resume shown (`currentPage`); without resumes the screen invites the
+// to the card it repeats. Every time the screen comes to the top it loads the list again; a load that
+// brings no list keeps the cards shown (before any list, the failed notice). The cards' actions all
+// work on the resume shown (`currentPage`); when the service has no resume, the screen invites the
 // person to create one. At most three resumes; the last one cannot be deleted.
 class ResumeCenterViewController : public SuperViewController,
                                    public ui::ScrollViewDelegate,
@@ -59,7 +61,8 @@ class ResumeCenterViewController : public SuperViewController,
         std::string privacy;
     };
     void drawView();
-    void listArrived(std::optional<std::vector<T_ResumeList>> list);
+    // The list and how its request went: no list and done is the service's empty list.
+    void listArrived(std::optional<std::vector<T_ResumeList>> list, Outcome::Kind outcome);
     void mainView();
     void destroySubviews();
     void addScrollView();
@@ -88,5 +91,9 @@ class ResumeCenterViewController : public SuperViewController,
     std::weak_ptr<ui::Button> imgBut_;
     std::weak_ptr<ui::View> refreshBox_;
     int customSign_ = -1;
+    // Whether the service has given the list (with rows or without) since the screen was made: until
+    // then a failed load shows the failed notice and "创建" cannot count.
+    bool known_ = false;
+    frame::LoadFailedNotice failed_{[this] { drawView(); }};
     frame::Loads loads_;
 };

@@ -13,6 +13,7 @@
 #include "browse/JobDetailViewController.h"
 #include "employer/Preview2ViewController.h"
 #include "frame/CollectionTableViewCell.h"
+#include "frame/LoadFailedNotice.h"
 #include "support/CentreFixture.h"
 #include "support/StackReading.h"
 #include "ui/ImageView.h"
@@ -198,29 +199,35 @@ TEST_F(RecordListTest, PagesStartAtTheRecordsHeldAndComeTwoSecondsAfterThePull) 
     }
 }
 
+// Only the service's empty list shows the picture; a first page that did not come says that it failed.
 TEST_F(RecordListTest, EmptyOrFailedFirstPageKeepsTheListAndAPullDownFillsIt) {
     struct Case {
         const char* what;
         Service first;
+        bool picture;  // else the failed notice
     };
-    for (const Case& c : {Case{"empty", page(3, 1, 0)}, Case{"refused", Service::status(0, nullptr, "出错")},
-                          Case{"no reply", Service::noReply()}}) {
+    for (const Case& c :
+         {Case{"empty", page(3, 1, 0), true}, Case{"refused", Service::status(0, nullptr, "出错"), false},
+          Case{"no reply", Service::noReply(), false}}) {
         SCOPED_TRACE(c.what);
         service.on("favorites", c.first);
         auto list = openList(3);
         if (alert()) answerAlert("确定");
-        ASSERT_NE(testsupport::findImageIn("nodata.png", list->view().get()), nullptr);
+        EXPECT_EQ(testsupport::findImageIn("nodata.png", list->view().get()) != nullptr, c.picture);
+        EXPECT_EQ(shows(frame::kLoadFailedText, list->view().get()), !c.picture);
         EXPECT_TRUE(list->mainTableView()->isVisibleOnScreen());
-        pullToReload(*list);  // still nothing: still one picture
+        pullToReload(*list);  // still nothing: still one picture, or the notice
         if (alert()) answerAlert("确定");
         int pictures = 0;
         for (const auto& v : list->view()->subviews()) pictures += v->className() == "ImageView";
-        EXPECT_EQ(pictures, 1);
+        EXPECT_EQ(pictures, c.picture ? 1 : 0);
+        EXPECT_EQ(shows(frame::kLoadFailedText, list->view().get()), !c.picture);
 
         service.on("favorites", page(3, 1, 2));
         pullToReload(*list);
         EXPECT_EQ(list->list().rows().size(), 2u);
         EXPECT_EQ(testsupport::findImageIn("nodata.png", list->view().get()), nullptr);
+        EXPECT_FALSE(shows(frame::kLoadFailedText, list->view().get()));
         EXPECT_TRUE(shows("职位2", list->view().get()));
         stack->dismissViewController();
         settle();

@@ -8,6 +8,7 @@
 #include "account/ShieldingViewController.h"
 #include "base/Json.h"
 #include "frame/CustomAlertView.h"
+#include "frame/LoadFailedNotice.h"
 #include "support/CentreFixture.h"
 #include "support/StackReading.h"
 #include "ui/GestureRecognizer.h"
@@ -164,6 +165,46 @@ TEST_F(ShieldingTest, AddSendsTheKeywordThenReadsTheListWhateverItGave) {
         TearDown();
         SetUp();
     }
+}
+
+// A list that did not come is no empty list: the screen says that the load failed, "添加" cannot count
+// to the limit until a tap on the notice has brought the list; a list read again after an added
+// keyword that does not come keeps the keywords shown.
+TEST_F(ShieldingTest, AListThatDidNotComeIsNoEmptyList) {
+    for (const Service& failed : {Service::noReply(), Service::status(0, nullptr, "出错了")}) {
+        service.on("shield_company", "get", failed);
+        auto screen = openScreen();
+        dismissAlert();
+        EXPECT_EQ(table(*screen), nullptr);
+        EXPECT_TRUE(shows(frame::kLoadFailedText, screen->view().get()));
+        const size_t add = mark();
+        ASSERT_TRUE(tapRightButton());
+        EXPECT_EQ(alertMessage(), frame::kLoadFirstText);
+        dismissAlert();
+        EXPECT_EQ(typing(*screen), nullptr);
+        EXPECT_TRUE(receivedSince(add).empty());
+
+        service.on("shield_company", "get", keywords(5));
+        ASSERT_TRUE(tap(frame::kLoadFailedText));
+        EXPECT_EQ(keywordsShown(*screen), 5);
+        EXPECT_FALSE(shows(frame::kLoadFailedText, screen->view().get()));
+        ASSERT_TRUE(tapRightButton());
+        EXPECT_EQ(alertMessage(), "已经添加了5个屏蔽字段");
+        dismissAlert();
+    }
+
+    service.on("shield_company", "get", keywords(1));
+    service.on("shield_company", "add", Service::status(1));
+    auto screen = openScreen();
+    ASSERT_TRUE(tapRightButton());
+    ASSERT_NE(typing(*screen), nullptr);
+    tap(typing(*screen));
+    type("凯瓦罗");
+    service.on("shield_company", "get", Service::noReply());
+    ASSERT_TRUE(tapRightButton());
+    dismissAlert();
+    EXPECT_EQ(keywordsShown(*screen), 1);
+    EXPECT_FALSE(shows(frame::kLoadFailedText, screen->view().get()));
 }
 
 TEST_F(ShieldingTest, HeldRowAsksOnceAndDeletesOnlyWhenConfirmed) {

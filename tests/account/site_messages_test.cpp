@@ -10,6 +10,7 @@
 #include "account/MessageViewController.h"
 #include "base/Json.h"
 #include "frame/KSRefreshView.h"
+#include "frame/LoadFailedNotice.h"
 #include "gfx/Image.h"
 #include "support/CentreFixture.h"
 #include "support/Drawn.h"
@@ -132,17 +133,36 @@ TEST_F(SiteMessagesTest, PagesOfEightFromTheMessagesHeldAndAReloadOnEveryReturn)
     EXPECT_EQ(rightButton(), "清空");
 }
 
+// The picture says that the service has no message; a first load that did not come says that it
+// failed instead, and one that fails later keeps the messages shown.
 TEST_F(SiteMessagesTest, NoMessagesShowThePictureAndAPullDownOrAReturnReloads) {
-    for (const Service& first : {messages({}), Service::noReply()}) {
-        service.on("pms", "get", first);
+    struct Case {
+        const char* what;
+        Service first;
+        bool picture;  // else the failed notice
+    };
+    for (const Case& c : {Case{"none", messages({}), true}, Case{"no reply", Service::noReply(), false}}) {
+        SCOPED_TRACE(c.what);
+        service.on("pms", "get", c.first);
         auto list = openList();
         if (alert()) answerAlert("确定");
-        ASSERT_NE(noMessagePicture(*list), nullptr);
+        EXPECT_EQ(noMessagePicture(*list) != nullptr, c.picture);
+        EXPECT_EQ(shows(frame::kLoadFailedText, list->view().get()), !c.picture);
         EXPECT_TRUE(table(*list).isVisibleOnScreen());
         service.on("pms", "get", messages({4}));
         pullToReload(*list);
         EXPECT_EQ(noMessagePicture(*list), nullptr);
+        EXPECT_FALSE(shows(frame::kLoadFailedText, list->view().get()));
         EXPECT_TRUE(shows("消息4", list->view().get()));
+
+        service.on("pms", "get", Service::noReply());
+        stack->pushAndDisplayViewController(ui::make<ScreenStub>());
+        stack->dismissViewController();
+        settle();
+        if (alert()) answerAlert("确定");
+        EXPECT_TRUE(shows("消息4", list->view().get()));
+        EXPECT_EQ(noMessagePicture(*list), nullptr);
+        EXPECT_FALSE(shows(frame::kLoadFailedText, list->view().get()));
 
         service.on("pms", "get", messages({}));
         stack->pushAndDisplayViewController(ui::make<ScreenStub>());

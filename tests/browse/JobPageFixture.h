@@ -7,6 +7,7 @@
 #include "browse/DetailJobViewController.h"
 #include "browse/JobDetailViewController.h"
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "records/T_User.h"
 #include "support/ViewFinder.h"
 #include "ui/Button.h"
@@ -124,12 +125,12 @@ class JobPageFixture : public JobsFixture {
     static ui::ScrollView* content(ui::ViewController& page) {
         return testsupport::findIn<ui::ScrollView>(page.view().get());
     }
-    // The untitled button over the whole page that a failed load leaves; nullptr when none is there.
+    // The notice a failed load leaves on the page, saying so ("加载失败，点击重新加载"); nullptr when
+    // none is there.
     static ui::Button* retryCover(ui::ViewController& page) {
         for (const auto& v : page.view()->subviews()) {
             auto* button = dynamic_cast<ui::Button*>(v.get());
-            if (button && !button->isHidden() && button->currentTitle().empty() &&
-                button->frame() == page.view()->bounds())
+            if (button && !button->isHidden() && button->currentTitle() == frame::kLoadFailedText)
                 return button;
         }
         return nullptr;

@@ -5,6 +5,7 @@
 #include "SpareFixture.h"
 #include "browse/SubsiteViewController.h"
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "kits/LocationSimulator.h"
 #include "support/StackReading.h"
 #include "ui/Button.h"
@@ -63,17 +64,37 @@ TEST_F(BranchSiteTest, ATapStoresExactlyTheTappedSiteAndGoesBack) {
     EXPECT_TRUE(stack->returnBut()->isHidden());
 }
 
+// An empty list shows no rows; a list that did not come says that the load failed, and a tap on
+// that asks again. Neither stores a site.
 TEST_F(BranchSiteTest, AFailedOrEmptyListShowsNoRowsAndStoresNothing) {
-    for (const auto& reply :
-         {Service::status(0, nullptr, "出错了"), Service::status(1, base::Json::array())}) {
+    struct Case {
+        const char* what;
+        Service reply;
+        bool failed;
+    };
+    for (const Case& c : {Case{"refused", Service::status(0, nullptr, "出错了"), true},
+                          Case{"no reply", Service::noReply(), true},
+                          Case{"empty", Service::status(1, base::Json::array()), false}}) {
+        SCOPED_TRACE(c.what);
         InitData::setSubsite(T_Subsite{.s_id = 1, .s_sitename = "本站"});
-        service.on("subsite_district", reply);
+        service.on("subsite_district", c.reply);
         newStack();
         auto chooser = open(ui::make<SubsiteViewController>());
         dismissAlert();
-        EXPECT_EQ(list(*chooser)->frame().height(), 0);  // no site rows
+        if (c.failed) {
+            EXPECT_EQ(list(*chooser), nullptr);
+        } else {
+            EXPECT_EQ(list(*chooser)->frame().height(), 0);  // no site rows
+        }
+        EXPECT_EQ(shows(frame::kLoadFailedText, chooser->view().get()), c.failed);
         EXPECT_TRUE(chooser->view()->isUserInteractionEnabled());
         EXPECT_EQ(InitData::getSubsite()->s_id, 1);
+        if (!c.failed) continue;
+        service.on("subsite_district", Service::status(1, sites({{4, "北京"}, {9, "上海"}})));
+        ASSERT_TRUE(tap(frame::kLoadFailedText));
+        ASSERT_NE(list(*chooser), nullptr);
+        EXPECT_TRUE(shows("上海", chooser->view().get()));
+        EXPECT_FALSE(shows(frame::kLoadFailedText, chooser->view().get()));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "browse/CompanyListView.h"
 #include "browse/CompanyListViewController.h"
 #include "browse/SearchCompanyViewController.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenEntries.h"
 #include "kits/RefreshViews.h"
 #include "net/ITF_Other.h"
@@ -136,19 +137,30 @@ TEST_F(CompanyListTest, AnEmptyFurtherPageEndsThePagingUntilAPullDown) {
     EXPECT_EQ(rows(*list), 20u);
 }
 
+// The empty picture only for the service's empty list; a first page that did not come says so.
 TEST_F(CompanyListTest, AnEmptyOrFailedFirstPageKeepsTheListSoAPullDownReloadsIt) {
-    for (const auto& reply : {companies(0), Service::status(0, nullptr, "出错了")}) {
+    struct Case {
+        const char* what;
+        Service reply;
+        bool picture;  // else the failed notice
+    };
+    for (const Case& c :
+         {Case{"empty", companies(0), true}, Case{"refused", Service::status(0, nullptr, "出错了"), false},
+          Case{"no reply", Service::noReply(), false}}) {
+        SCOPED_TRACE(c.what);
         ITF_Other::resetCompanyListThrottle();
-        service.on("company_list", reply);
+        service.on("company_list", c.reply);
         auto list = open(ui::make<CompanyListViewController>());
         dismissAlert();
-        ASSERT_TRUE(pictureShows(*list->view()));
-        EXPECT_FALSE(picture(*list->view())->isUserInteractionEnabled());
+        ASSERT_EQ(pictureShows(*list->view()), c.picture);
+        if (c.picture) EXPECT_FALSE(picture(*list->view())->isUserInteractionEnabled());
+        EXPECT_EQ(shows(frame::kLoadFailedText, list->view().get()), !c.picture);
         EXPECT_EQ(one<CompanyListView>(list->view().get())->superview(), list->view().get());
         service.on("company_list", companies(4));
         pullToReload(table(*list));
         EXPECT_EQ(rows(*list), 4u);
         EXPECT_FALSE(pictureShows(*list->view()));
+        EXPECT_FALSE(shows(frame::kLoadFailedText, list->view().get()));
         newStack();
     }
 }

@@ -125,7 +125,7 @@ TEST_F(CompanyPageTest, CompanyIsFoundFromWhatThePageWasGiven) {
 }
 
 TEST_F(CompanyPageTest, FailedLookupsKeepThePageAndTryAgain) {
-    // The job behind a page opened with a job alone fails: blank, and a tap tries again.
+    // The job behind a page opened with a job alone fails: the page says so, and a tap tries again.
     service.on("jobs_show", Service::status(0, nullptr, "职位不存在"));
     size_t from = mark();
     auto page = openCompany(0, 9);

@@ -354,15 +354,16 @@ TEST_F(FilterMenuTest, TheOpenMenuCoversTheListBehindWhereverTheListMoves) {
 }
 
 // A choice whose reload fails shows the empty list, not the rows of the filter before.
-TEST_F(FilterMenuTest, AFailedReloadAfterAChoiceShowsTheEmptyList) {
+// A choice whose list did not come keeps the rows shown: no reply is no "no job".
+TEST_F(FilterMenuTest, AFailedReloadAfterAChoiceKeepsTheRowsShown) {
     auto list = open(ui::make<FindResumeViewController>());
     ASSERT_EQ(jobslist::rowCount(*list), 10u);
     service.on("jobs", Service::noReply());
     ASSERT_TRUE(tap(filterbar::menuButton(*list, 1)));
     ASSERT_TRUE(tap("本科"));
     dismissAlert();
-    EXPECT_EQ(jobslist::rowCount(*list), 0u);
-    EXPECT_TRUE(pictureShows(*list));
+    EXPECT_EQ(jobslist::rowCount(*list), 10u);
+    EXPECT_FALSE(pictureShows(*list));
     EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
     service.on("jobs", jobs(2));
     pullToReload(*list);

@@ -17,6 +17,7 @@
 #include "browse/SearchViewController.h"
 #include "browse/SubsiteViewController.h"
 #include "frame/Carousel.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/Preview1ViewController.h"
 #include "gfx/Image.h"
 #include "support/ScreenStub.h"
@@ -199,6 +200,44 @@ TEST_F(HomeTabTest, AFailedRequestAlertsAndLeavesEveryPlaceEmpty) {
     // A tap on an empty place reaches nothing.
     EXPECT_FALSE(place(1000)->takesTouches());
     EXPECT_EQ(stack->controllers().size(), 1u);
+}
+
+// A page that did not come is never drawn over the one shown; before any page the failed notice
+// over the boxes asks again when tapped, and after a site whose page did not come the tab asks for it
+// again the next time it comes to the top.
+TEST_F(HomeTabTest, AFailedLoadKeepsThePageShownAndBeforeAnySaysSo) {
+    InitData::setSubsite(site(4, "北京"));
+    service.on("index", Service::noReply());
+    service.on("subsite_district",
+               Service::status(1, base::Json::array({{{"s_id", 4}, {"s_sitename", "北京"}},
+                                                     {{"s_id", 5}, {"s_sitename", "上海市区"}}})));
+    openHome();
+    if (alert()) answerAlert("确定");
+    EXPECT_FALSE(home->sourceDict());
+    EXPECT_TRUE(shows(frame::kLoadFailedText, home->view().get()));
+    service.on("index", Service::status(1, homePage(3, 2, "北京")));
+    ASSERT_TRUE(tap(frame::kLoadFailedText));
+    EXPECT_EQ(caption(place(1000)), "北京视频0");
+    EXPECT_FALSE(shows(frame::kLoadFailedText, home->view().get()));
+
+    service.on("index", Service::noReply());
+    ASSERT_TRUE(tap(siteButton()));
+    ASSERT_TRUE(tap(text("上海市区", stack->topViewController()->view().get())));
+    if (alert()) answerAlert("确定");
+    EXPECT_EQ(stack->topViewController(), home.get());
+    EXPECT_EQ(caption(place(1000)), "北京视频0");
+    EXPECT_TRUE(place(1000)->isEnabled());
+    EXPECT_FALSE(shows(frame::kLoadFailedText, home->view().get()));
+
+    service.on("index", Service::status(1, homePage(3, 2, "上海市区")));
+    const size_t start = mark();
+    stack->pushAndDisplayViewController(ui::make<ScreenStub>("别处"));
+    stack->dismissViewController();
+    settle();
+    const auto asked = homeRequestsSince(start);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].field("subsite_id"), "5");
+    EXPECT_EQ(caption(place(1000)), "上海市区视频0");
 }
 
 TEST_F(HomeTabTest, TheFirstDrawingLaysTheBoxesOutBeforeAnyReply) {

@@ -11,6 +11,7 @@
 #include "browse/JobListViewController.h"
 #include "browse/MapBigViewController.h"
 #include "frame/CollectionTableViewCell.h"
+#include "frame/LoadFailedNotice.h"
 #include "kits/MapAnnotation.h"
 #include "kits/MapView.h"
 #include "support/StackReading.h"
@@ -274,7 +275,8 @@ TEST_F(JobMapTest, SearchShowsTheJobsFoundAroundTheCentreOncePerVisit) {
     EXPECT_EQ(company->jid(), 2);
 }
 
-TEST_F(JobMapTest, FailedSearchLeavesTheCentreAndAnEmptyList) {
+// A search that brought nothing back has no list to show, not an empty one.
+TEST_F(JobMapTest, FailedSearchLeavesTheCentreAndNoList) {
     service.on("map_search", Service::status(0, nullptr, "搜索失败"));
     auto map = openSearch(kits::Coordinate(30.5, 114.25));
     EXPECT_EQ(alertMessage(), "搜索失败");
@@ -282,9 +284,8 @@ TEST_F(JobMapTest, FailedSearchLeavesTheCentreAndAnEmptyList) {
     // Nothing found: the centre's pin alone.
     EXPECT_EQ(pinsOf(*map), (std::vector<Pin>{{"您的位置", 30.5, 114.25, kits::PinColor::Red}}));
     ASSERT_TRUE(tap(stack->getRightBtn()[0].get()));
-    auto* list = dynamic_cast<JobListViewController*>(top());
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(testsupport::findIn<ui::TableView>(list->view().get()), nullptr);
+    EXPECT_EQ(top(), map.get());
+    EXPECT_EQ(alertMessage(), frame::kLoadFirstText);
 }
 
 TEST_F(JobMapTest, LocationServiceStopsWithTheScreen) {

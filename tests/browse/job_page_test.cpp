@@ -417,6 +417,7 @@ TEST_F(JobPageTest, ApplyTitleIsCentredInItsButton) {
     EXPECT_NEAR(middle, area.midX(), 1);
 }
 
+// A failed load leaves a page that says so; a tap on that loads again.
 TEST_F(JobPageTest, FailedLoadLeavesABlankPageThatLoadsAgainWhenTapped) {
     service.on("jobs_show", Service::status(0, nullptr, "职位不存在"));
     size_t from = mark();

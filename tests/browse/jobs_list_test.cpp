@@ -15,6 +15,7 @@
 #include "core/InitData.h"
 #include "employer/Preview2ViewController.h"
 #include "frame/CollectionTableViewCell.h"
+#include "frame/LoadFailedNotice.h"
 #include "support/StackReading.h"
 #include "ui/Label.h"
 
@@ -202,6 +203,8 @@ TEST_F(JobListTest, EachOpenerGivesItsKindTitleAndRequest) {
     }
 }
 
+// A first page that did not come (no reply, refused) is no empty list: the list says that it failed
+// and a pull asks for the first page again.
 TEST_F(JobListTest, FirstPageDecidesRowsPictureAndWhetherAPullAsksForMore) {
     struct Case {
         const char* name;
@@ -211,13 +214,14 @@ TEST_F(JobListTest, FirstPageDecidesRowsPictureAndWhetherAPullAsksForMore) {
         bool picture;
         bool noMoreData;
         std::optional<std::string> nextStart;  // what a pull for more sends; none: nothing is sent
+        bool failed = false;                   // the failed notice shows
     };
     const std::vector<Case> cases = {
         {"a whole page", jobs(10), false, 10, false, false, "1"},
         {"a short page", jobs(4), false, 4, false, true, std::nullopt},
         {"no rows", jobs(0), false, 0, true, true, std::nullopt},
-        {"no reply", Service::noReply(), true, 0, true, true, std::nullopt},
-        {"refused", Service::status(0, nullptr, "暂无职位"), true, 0, true, true, std::nullopt},
+        {"no reply", Service::noReply(), true, 0, false, false, std::nullopt, true},
+        {"refused", Service::status(0, nullptr, "暂无职位"), true, 0, false, false, std::nullopt, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,6 +232,7 @@ TEST_F(JobListTest, FirstPageDecidesRowsPictureAndWhetherAPullAsksForMore) {
         EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
         EXPECT_EQ(jobslist::rowCount(*list), c.rows);
         EXPECT_EQ(pictureShows(*list), c.picture);
+        EXPECT_EQ(shows(frame::kLoadFailedText, list->view().get()), c.failed);
         EXPECT_EQ(jobslist::pullUpView(*list)->hasNoMoreData(), c.noMoreData);
         service.on("jobs", jobs(10, 11));
         const size_t start = mark();
@@ -240,6 +245,16 @@ TEST_F(JobListTest, FirstPageDecidesRowsPictureAndWhetherAPullAsksForMore) {
         } else {
             EXPECT_TRUE(more.empty());
             EXPECT_EQ(jobslist::rowCount(*list), c.rows);
+        }
+        if (c.failed) {
+            // A tap on the notice asks for the first page again.
+            const size_t again = mark();
+            ASSERT_TRUE(tap(frame::kLoadFailedText));
+            const auto first = sent(again, "jobs");
+            ASSERT_EQ(first.size(), 1u);
+            EXPECT_EQ(first[0].field("start"), "0");
+            EXPECT_EQ(jobslist::rowCount(*list), 10u);
+            EXPECT_FALSE(shows(frame::kLoadFailedText, list->view().get()));
         }
         stack->dismissViewController();
         settle();

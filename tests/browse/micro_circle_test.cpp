@@ -9,6 +9,7 @@
 #include "browse/DistrictCenterViewController.h"
 #include "browse/MicroZhaoPinViewController.h"
 #include "browse/PublicJobViewController.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenEntries.h"
 #include "support/StackReading.h"
 #include "ui/ClassRegistry.h"
@@ -212,6 +213,32 @@ TEST_F(MicroCircleTest, ListsFollowTheTabTheKeywordAndTheRowsHeld) {
             EXPECT_EQ(publish->tag(), resumesShown ? 4 : 3);
         }
     }
+}
+
+// A list that did not come leaves the table empty: it says that the load failed, never that there
+// is nothing, and a tap on the notice asks for the first page of the tab shown again.
+TEST_F(MicroCircleTest, AListThatDidNotComeSaysSoAndATapAsksAgain) {
+    service.sequence("simple_list", "", {Service::noReply(), posts(2)});
+    service.on("simple_resume_list", Service::noReply());
+    openCentre();
+    alerts();
+    EXPECT_EQ(table().numberOfRows(0), 0);
+    EXPECT_TRUE(shows(frame::kLoadFailedText, centre->view().get()));
+    size_t start = mark();
+    ASSERT_TRUE(tap(frame::kLoadFailedText));
+    EXPECT_EQ(asked(start), std::vector<std::string>{"simple_list 0 "});
+    EXPECT_EQ(table().numberOfRows(0), 2);
+    EXPECT_FALSE(shows(frame::kLoadFailedText, centre->view().get()));
+
+    ASSERT_TRUE(tap("微简历"));
+    alerts();
+    EXPECT_EQ(table().numberOfRows(0), 0);
+    EXPECT_TRUE(shows(frame::kLoadFailedText, centre->view().get()));
+    service.on("simple_resume_list", resumes(3));
+    start = mark();
+    ASSERT_TRUE(tap(frame::kLoadFailedText));
+    EXPECT_EQ(asked(start), std::vector<std::string>{"simple_resume_list 0 "});
+    EXPECT_EQ(table().numberOfRows(0), 3);
 }
 
 TEST_F(MicroCircleTest, APageAskedBeforeATabSwitchIsDropped) {

@@ -10,6 +10,7 @@
 #include "browse/OtherJobViewCell.h"
 #include "browse/OtherJobViewController.h"
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "support/ScreenStub.h"
 #include "ui/ActivityIndicator.h"
 #include "ui/Label.h"
@@ -118,9 +119,10 @@ TEST_F(OtherJobsTest, TheFirstPageShowsTheCountOrIsAskedAgainAfterAFailure) {
         if (!c.count) {
             EXPECT_EQ(countLabel(*list), nullptr);
             EXPECT_EQ(table(*list), nullptr);
-            // A tap asks again; so does the next appearance, and this time the page comes.
+            // The page says that the load failed (not "共有0个职位"); a tap asks again; so does the next
+            // appearance, and this time the page comes.
             dismissAlert();  // the network layer's own notice, if any
-            EXPECT_TRUE(tap(list->view().get()));
+            EXPECT_TRUE(tap(frame::kLoadFailedText));
             settle();
             EXPECT_EQ(starts(from), (std::vector<std::string>{"0", "0"}));
             EXPECT_EQ(countLabel(*list), nullptr);
@@ -132,6 +134,7 @@ TEST_F(OtherJobsTest, TheFirstPageShowsTheCountOrIsAskedAgainAfterAFailure) {
             EXPECT_EQ(starts(from), (std::vector<std::string>{"0", "0", "0"}));
             ASSERT_NE(countLabel(*list), nullptr);
             EXPECT_EQ(countLabel(*list)->text(), "共有3个职位正在招聘");
+            EXPECT_FALSE(shows(frame::kLoadFailedText, list->view().get()));
         } else {
             ASSERT_NE(countLabel(*list), nullptr);
             EXPECT_EQ(countLabel(*list)->text(), *c.count);

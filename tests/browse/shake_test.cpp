@@ -119,16 +119,36 @@ TEST_F(ShakeTest, ThePositionGoesAsLongitudeAndLatitudeWithSixDecimals) {
     }
 }
 
-TEST_F(ShakeTest, NoJobsOrAFailedSearchOpenTheEmptyList) {
-    for (const auto& reply :
-         {Service::status(1, base::Json::array()), Service::status(0, nullptr, "没有职位")}) {
-        service.on("shake", reply);
-        openShake();
+// Only the service's answer opens the list, an empty one too; a search that brought nothing back
+// leaves the shake screen, where the next shake searches again.
+TEST_F(ShakeTest, NoJobsOpenTheEmptyListAndAFailedSearchStaysForTheNextShake) {
+    struct Case {
+        const char* what;
+        Service reply;
+        bool list;
+    };
+    for (const Case& c : {Case{"no jobs", Service::status(1, base::Json::array()), true},
+                          Case{"refused", Service::status(0, nullptr, "没有职位"), false},
+                          Case{"no reply", Service::noReply(), false}}) {
+        SCOPED_TRACE(c.what);
+        service.on("shake", c.reply);
+        auto screen = openShake();
         shake();
         advance(1);
+        EXPECT_EQ(!alertMessage().empty(), !c.list);
         dismissAlert();
+        if (c.list) {
+            ASSERT_NE(list(), nullptr);
+            EXPECT_TRUE(list()->jobs().empty());
+            continue;
+        }
+        EXPECT_EQ(list(), nullptr);
+        EXPECT_EQ(top(), screen.get());
+        service.on("shake", Service::status(1, nearJobs(2)));
+        shake();
+        advance(1);
         ASSERT_NE(list(), nullptr);
-        EXPECT_TRUE(list()->jobs().empty());
+        EXPECT_EQ(list()->jobs().size(), 2u);
     }
 }
 

@@ -1,3 +1,4 @@
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "browse/LeiSureSkillTableViewCell.h"
 #include "browse/LeisureSkillViewController.h"
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenEntries.h"
 #include "kits/RefreshViews.h"
 #include "support/StackReading.h"
@@ -193,6 +195,34 @@ TEST_F(SpareSkillsTest, AnEmptyResultShowsThePictureAndRowsTakeItAway) {
         dismissAlert();
         EXPECT_EQ(rows(*tab), s.rows);
         EXPECT_EQ(pictureShows(*tab->view()), s.picture);
+    }
+}
+
+// A first page that did not come is no empty list: the list says that the load failed until a tap
+// on the notice (or a pull) brings it; a reload or a search that fails later keeps the rows shown.
+TEST_F(SpareSkillsTest, AFirstPageThatDidNotComeSaysSoAndALaterFailureKeepsTheRows) {
+    service.on("resumeskill", Service::noReply());
+    auto tab = openTab();
+    dismissAlert();
+    EXPECT_EQ(rows(*tab), 0u);
+    EXPECT_FALSE(pictureShows(*tab->view()));
+    EXPECT_TRUE(shows(frame::kLoadFailedText, tab->view().get()));
+    service.on("resumeskill", skills(3));
+    ASSERT_TRUE(tap(frame::kLoadFailedText));
+    EXPECT_EQ(rows(*tab), 3u);
+    EXPECT_FALSE(shows(frame::kLoadFailedText, tab->view().get()));
+
+    const std::function<void()> reloads[] = {[] { chooseTab(); }, [&] { search(*tab, "k"); },
+                                             [&] { pullToReload(table(*tab)); }};
+    for (const auto& reload : reloads) {
+        service.on("resumeskill", Service::noReply());
+        reload();
+        settle();
+        dismissAlert();
+        EXPECT_EQ(rows(*tab), 3u);
+        EXPECT_EQ(skillOf(*tab, 0), "技能1");
+        EXPECT_FALSE(pictureShows(*tab->view()));
+        EXPECT_FALSE(shows(frame::kLoadFailedText, tab->view().get()));
     }
 }
 

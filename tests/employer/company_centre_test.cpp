@@ -16,6 +16,7 @@
 #include "employer/EditCompanyViewController.h"
 #include "employer/ManageViewController.h"
 #include "employer/PublishViewController.h"
+#include "frame/LoadFailedNotice.h"
 #include "gfx/Image.h"
 #include "support/CentreFixture.h"
 #include "support/Drawn.h"
@@ -70,6 +71,7 @@ TEST_F(CompanyCentreTest, SummaryShowsAsBadgesPhoneStateNameAndFacts) {
         std::array<std::string, 4> badges;  // "" : hidden
         std::string name;
         std::array<std::string, 4> facts;
+        bool failed = false;  // the phone row says that the load failed
     };
     const std::array<std::string, 4> shownFacts = {"民营", "100-499人", "互联网", "滨江路8号"};
     const std::array<std::string, 4> none = {"", "", "", ""};
@@ -93,8 +95,9 @@ TEST_F(CompanyCentreTest, SummaryShowsAsBadgesPhoneStateNameAndFacts) {
          longName,
          shownFacts},
         {"empty summary", {Service::status(1, base::Json({{"profile", 1}}))}, "未认证手机", none, "", none},
-        {"no reply first", {Service::noReply()}, "未认证手机", none, "", none},
-        {"refused first", {Service::status(0, nullptr, "请先登录")}, "未认证手机", none, "", none},
+        // Before any summary, a failed load says so: never "未认证手机" nor the sample facts.
+        {"no reply first", {Service::noReply()}, "", none, "", none, true},
+        {"refused first", {Service::status(0, nullptr, "请先登录")}, "", none, "", none, true},
         {"no reply after a shown one",
          {Service::status(1, summary(2, 0, 0, 0, 1, "丙")), Service::noReply()},
          "手机已认证",
@@ -121,6 +124,7 @@ TEST_F(CompanyCentreTest, SummaryShowsAsBadgesPhoneStateNameAndFacts) {
         }
         EXPECT_EQ(testsupport::barTitle(*stack), "企业中心");
         EXPECT_EQ(centreviews::phoneLabel(*centre)->text(), c.phone);
+        EXPECT_EQ(shows(frame::kLoadFailedText, centre->view().get()), c.failed);
         for (size_t k = 0; k < 4; ++k) {
             const ui::Label& badge = *centreviews::badge(*centre, int(k));
             if (c.badges[k].empty()) {

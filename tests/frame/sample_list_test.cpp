@@ -5,11 +5,13 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "SampleScreens.h"
 #include "base/Queue.h"
 #include "base/RunLoop.h"
+#include "frame/LoadFailedNotice.h"
 #include "support/ScreenFixture.h"
 #include "ui/TableViewCell.h"
 
@@ -86,6 +88,46 @@ TEST_F(SampleListTest, FailedFirstPageKeepsTheTableAndAPullRetries) {
     pullToReload(*screen);
     EXPECT_EQ(screen->list().state(), frame::ListState::Shown);
     EXPECT_TRUE(shows("职位 4"));
+}
+
+// A reload that brings nothing back keeps what the list showed: its rows, or the empty list the
+// service gave. Only a list that never had a page says that the load failed; a tap on that notice
+// asks again.
+TEST_F(SampleListTest, AFailedLoadKeepsWhatShowedAndSaysSoOnlyWhenNothingDid) {
+    struct Case {
+        const char* what;
+        std::optional<Service> before;  // the page the list showed; none: it showed nothing yet
+        frame::ListState state;         // after the failed load
+        size_t rows;
+        bool picture;
+        bool notice;
+    };
+    const Case cases[] = {
+        {"rows", titles(1, 3), frame::ListState::Shown, 3, false, false},
+        {"the service's empty list", titles(1, 0), frame::ListState::Empty, 0, true, false},
+        {"nothing yet", std::nullopt, frame::ListState::Failed, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.on("sample_list", c.before.value_or(Service::noReply()));
+        auto screen = show(ui::make<SampleListScreen>());
+        if (alert()) answerAlert("确定");
+        if (c.before) {
+            service.on("sample_list", Service::noReply());
+            pullToReload(*screen);
+            if (alert()) answerAlert("确定");
+        }
+        EXPECT_EQ(screen->list().state(), c.state);
+        EXPECT_EQ(screen->list().rows().size(), c.rows);
+        EXPECT_EQ(testsupport::findImageIn("nodata.png", screen->view().get()) != nullptr, c.picture);
+        EXPECT_EQ(shows(frame::kLoadFailedText), c.notice);
+        if (!c.notice) continue;
+        service.on("sample_list", titles(7, 2));
+        ASSERT_TRUE(tap(frame::kLoadFailedText));
+        EXPECT_EQ(screen->list().state(), frame::ListState::Shown);
+        EXPECT_TRUE(shows("职位 8"));
+        EXPECT_FALSE(shows(frame::kLoadFailedText));
+    }
 }
 
 TEST_F(SampleListTest, FailedNextPageKeepsTheRowsAndAskesForTheSamePageAgain) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "core/state/NetAlerts.h"
 #include "net/T_Interface.h"
 #include "support/RequestFixture.h"
 
@@ -80,25 +81,36 @@ TEST_F(ResumeListRequestTest, ResumeListRowsAndEmptyResults) {
                             .countapply = 3,
                             .countattention = 4,
                             .countinterview = 2};
+    // The outcome tells the service's list without rows (done) from a refusal and from no reply.
     struct Case {
         const char* what;
         Scripted reply;
         std::optional<std::vector<T_ResumeList>> expected;
+        Outcome::Kind outcome;
     };
     const std::vector<Case> cases = {
         {"rows", Scripted::status(1, Json::array({row, {{"id", 6}, {"title", "会计"}}})),
-         std::vector<T_ResumeList>{full, {.ID = 6, .title = "会计"}}},
+         std::vector<T_ResumeList>{full, {.ID = 6, .title = "会计"}}, Outcome::Done},
         {"expired login still lists", Scripted::status(2, Json::array({row})),
-         std::vector<T_ResumeList>{full}},
-        {"no rows", Scripted::status(1, Json::array()), std::nullopt},
-        {"null data", Scripted::status(1), std::nullopt},
-        {"refused", Scripted::status(0, nullptr, "出错了"), std::nullopt},
+         std::vector<T_ResumeList>{full}, Outcome::Done},
+        {"no rows", Scripted::status(1, Json::array()), std::nullopt, Outcome::Done},
+        {"null data", Scripted::status(1), std::nullopt, Outcome::Done},
+        {"refused", Scripted::status(0, nullptr, "出错了"), std::nullopt, Outcome::Refused},
+        {"no reply", Scripted::noReply(), std::nullopt, Outcome::NoReply},
     };
     for (const Case& c : cases) {
         service.on("resume_list", c.reply);
         EXPECT_EQ(T_Interface().personalResumeListByUsername("li", "pw"), c.expected) << c.what;
+        Outcome outcome;
+        EXPECT_EQ(T_Interface().personalResumeListByUsername("li", "pw", &outcome), c.expected) << c.what;
+        EXPECT_EQ(outcome.kind, c.outcome) << c.what;
+        service.on("shield_company", c.reply);
+        Outcome shielded;
+        T_Interface().resumeShieldCompanyByUsername("li", "pw", 7, std::nullopt, &shielded);
+        EXPECT_EQ(shielded.kind, c.outcome) << c.what;
     }
-    EXPECT_TRUE(takeAlerts().empty());
+    // Only the transport's, for no reply (once: its alerts are 10 s apart).
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{NetAlerts::failureMessage(NetAlerts::Failure::NoReply)});
 }
 
 TEST_F(ResumeListRequestTest, RefreshTellsDoneRefusedAndNoReplyApart) {

@@ -11,6 +11,7 @@
 #include "base/Clock.h"
 #include "frame/CustomAlertView.h"
 #include "frame/CutImageViewController.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/Preview1ViewController.h"
 #include "gfx/Image.h"
 #include "resume/ResumeCenterView.h"
@@ -92,6 +93,8 @@ class ResumeListTest : public ResumeScreenTest {
     }
 };
 
+// Only the service's empty list is "no resume"; a list that did not come (refused, no reply) says the
+// load failed.
 TEST_F(ResumeListTest, LoadShowsCardsOrTheEmptyState) {
     struct Case {
         const char* name;
@@ -99,6 +102,7 @@ TEST_F(ResumeListTest, LoadShowsCardsOrTheEmptyState) {
         size_t cards;
         std::vector<std::string> titles;
         bool profileAfter;
+        bool failed = false;
     };
     const std::vector<Case> cases = {
         {"one resume", Service::status(1, resumeRows(kOne)), 3, {"一号简历", "一号简历", "一号简历"}, true},
@@ -108,8 +112,8 @@ TEST_F(ResumeListTest, LoadShowsCardsOrTheEmptyState) {
          {"三号简历", "一号简历", "二号简历", "三号简历", "一号简历"},
          true},
         {"an empty list", Service::status(1, base::Json::array()), 0, {}, false},
-        {"status 0", Service::status(0, nullptr, "没有简历"), 0, {}, false},
-        {"no reply", Service::noReply(), 0, {}, false},
+        {"status 0", Service::status(0, nullptr, "没有简历"), 0, {}, false, true},
+        {"no reply", Service::noReply(), 0, {}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +129,8 @@ TEST_F(ResumeListTest, LoadShowsCardsOrTheEmptyState) {
         EXPECT_EQ(asked[0].field("userpwd"), "secret");
         EXPECT_EQ(cards(*list).size(), c.cards);
         EXPECT_EQ(titlesByPage(*list), c.titles);
-        EXPECT_EQ(shows("您还没有简历", list->view().get()), c.cards == 0);
+        EXPECT_EQ(shows("您还没有简历", list->view().get()), c.cards == 0 && !c.failed);
+        EXPECT_EQ(shows(frame::kLoadFailedText, list->view().get()), c.failed);
         EXPECT_EQ(profile(), c.profileAfter);
         EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
         EXPECT_TRUE(list->view()->isUserInteractionEnabled());

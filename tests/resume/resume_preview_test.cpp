@@ -10,6 +10,7 @@
 
 #include "ResumePreviewFixture.h"
 #include "base/NotificationCenter.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/VideoPlayerView.h"
 #include "gfx/Image.h"
 #include "media/Player.h"
@@ -435,7 +436,8 @@ TEST_F(ResumePreviewTest, PhotoReplacesThePlaceholderWhenItCanBeRead) {
     }
 }
 
-// A failed load leaves the screen blank; a tap on it asks again. "info" null still draws a resume.
+// A failed load leaves the screen blank but for the failed notice; a tap on that asks again. "info"
+// null still draws a resume.
 TEST_F(ResumePreviewTest, FailedLoadIsBlankAndATapLoadsAgain) {
     struct Case {
         const char* what;
@@ -457,12 +459,13 @@ TEST_F(ResumePreviewTest, FailedLoadIsBlankAndATapLoadsAgain) {
             answerAlert("确定");
             EXPECT_FALSE(showsResume(*screen));
             EXPECT_EQ(scrollOf(*screen), nullptr);
+            EXPECT_TRUE(shows(frame::kLoadFailedText, screen->view().get()));
             EXPECT_EQ(sent(from, "show_resume").size(), 1u);
 
             Json data = fullResume();
             data["info"] = nullptr;
             service.on("show_resume", Service::status(1, data));
-            ASSERT_TRUE(tap(screen->view().get()));
+            ASSERT_TRUE(tap(frame::kLoadFailedText));
             const auto asked = sent(from, "show_resume");
             ASSERT_EQ(asked.size(), 2u);
             EXPECT_EQ(asked[1].field("pid"), "12");

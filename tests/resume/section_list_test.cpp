@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/CustomAlertView.h"
+#include "frame/LoadFailedNotice.h"
 #include "host/HeadlessHost.h"
 #include "resume/AddLeisureSkillViewController.h"
 #include "resume/EducationArrayViewController.h"
@@ -118,10 +119,11 @@ TEST_F(SectionListTest, LoadListsTheCurrentResumeOrOpensTheFormOnlyWhenEmpty) {
             EXPECT_EQ(ui::ClassRegistry::isKindOf(*top(), s.form), c.form) << dump();
             if (!c.form) EXPECT_EQ(top(), list.get());
             expectAlert(c.alert);
-            // A failed load pushes nothing; a tap on the free area tries again.
+            // A failed load pushes nothing and says that it failed; a tap on that tries again.
             if (!c.form && c.rows == 0) {
+                EXPECT_TRUE(shows(frame::kLoadFailedText, list->view().get()));
                 service.on(s.mact, "get", Service::status(1, entries(s, 1)));
-                ASSERT_TRUE(tap(list->view().get()));
+                ASSERT_TRUE(tap(frame::kLoadFailedText));
                 advance(0.5);
                 EXPECT_EQ(rowsShown(*list), 1);
                 EXPECT_TRUE(shows("条目1", list->view().get()));
@@ -188,6 +190,30 @@ TEST_F(SectionListTest, DeleteAsksOnceAndRemovesTheRowOnlyWhenDone) {
             titles += testsupport::findTextIn(t, cell.get()) != nullptr;
         EXPECT_EQ(titles, 1);
     }
+}
+
+// The five-skill limit counts the skills the service gave: before its list has come, "添加" opens no
+// form and says why; once a tap on the notice brought the list, the limit holds.
+TEST_F(SectionListTest, AddBeforeTheSkillsCameCannotPassTheLimit) {
+    const Section& skill = kSections[0];
+    service.on(skill.mact, "get", Service::noReply());
+    auto list = openList(3);
+    expectAlert(kNoReply);
+    ASSERT_FALSE(stack_->getRightBtn().empty());
+    ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
+    advance(0.5);
+    EXPECT_EQ(top(), list.get());
+    EXPECT_EQ(alertMessage(), frame::kLoadFirstText);
+    answerAlert("确定");
+    service.on(skill.mact, "get", Service::status(1, entries(skill, 5)));
+    ASSERT_TRUE(tap(frame::kLoadFailedText));
+    advance(0.5);
+    EXPECT_EQ(rowsShown(*list), 5);
+    ASSERT_FALSE(stack_->getRightBtn().empty());
+    ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
+    advance(0.5);
+    EXPECT_EQ(top(), list.get());
+    EXPECT_EQ(alertMessage(), "闲余技能不能超过五条");
 }
 
 TEST_F(SectionListTest, AddAndRowTapOpenTheFormWithItsEntry) {

@@ -1,0 +1,103 @@
+// The member centre of the seeded person while the stand-in service stops and starts again: the
+// phone mark and the favourites badge stay through the outage (never "未认证手机" for a missing
+// reply), and the centre shows the service's fresh values once it is back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "account/UserCenterViewController.h"
+#include "frame/LoadFailedNotice.h"
+#include "net/ITF_Apply.h"
+#include "service/Service.h"
+#include "support/CentreFixture.h"
+#include "support/StandIn.h"
+#include "ui/Label.h"
+
+namespace centretest {
+namespace {
+
+class MemberOutageTest : public CentreFixture {
+  protected:
+    void SetUp() override {
+        CentreFixture::SetUp();
+        standIn = std::make_unique<testsupport::StandIn>(data.path() / "stand-in");
+        person = T_User{.ID = 1, .username = "demo_person", .userpwd = "demo123", .utype = 2};
+        InitData::setUser(person);
+    }
+    void TearDown() override {
+        CentreFixture::TearDown();
+        standIn.reset();
+    }
+
+    // Another screen opens over the centre and closes again: the centre loads its counters again.
+    void coverAndReturn() {
+        stack->pushAndDisplayViewController(ui::make<ScreenStub>("别处"));
+        settle();
+        stack->returnButtonClicked();
+        settle();
+        dismissAlert();
+    }
+    // What the phone row and the favourites row show at their right ("" for a hidden badge).
+    std::string phone(UserCenterViewController& centre) { return valueOfRow(centre, "手机认证")->text(); }
+    std::string favourites(UserCenterViewController& centre) {
+        ui::Label* badge = valueOfRow(centre, "我的收藏");
+        return badge->frame().width() > 0 ? badge->text() : "";
+    }
+
+    // A job the person has not collected.
+    int unfavouredJob() const {
+        const auto ids = standIn->column(
+            "SELECT id FROM job WHERE id NOT IN (SELECT jobs_id FROM job_favorite WHERE uid = 1) LIMIT 1");
+        return ids.empty() ? 0 : std::atoi(ids[0].c_str());
+    }
+
+    T_User person;
+    std::unique_ptr<testsupport::StandIn> standIn;
+};
+
+TEST_F(MemberOutageTest, PhoneMarkAndFavouritesStayThroughAnOutageAndFreshOnesFollowTheReturn) {
+    auto centre = open(ui::make<UserCenterViewController>());
+    ASSERT_EQ(phone(*centre), "手机已认证");
+    ASSERT_EQ(favourites(*centre), "3");
+
+    // Down: the centre comes back to the top and its load fails; what it showed stays.
+    standIn->stop();
+    coverAndReturn();
+    EXPECT_EQ(top(), centre.get());
+    EXPECT_EQ(phone(*centre), "手机已认证");
+    EXPECT_EQ(favourites(*centre), "3");
+    EXPECT_FALSE(shows(frame::kLoadFailedText, centre->view().get()));
+
+    // Back, with one more favourite meanwhile: the next return shows the service's values.
+    standIn->restart();
+    ASSERT_GT(ITF_Apply().collectJobByUser(person, unfavouredJob()), 0) << alertMessage();
+    coverAndReturn();
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_EQ(phone(*centre), "手机已认证");
+    EXPECT_EQ(favourites(*centre), "4");
+
+    // A centre made while the service is down (the application started under the outage) has
+    // nothing to keep: the phone row says that the load failed, not that the phone is unverified,
+    // and a tap on it, once the service is back, shows the service's values.
+    standIn->stop();
+    newStack();
+    auto second = open(ui::make<UserCenterViewController>());
+    dismissAlert();
+    EXPECT_EQ(phone(*second), "");
+    EXPECT_EQ(favourites(*second), "");
+    EXPECT_TRUE(shows(frame::kLoadFailedText, second->view().get()));
+    standIn->restart();
+    ASSERT_GT(ITF_Apply().collectJobByUser(person, unfavouredJob()), 0) << alertMessage();
+    ASSERT_TRUE(tap(frame::kLoadFailedText));
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_EQ(top(), second.get());  // the tap loaded; it opened no verification
+    EXPECT_EQ(phone(*second), "手机已认证");
+    EXPECT_EQ(favourites(*second), "5");
+    EXPECT_FALSE(shows(frame::kLoadFailedText, second->view().get()));
+}
+
+}  // namespace
+}  // namespace centretest
