@@ -119,22 +119,23 @@ void RequestSlots::letGo() {
 
 void RequestSlots::serve(Slot& slot) {
     std::unique_lock lock(mutex_);
-    // A job that came before this thread was ready waits for it in the queue.
-    Job job = stopping_ ? nullptr : next();
+    Job job;
     for (;;) {
-        while (job) {
-            lock.unlock();
-            job();
-            job = nullptr;  // what it holds goes before the lock is taken
-            lock.lock();
-            if (!stopping_) job = next();
+        // A slot that comes free, the first time included, takes what waits before it waits itself:
+        // requests that came while every slot was taken, or before the slots' threads had started.
+        if (!stopping_) job = next();
+        if (!job) {
+            if (stopping_) return;
+            idle_.push_back(&slot);
+            slot.wake.wait(lock, [&] { return slot.job || stopping_; });
+            if (!slot.job) return;
+            job = std::move(slot.job);
+            slot.job = nullptr;
         }
-        if (stopping_) return;
-        idle_.push_back(&slot);
-        slot.wake.wait(lock, [&] { return slot.job || stopping_; });
-        if (!slot.job) return;
-        job = std::move(slot.job);
-        slot.job = nullptr;
+        lock.unlock();
+        job();
+        job = nullptr;  // what it holds goes before the lock is taken
+        lock.lock();
     }
 }
 

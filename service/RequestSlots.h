@@ -16,11 +16,12 @@ namespace service {
 // The request slots: threads of their own that run the handlers, at most so many at once, apart from
 // the threads that accept, receive and send, which a slow handler (a password hashed, a long query)
 // therefore never holds. When every slot is taken, the requests wait and the slots take the client
-// addresses' requests in turn, so that one address's flood waits behind itself.
+// addresses' requests in turn, so that one address's flood waits behind itself. A slot that comes
+// free, its first time included, takes what waits before it waits for a request handed to it.
 class RequestSlots {
   public:
     using Job = std::function<void()>;
-    // `prepare` runs first on each slot's thread.
+    // `prepare` runs first on each slot's thread, before the slot takes any request.
     RequestSlots(int slots, const std::function<void()>& prepare);
     ~RequestSlots();
     RequestSlots(const RequestSlots&) = delete;

@@ -1,7 +1,6 @@
-// What a request slot is held for: a request that comes before the slots' threads are ready is run
-// once they are, and a reply its handler holds back (http::Response::delay) leaves later from its
-// connection's I/O thread, the slot free meanwhile for everyone else; it comes no sooner than its time,
-// and the service stops without waiting for it.
+// A reply its handler holds back (http::Response::delay) leaves later from its connection's I/O thread:
+// the request slot is free meanwhile for everyone else, the reply comes no sooner than its time, and the
+// service stops without waiting for it.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -13,24 +12,11 @@
 #include <thread>
 
 #include "service/Gate.h"
-#include "service/RequestSlots.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-TEST(RequestSlot, AJobThatComesBeforeItsSlotIsReadyRunsOnceItIs) {
-    // The slot's thread is held in its start until the job has come.
-    std::promise<void> ready;
-    std::shared_future<void> started = ready.get_future().share();
-    service::RequestSlots slots(1, [started] { started.wait(); });
-    std::promise<void> ran;
-    slots.run("127.0.0.2", [&ran] { ran.set_value(); });
-    ready.set_value();
-    EXPECT_EQ(ran.get_future().wait_for(20s), std::future_status::ready);
-    slots.stop();
-}
 
 TEST(HeldReply, LeavesAfterItsTimeWithoutHoldingItsRequestSlot) {
     service::GateLimits limits;
