@@ -26,7 +26,7 @@ std::string waitMessage(const std::string& subject, int64_t seconds) {
 
 std::string hashingNetwork(std::string_view address) {
     // An IPv6 address is its /64 already, a mapped IPv4 one its IPv4 address.
-    const std::string client = clientNetwork(address);
+    std::string client = clientNetwork(address);
     in_addr v4{};
     if (::inet_pton(AF_INET, client.c_str(), &v4) != 1) return client;
     const auto* bytes = reinterpret_cast<const unsigned char*>(&v4.s_addr);
