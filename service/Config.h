@@ -57,9 +57,14 @@ struct Config {
     unsigned long long pwhashOps = 2;        // crypto_pwhash_OPSLIMIT_INTERACTIVE
     size_t pwhashMem = 64ull * 1024 * 1024;  // crypto_pwhash_MEMLIMIT_INTERACTIVE
     // Password hashes running at once (each takes pwhashMem), and requests that may wait for their
-    // turn to hash; a request beyond them is refused at once ("服务器繁忙，请稍后再试").
+    // turn to hash, in all and of one client network (an IPv4 /24, an IPv6 /64); the turns go round
+    // the networks. A request beyond them is refused at once, and one that waits longer than
+    // hashWaitSeconds then ("服务器繁忙，请稍后再试"). Hashing and waiting hold at most 16 of the 32
+    // request slots together: the others are always there for everything else.
     int hashConcurrency = 2;
-    int hashWaiting = 6;
+    int hashWaiting = 14;
+    int hashWaitingPerNetwork = 4;
+    int64_t hashWaitSeconds = 10;
     // Wrong passwords of one account (or micro post) from one client address, and of one address over
     // every account, after which every further try waits a delay doubling from 1 s up to
     // loginDelayCap seconds.

@@ -1,5 +1,6 @@
 #include "service/Credentials.h"
 
+#include <arpa/inet.h>
 #include <sodium.h>
 
 #include <algorithm>
@@ -22,6 +23,16 @@ std::string waitMessage(const std::string& subject, int64_t seconds) {
 }
 
 }  // namespace
+
+std::string hashingNetwork(std::string_view address) {
+    // An IPv6 address is its /64 already, a mapped IPv4 one its IPv4 address.
+    std::string client = clientNetwork(address);
+    in_addr v4{};
+    if (::inet_pton(AF_INET, client.c_str(), &v4) != 1) return client;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&v4.s_addr);
+    return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." + std::to_string(bytes[2]) +
+           ".0/24";
+}
 
 std::array<unsigned char, 16> recordKey(std::string_view text, const std::array<unsigned char, 32>& secret) {
     std::array<unsigned char, 16> key{};
@@ -69,8 +80,9 @@ bool Credentials::forgotten(const Failures& failures, int64_t now) const {
 std::optional<std::string> Credentials::settle(Passwords& passwords, const PasswordWork& needed,
                                                const std::string& peer) {
     const std::string client = clientNetwork(peer);
+    const std::string network = hashingNetwork(peer);
     if (needed.kind == PasswordWork::Kind::Hash) {
-        if (!passwords.prepare(needed, client)) return kBusy;
+        if (!passwords.prepare(needed, network)) return kBusy;
         return std::nullopt;
     }
     const int64_t now = config_.now();
@@ -109,7 +121,7 @@ std::optional<std::string> Credentials::settle(Passwords& passwords, const Passw
         passwords.prepareVerdict(needed, false);
         return std::nullopt;
     }
-    if (!passwords.prepare(needed, client)) {
+    if (!passwords.prepare(needed, network)) {
         takeBackTry(false);
         return kBusy;
     }

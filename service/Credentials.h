@@ -57,6 +57,10 @@ class Records {
     std::map<Key, Entry> entries_;
 };
 
+// The network whose requests take turns at the password hashing: an IPv4 address's /24
+// ("192.0.2.0/24"), an IPv6 address's /64 ("2001:db8:1:2::/64"); a text that is neither as it is.
+std::string hashingNetwork(std::string_view address);
+
 // The keyed digest Records keeps `text` under, and a new random secret for it.
 std::array<unsigned char, 16> recordKey(std::string_view text, const std::array<unsigned char, 32>& secret);
 std::array<unsigned char, 32> recordSecret();
@@ -115,9 +119,11 @@ class Credentials {
     static constexpr const char* kBusy = "服务器繁忙，请稍后再试";
 
     // Does what `needed` asks for, for a request from `peer` (an IP address, "" when unknown): the
-    // hash of a new password, or the verdict on a password offered. None, or the request's refusal:
-    // too soon after wrong passwords ("登录失败次数过多，请3秒后再试" for a member or an outside
-    // account, "管理密码错误次数过多，请3秒后再试" for a micro post), or too many hashes waiting (kBusy).
+    // hash of a new password, or the verdict on a password offered, in the turn of the peer's network
+    // (hashingNetwork). None, or the request's refusal: too soon after wrong passwords
+    // ("登录失败次数过多，请3秒后再试" for a member or an outside account,
+    // "管理密码错误次数过多，请3秒后再试" for a micro post), or no turn to hash (kBusy). A verdict against
+    // the stand-in hash (a name no one has) is counted as any other and costs no hash (Passwords::prepare).
     std::optional<std::string> settle(Passwords& passwords, const PasswordWork& needed,
                                       const std::string& peer);
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -74,6 +75,9 @@ struct Response {
     // The head only, declaring a body of `body.size()` bytes that never comes, and then the end of the
     // connection: a client takes it for no reply at all.
     bool headOnly = false;
+    // The reply leaves this long after the handler returns, sent by the connection's I/O thread: its
+    // request slot is free meanwhile.
+    std::chrono::microseconds delay{0};
 
     void setContent(std::string content, std::string_view type);
 };

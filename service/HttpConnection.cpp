@@ -502,7 +502,10 @@ void HttpConnection::answer() {
                            served_ < kRequestsPerConnection && !gate_.stopping.load();
     writer_.start(response, keepAlive, withBody_);
     after_ = keepAlive ? After::NextRequest : After::Drain;
-    progress_ = writer_.push(fd_);
+    // A reply held back is all left to the I/O thread, which sends it when its time comes (resume()).
+    const bool held = response.delay.count() > 0;
+    replyDue_ = held ? Clock::now() + response.delay : Clock::time_point();
+    progress_ = held ? ReplyWriter::Progress::Blocked : writer_.push(fd_);
 }
 
 // On the request slot: whether the next request is whole, having come with the last or while the slot
@@ -546,10 +549,21 @@ bool HttpConnection::nextOnSlot() {
 void HttpConnection::resume() {
     if (phase_ == Phase::Closed) return;
     ErrorCode error;
-    socket_.assign(protocol_, fd_, error);
+    if (!socket_.is_open()) socket_.assign(protocol_, fd_, error);
     if (error) {
         ::close(fd_);
         phase_ = Phase::Closed;
+        return;
+    }
+    // A reply held back waits for its time on the timer, still in its work: nothing else looks at the
+    // connection meanwhile, and its end (the service stopping) cancels the wait.
+    if (Clock::now() < replyDue_) {
+        timer_.expires_at(replyDue_);
+        timer_.async_wait(
+            [self = shared_from_this(), generation = ++timerGeneration_](const ErrorCode& failed) {
+                if (!failed && generation == self->timerGeneration_ && self->phase_ == Phase::Work)
+                    self->resume();
+            });
         return;
     }
     phase_ = Phase::Write;

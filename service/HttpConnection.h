@@ -178,6 +178,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     ReplyWriter writer_;
     ReplyWriter::Progress progress_ = ReplyWriter::Progress::Done;
     After after_ = After::NextRequest;
+    Clock::time_point replyDue_;  // a reply held back (http::Response::delay) leaves then
 };
 
 }  // namespace service

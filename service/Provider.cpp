@@ -257,9 +257,9 @@ void Provider::answer(const http::Request& request, http::Response& response) {
                 if (query.executeStep())
                     stored.emplace(query.getColumn(0).getString(), query.getColumn(1).getString());
             }
-            // The try is counted before the password is hashed, and an account no one has costs the
-            // same hash (against a stand-in) and counts as a known one does: neither the answer, nor
-            // its time, nor the limits tell the two apart.
+            // The try is counted before the password is hashed, and an account no one has counts as a
+            // known one does and is answered after the time a check takes, with no hash: neither the
+            // answer, nor its time, nor the limits tell the two apart.
             Passwords& passwords = service_.passwords();
             const Passwords::Request work;
             const PasswordWork needed{PasswordWork::Kind::Verdict, "provider:" + provider + ":" + account,
@@ -269,6 +269,7 @@ void Provider::answer(const http::Request& request, http::Response& response) {
                 return;
             }
             if (!stored || !passwords.preparedVerdict(needed).value_or(false)) {
+                response.delay = passwords.preparedDelay();
                 refuse(response, 401, "账号或密码错误");
                 return;
             }

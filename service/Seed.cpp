@@ -96,8 +96,9 @@ void sayProgress(Service& service, const char* what, size_t done, size_t count) 
 std::vector<std::string> hashAll(Service& service, const std::vector<std::string>& passwords) {
     std::vector<std::string> hashes(passwords.size());
     // Making a hash needs no secret; this hasher only lets every seeding thread hash at once.
-    const Passwords hasher({}, service.config().pwhashOps, service.config().pwhashMem,
-                           static_cast<int>(seedingThreads()));
+    Passwords::Turns turns;
+    turns.concurrent = static_cast<int>(seedingThreads());
+    const Passwords hasher({}, service.config().pwhashOps, service.config().pwhashMem, turns);
     inParallel(
         passwords.size(), [&](size_t i) { hashes[i] = hasher.hash(passwords[i]); },
         [&](size_t done) { sayProgress(service, "hashing passwords", done, passwords.size()); });

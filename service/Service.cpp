@@ -194,9 +194,13 @@ Service::Service(Config config) : config_(std::move(config)) {
     try {
         log_ = std::make_unique<Log>(config_.dataDir / "service.log", config_.logToStderr, config_.verbose,
                                      config_.logBytes, config_.logFiles);
-        passwords_ =
-            std::make_unique<Passwords>(readOrMakeSecret(config_.dataDir / "secret.key"), config_.pwhashOps,
-                                        config_.pwhashMem, config_.hashConcurrency, config_.hashWaiting);
+        Passwords::Turns turns;
+        turns.concurrent = config_.hashConcurrency;
+        turns.waiting = config_.hashWaiting;
+        turns.perNetwork = config_.hashWaitingPerNetwork;
+        turns.deadline = std::chrono::seconds(config_.hashWaitSeconds);
+        passwords_ = std::make_unique<Passwords>(readOrMakeSecret(config_.dataDir / "secret.key"),
+                                                 config_.pwhashOps, config_.pwhashMem, turns);
         credentials_ = std::make_unique<Credentials>(config_);
         provider_ = std::make_unique<Provider>(*this, config_.dataDir);
         // Reads run side by side on a few connections; more than the cores would only wait for them.
@@ -367,8 +371,10 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
                 break;
             } catch (const Passwords::Needed& needed) {
                 if (round >= 8) throw std::runtime_error("a request kept needing new password work");
-                if (auto refusal = credentials_->settle(*passwords_, needed, caller.address))
-                    refuse(*refusal);
+                auto refusal = credentials_->settle(*passwords_, needed, caller.address);
+                // A name no one has is answered after the time a check takes, with no hash.
+                result.delay = passwords_->preparedDelay();
+                if (refusal) refuse(*refusal);
             }
         }
         status = 1;
@@ -447,6 +453,7 @@ void Service::answerScript(const http::Request& request, http::Response& respons
         if (auto faulty = faultAnswer()) return sendFaultAnswer(*faulty, response);
         Answer answered = answer(std::move(fields), std::move(files), callerOf(request));
         for (const auto& cookie : answered.setCookies) response.headers.add("Set-Cookie", cookie);
+        response.delay = answered.delay;
         return sendJson(response, std::move(answered.body));
     }
     Fields fields = parseQuery(request.query);
@@ -464,6 +471,7 @@ void Service::answerScript(const http::Request& request, http::Response& respons
     if (auto faulty = faultAnswer()) return sendFaultAnswer(*faulty, response);
     Answer answered = answer(std::move(fields), {}, callerOf(request));
     for (const auto& cookie : answered.setCookies) response.headers.add("Set-Cookie", cookie);
+    response.delay = answered.delay;
     sendJson(response, std::move(answered.body));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <fstream>
@@ -73,6 +74,9 @@ class Service {
         std::string body;  // the JSON text
         int status = 0;
         std::vector<std::string> setCookies;
+        // How long the answer is held back before it is sent (a name no one has: as long as a password
+        // check takes).
+        std::chrono::microseconds delay{0};
     };
     Answer answer(Fields fields, std::vector<FilePart> files, Caller caller);
 

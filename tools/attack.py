@@ -1577,6 +1577,74 @@ def codesPerNetwork():
     report("R5.8", f"codes asked for by 39 addresses of {ARGS.ipv6_prefix}::/64", 0 < sent <= 30,
            ", ".join(f"\"{m}\" x{c}" for m, c in answers.items()))
 
+# ---- sixth round: wrong logins for made-up names from rotating addresses beside members' first logins
+# (item R6.3). It registers 16 members m<stamp>x<k> first, and sends from fresh loopback addresses
+# (127.x.y.z).
+
+def madeUpNameFlood(seconds=60, streams=24, members=16):
+    """`streams` streams of wrong logins for names no member has, each moving to a fresh loopback address
+    every 20 tries, for `seconds`, while `members` members who have never logged in (so their passwords
+    must be hashed) log in one after another, each from an address of its own."""
+    stamp = secrets.token_hex(3)
+    names = [f"m{stamp}x{k}" for k in range(members)]
+    registered, source = 0, None
+    for k, name in enumerate(names):
+        if k % 8 == 0:
+            source = freshAddress()  # an address makes a few members an hour
+        registered += message(emailRegistration(name, source)) == "注册成功"
+    if registered < members:
+        report("R6.3", f"first logins of {members} members beside a flood of made-up names", False,
+               f"only {registered} of {members} members could be registered first")
+        return
+    stop = threading.Event()
+    lock = threading.Lock()
+    flood = {}
+    floodTimes = []
+
+    def stream(i):
+        n = 0
+        source = freshAddress()
+        while not stop.is_set():
+            if n % 20 == 0:
+                source = freshAddress()
+            reply, _, taken = post([("mact", "login"), ("act", "username_login"),
+                                    ("username", f"nobody-{secrets.token_hex(5)}"), ("password", f"wrong-{n}")],
+                                   source=source)
+            with lock:
+                flood[message(reply)] = flood.get(message(reply), 0) + 1
+                floodTimes.append(taken)
+            n += 1
+
+    threads = [threading.Thread(target=stream, args=(i,)) for i in range(streams)]
+    started = time.monotonic()
+    for t in threads:
+        t.start()
+    answers, times = [], []
+    for k, name in enumerate(names):
+        # The members come spread over the flood's minute.
+        stop.wait(max(0.0, started + (k + 0.5) * seconds / members - time.monotonic()))
+        reply, _, taken = login(name, "secret1", freshAddress())
+        answers.append(message(reply) if reply is None or reply.get("status") != 1 else "")
+        times.append(taken)
+    stop.wait(max(0.0, started + seconds - time.monotonic()))
+    stop.set()
+    for t in threads:
+        t.join()
+    within = sum(1 for a, t in zip(answers, times) if a == "" and t <= 2.0)
+    refused = {}
+    for a in answers:
+        if a:
+            refused[a] = refused.get(a, 0) + 1
+    sent = sum(flood.values())
+    report("R6.3", f"{members} first logins of members while {streams} rotating streams send wrong logins for "
+           f"made-up names for {seconds} s", within == members,
+           f"{within} of {members} logged in within 2 s (slowest {max(times) * 1000:.0f} ms, median "
+           f"{statistics.median(times) * 1000:.0f} ms"
+           + (", refused: " + ", ".join(f"\"{m}\" x{c}" for m, c in refused.items()) if refused else "")
+           + f"); the flood: {sent} wrong logins, median answer {statistics.median(floodTimes or [0]) * 1000:.0f} ms, "
+           + ", ".join(f"\"{m}\" x{c}" for m, c in sorted(flood.items(), key=lambda item: -item[1])))
+
+
 # ---- fourth round: connections held open by a few addresses, memory, byte ranges, where codes go (items
 # R4.1, R4.8). Each sends from loopback addresses of its own (127.0.2x.y).
 
@@ -2143,7 +2211,7 @@ def main():
                  registrationsPerAddress, emailSquatting, providerLimits, growthUploads, growthFeedback,
                  growthJobs, grownKeywordSearch, hotWordsFreeze, readerResets, silentUploads, privateFileNames,
                  longLoginNames, downloadShares, keyedSearchShare, rowBounds, codesPerNetwork,
-                 lateSlots, secondService, framing):
+                 lateSlots, secondService, framing, madeUpNameFlood):
         if ARGS.only and step.__name__ not in ARGS.only.split(","):
             continue
         step()

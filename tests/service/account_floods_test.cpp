@@ -1,8 +1,8 @@
 // What one address's flood must not take from everyone else, and the names a stranger must not take:
-// the password hashing shared fairly among client addresses, new members limited per address and
-// hour, a login by e-mail address that finds the member who owns the address, and the stand-in
-// providers' tries counted before they are hashed, unknown accounts costing what known ones do, and
-// tokens that expire.
+// the password hashing shared fairly among client networks, wrong logins for names no one has that
+// cost no hash, new members limited per address and hour, a login by e-mail address that finds the
+// member who owns the address, and the stand-in providers' tries counted before they are hashed,
+// unknown accounts answered as known ones are, and tokens that expire.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <sodium.h>
@@ -107,10 +107,10 @@ TEST_F(AccountFloods, OneAddressFloodWaitsBehindItselfAndNewcomersGetTheirTurn) 
     // Four wait; the others are turned away at once.
     ASSERT_TRUE(awaitUntil([&] { return service->passwords().waiting() == 4 && flood.answered() == 4; }));
 
-    // Newcomers from two other addresses: a registration and a first login, each needing a hash.
+    // Newcomers from two other networks: a registration and a first login, each needing a hash.
     Crowd newcomers;
-    newcomers.send([this] { return registerFrom("127.0.0.3", "newcomer"); });
-    newcomers.send([this] { return loginFrom("127.0.0.4", "person05", "demo123").json["errormsg"]; });
+    newcomers.send([this] { return registerFrom("127.0.1.3", "newcomer"); });
+    newcomers.send([this] { return loginFrom("127.0.2.4", "person05", "demo123").json["errormsg"]; });
     // Each takes a place of the flood's, which is turned away instead.
     const bool queued = awaitUntil([&] {
         return newcomers.answered() == 2 || (flood.answered() == 6 && service->passwords().waiting() == 4);
@@ -123,6 +123,115 @@ TEST_F(AccountFloods, OneAddressFloodWaitsBehindItselfAndNewcomersGetTheirTurn) 
     EXPECT_EQ(flood.count("注册成功"), 2) << ::testing::PrintToString(flood.answers());
     EXPECT_EQ(flood.count("服务器繁忙，请稍后再试"), 6);
     EXPECT_EQ(count("SELECT COUNT(*) FROM member WHERE username LIKE 'flood%'"), 2);
+}
+
+TEST_F(AccountFloods, WrongLoginsForNamesNoOneHasTakeNoHashingPlace) {
+    // The hashing is held, so whatever waits for a hash shows. Eight streams of wrong logins for made-up
+    // names, each moving to an address of another network every two tries, are all answered meanwhile,
+    // and none is hashed.
+    Crowd flood, members;
+    auto hold = service->passwords().hold(config.hashConcurrency);
+    const int64_t hashed = service->passwords().slowWork();
+    for (int stream = 0; stream < 8; ++stream) {
+        flood.send([this, stream] {
+            std::string answers;
+            for (int i = 0; i < 6; ++i) {
+                const std::string source =
+                    "127." + std::to_string(10 + stream) + "." + std::to_string(i / 2) + ".9";
+                const std::string name = "nobody" + std::to_string(stream) + "x" + std::to_string(i);
+                answers += loginFrom(source, name, "wrong-1").json["errormsg"].get<std::string>() + ";";
+            }
+            return answers;
+        });
+    }
+    std::string sixWrong;
+    for (int i = 0; i < 6; ++i) sixWrong += "用户名或密码错误;";
+    ASSERT_TRUE(awaitUntil([&] { return flood.answered() == 8; }))
+        << service->passwords().waiting() << " waiting";
+    EXPECT_EQ(flood.count(sixWrong), 8) << ::testing::PrintToString(flood.answers());
+    EXPECT_EQ(service->passwords().slowWork(), hashed);
+    EXPECT_EQ(service->passwords().waiting(), 0);
+
+    // Members' first logins, each needing a hash, wait for their turn alone and get in once it comes.
+    for (int i = 1; i <= 3; ++i)
+        members.send([this, i] {
+            return loginFrom("127.1." + std::to_string(i) + ".1", "person0" + std::to_string(i), "demo123")
+                .json["errormsg"];
+        });
+    ASSERT_TRUE(awaitUntil([&] { return service->passwords().waiting() == 3; }));
+    hold.reset();
+    EXPECT_EQ(members.count(""), 3) << ::testing::PrintToString(members.answers());
+    EXPECT_EQ(service->passwords().slowWork() - hashed, 3);
+}
+
+TEST_F(AccountFloods, HashingTurnsGoRoundClientNetworks) {
+    // One hash at a time, held; a network's requests hold at most two of the six places.
+    config.hashConcurrency = 1;
+    config.hashWaiting = 6;
+    config.hashWaitingPerNetwork = 2;
+    restartService();
+    Crowd flood, members;
+    auto hold = service->passwords().hold(1);
+    // Five addresses of one /24 register at once: one network, which waits behind itself.
+    for (int i = 1; i <= 5; ++i)
+        flood.send(
+            [this, i] { return registerFrom("127.0.7." + std::to_string(i), "net" + std::to_string(i)); });
+    ASSERT_TRUE(awaitUntil([&] { return service->passwords().waiting() == 2 && flood.answered() == 3; }));
+    // A try for a name no one has from that network is refused as busy as a member's is; elsewhere it
+    // is answered as a wrong password.
+    EXPECT_EQ(loginFrom("127.0.7.20", "demo_person", "wrong-1").json["errormsg"], "服务器繁忙，请稍后再试");
+    EXPECT_EQ(loginFrom("127.0.7.21", "nobody_here", "wrong-1").json["errormsg"], "服务器繁忙，请稍后再试");
+    EXPECT_EQ(loginFrom("127.0.8.21", "nobody_here", "wrong-1").json["errormsg"], "用户名或密码错误");
+    // Members of two other networks wait for their turns beside it.
+    members.send([this] { return loginFrom("127.0.8.1", "person06", "demo123").json["errormsg"]; });
+    members.send([this] { return loginFrom("127.0.9.1", "person07", "demo123").json["errormsg"]; });
+    ASSERT_TRUE(awaitUntil([&] { return service->passwords().waiting() == 4; }));
+    hold.reset();
+    EXPECT_EQ(members.count(""), 2) << ::testing::PrintToString(members.answers());
+    EXPECT_EQ(flood.count("注册成功"), 2) << ::testing::PrintToString(flood.answers());
+    EXPECT_EQ(flood.count("服务器繁忙，请稍后再试"), 3);
+}
+
+TEST_F(AccountFloods, AMembersLoginWaitsItsTurnAmongManyNetworksRatherThanBeingRefused) {
+    // The hashing is held while wrong passwords of members come from eight networks, one each, and
+    // first logins of six members from six more: every one of them waits for its turn, on the request
+    // slots the service runs with, of which they leave more than half to everyone else.
+    config.threads = 32;
+    restartService();
+    Crowd wrong, members;
+    auto hold = service->passwords().hold(config.hashConcurrency);
+    for (int i = 0; i < 8; ++i) {
+        wrong.send([this, i] {
+            return loginFrom("127.2." + std::to_string(i) + ".1", "person1" + std::to_string(i), "wrong-1")
+                .json["errormsg"];
+        });
+    }
+    ASSERT_TRUE(awaitUntil([&] { return service->passwords().waiting() == 8; }));
+    for (int i = 1; i <= 6; ++i) {
+        members.send([this, i] {
+            return loginFrom("127.3." + std::to_string(i) + ".1", "person0" + std::to_string(i), "demo123")
+                .json["errormsg"];
+        });
+    }
+    ASSERT_TRUE(awaitUntil([&] { return service->passwords().waiting() == 14; }))
+        << service->passwords().waiting() << " waiting, " << members.answered() << " answered";
+    hold.reset();
+    EXPECT_EQ(members.count(""), 6) << ::testing::PrintToString(members.answers());
+    EXPECT_EQ(wrong.count("用户名或密码错误"), 8) << ::testing::PrintToString(wrong.answers());
+}
+
+TEST_F(AccountFloods, ALoginThatWaitsPastItsTimeIsRefusedAsBusy) {
+    config.hashWaitSeconds = 1;
+    restartService();
+    auto hold = service->passwords().hold(config.hashConcurrency);
+    const auto asked = std::chrono::steady_clock::now();
+    // The hashing stays held: the second it may wait passes for real.
+    EXPECT_EQ(loginFrom("127.0.0.2", "person05", "demo123").json["errormsg"], "服务器繁忙，请稍后再试");
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+    EXPECT_EQ(service->passwords().waiting(), 0);
+    // Its place is free again: the member gets in once the hashing goes on.
+    hold.reset();
+    EXPECT_EQ(loginFrom("127.0.0.2", "person05", "demo123").json["errormsg"], "");
 }
 
 TEST_F(AccountFloods, OneAddressMakesABoundedNumberOfMembersAnHour) {
@@ -186,7 +295,10 @@ TEST_F(AccountFloods, AnEmailAddressLogsInItsOwnerWhateverOthersAreCalled) {
 
 TEST_F(AccountFloods, ProviderTriesAreCountedBeforeTheyAreHashed) {
     // Twelve wrong passwords of one account at once, from one address, while the hashing is held:
-    // five are counted and wait for their hash, the others are refused unhashed.
+    // five are counted and wait for their hash, the others are refused unhashed. (The address may hold
+    // more waiting places than it counts tries here.)
+    config.hashWaitingPerNetwork = 8;
+    restartService();
     auto hold = service->passwords().hold(config.hashConcurrency);
     const int64_t before = service->passwords().slowWork();
     Crowd guesses;
@@ -219,6 +331,7 @@ TEST_F(AccountFloods, AnUnknownProviderAccountIsAnsweredAsAKnownOneIs) {
     for (const Try t : {Try{"qq", "QQDEMO0001", "127.0.0.2"}, Try{"qq", "QQNOSUCH01", "127.0.0.3"},
                         Try{"weibo", "5000000001", "127.0.0.4"}}) {
         SCOPED_TRACE(t.account);
+        const bool known = std::string(t.account) == "QQDEMO0001";
         for (int i = 0; i < 5; ++i) {
             const int64_t before = service->passwords().slowWork();
             const Raw wrong =
@@ -226,7 +339,8 @@ TEST_F(AccountFloods, AnUnknownProviderAccountIsAnsweredAsAKnownOneIs) {
                              {{"account", t.account}, {"password", "guess" + std::to_string(i)}});
             EXPECT_EQ(wrong.http, 401);
             EXPECT_EQ(wrong.json["error"], "账号或密码错误");
-            EXPECT_EQ(service->passwords().slowWork() - before, 1);  // one hash, known or not
+            // A known account's password is checked; an unknown one's costs no hash (its answer waits).
+            EXPECT_EQ(service->passwords().slowWork() - before, known ? 1 : 0);
         }
         const Raw held =
             providerFrom(t.source, t.provider, "authorize", {{"account", t.account}, {"password", "x1"}});
@@ -325,6 +439,18 @@ TEST_F(AccountFloods, CodesAreCountedByTheIpv6NetworkThatAsksForThem) {
     EXPECT_EQ(sendFrom("2001:db8:5:6:ffff:1:2:3", 50), "验证码发送次数过多，请一小时后再试");
     // Another network asks on.
     EXPECT_EQ(sendFrom("2001:db8:5:7::1", 51), "验证码已发送");
+}
+
+TEST(HashingNetwork, AnIpv4AddressTakesTurnsAsItsSlash24AndAnIpv6OneAsItsSlash64) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"127.0.0.2", "127.0.0.0/24"},
+        {"203.0.113.255", "203.0.113.0/24"},
+        {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::/64"},
+        {"::ffff:10.1.2.3", "10.1.2.0/24"},
+        {"", ""},
+    };
+    for (const auto& [address, network] : cases)
+        EXPECT_EQ(service::hashingNetwork(address), network) << address;
 }
 
 TEST(ClientNetwork, AnIpv6HostCountsAsItsNetwork) {

@@ -5,6 +5,8 @@
 #include <httplib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -273,29 +275,40 @@ TEST_F(OutsideAttack, AnUnknownNameIsRefusedAsAWrongPasswordIs) {
     }
 }
 
-TEST_F(OutsideAttack, AnUnknownNameCostsThePasswordCheckAMembersDoes) {
+TEST_F(OutsideAttack, AnUnknownNameCostsNoHashAndIsAnsweredAfterTheTimeACheckTakes) {
+    // Checks slow enough to measure.
+    config.pwhashOps = 3;
+    config.pwhashMem = 16 * 1024 * 1024;
+    restartService();
     struct Try {
         const char* mact;
         const char* name;
         const char* source;
         std::string answer;
+        int hashes;
     };
     const Try tries[] = {
-        {"login", "demo_person", "127.0.0.2", "用户名或密码错误"},
-        {"login", "nobody_at_all", "127.0.0.3", "用户名或密码错误"},
-        {"personal_index", "demo_person", "127.0.0.4", "用户名或密码错误，请重新登录"},
-        {"personal_index", "nobody_at_all", "127.0.0.5", "用户名或密码错误，请重新登录"},
+        {"login", "demo_person", "127.0.0.2", "用户名或密码错误", 1},
+        {"personal_index", "demo_person", "127.0.0.4", "用户名或密码错误，请重新登录", 1},
+        {"login", "nobody_at_all", "127.0.0.3", "用户名或密码错误", 0},
+        {"personal_index", "nobody_at_all", "127.0.0.5", "用户名或密码错误，请重新登录", 0},
     };
     for (const Try& attempt : tries) {
         SCOPED_TRACE(std::string(attempt.mact) + " " + attempt.name);
         const int64_t before = service->passwords().slowWork();
+        const auto asked = std::chrono::steady_clock::now();
         const Raw reply =
             std::string(attempt.mact) == "login"
                 ? from(attempt.source, "login",
                        {{"act", "username_login"}, {"username", attempt.name}, {"password", "wrong-1"}})
                 : from(attempt.source, attempt.mact, {{"username", attempt.name}, {"userpwd", "wrong-1"}});
+        const auto taken = std::chrono::steady_clock::now() - asked;
         EXPECT_EQ(reply.json["errormsg"], attempt.answer);
-        EXPECT_EQ(service->passwords().slowWork() - before, 1);
+        EXPECT_EQ(service->passwords().slowWork() - before, attempt.hashes);
+        // No hash, and still no answer sooner than the quickest check of late.
+        const auto checks = service->passwords().checkTimes();
+        ASSERT_FALSE(checks.empty());
+        if (attempt.hashes == 0) EXPECT_GE(taken, *std::min_element(checks.begin(), checks.end()));
     }
 }
 
