@@ -53,13 +53,13 @@ class WindowHost final : public base::RunLoopHost {
         std::string title = "Kelvaro";
     };
 
+    // The line the window shows over the dimmed screen while the application is in the background.
+    static constexpr const char* kBackgroundLine = "应用在后台，按 F6 回到前台";
+
     // Configures the screen from the profile, opens the window (SDL's video driver comes from the
     // environment, SDL_VIDEODRIVER=offscreen needs no display) and installs itself in the main run
     // loop, asking for a first frame. Throws std::invalid_argument for a zoom out of range and
     // std::runtime_error, with SDL's reason, when the window cannot be opened.
-    // The line the window shows over the dimmed screen while the application is in the background.
-    static constexpr const char* kBackgroundLine = "应用在后台，按 F6 回到前台";
-
     explicit WindowHost(Options options);
     WindowHost();
     ~WindowHost() override;

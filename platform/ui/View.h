@@ -138,7 +138,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     // to back; nullptr when none. Hidden views, views with alpha below 0.01 and views that take no
     // touches miss, and so does everything below a view whose bounds do not hold the point. A finger
     // touches what is drawn: a subview on its way somewhere (a frame, bounds or transform animation
-    // under way) is found where it is drawn now, not at the place it is moving to.
+    // under way) is found where it is drawn now, not at the place it is moving to (a movement asked
+    // for this very moment has not moved it yet).
     virtual View* hitTest(Point point);
     virtual bool pointInside(Point point) const;
     // Whether the view itself (not its subtree) takes touches now; a disabled control does not.
