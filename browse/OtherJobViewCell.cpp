@@ -16,7 +16,7 @@ void OtherJobViewCell::didMake() {
     const gfx::Color grey = gfx::Color::rgb(135, 135, 135);
     // Top to bottom: 8 + 20, 31 + 17, 51 + 16, 69 + 14: the last line ends at 83, inside an 87-pt row.
     jobName_ = ui::makeLabel(ui::Rect(15, 8, 250, 20), "", {.font = gfx::Font::system(15), .color = dark});
-    favorites_ = ui::makeImageView(ui::Rect(285, 8, 20, 20), gfx::Image::named("star.png"));
+    favorites_ = ui::makeImageView(ui::Rect(285, 8, 20, 20), gfx::Image::named(kPlainStar));
     company_ = ui::makeLabel(ui::Rect(15, 31, 290, 17), "",
                              {.font = gfx::Font::system(13), .color = gfx::Color::rgb(102, 102, 102)});
     eduAndLocal_ =

@@ -11,11 +11,14 @@ class Label;
 
 // The job row of a company's positions and of its other jobs: the job name with the favourite star at
 // its right, the company, "district|education|experience" with the refresh time at the right, and a
-// wage line that no list fills. The lists fill the labels; the star is plain ("star.png") until a
-// list marks the job as a favourite ("favorites_Yes"). Built in code; fits rows of 87 and 97 pt.
+// wage line that no list fills. The lists fill the labels; the star is plain (kPlainStar, an outline)
+// until a list marks the job as a favourite ("favorites_Yes", filled). Built in code; fits rows of 87
+// and 97 pt.
 class OtherJobViewCell : public ui::TableViewCell {
   public:
     static constexpr const char* kReuseIdentifier = "OtherJobViewCell";
+    // The star of a job that is not among the member's favourites.
+    static constexpr const char* kPlainStar = "collect_star.png";
 
     OtherJobViewCell();
     OtherJobViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);

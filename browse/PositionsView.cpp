@@ -94,7 +94,7 @@ ui::TableViewCellPtr PositionsView::cellForRow(ui::TableView& table, const ui::I
     cell->lab_eduAndLocal()->setText(job.district_cn + "|" + job.education_cn + "|" + job.experience_cn);
     cell->lab_date()->setText(job.refreshtime);
     cell->lab_favorites()->setImage(isFavorite(job.ID) ? gfx::Image::named("favorites_Yes")
-                                                       : gfx::Image::named("star.png"));
+                                                       : gfx::Image::named(OtherJobViewCell::kPlainStar));
     ui::Button* star = nullptr;
     for (const auto& v : cell->contentView().subviews())
         if (auto* b = dynamic_cast<ui::Button*>(v.get())) star = b;

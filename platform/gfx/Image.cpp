@@ -573,8 +573,10 @@ Image Image::fromFileOnFirstUse(const std::filesystem::path& file, double scale)
     if (!bytes) return {};
     const auto size = declaredPixelSize(*bytes);
     if (!size) return {};
-    return Image(std::make_shared<const detail::ImageData>(std::move(*bytes), size->first, size->second,
-                                                           sane(scale) ? scale : 1.0));
+    auto data = std::make_shared<detail::ImageData>(std::move(*bytes), size->first, size->second,
+                                                    sane(scale) ? scale : 1.0);
+    data->resource = true;  // only named() reads pictures this way
+    return Image(std::shared_ptr<const detail::ImageData>(std::move(data)));
 }
 
 Image Image::fromData(std::string_view bytes, double scale) {
@@ -611,6 +613,9 @@ Size Image::size() const {
 
 double Image::scale() const {
     return data_ ? data_->scale : 1.0;
+}
+bool Image::isResource() const {
+    return data_ && data_->resource;
 }
 int Image::pixelWidth() const {
     return data_ ? data_->width : 0;

@@ -20,7 +20,8 @@ struct ImageData;
 
 // How a picture is placed in a box.
 enum class ContentMode {
-    ScaleToFill,  // stretched to the box
+    ScaleToFill,  // stretched to the box (image views and buttons fit a picture that is no resource
+                  // instead: see ui::ImageView::drawImage)
     AspectFit,    // whole picture, aspect kept, centred (bars left over)
     AspectFill,   // box covered, aspect kept, centred (overflow is cut only if the caller clips)
     Center,       // natural size, centred
@@ -82,6 +83,10 @@ class Image {
     // In points: pixels / scale.
     Size size() const;
     double scale() const;
+    // Whether the picture is one of the resource folder's (named()): drawn for the frames it fills,
+    // so views may stretch it to them. Every other picture (a photo, a logo, a download, a crop: the
+    // pictures decoded from bytes or files, or made from pixels) has a shape of its own.
+    bool isResource() const;
     int pixelWidth() const;
     int pixelHeight() const;
     // The colour of the pixel under a point (straight alpha); clear outside or when empty.

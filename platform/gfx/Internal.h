@@ -19,8 +19,9 @@ namespace detail {
 // decoded). Encoded bytes that do not decode after all give clear pixels of the header's size.
 struct ImageData {
     double scale = 1;
-    int width = 0;   // pixels
-    int height = 0;  // pixels
+    int width = 0;          // pixels
+    int height = 0;         // pixels
+    bool resource = false;  // a picture of the resource folder (Image::named)
 
     ImageData(cairo_surface_t* s, double sc);
     ImageData(std::string encoded, int pixelWidth, int pixelHeight, double sc);

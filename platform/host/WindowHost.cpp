@@ -13,6 +13,8 @@
 #include "base/Clock.h"
 #include "base/Timer.h"
 #include "gfx/Canvas.h"
+#include "gfx/Painter.h"
+#include "gfx/TextLayout.h"
 #include "ui/Screen.h"
 #include "ui/View.h"
 #include "ui/Window.h"
@@ -414,6 +416,12 @@ void WindowHost::setBackground(bool background) {
     ui::Screen::main().sendDeviceAction(background ? ui::DeviceAction::EnterBackground
                                                    : ui::DeviceAction::EnterForeground);
     updateTextInput();
+    // The window says at once which way it went: dimmed with its line, or the screen again.
+    if (renderer_.frame()) {
+        present();
+    } else {
+        base::RunLoop::main().setNeedsFrame();
+    }
 }
 
 void WindowHost::updateTextInput() {
@@ -484,8 +492,29 @@ void WindowHost::drawFrame() {
     present();
 }
 
-void WindowHost::present() {
+const gfx::Canvas* WindowHost::shownFrame() {
     const gfx::Canvas* frame = renderer_.frame();
+    if (!frame || !background_) {
+        dimmed_.reset();
+        return frame;
+    }
+    const gfx::Size size = frame->size();
+    dimmed_ = std::make_unique<gfx::Canvas>(size, frame->scale());
+    gfx::Painter& p = dimmed_->painter();
+    p.drawImage(frame->image(), gfx::Rect(0, 0, size.width, size.height));
+    p.fillRect(gfx::Rect(0, 0, size.width, size.height), gfx::Color::black().withAlpha(0.6));
+    gfx::TextLayout line;
+    line.text = kBackgroundLine;
+    line.font = gfx::Font::boldSystem(17);
+    line.color = gfx::Color::white();
+    line.align = gfx::TextAlign::Center;
+    line.width = size.width - 30;
+    line.draw(p, gfx::Rect(15, 0, size.width - 30, size.height), gfx::VerticalAlign::Center);
+    return dimmed_.get();
+}
+
+void WindowHost::present() {
+    const gfx::Canvas* frame = shownFrame();
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!frame || !target) return;
     const int fw = frame->pixelWidth();

@@ -36,8 +36,10 @@ namespace host {
 //   field is so that it shows its composition and candidates there) is on while the key window has a
 //   first responder; Return, Backspace, and Tab / Shift+Tab (the next / previous text input of the
 //   window, as a hardware keyboard does on the phone);
-// - F5 shakes the device; F6 sends the application to the background and brings it back (no touches
-//   or typing meanwhile);
+// - F5 shakes the device; one F6 sends the application to the background and the next brings it
+//   back. Meanwhile no touch or key but F6 reaches the application (what was typed before stays in its
+//   field), and the window shows it: the screen dimmed, with a line saying that F6 brings the
+//   application back (kBackgroundLine), and the title ends in " (background)";
 // - closing the window quits the main run loop.
 // A frame is drawn only when the run loop asks for one (something changed), and presented at once.
 // Main thread, except wake().
@@ -50,6 +52,9 @@ class WindowHost final : public base::RunLoopHost {
         double zoom = 1;
         std::string title = "Kelvaro";
     };
+
+    // The line the window shows over the dimmed screen while the application is in the background.
+    static constexpr const char* kBackgroundLine = "应用在后台，按 F6 回到前台";
 
     // Configures the screen from the profile, opens the window (SDL's video driver comes from the
     // environment, SDL_VIDEODRIVER=offscreen needs no display) and installs itself in the main run
@@ -113,14 +118,18 @@ class WindowHost final : public base::RunLoopHost {
     void setBackground(bool background);
     void updateTextInput();
     void present();
+    // The picture the window shows: the last frame, or in the background that frame dimmed with
+    // kBackgroundLine over it; nullptr before the first frame.
+    const gfx::Canvas* shownFrame();
 
     Options options_;
     ui::Renderer renderer_;
     SDL_Window* window_ = nullptr;
     uint32_t windowId_ = 0;
     uint32_t wakeEvent_ = 0;
-    bool quietDriver_ = false;           // a driver with no outside events (offscreen, dummy)
-    cairo_surface_t* scaled_ = nullptr;  // the frame scaled to the window, when the sizes differ
+    bool quietDriver_ = false;             // a driver with no outside events (offscreen, dummy)
+    cairo_surface_t* scaled_ = nullptr;    // the frame scaled to the window, when the sizes differ
+    std::unique_ptr<gfx::Canvas> dimmed_;  // the frame as shown in the background
 
     // Waking; wake() may come from any thread.
     std::atomic<bool> wakePending_{false};

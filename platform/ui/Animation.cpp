@@ -633,6 +633,30 @@ bool View::isAnimating() const {
     return animations_ && !animations_->empty();
 }
 
+Transform View::transformToSuperviewAsDrawn() const {
+    if (!animations_ || animations_->properties.empty()) return transformToSuperview();
+    // Only movements under way are followed: one asked for this very moment (or still in its delay)
+    // has moved nothing yet, and a touch then finds the view at its new place, as it does when the
+    // change is not animated.
+    const double now = base::now();
+    const auto drawn = [&](Property property) {
+        detail::PropertyValue value = detail::Animator::modelValue(*this, int(property));
+        for (const auto& a : animations_->properties) {
+            if (a.property == int(property) && now > a.timing.start)
+                value = detail::ViewAnimations::valueAt(a, now);
+        }
+        return value;
+    };
+    const Rect frame = drawn(Property::Frame).rect;
+    const Point origin = drawn(Property::Bounds).rect.origin;
+    const Transform transform = drawn(Property::Transform).transform;
+    // As the renderer places it.
+    if (transform.isIdentity()) return Transform::translation(frame.x() - origin.x, frame.y() - origin.y);
+    return Transform::translation(-origin.x - frame.width() / 2, -origin.y - frame.height() / 2)
+        .concat(transform)
+        .concat(Transform::translation(frame.midX(), frame.midY()));
+}
+
 Presentation View::presentation() const {
     Presentation p;
     p.frame = Rect(origin_, size_);

@@ -24,8 +24,9 @@ enum class ContentAlignment { Center, Left, Right, Fill };
 // A control with a title, an image and a background image per state (normal, highlighted, selected,
 // disabled; a state without its own value uses the normal one). The image sits left of the title and
 // the pair is centred in the content rectangle (bounds less contentEdgeInsets); title and image
-// insets shift each within it. The background image fills the bounds. A button with neither title nor
-// image is an invisible tap area.
+// insets shift each within it. The background image fills the bounds (a picture that is no resource,
+// a logo or a photo, fitted whole in them and centred, as an image view does). A button with neither
+// title nor image is an invisible tap area.
 class Button : public Control {
   public:
     explicit Button(ButtonType type = ButtonType::Custom);

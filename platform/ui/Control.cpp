@@ -83,7 +83,9 @@ void Control::sendActions(ControlEvent event) {
 // ---- tracking
 
 bool Control::isInsideWithSlop(const Touch& touch) const {
-    return bounds().inset(-kTouchSlop, -kTouchSlop).contains(touch.locationIn(this));
+    const Point at(downOnControl_.x + touch.location.x - touch.startLocation.x,
+                   downOnControl_.y + touch.location.y - touch.startLocation.y);
+    return bounds().inset(-kTouchSlop, -kTouchSlop).contains(at);
 }
 
 bool Control::beginTracking(const Touch&) {
@@ -102,6 +104,7 @@ void Control::touchesBegan(const Touch& touch) {
     if (!enabled_ || trackedTouch_ >= 0) return;
     const auto keep = weak_from_this().lock();
     trackedTouch_ = touch.id;
+    downOnControl_ = convertPointFromWindowAsDrawn(touch.location);
     touchInside_ = true;
     tracking_ = beginTracking(touch);
     setHighlighted(true);

@@ -33,7 +33,10 @@ enum class ControlEvent {
 // A view that turns touches into actions: it tracks a touch that begins on it (or on a view inside
 // it), shows itself highlighted while the finger is on it (with some slop around it), and sends its
 // actions: touch-down at once, touch-up-inside when the finger lifts on it, value-changed when a
-// subclass says so. A disabled control takes no touches.
+// subclass says so. Whether the finger is on it is judged from where the finger came down on it as
+// it was drawn then and how far the finger has gone since: a control that moves under a finger at
+// rest (a form sliding back as the keyboard goes) keeps the touch. A disabled control takes no
+// touches.
 class Control : public View {
   public:
     using Action = std::function<void(Control&)>;
@@ -106,6 +109,7 @@ class Control : public View {
     std::vector<Target> targets_;
     ActionId nextId_ = 1;
     int trackedTouch_ = -1;
+    Point downOnControl_;  // where the tracked touch came down on the control, as it was drawn then
     bool enabled_ = true;
     bool selected_ = false;
     bool highlighted_ = false;

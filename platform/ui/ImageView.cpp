@@ -62,6 +62,9 @@ void ImageView::draw(gfx::Painter& painter, const Rect&) {
 void ImageView::drawImage(gfx::Painter& painter, const Image& image, const Rect& box, ContentMode mode,
                           double alpha, double darkening) {
     if (image.empty() || !(alpha > 0)) return;
+    // A picture of a shape of its own (a photo, a logo the user cropped) stays in its proportions:
+    // stretched to a frame of another shape, a round sun would be an oval.
+    if (mode == ContentMode::ScaleToFill && !image.isResource()) mode = ContentMode::AspectFit;
     painter.drawImage(image, box, mode, alpha);
     if (!(darkening > 0)) return;
     // Black through the picture's own shape.

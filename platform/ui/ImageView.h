@@ -8,8 +8,10 @@ using gfx::ContentMode;
 using gfx::Image;
 
 // Shows a picture placed by its content mode (stretched to the bounds by default); an empty picture
-// draws nothing. With a highlighted picture, it shows that one while highlighted. No touches by
-// default.
+// draws nothing. Only a resource picture, drawn for its frame, is ever stretched: a picture with a
+// shape of its own (a photo, a logo, a crop: see gfx::Image::isResource) keeps its proportions,
+// fitted whole in the bounds and centred, wherever a mode would stretch it. With a highlighted
+// picture, it shows that one while highlighted. No touches by default.
 class ImageView : public View {
   public:
     ImageView();
@@ -32,7 +34,8 @@ class ImageView : public View {
     double darkening() const { return darkening_; }
     void setDarkening(double amount);
 
-    // Draws a picture placed by a content mode with opacity and darkening (what an image view does).
+    // Draws a picture placed by a content mode with opacity and darkening (what an image view and a
+    // button's background do); ScaleToFill fits a picture that is no resource, as above.
     static void drawImage(gfx::Painter& painter, const Image& image, const Rect& box, ContentMode mode,
                           double alpha, double darkening = 0);
 

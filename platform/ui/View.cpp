@@ -351,9 +351,12 @@ View* View::hitTest(Point point) {
     }
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         View& sub = **it;
-        const Point local = sub.transform_.isIdentity() ? Point(point.x - sub.origin_.x + sub.boundsOrigin_.x,
-                                                                point.y - sub.origin_.y + sub.boundsOrigin_.y)
-                                                        : sub.transformToSuperview().inverted().apply(point);
+        const bool moving = sub.animations_ && !sub.animations_->properties.empty();
+        const Point local = moving ? sub.transformToSuperviewAsDrawn().inverted().apply(point)
+                            : sub.transform_.isIdentity()
+                                ? Point(point.x - sub.origin_.x + sub.boundsOrigin_.x,
+                                        point.y - sub.origin_.y + sub.boundsOrigin_.y)
+                                : sub.transformToSuperview().inverted().apply(point);
         if (View* hit = sub.hitTest(local)) return hit;
     }
     return this;
@@ -425,6 +428,13 @@ Transform toRoot(const View* view) {
 }
 
 }  // namespace
+
+Point View::convertPointFromWindowAsDrawn(Point point) const {
+    Transform t;
+    for (const View* v = this; v && v->superview(); v = v->superview())
+        t = t.concat(v->transformToSuperviewAsDrawn());
+    return t.inverted().apply(point);
+}
 
 Point View::convertPoint(Point point, const View* to) const {
     const Point inRoot = toRoot(this).apply(point);

@@ -136,7 +136,10 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
     // The deepest visible view under a point (in this view's coordinates) that takes touches, front
     // to back; nullptr when none. Hidden views, views with alpha below 0.01 and views that take no
-    // touches miss, and so does everything below a view whose bounds do not hold the point.
+    // touches miss, and so does everything below a view whose bounds do not hold the point. A finger
+    // touches what is drawn: a subview on its way somewhere (a frame, bounds or transform animation
+    // under way) is found where it is drawn now, not at the place it is moving to (a movement asked
+    // for this very moment has not moved it yet).
     virtual View* hitTest(Point point);
     virtual bool pointInside(Point point) const;
     // Whether the view itself (not its subtree) takes touches now; a disabled control does not.
@@ -171,6 +174,11 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     Rect convertRectFrom(const Rect& rect, const View* from) const;
     // From this view's coordinates to its superview's.
     Transform transformToSuperview() const;
+    // The same as the view is drawn now, while a frame, bounds or transform animation moves it.
+    Transform transformToSuperviewAsDrawn() const;
+    // A point of the window in this view's coordinates as it and its superviews are drawn now: where
+    // a finger at that point lands on the view.
+    Point convertPointFromWindowAsDrawn(Point point) const;
 
     // ---- layout and size
     void setNeedsLayout();

@@ -2,6 +2,7 @@
 // with its pages, stars and rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "gfx/Image.h"
 #include "kits/RefreshViews.h"
 #include "media/Player.h"
+#include "support/Drawn.h"
 #include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -278,6 +280,40 @@ TEST_F(CompanyPageTest, StarsKeepJobsOnlyForAPerson) {
         if (c.asked) {
             EXPECT_EQ(asked[0].field("jid"), "3");
             EXPECT_TRUE(cell(2)->lab_favorites()->image() == filled);
+        }
+        stack->dismissViewController();
+        settle();
+    }
+}
+
+// As the screen draws them: a star is filled only on a job among the person's favourites; every
+// other star, and every star a guest sees, is an outline whose middle shows the row's white.
+TEST_F(CompanyPageTest, OnlyAFavouritesStarIsDrawnFilled) {
+    service.on("companyjobs_list", positions(3));
+    service.on("favorites", favourites({2}));
+    for (const Member who : {Member::Guest, Member::Person}) {
+        SCOPED_TRACE(int(who));
+        logIn(who);
+        auto page = openCompany(21);
+        PositionsView* list = openPositions(*page);
+        ASSERT_NE(list, nullptr);
+        advance(1);  // the push and the tab have landed
+        for (int row = 0; row < 3; ++row) {
+            SCOPED_TRACE(row);
+            auto cell = std::dynamic_pointer_cast<OtherJobViewCell>(
+                list->tableView()->cellForRow(ui::IndexPath{0, row}));
+            ASSERT_NE(cell, nullptr);
+            const ui::View& star = *cell->lab_favorites();
+            const ui::Rect frame = star.convertRect(star.bounds(), nullptr);
+            // The star's middle, and its outline's ink somewhere in its frame.
+            const gfx::Color middle = device->pixel(frame.center());
+            const bool filled = middle.r() - std::min(middle.g(), middle.b()) > 0.3;
+            EXPECT_EQ(filled, who == Member::Person && row == 1)
+                << "middle " << middle.r() << " " << middle.g() << " " << middle.b();
+            if (!filled) {
+                EXPECT_GT(middle.g(), 0.9);
+                EXPECT_TRUE(testsupport::drawn::inkIn(*device, frame));  // the grey outline
+            }
         }
         stack->dismissViewController();
         settle();

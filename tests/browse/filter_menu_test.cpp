@@ -377,7 +377,7 @@ TEST_F(FilterMenuTest, JobRowCellFitsItsRowsWithAPlainStar) {
         cell->setFrame(ui::Rect(0, 0, 320, height));
         cell->layoutIfNeeded();
         EXPECT_EQ(cell->reuseIdentifier(), "OtherJobViewCell");
-        EXPECT_EQ(cell->lab_favorites()->image(), gfx::Image::named("star.png"));
+        EXPECT_EQ(cell->lab_favorites()->image(), gfx::Image::named("collect_star.png"));
         EXPECT_TRUE(cell->lab_pay()->text().empty());
         for (ui::View* part :
              std::vector<ui::View*>{cell->lab_jobName(), cell->lab_companyLable(), cell->lab_eduAndLocal(),

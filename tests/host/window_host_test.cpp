@@ -24,7 +24,9 @@
 #include "host/WindowHost.h"
 #include "support/MainLoop.h"
 #include "ui/Button.h"
+#include "ui/Make.h"
 #include "ui/Screen.h"
+#include "ui/TextField.h"
 #include "ui/Window.h"
 
 namespace {
@@ -440,6 +442,54 @@ TEST_F(WindowHostTest, KeysShakeTheDeviceAndSendTheAppToTheBackgroundAndBack) {
     EXPECT_EQ(actions,
               (std::vector<ui::DeviceAction>{ui::DeviceAction::Shake, ui::DeviceAction::EnterBackground,
                                              ui::DeviceAction::EnterForeground}));
+}
+
+// One F6 and the window shows that the application is in the background: the screen dimmed, with a
+// line saying F6 brings it back; the next F6 shows the screen again. What was typed before stays in
+// its field, and typing goes on there afterwards.
+TEST_F(WindowHostTest, InTheBackgroundTheWindowShowsTheScreenDimmedWithTheWayBack) {
+    open();
+    auto field = ui::makeTextField(Rect(20, 60, 280, 30), "");
+    window->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    loop.runUntilIdle();
+    turn();
+    text("ab");
+    turn();
+    loop.runUntilIdle();
+    ASSERT_EQ(field->text(), "ab");
+    // Light pixels (the white screen, or the line's letters) in a band across the window.
+    const auto lightIn = [&](double fromY, double toY) {
+        int light = 0;
+        for (double fy = fromY; fy < toY; fy += 0.004)
+            for (double fx = 0.02; fx < 0.98; fx += 0.004) {
+                const SDL_Color c = shownAt(fx, fy);
+                light += c.r > 200 && c.g > 200 && c.b > 200;
+            }
+        return light;
+    };
+    const SDL_Color before = shownAt(0.5, 0.3);
+    EXPECT_EQ((std::vector<int>{before.r, before.g, before.b}), (std::vector<int>{255, 255, 255}));
+
+    key(SDLK_F6);
+    turn();
+    ASSERT_TRUE(host->isInBackground());
+    const SDL_Color dimmed = shownAt(0.5, 0.3);
+    EXPECT_LT(dimmed.r, 128);
+    EXPECT_EQ(dimmed.r, dimmed.g);
+    EXPECT_EQ(lightIn(0.2, 0.45) + lightIn(0.55, 0.99), 0);  // no light anywhere but the line
+    EXPECT_GT(lightIn(0.47, 0.53), 50);                      // the line across the middle
+    text("c");                                               // typed in the background: goes nowhere
+    turn();
+
+    key(SDLK_F6);
+    turn();
+    EXPECT_FALSE(host->isInBackground());
+    const SDL_Color after = shownAt(0.5, 0.3);
+    EXPECT_EQ((std::vector<int>{after.r, after.g, after.b}), (std::vector<int>{255, 255, 255}));
+    text("d");
+    turn();
+    EXPECT_EQ(field->text(), "abd");
 }
 
 TEST_F(WindowHostTest, DrawsAFrameOnlyWhenSomethingChanged) {

@@ -3,12 +3,14 @@
 // description is edited.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "frame/CustomNavigationController.h"
+#include "gfx/Canvas.h"
 #include "host/DeviceProfile.h"
 #include "resume/AddLeisureSkillViewController.h"
 #include "resume/ResumeScreens.h"
@@ -64,6 +66,22 @@ class SkillFormTest : public ResumeScreenTest {
         for (ui::Button* b : testsupport::findAllIn<ui::Button>(form.view().get()))
             if (b->currentTitle().empty()) return b;
         return nullptr;
+    }
+    // Where "保存" shows on the screen now, as drawn (its orange), moving or not: the middle of the
+    // orange down the screen at its left end.
+    std::optional<ui::Point> saveShownAt() {
+        const gfx::Canvas& screen = device->render();
+        std::optional<double> top, bottom;
+        for (double y = 0.5; y < screen.size().height; y += 1) {
+            const gfx::Color p = screen.pixel(ui::Point(30, y));
+            const bool orange = std::abs(p.r() - 251 / 255.0) < 0.02 && std::abs(p.g() - 86 / 255.0) < 0.02 &&
+                                std::abs(p.b() - 64 / 255.0) < 0.02;
+            if (orange && !top) top = y;
+            if (orange) bottom = y;
+            if (!orange && top) break;
+        }
+        if (!top) return std::nullopt;
+        return ui::Point(160, (*top + *bottom) / 2);
     }
     // A save under way: the loading overlay covers the form.
     bool saving() const { return shows("正在加载数据..."); }
@@ -359,6 +377,48 @@ TEST_F(SkillFormTest, EditingTheDescriptionMovesTheFormTheNameNever) {
         EXPECT_FALSE(ui::Keyboard::isVisible());
         EXPECT_EQ(form->view()->frame().y(), 0);
         EXPECT_EQ(card(*form)->frame().height(), 200);
+        back();
+    }
+}
+
+// The form slides while the keyboard comes and goes; a finger that comes down on "保存" where it shows
+// then saves with that one tap, however the form moves on before the finger lifts.
+TEST_F(SkillFormTest, ATapOnSaveWhileTheFormSlidesSavesAtOnce) {
+    service.on("edit_resume_skill", Service::status(1, Json{{"id", 30}}));
+    struct Case {
+        const char* name;
+        double allHeight;
+        bool keyboardGoes;  // the description was being edited and a touch outside ends it; else
+                            // the description has just been tapped
+    };
+    const std::vector<Case> cases = {
+        {"while the keyboard comes", 667, false},
+        {"while the keyboard goes", 480, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        phoneOf(c.allHeight);
+        auto form = openForm(std::nullopt);
+        typeName(*form, "钢琴");
+        ASSERT_TRUE(tap(description(*form)));
+        if (c.keyboardGoes) {
+            type("十级");
+            advance(1);
+            const ui::Point outside(5, 200);
+            device->touchDown(outside);
+            device->touchUp(outside);
+        }
+        ASSERT_TRUE(form->view()->isAnimating());
+        advance(0.1);  // a third of the way
+        const std::optional<ui::Point> shown = saveShownAt();
+        ASSERT_TRUE(shown);
+        const size_t from = mark();
+        device->touchDown(*shown);
+        advance(0.1);
+        device->touchUp(*shown);
+        advance(1);
+        EXPECT_EQ(sent(from, "edit_resume_skill").size(), 1u);
+        EXPECT_NE(top(), form.get());
         back();
     }
 }

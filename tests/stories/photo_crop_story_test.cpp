@@ -1,15 +1,21 @@
 // Story: the demo person changes the photo of the member centre with pictures of every shape, from
 // ten times as tall as wide to ten times as wide as tall. Each shows whole on the screen, between
-// the bar and the bottom, and a finger drags the crop frame into each corner of the picture.
+// the bar and the bottom, and a finger drags the crop frame into each corner of the picture. The demo
+// company cuts a wide logo: its round sun stays round in the centre's square and on the home page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "StoryFixture.h"
 #include "account/UserCenterViewController.h"
+#include "employer/CompanyCenterViewController.h"
+#include "employer/CompanyCentreViews.h"
 #include "frame/CutImageViewController.h"
+#include "gfx/Canvas.h"
+#include "gfx/Painter.h"
 #include "kits/ImageCropView.h"
 #include "kits/ImagePicker.h"
 #include "support/ViewFinder.h"
@@ -26,8 +32,38 @@ gfx::Image picture(int width, int height) {
                                   1);
 }
 
+// A red sun in the middle of a white picture of that size (pixels at scale 1), its diameter 80 % of
+// the picture's height.
+gfx::Image sun(int width, int height) {
+    gfx::Canvas canvas(gfx::Size(width, height));
+    canvas.painter().fillRect(gfx::Rect(0, 0, width, height), gfx::Color::white());
+    const double d = 0.8 * height;
+    canvas.painter().fillEllipse(gfx::Rect((width - d) / 2, (height - d) / 2, d, d),
+                                 gfx::Color::rgb(230, 30, 30));
+    return canvas.image();
+}
+
 class PhotoCropStory : public StoryFixture {
   protected:
+    // The size of the red drawn on the screen within the view's frame (window points): the smallest
+    // box holding every pixel that is clearly red, also under a dark strip.
+    ui::Size redDrawnIn(const ui::View& view) {
+        const gfx::Canvas& screen = device->render();
+        const ui::Rect frame = view.convertRect(view.bounds(), nullptr);
+        double left = frame.maxX(), right = frame.minX(), top = frame.maxY(), bottom = frame.minY();
+        for (double y = frame.minY() + 0.25; y < frame.maxY(); y += 0.5) {
+            for (double x = frame.minX() + 0.25; x < frame.maxX(); x += 0.5) {
+                const gfx::Color c = screen.pixel(ui::Point(x, y));
+                if (!(c.r() > 0.3 && c.r() > 2.5 * c.g() && c.r() > 2.5 * c.b())) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (right < left) return {};
+        return {right - left + 0.5, bottom - top + 0.5};
+    }
     // What of the screen shows the crop screen: below the bar, above the bottom of the screen and
     // above the tab bar when it shows; in window coordinates.
     ui::Rect visibleArea() const {
@@ -116,6 +152,55 @@ TEST_F(PhotoCropStory, PicturesOfEveryShapeFitTheScreenAndTheCropFrameReachesEac
         ASSERT_TRUE(tapBarButton(1));
         ASSERT_EQ(screen(), centre) << screenName();
     }
+}
+
+TEST_F(PhotoCropStory, AWideLogoKeepsItsRoundSunRoundInTheCentreAndOnTheHomePage) {
+    launchPastTheGuide();
+    chooseTab(Mine);
+    logIn("demo_company", "demo123");
+    auto* centre = screenAs<CompanyCenterViewController>();
+    ASSERT_NE(centre, nullptr) << screenName();
+
+    // A picture twice as wide as tall, cut whole: both corners of the crop frame taken out past the
+    // picture's.
+    kits::ImagePickerController::scriptPick(sun(1600, 800));
+    ASSERT_TRUE(tap(centreviews::logoButton(*centre)));
+    advance(0.5);
+    auto* cut = screenAs<CutImageViewController>();
+    ASSERT_NE(cut, nullptr) << screenName();
+    ASSERT_TRUE(tapOnScreen("从手机相册获取"));
+    advance(1);
+    auto* crop = testsupport::findIn<kits::ImageCropView>(cut->view().get());
+    ASSERT_NE(crop, nullptr);
+    const ui::Rect shown = crop->convertRect(crop->bounds(), nullptr);
+    const ui::Rect frame = crop->convertRect(crop->cropRect(), nullptr);
+    device->drag(frame.origin, shown.origin.offset(-30, -30));
+    settle();
+    const ui::Rect now = crop->convertRect(crop->cropRect(), nullptr);
+    device->drag({now.maxX(), now.maxY()}, {shown.maxX() + 30, shown.maxY() + 30});
+    settle();
+    ASSERT_EQ(crop->cropRectInImage(), ui::Rect(0, 0, 1600, 800));
+    ASSERT_TRUE(tapBarButton(0));  // OK: the logo is uploaded
+    advance(0.5);
+    ASSERT_EQ(screen(), centre) << screenName();
+    EXPECT_EQ(answerTheAlert(), "企业LOGO上传成功");
+
+    // In the centre's 95 x 95 square the sun is as wide as it is tall.
+    const ui::Size inCentre = redDrawnIn(*centreviews::logoButton(*centre));
+    EXPECT_GT(inCentre.width, 30);
+    EXPECT_NEAR(inCentre.height, inCentre.width, 1.5)
+        << "the sun drawn " << inCentre.width << " x " << inCentre.height;
+
+    // The home page shows the company's new logo, its sun round too.
+    relaunchApp();
+    chooseTab(Home);
+    advance(1);
+    ui::View* place = tagged(2000, screen()->view().get());  // the first company
+    ASSERT_NE(place, nullptr);
+    const ui::Size onHome = redDrawnIn(*place);
+    EXPECT_GT(onHome.width, 20);
+    EXPECT_NEAR(onHome.height, onHome.width, 1.5)
+        << "the sun drawn " << onHome.width << " x " << onHome.height;
 }
 
 }  // namespace

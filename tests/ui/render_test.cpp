@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/Paths.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
 #include "support/AppHarness.h"
+#include "support/TempFolder.h"
 #include "ui/ActivityIndicator.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -152,6 +155,56 @@ TEST_F(RenderTest, PicturesDrawAndAMissingPictureDrawsNothing) {
     app.tap(area.get());
     EXPECT_EQ(taps, 1);
     EXPECT_EQ(pixelsOtherThan(Rect(0, 300, 100, 100), Color::white()), 0);
+}
+
+// A resource picture is drawn for its frame and stretches to it; any other picture (a photo, a logo
+// from the network or the crop) keeps its proportions, whole and centred, in image views and in
+// buttons' backgrounds alike.
+TEST_F(RenderTest, OnlyAResourcePictureIsStretchedToItsFrame) {
+    testsupport::TempFolder resources("ui_res");
+    const gfx::Image wide = solid(40, 20, 0xff00ff00);  // twice as wide as tall
+    {
+        std::ofstream out(resources.path() / "wide.png", std::ios::binary);
+        out << wide.pngData();
+    }
+    base::paths::setResources(resources.path());
+    gfx::Image::clearCache();
+    struct Case {
+        const char* name;
+        gfx::Image picture;
+        bool button;
+        bool stretched;
+    };
+    const std::vector<Case> cases = {
+        {"resource in an image view", gfx::Image::named("wide"), false, true},
+        {"resource behind a button", gfx::Image::named("wide"), true, true},
+        {"decoded picture in an image view", gfx::Image::fromData(wide.pngData()), false, false},
+        {"decoded picture behind a button", gfx::Image::fromData(wide.pngData()), true, false},
+        {"picture made of pixels in an image view", wide, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.picture.empty());
+        std::shared_ptr<View> shown;
+        if (c.button) {
+            auto button = ui::Button::custom(Rect(100, 100, 40, 40));
+            button->setBackgroundImage(c.picture);
+            shown = button;
+        } else {
+            shown = make<ui::ImageView>(Rect(100, 100, 40, 40));
+            std::static_pointer_cast<ui::ImageView>(shown)->setImage(c.picture);
+        }
+        app.window()->addSubview(shown);
+        app.settle();
+        // The middle is green either way; the top and bottom quarters only when stretched.
+        EXPECT_TRUE(at(120, 120).near(Color::green()));
+        EXPECT_EQ(at(120, 104).near(Color::green()), c.stretched);
+        EXPECT_EQ(at(120, 136).near(Color::green()), c.stretched);
+        EXPECT_EQ(pixelsOtherThan(Rect(100, 110, 40, 20), Color::green()), 0);
+        shown->removeFromSuperview();
+    }
+    base::paths::setResources({});
+    gfx::Image::clearCache();
 }
 
 TEST_F(RenderTest, ADisabledLabelDrawsGreyAndAPressedButtonDarkensItsPicture) {

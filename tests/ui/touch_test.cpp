@@ -55,6 +55,49 @@ TEST_F(TouchTest, ButtonFiresTouchUpInsideOnlyWhenLiftedOnIt) {
     EXPECT_EQ(events, (std::vector<std::string>{"down", "up-inside"}));
 }
 
+// A finger lands on what is drawn under it when it comes down, and the control it came down on keeps
+// the touch however that control moves on while the finger rests (a form sliding back as the
+// keyboard goes); only the finger's own travel takes it off.
+TEST_F(TouchTest, ATapLandsOnTheButtonDrawnUnderTheFingerWhereverTheButtonGoes) {
+    struct Case {
+        const char* name;
+        bool slides;    // to its new place in a 0.3-s animation (else it jumps there)
+        double travel;  // how far down the finger moves before it lifts
+        std::vector<std::string> events;
+    };
+    const std::vector<Case> cases = {
+        {"slides away under a resting finger", true, 0, {"down", "up-inside"}},
+        {"jumps away under a resting finger", false, 0, {"down", "up-inside"}},
+        {"jumps away, the finger dragged off", false, 200, {"down", "up-outside"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto button = ui::Button::custom(Rect(100, 100, 80, 40));
+        window().addSubview(button);
+        std::vector<std::string> events;
+        button->addTarget(ControlEvent::TouchDown, [&] { events.push_back("down"); });
+        button->addTarget(ControlEvent::TouchUpInside, [&] { events.push_back("up-inside"); });
+        button->addTarget(ControlEvent::TouchUpOutside, [&] { events.push_back("up-outside"); });
+        auto& host = app.host();
+        if (c.slides) {
+            View::animate(0.3, [&] { button->setFrame(Rect(100, 300, 80, 40)); });
+            app.advance(0.05);  // on its way: drawn a few points lower, far from where it is going
+            // Where it is going, it is not drawn yet: nothing there to touch.
+            host.touchDown(Point(140, 320));
+            host.touchUp(Point(140, 320));
+            EXPECT_TRUE(events.empty());
+        }
+        // On the button as it shows.
+        host.touchDown(Point(140, 130));
+        if (!c.slides) button->setFrame(Rect(100, 300, 80, 40));
+        app.advance(1);  // the button is at y 300 now, 170 below the finger
+        host.touchMove(Point(140, 130 + c.travel));
+        host.touchUp(Point(140, 130 + c.travel));
+        EXPECT_EQ(events, c.events);
+        button->removeFromSuperview();
+    }
+}
+
 TEST_F(TouchTest, TargetsCanBeRemovedByIdOrByEvent) {
     auto button = ui::Button::custom(Rect(0, 100, 100, 40));
     window().addSubview(button);
