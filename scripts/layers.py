@@ -16,7 +16,9 @@ What it reads:
   Every file sits in a layer's folder; a symbolic link points into its own layer;
 - CMake's own view of the tree: a fresh configure into a scratch folder, with the build folder's
   settings, gives the link graph (`cmake --graphviz`), the file API's code model (the folder each
-  target is made in, the files it compiles, its precompiled headers) and the compile commands.
+  target is made in, the files it compiles, its precompiled headers, its link lines; PROBE below adds
+  a never-built executable per library so that the link line linking it brings shows too) and the
+  compile commands.
   Generator expressions, list variables, aliases and calls from other folders are thus resolved as
   the build resolves them. A target belongs to the layer of the files it compiles (of its folder when
   it compiles none of the tree);
@@ -41,7 +43,10 @@ What it reads:
   `-Wp,`) and a response file (`@file`) are refused;
 - links: from CMake's graph, through interface and imported targets to the targets behind them; the
   objects of another target compiled in count as a link to it; a library file of the build linked
-  by its path is refused.
+  by its path is refused. Then each target's link lines, but for what the targets it links by name
+  bring: a library or object of the tree by its path (in a link option, -Wl, or -Xlinker, an imported
+  target's file, ...) is refused, a library of the tree by its linker name (-l) is a link to its
+  layer, another file of the tree or the build folder and a response file are refused.
 """
 
 import bisect
@@ -311,6 +316,13 @@ class Model:
     # name -> {"folder": str, "sources": [str|None], "forced": [(how, header, quoted)],
     #          "products": [target]}
     targets: dict = field(default_factory=dict)
+    # name -> [(fragment, role)]: the link line a target is linked with (a program, a shared library
+    # or a module), the one linking a library brings (its probe's), and a static library's archiver
+    # options
+    links: dict = field(default_factory=dict)
+    brings: dict = field(default_factory=dict)
+    archives: dict = field(default_factory=dict)
+    artifacts: dict = field(default_factory=dict)  # real path of a file the build makes -> target
     nodes: dict = field(default_factory=dict)  # graph node -> label
     edges: dict = field(default_factory=dict)  # graph node -> [graph node]
     compiles: list = field(default_factory=list)
@@ -360,18 +372,62 @@ def build_settings(build):
     return settings
 
 
+# Added to the scratch configure (CMAKE_PROJECT_INCLUDE) once the top CMake file has run: an
+# executable per library of the tree that links that library alone, never built, so that the code
+# model shows the link line linking the library brings (a static library has none of its own).
+PROBE = "layers_probe."
+_PROBE_CMAKE = """\
+get_property(probing GLOBAL PROPERTY LAYERS_PROBING)
+if(NOT probing)
+  set_property(GLOBAL PROPERTY LAYERS_PROBING TRUE)
+  function(layers_probe_libraries)
+    set(folders "${CMAKE_SOURCE_DIR}")
+    set(targets)
+    while(folders)
+      list(POP_FRONT folders folder)
+      get_property(inner DIRECTORY "${folder}" PROPERTY SUBDIRECTORIES)
+      get_property(made DIRECTORY "${folder}" PROPERTY BUILDSYSTEM_TARGETS)
+      list(APPEND folders ${inner})
+      list(APPEND targets ${made})
+    endwhile()
+    get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
+    set(source "@PROBE@/probe.c")
+    if("CXX" IN_LIST languages)
+      set(source "@PROBE@/probe.cpp")
+    endif()
+    foreach(target IN LISTS targets)
+      get_target_property(type "${target}" TYPE)
+      if(type MATCHES "^(STATIC|SHARED|OBJECT|INTERFACE)_LIBRARY$")
+        add_executable("@NAME@${target}" EXCLUDE_FROM_ALL "${source}")
+        target_link_libraries("@NAME@${target}" PRIVATE "${target}")
+      endif()
+    endforeach()
+  endfunction()
+  cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL layers_probe_libraries)
+endif()
+"""
+
+
 def configure(root, scratch, table=TABLE, settings=()):
     """Configures the tree at `root` into the folder `scratch`, with the link graph, the code model
-    and the compile commands asked for; returns the Model."""
+    and the compile commands asked for, and a probe of each library's link line; returns the Model."""
     build = os.path.join(scratch, "build")
     os.makedirs(os.path.join(build, ".cmake", "api", "v1", "query"), exist_ok=True)
     open(os.path.join(build, ".cmake", "api", "v1", "query", "codemodel-v2"), "w").close()
+    probe = os.path.join(scratch, "probe")
+    os.makedirs(probe, exist_ok=True)
+    with open(os.path.join(probe, "probe.cmake"), "w") as f:
+        f.write(_PROBE_CMAKE.replace("@PROBE@", probe).replace("@NAME@", PROBE))
+    for name in ("probe.c", "probe.cpp"):
+        with open(os.path.join(probe, name), "w") as f:
+            f.write("int main(void) { return 0; }\n")
     with open(os.path.join(build, "CMakeGraphVizOptions.cmake"), "w") as options:
         options.write("set(GRAPHVIZ_GENERATE_PER_TARGET FALSE)\n"
                       "set(GRAPHVIZ_GENERATE_DEPENDERS FALSE)\n")
     graph = os.path.join(scratch, "links.dot")
     command = ["cmake", "-S", root, "-B", build, "--graphviz=" + graph,
-               "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"]
+               "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON",
+               "-DCMAKE_PROJECT_INCLUDE=" + os.path.join(probe, "probe.cmake")]
     if shutil.which("ninja"):
         command += ["-G", "Ninja"]
     if shutil.which("clang") and shutil.which("clang++"):
@@ -410,6 +466,19 @@ def read_model(build, graph):
     for target in codemodel["configurations"][0]["targets"]:
         with open(os.path.join(reply, target["jsonFile"])) as f:
             detail = json.load(f)
+        fragments = [(f["fragment"], f.get("role", ""))
+                     for f in detail.get("link", {}).get("commandFragments", [])]
+        if detail["name"].startswith(PROBE):
+            model.brings[detail["name"][len(PROBE):]] = fragments
+            continue
+        if fragments:
+            model.links[detail["name"]] = fragments
+        archive = detail.get("archive", {}).get("commandFragments", [])
+        if archive:
+            model.archives[detail["name"]] = [(f["fragment"], f.get("role", "")) for f in archive]
+        for artifact in detail.get("artifacts", []):
+            path = os.path.join(model.build_roots[0], artifact["path"])
+            model.artifacts[os.path.realpath(path)] = detail["name"]
         folder = detail["paths"]["source"]
         entry = model.targets[detail["name"]] = {
             "folder": "" if folder == "." else folder,
@@ -997,13 +1066,16 @@ class _Examination:
 
     def links(self):
         """From each target, through interface and imported targets, to the targets of the tree it
-        reaches; and the build products (objects) of other targets it compiles in."""
+        links by name (CMake's graph); the build products (objects) of other targets it compiles in;
+        then what its link lines bring besides (link_lines)."""
         model = self.model
         by_label = {}
         for node_id, label in model.nodes.items():
             by_label.setdefault(label, node_id)
+        linked = {}  # target -> the targets of the tree it links by name
         for name in sorted(model.targets):
             user = self.target_layer.get(name)
+            linked[name] = set()
             if user is None:
                 continue
             for other in model.targets[name]["products"]:
@@ -1020,12 +1092,189 @@ class _Examination:
                 if label.startswith("-l") and label[2:] in model.targets:
                     label = label[2:]  # the library by its linker name, found through a -L folder
                 if label in model.targets:
+                    linked[name].add(label)
                     self.use(user, self.target_layer.get(label), "link", f"target {name}", f"links {label}")
                     continue
                 if _names_the_build(label, model):
                     self.failures.append(f"target {name}: links {label} by its path: link the target by name")
                     continue
                 stack.extend(model.edges.get(node_id, []))
+        self.link_lines(linked)
+
+    def link_lines(self, linked):
+        """What each target's link lines name (the code model's: the one it is linked with, the one
+        linking it brings), but for what the targets it links by name bring: a library or object of
+        the tree by its path, or by a linker name of another layer, a file of the tree or the build
+        folder, a response file; and what a static library's archiver options put in it."""
+        model = self.model
+        objects = {os.path.realpath(os.path.join(model.build_roots[0], c.output)): c.target
+                   for c in model.compiles}
+        read = {}
+
+        def items(line):
+            line = tuple(line)
+            if line not in read:
+                read[line] = link_items(line, model, objects)
+            return read[line]
+
+        for name in sorted(model.targets):
+            user = self.target_layer.get(name)
+            if user is None:
+                continue
+            explained = {("target", name), ("name", name)}
+            for other in linked[name]:
+                explained |= {("target", other), ("name", other)}
+                explained |= {item.key for item in items(model.brings.get(other, ()))}
+            where = f"target {name}"
+            seen = set()
+            for line in (model.links.get(name, ()), model.brings.get(name, ())):
+                for item in items(line):
+                    if item.key not in explained and item.key not in seen:
+                        seen.add(item.key)
+                        self._link_item(user, where, item)
+            for item in items(model.archives.get(name, ())):
+                if item.key[0] in ("target", "object", "file"):
+                    self.failures.append(f"{where}: puts {item.shown} in its library through its "
+                                         f"archiver options ({item.written}): link the target by name")
+
+    def _link_item(self, user, where, item):
+        kind = item.key[0]
+        if kind == "unread":
+            self.failures.append(f"{where}: links with {item.written}, a response file the check cannot read")
+        elif kind == "file":
+            self.failures.append(f"{where}: links {item.shown} by its path ({item.written}), a file of the "
+                                 f"{'build folder' if is_built(item.shown) else 'tree'} that no target makes")
+        elif kind == "name":
+            self.use(user, self.target_layer.get(item.target), "link", where,
+                     f"links {item.target} by its linker name ({item.written})")
+        else:
+            what = "the library" if kind == "target" else "an object"
+            owner = self.target_layer.get(item.target)
+            text = f"links {item.shown}, {what} of target {item.target}, by its path ({item.written})"
+            self.use(user, owner, "link", where, text)
+            if owner is None or owner is user or may_use(user, owner):
+                self.failures.append(f"{where}: {text}: link the target by name")
+
+@dataclass(frozen=True)
+class LinkItem:
+    """Something a link line names that the check judges: key ("target", name) a library of the
+    tree by its path, ("object", node) an object of a target of the tree, ("name", name) a library of
+    the tree by its linker name (-l), ("file", node) another file of the tree or the build folder,
+    ("unread", text) a response file."""
+    key: tuple
+    written: str  # the fragment it is read from
+    shown: str = ""  # the file, as a node
+    target: str = ""  # the target whose library or object it is
+
+
+# The linker's options whose value is the next word and names no input (a library is named by -l,
+# -L, a linker script, --just-symbols or a file of its own).
+_LINKER_VALUED = {"-rpath", "-rpath-link", "-soname", "-h", "-z", "-o", "-e", "--entry", "-m", "-Map",
+                  "--sysroot", "-dynamic-linker", "--dynamic-linker", "-plugin", "-plugin-opt", "-u",
+                  "--undefined", "-y", "--trace-symbol", "--defsym", "--version-script", "--dynamic-list",
+                  "--wrap", "-F", "--filter", "-f", "--auxiliary", "-Y", "--exclude-libs", "--hash-style",
+                  "--image-base", "-init", "-fini", "--section-start", "-Ttext", "-Tdata", "-Tbss"}
+_DRIVER_VALUED = {"-o", "-z", "-u", "-e", "-B", "-x", "-target", "--target", "--sysroot", "-isysroot",
+                  "-arch", "-Xassembler", "-Xclang", "-Xpreprocessor"}
+# (spelling, what it gives): "-l" a library by its linker name, "-L" a folder where -l looks, "in" an
+# input file (a linker script, a file whose symbols are taken).
+_LINKER_OPTIONS = (("--library-path", "-L"), ("--library", "-l"), ("--script", "in"),
+                   ("--just-symbols", "in"), ("-L", "-L"), ("-l", "-l"), ("-T", "in"), ("-R", "in"))
+_DRIVER_OPTIONS = (("--library-directory", "-L"), ("--library", "-l"), ("-L", "-L"), ("-l", "-l"),
+                   ("-T", "in"))
+
+
+def _option(word, options):
+    """(what it gives, its value or None when it is the next word) of a word naming a library, a
+    library folder or an input, else None."""
+    for spelling, gives in options:
+        if word == spelling:
+            return gives, None
+        if spelling.startswith("--") and word.startswith(spelling + "="):
+            return gives, word[len(spelling) + 1:]
+        if not spelling.startswith("--") and word.startswith(spelling) and len(spelling) == 2:
+            return gives, word[2:]
+    return None
+
+
+def _link_words(line):
+    """The words of a link line, each with its fragment: (the driver's, the linker's own: -Wl, and
+    -Xlinker opened)."""
+    words = []
+    for fragment, _ in line:
+        try:
+            words += [(word, fragment) for word in shlex.split(fragment)]
+        except ValueError:
+            words += [(word, fragment) for word in fragment.split()]
+    driver, linker = [], []
+    i = 0
+    while i < len(words):
+        word, fragment = words[i]
+        if word.startswith("-Wl,"):
+            linker += [(part, fragment) for part in word[4:].split(",") if part]
+        elif word == "-Xlinker" and i + 1 < len(words):
+            given, its = words[i + 1]
+            linker.append((given, fragment if its == fragment else f"{fragment} {its}"))
+            i += 1
+        else:
+            driver.append((word, fragment))
+        i += 1
+    return driver, linker
+
+
+def link_items(line, model, objects):
+    """What a link line names that is of the tree, the build folder or unreadable: [LinkItem]. Paths
+    are read as the linker reads them, from the top of the build folder."""
+    driver, linker = _link_words(line)
+    named, folders, inputs, found = [], [], [], []
+    for words, options, valued in ((driver, _DRIVER_OPTIONS, _DRIVER_VALUED),
+                                   (linker, _LINKER_OPTIONS, _LINKER_VALUED)):
+        i = 0
+        while i < len(words):
+            word, fragment = words[i]
+            i += 1
+            if not word:
+                continue
+            if word.startswith("@"):
+                found.append(LinkItem(("unread", word), fragment))
+                continue
+            if word in valued:
+                i += 1
+                continue
+            given = _option(word, options)
+            if given is None:
+                if not word.startswith("-"):
+                    inputs.append((word, fragment))
+                continue
+            gives, value = given
+            if value is None:
+                if i >= len(words):
+                    continue
+                value = words[i][0]
+                i += 1
+            if gives == "-L":
+                folders.append(os.path.realpath(os.path.join(model.build_roots[0], value)))
+            elif gives == "-l":
+                named.append((value, fragment))
+            else:
+                inputs.append((value, fragment))
+    for word, fragment in inputs:
+        real = os.path.realpath(os.path.join(model.build_roots[0], word))
+        node = model.node_of(real)
+        if real in model.artifacts:
+            found.append(LinkItem(("target", model.artifacts[real]), fragment, node, model.artifacts[real]))
+        elif real in objects:
+            found.append(LinkItem(("object", node), fragment, node, objects[real]))
+        elif node is not None:
+            found.append(LinkItem(("file", node), fragment, node))
+    for name, fragment in named:
+        files = [name[1:]] if name.startswith(":") else [f"lib{name}.a", f"lib{name}.so"]
+        matches = [(path, target) for path, target in model.artifacts.items()
+                   if os.path.basename(path) in files]
+        in_folders = [m for m in matches if os.path.dirname(m[0]) in folders]
+        for path, target in sorted(in_folders or matches):
+            found.append(LinkItem(("name", target), fragment, model.node_of(path), target))
+    return found
 
 
 def _names_the_build(label, model):

@@ -311,6 +311,85 @@ CASES = (
           append("account/CMakeLists.txt",
                  "target_sources(account PRIVATE $<TARGET_OBJECTS:browse_parts>)\n")),
          "target account: compiles in what browse_parts builds"),
+    # Links that no target_link_libraries names: what the code model's link lines hold.
+    Case("a link option naming another layer's library file ($<TARGET_FILE:core> in net's interface)",
+         REFUSED,
+         (append("net/CMakeLists.txt", "target_link_options(net INTERFACE $<TARGET_FILE:core>)\n"),),
+         "target net: links <build>/core/libcore.a, the library of target core, by its path"),
+    Case("a screen folder's library file passed to the linker (-Wl,--whole-archive)", REFUSED,
+         (append("browse/CMakeLists.txt", "target_link_options(browse INTERFACE "
+                 "-Wl,--whole-archive,$<TARGET_FILE:account>,--no-whole-archive)\n"),),
+         "the library of target account, by its path (-Wl,--whole-archive"),
+    Case("a library file given through LINKER: (-Xlinker)", REFUSED,
+         (append("resume/CMakeLists.txt", "target_link_options(resume INTERFACE "
+                 "\"LINKER:$<TARGET_FILE:employer>\")\n"),),
+         "target resume: links <build>/employer/libemployer.a, the library of target employer"),
+    Case("a library by its linker name in the link options (-L, -l)", REFUSED,
+         (append("net/CMakeLists.txt", "target_link_options(net INTERFACE -L$<TARGET_FILE_DIR:frame> "
+                 "-lframe)\n"),),
+         "target net: links frame by its linker name (-lframe) (layer frame): net may"),
+    Case("a library by its linker name given to the linker (-Wl,-l, -l:file)", REFUSED,
+         (append("records/CMakeLists.txt", "target_link_options(records INTERFACE "
+                 "-Wl,-L$<TARGET_FILE_DIR:state>,-lstate -Wl,-l:libnet.a)\n"),),
+         "target records: links net by its linker name"),
+    Case("an imported library whose file is another layer's library", REFUSED,
+         (append("employer/CMakeLists.txt",
+                 "add_library(prebuilt_rows STATIC IMPORTED)\n"
+                 "set_target_properties(prebuilt_rows PROPERTIES IMPORTED_LOCATION "
+                 "${CMAKE_BINARY_DIR}/account/libaccount.a)\n"
+                 "target_link_libraries(employer PRIVATE prebuilt_rows)\n"),),
+         "target employer: links <build>/account/libaccount.a, the library of target account"),
+    Case("an imported interface target linking another layer's library file (INTERFACE_LINK_LIBRARIES)",
+         REFUSED,
+         (append("service/CMakeLists.txt",
+                 "add_library(pkg::views INTERFACE IMPORTED)\n"
+                 "set_target_properties(pkg::views PROPERTIES INTERFACE_LINK_LIBRARIES "
+                 "${CMAKE_BINARY_DIR}/platform/ui/libui.a)\n"
+                 "target_link_libraries(service PUBLIC pkg::views)\n"),),
+         "the library of target ui, by its path"),
+    Case("a link out of the tree to another layer's library file", REFUSED,
+         (append("browse/CMakeLists.txt",
+                 "file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/../outside)\n"
+                 "file(CREATE_LINK ${CMAKE_BINARY_DIR}/account/libaccount.a "
+                 "${CMAKE_BINARY_DIR}/../outside/librows.a SYMBOLIC)\n"
+                 "target_link_libraries(browse PRIVATE ${CMAKE_BINARY_DIR}/../outside/librows.a)\n"),),
+         "the library of target account, by its path"),
+    Case("another layer's object file in the link options", REFUSED,
+         (append("frame/CMakeLists.txt", "target_link_options(frame INTERFACE "
+                 "${CMAKE_BINARY_DIR}/browse/CMakeFiles/browse.dir/DragEndFooter.cpp.o)\n"),),
+         "an object of target browse, by its path"),
+    Case("a program of the service links ui's library file in its own link options", REFUSED,
+         (append("service/CMakeLists.txt",
+                 "add_executable(service_main ${CMAKE_SOURCE_DIR}/service/Service.cpp)\n"
+                 "target_link_libraries(service_main PRIVATE service)\n"
+                 "target_link_options(service_main PRIVATE $<TARGET_FILE:ui>)\n"),),
+         "target service_main: links <build>/platform/ui/libui.a, the library of target ui"),
+    Case("a library file in the old LINK_FLAGS property of a program", REFUSED,
+         (append("service/CMakeLists.txt",
+                 "add_executable(service_tool ${CMAKE_SOURCE_DIR}/service/Service.cpp)\n"
+                 "set_target_properties(service_tool PROPERTIES LINK_FLAGS "
+                 "${CMAKE_BINARY_DIR}/records/librecords.a)\n"),),
+         "target service_tool: links <build>/records/librecords.a, the library of target records"),
+    Case("another layer's library by its file name, found through INTERFACE_LINK_DIRECTORIES", REFUSED,
+         (append("net/CMakeLists.txt",
+                 "target_link_libraries(net INTERFACE libbrowse.a)\n"
+                 "set_target_properties(net PROPERTIES INTERFACE_LINK_DIRECTORIES "
+                 "${CMAKE_BINARY_DIR}/browse)\n"),),
+         "target net: links browse by its linker name (-lbrowse) (layer browse): net may"),
+    Case("a library file in the linker flags of every program (CMAKE_EXE_LINKER_FLAGS)", REFUSED,
+         (replace("CMakeLists.txt", "add_subdirectory(platform)\n",
+                  "string(APPEND CMAKE_EXE_LINKER_FLAGS \" ${CMAKE_BINARY_DIR}/app/libapp.a\")\n"
+                  "add_subdirectory(platform)\n"),),
+         "target base: links <build>/app/libapp.a, the library of target app, by its path"),
+    Case("a linker response file in the link options", REFUSED,
+         (add("net/more.rsp", "@TREE@/../build/core/libcore.a\n"),
+          append("net/CMakeLists.txt",
+                 "target_link_options(net INTERFACE -Wl,@${CMAKE_CURRENT_SOURCE_DIR}/more.rsp)\n")),
+         "a response file the check cannot read"),
+    Case("another layer's library file put in a library by the archiver options", REFUSED,
+         (append("net/CMakeLists.txt",
+                 "set_target_properties(net PROPERTIES STATIC_LIBRARY_OPTIONS $<TARGET_FILE:core>)\n"),),
+         "target net: puts <build>/core/libcore.a in its library through its archiver options"),
 
     # What the rules allow.
     Case("the tree as it stands", ALLOWED, ()),
@@ -360,6 +439,10 @@ CASES = (
     Case("a package's include folder given with -isystem", ALLOWED,
          (append("browse/CMakeLists.txt",
                  "target_include_directories(browse SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/../package)\n"),)),
+    Case("link options and libraries of the system (-Wl,--as-needed, -lm, a library of a package)", ALLOWED,
+         (append("net/CMakeLists.txt",
+                 "target_link_options(net INTERFACE -Wl,--as-needed LINKER:-z,defs)\n"
+                 "target_link_libraries(net PUBLIC m ${CMAKE_BINARY_DIR}/../package/libpkg.a)\n"),)),
 )
 
 
