@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-"""The layer check: every folder of the tree belongs to a layer, and a layer's code includes and
-links only itself and the layers its rule names (LAYERS below, the table of docs/ARCHITECTURE.md,
-section 1). Whatever no rule allows is refused.
+"""The layer check: every folder of the tree belongs to a layer, and a layer's code includes, links
+and uses the symbols of only itself and the layers its rule names (LAYERS below, the table of
+docs/ARCHITECTURE.md, section 1). Whatever no rule allows is refused.
 
   scripts/layers.py [--build folder] [source root]          check the tree; exit 1 naming each refusal
   scripts/layers.py --uses [--build folder] [source root]   which layer uses which today
   scripts/layers.py --table                                 the rules as docs/ARCHITECTURE.md shows them
 
 The build folder (by default build/test of the tree, when it is configured) is the one whose
-dependency files are read; without one, the compiler is asked for every object (minutes).
+dependency files and objects are read; without one, the compiler is asked for every object (minutes)
+and no symbol is read.
 
 What it reads:
 - the tree's files: in a git checkout, the files git lists (tracked, and new ones not ignored);
@@ -17,8 +18,8 @@ What it reads:
 - CMake's own view of the tree: a fresh configure into a scratch folder, with the build folder's
   settings, gives the link graph (`cmake --graphviz`), the file API's code model (the folder each
   target is made in, the files it compiles, its precompiled headers, its link lines; PROBE below adds
-  a never-built executable per library so that the link line linking it brings shows too) and the
-  compile commands.
+  a never-built executable per library so that the link line linking it brings shows too), the
+  libraries every program is linked with (the file API's toolchains) and the compile commands.
   Generator expressions, list variables, aliases and calls from other folders are thus resolved as
   the build resolves them. A target belongs to the layer of the files it compiles (of its folder when
   it compiles none of the tree);
@@ -46,7 +47,10 @@ What it reads:
   by its path is refused. Then each target's link lines, but for what the targets it links by name
   bring: a library or object of the tree by its path (in a link option, -Wl, or -Xlinker, an imported
   target's file, ...) is refused, a library of the tree by its linker name (-l) is a link to its
-  layer, another file of the tree or the build folder and a response file are refused.
+  layer, another file of the tree or the build folder and a response file are refused;
+- symbols: the undefined symbols of each object the build folder holds as built from its files as
+  they are (nm), each defined by an object of its own layer or of one its rule names, when an object
+  of the tree defines it at all and the C and C++ libraries do not.
 """
 
 import bisect
@@ -328,6 +332,9 @@ class Model:
     compiles: list = field(default_factory=list)
     source_root: str = ""
     build_roots: tuple = ()  # the scratch build folder, then the build folder read, if any
+    runtime: tuple = ()  # the libraries each compiler links every program with, and their folders
+    symbols_read: tuple = (0, 0)  # objects whose symbols were read; objects not built, or not since
+    #                               their files changed, whose symbols were not
 
     def node_of(self, path, cwd=""):
         """The node of a path (relative to `cwd`): of the build folder, of the tree, or None."""
@@ -413,7 +420,8 @@ def configure(root, scratch, table=TABLE, settings=()):
     and the compile commands asked for, and a probe of each library's link line; returns the Model."""
     build = os.path.join(scratch, "build")
     os.makedirs(os.path.join(build, ".cmake", "api", "v1", "query"), exist_ok=True)
-    open(os.path.join(build, ".cmake", "api", "v1", "query", "codemodel-v2"), "w").close()
+    for query in ("codemodel-v2", "toolchains-v1"):
+        open(os.path.join(build, ".cmake", "api", "v1", "query", query), "w").close()
     probe = os.path.join(scratch, "probe")
     os.makedirs(probe, exist_ok=True)
     with open(os.path.join(probe, "probe.cmake"), "w") as f:
@@ -451,10 +459,17 @@ def read_model(build, graph):
     index = [f for f in os.listdir(reply) if f.startswith("codemodel-v2-")]
     if len(index) != 1:
         raise CheckError("CMake wrote no code model in " + reply)
+    runtime = []
+    for name in (f for f in os.listdir(reply) if f.startswith("toolchains-v1-")):
+        with open(os.path.join(reply, name)) as f:
+            for toolchain in json.load(f).get("toolchains", []):
+                implicit = toolchain.get("compiler", {}).get("implicit", {})
+                runtime.append((tuple(implicit.get("linkLibraries", ())),
+                                tuple(implicit.get("linkDirectories", ()))))
     with open(os.path.join(reply, index[0])) as f:
         codemodel = json.load(f)
     model = Model(source_root=os.path.realpath(codemodel["paths"]["source"]),
-                  build_roots=(os.path.realpath(codemodel["paths"]["build"]),))
+                  build_roots=(os.path.realpath(codemodel["paths"]["build"]),), runtime=tuple(runtime))
 
     def in_tree(path):
         if not os.path.isabs(path):
@@ -805,7 +820,7 @@ def examine(root, model, files=None, table=TABLE):
     """Returns (failures, uses): the refusals as text, and every use of one layer by another."""
     run = _Examination(root, model, tree_files(root) if files is None else files, table)
     for step in (run.folders, run.targets, run.include_folders, run.forced_headers, run.includes,
-                 run.compiler_read, run.links):
+                 run.compiler_read, run.links, run.symbols):
         step()
     return run.failures, run.uses
 
@@ -1155,6 +1170,202 @@ class _Examination:
             if owner is None or owner is user or may_use(user, owner):
                 self.failures.append(f"{where}: {text}: link the target by name")
 
+    def symbols(self):
+        """What each object of the build folder refers to without defining it (its undefined symbols,
+        read by nm) must be defined by its own layer or one its row names when the tree defines it at
+        all: a symbol only other layers' objects define, strongly or as an inline function or
+        template's weak copy, is refused; one no object of the tree defines (the libraries', the
+        compiler's runtime's) is not judged. Only objects the build folder holds as built from their
+        files as they are now are read; the others are counted (Model.symbols_read)."""
+        model = self.model
+        build = model.build_roots[1] if len(model.build_roots) > 1 else None
+        objects, unread = [], 0
+        for c in model.compiles:
+            if self.target_layer.get(c.target) is None:
+                continue
+            path = os.path.join(build, c.output) if build else None
+            if c.asked or path is None or not os.path.isfile(path):
+                unread += 1
+            elif _is_object(path):
+                objects.append((c, path))
+        model.symbols_read = (len(objects), unread)
+        if not objects:
+            return
+        by_path = {path: c for c, path in objects}
+        undefined, defined, strong, errors = read_symbols(
+            _nm(model.compiles), [(path, self.target_layer[c.target]) for c, path in objects])
+        for path, error in sorted(errors.items()):
+            c = by_path[path]
+            self.failures.append(f"{c.output} (target {c.target}): nm could not read its symbols: {error}")
+        runtime = runtime_symbols(model.runtime, _nm(model.compiles))
+        refused = {}  # (object, layer) -> (compile, layer, [name])
+        used = set()  # (layer, layer it uses)
+        for c, path in objects:
+            user = self.target_layer[c.target]
+            own = defined.get(user, ())
+            others = [(layer, names) for layer, names in defined.items() if layer is not user]
+            for name in undefined.get(path, ()):
+                if name in own or name in runtime:
+                    continue
+                definers = [layer for layer, names in others if name in names]
+                allowed = [layer for layer in definers if may_use(user, layer)]
+                if allowed and (user, allowed[0]) not in used:
+                    used.add((user, allowed[0]))
+                    self.use(user, allowed[0], "symbol", f"{c.source or c.output} (target {c.target})",
+                             f"refers to {name.decode('utf-8', 'replace')}")
+                for layer in definers if not allowed else ():
+                    refused.setdefault((c.output, layer.name), (c, layer, []))[2].append(name)
+        shown = _demangled({name for _, _, names in refused.values() for name in names})
+        for _, (c, layer, names) in sorted(refused.items()):
+            names = sorted(set(names), key=lambda n: shown[n])
+            first = names[0]
+            definer = by_path.get(strong.get(first))
+            at = (f"defined in {definer.source or definer.output}" if definer is not None
+                  else "defined only as an inline function or template's copy")
+            more = f" and {len(names) - 1} more of its symbols" if len(names) > 1 else ""
+            where = f"{c.source if c.source is not None else c.output} (target {c.target})"
+            self.use(self.target_layer[c.target], layer, "symbol", where,
+                     f"refers to {shown[first]} ({at}){more}")
+
+
+def _is_object(path):
+    """An object file (ELF, or LLVM bitcode), not a precompiled header."""
+    try:
+        with open(path, "rb") as f:
+            magic = f.read(4)
+    except OSError:
+        return False
+    return magic in (b"\x7fELF", b"BC\xc0\xde")
+
+
+def _nm(compiles):
+    """The nm beside the compiler (llvm-nm beside clang), else one on the path."""
+    for c in compiles[:1]:
+        compiler = os.path.realpath(shutil.which(c.words[0]) or c.words[0])
+        beside = os.path.join(os.path.dirname(compiler), "llvm-nm")
+        if os.path.basename(compiler).startswith("clang") and os.access(beside, os.X_OK):
+            return beside
+    for name in ("llvm-nm", "nm"):
+        if shutil.which(name):
+            return shutil.which(name)
+    raise CheckError("nm is not installed (binutils, or llvm-nm beside clang)")
+
+
+_UNDEFINED = (b"U", b"w", b"v")
+_WEAK = (b"W", b"V", b"w", b"v", b"u")
+
+
+def read_symbols(nm, objects):
+    """The external symbols of objects, [(path, group)], by nm, several objects to a run and runs side
+    by side: ({path: [undefined name]}, {group: {defined name}}, {name defined strongly: path},
+    {path: error}), names as bytes."""
+    groups = dict(objects)
+    paths = [path for path, _ in objects]
+    chunks = [paths[i:i + 32] for i in range(0, len(paths), 32)]
+
+    def run(chunk):
+        done = subprocess.run([nm, "-g", "-P"] + chunk, capture_output=True)
+        if done.returncode != 0 and len(chunk) > 1:
+            tables, errors = {}, {}
+            for path in chunk:  # the one nm cannot read, and the others read
+                found, failed = run([path])
+                tables.update(found)
+                errors.update(failed)
+            return tables, errors
+        if done.returncode != 0:
+            return {}, {chunk[0]: _first_error(done.stderr.decode("utf-8", "replace"))}
+        headers = {path.encode("utf-8", "surrogateescape") + b":": path for path in chunk}
+        tables = {path: ([], [], []) for path in chunk}  # undefined, defined, defined strongly
+        table = tables[chunk[0]] if len(chunk) == 1 else None
+        for line in done.stdout.split(b"\n"):
+            if line in headers:
+                table = tables[headers[line]]
+                continue
+            parts = line.split(b" ", 2)
+            if table is None or len(parts) < 2:
+                continue
+            if parts[1] in _UNDEFINED:
+                table[0].append(parts[0])
+            else:
+                table[1].append(parts[0])
+                if parts[1] not in _WEAK:
+                    table[2].append(parts[0])
+        return tables, {}
+
+    undefined, defined, strong, errors = {}, {}, {}, {}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
+        for tables, failed in pool.map(run, chunks):
+            errors.update(failed)
+            for path, (refers, defines, strongly) in tables.items():
+                undefined[path] = refers
+                defined.setdefault(groups[path], set()).update(defines)
+                for name in strongly:
+                    strong.setdefault(name, path)
+    return undefined, defined, strong, errors
+
+
+@functools.lru_cache(maxsize=None)
+def runtime_symbols(runtime, nm):
+    """The symbols the libraries every program is linked with define (the C and C++ libraries, the
+    compiler's own): theirs, even where a file of the tree defines them too (a benchmark's operator
+    new, counting allocations)."""
+    files = set()
+    for libraries, folders in runtime:
+        for library in libraries:
+            for folder in folders:
+                found = [os.path.join(folder, f"lib{library}{kind}") for kind in (".so", ".a")]
+                found = [path for path in found if os.path.isfile(path)]
+                if found:
+                    files |= _linked_files(found[0], folders)
+                    break
+    names = set()
+    for path in sorted(files):
+        dynamic = ["-D"] if ".so" in os.path.basename(path) else []
+        done = subprocess.run([nm, "-g", "-P", "--defined-only"] + dynamic + [path], capture_output=True)
+        for line in done.stdout.split(b"\n"):
+            name = line.split(b" ", 1)[0]
+            if name and not name.endswith(b":"):
+                names.add(name.split(b"@", 1)[0])
+    return frozenset(names)
+
+
+def _linked_files(path, folders, depth=0):
+    """The files a library named to the linker stands for: itself, or those a linker script of a
+    few lines names (libc.so's GROUP, by path or by name in the linker's folders)."""
+    try:
+        with open(path, "rb") as f:
+            head = f.read(4096)
+    except OSError:
+        return set()
+    if head.startswith((b"\x7fELF", b"!<arch>")):
+        return {path}
+    files = set()
+    for word in re.findall(rb"[^\s()]+", re.sub(rb"/\*.*?\*/", b" ", head, flags=re.S)):
+        name = word.decode("utf-8", "replace")
+        if name.startswith("-l"):
+            name = f"lib{name[2:]}.so"
+        for candidate in [name] if os.path.isabs(name) else [os.path.join(os.path.dirname(path), name)] + [
+                os.path.join(folder, name) for folder in folders]:
+            if os.path.isfile(candidate) and depth < 3:
+                files |= _linked_files(candidate, folders, depth + 1)
+                break
+    return files
+
+
+def _demangled(names):
+    """{mangled name: as the source spells it} (c++filt, when there is one)."""
+    names = sorted(names)
+    shown = {name: name.decode("utf-8", "replace") for name in names}
+    tool = shutil.which("llvm-cxxfilt") or shutil.which("c++filt")
+    if names and tool:
+        done = subprocess.run([tool], input=b"\n".join(names) + b"\n", capture_output=True)
+        lines = done.stdout.decode("utf-8", "replace").split("\n")
+        if done.returncode == 0 and len(lines) >= len(names):
+            shown.update({name: f"{line} ({shown[name]})" if line != shown[name] else line
+                          for name, line in zip(names, lines)})
+    return shown
+
+
 @dataclass(frozen=True)
 class LinkItem:
     """Something a link line names that the check judges: key ("target", name) a library of the
@@ -1349,9 +1560,11 @@ def main(argv):
             print(f"{user.name}: {text or '-'}")
         return 0
     asked = sum(1 for c in model.compiles if c.asked)
+    symbols, unread = model.symbols_read
     read = (f"what the compiler read for {len(model.compiles)} objects: "
             f"{len(model.compiles) - asked} from the dependency files of "
-            f"{build or 'no build folder'}, {asked} asked of the compiler")
+            f"{build or 'no build folder'}, {asked} asked of the compiler; the symbols of {symbols} "
+            f"objects, {unread} not read: not built, or not since their files changed")
     if failures:
         print("layer check: what no rule of the layer table allows (scripts/layers.py, "
               "docs/ARCHITECTURE.md section 1):")
