@@ -1436,6 +1436,9 @@ def _link_words(line):
 def link_items(line, model, objects):
     """What a link line names that is of the tree, the build folder or unreadable: [LinkItem]. Paths
     are read as the linker reads them, from the top of the build folder."""
+    scratch = model.build_roots[0]
+    line = [(fragment.replace(scratch + os.sep, "<build>/").replace(scratch, "<build>"), role)
+            for fragment, role in line]
     driver, linker = _link_words(line)
     named, folders, inputs, found = [], [], [], []
     for words, options, valued in ((driver, _DRIVER_OPTIONS, _DRIVER_VALUED),
@@ -1464,13 +1467,13 @@ def link_items(line, model, objects):
                 value = words[i][0]
                 i += 1
             if gives == "-L":
-                folders.append(os.path.realpath(os.path.join(model.build_roots[0], value)))
+                folders.append(os.path.realpath(os.path.join(scratch, value.replace("<build>", scratch, 1))))
             elif gives == "-l":
                 named.append((value, fragment))
             else:
                 inputs.append((value, fragment))
     for word, fragment in inputs:
-        real = os.path.realpath(os.path.join(model.build_roots[0], word))
+        real = os.path.realpath(os.path.join(scratch, word.replace("<build>", scratch, 1)))
         node = model.node_of(real)
         if real in model.artifacts:
             found.append(LinkItem(("target", model.artifacts[real]), fragment, node, model.artifacts[real]))
