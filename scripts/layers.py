@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-"""The layer check: every folder of the tree belongs to a layer, and a layer's code includes and
-links only itself and the layers its rule names (LAYERS below, the table of docs/ARCHITECTURE.md,
-section 1). Whatever no rule allows is refused.
+"""The layer check: every folder of the tree belongs to a layer, and a layer's code includes, links
+and uses the symbols of only itself and the layers its rule names (LAYERS below, the table of
+docs/ARCHITECTURE.md, section 1). Whatever no rule allows is refused.
 
   scripts/layers.py [--build folder] [source root]          check the tree; exit 1 naming each refusal
   scripts/layers.py --uses [--build folder] [source root]   which layer uses which today
   scripts/layers.py --table                                 the rules as docs/ARCHITECTURE.md shows them
 
 The build folder (by default build/test of the tree, when it is configured) is the one whose
-dependency files are read; without one, the compiler is asked for every object (minutes).
+dependency files and objects are read; without one, the compiler is asked for every object (minutes)
+and no symbol is read.
 
 What it reads:
 - the tree's files: in a git checkout, the files git lists (tracked, and new ones not ignored);
@@ -16,7 +17,9 @@ What it reads:
   Every file sits in a layer's folder; a symbolic link points into its own layer;
 - CMake's own view of the tree: a fresh configure into a scratch folder, with the build folder's
   settings, gives the link graph (`cmake --graphviz`), the file API's code model (the folder each
-  target is made in, the files it compiles, its precompiled headers) and the compile commands.
+  target is made in, the files it compiles, its precompiled headers, its link lines; PROBE below adds
+  a never-built executable per library so that the link line linking it brings shows too), the
+  libraries every program is linked with (the file API's toolchains) and the compile commands.
   Generator expressions, list variables, aliases and calls from other folders are thus resolved as
   the build resolves them. A target belongs to the layer of the files it compiles (of its folder when
   it compiles none of the tree);
@@ -41,7 +44,13 @@ What it reads:
   `-Wp,`) and a response file (`@file`) are refused;
 - links: from CMake's graph, through interface and imported targets to the targets behind them; the
   objects of another target compiled in count as a link to it; a library file of the build linked
-  by its path is refused.
+  by its path is refused. Then each target's link lines, but for what the targets it links by name
+  bring: a library or object of the tree by its path (in a link option, -Wl, or -Xlinker, an imported
+  target's file, ...) is refused, a library of the tree by its linker name (-l) is a link to its
+  layer, another file of the tree or the build folder and a response file are refused;
+- symbols: the undefined symbols of each object the build folder holds as built from its files as
+  they are (nm), each defined by an object of its own layer or of one its rule names, when an object
+  of the tree defines it at all and the C and C++ libraries do not.
 """
 
 import bisect
@@ -311,11 +320,21 @@ class Model:
     # name -> {"folder": str, "sources": [str|None], "forced": [(how, header, quoted)],
     #          "products": [target]}
     targets: dict = field(default_factory=dict)
+    # name -> [(fragment, role)]: the link line a target is linked with (a program, a shared library
+    # or a module), the one linking a library brings (its probe's), and a static library's archiver
+    # options
+    links: dict = field(default_factory=dict)
+    brings: dict = field(default_factory=dict)
+    archives: dict = field(default_factory=dict)
+    artifacts: dict = field(default_factory=dict)  # real path of a file the build makes -> target
     nodes: dict = field(default_factory=dict)  # graph node -> label
     edges: dict = field(default_factory=dict)  # graph node -> [graph node]
     compiles: list = field(default_factory=list)
     source_root: str = ""
     build_roots: tuple = ()  # the scratch build folder, then the build folder read, if any
+    runtime: tuple = ()  # the libraries each compiler links every program with, and their folders
+    symbols_read: tuple = (0, 0)  # objects whose symbols were read; objects not built, or not since
+    #                               their files changed, whose symbols were not
 
     def node_of(self, path, cwd=""):
         """The node of a path (relative to `cwd`): of the build folder, of the tree, or None."""
@@ -360,18 +379,63 @@ def build_settings(build):
     return settings
 
 
+# Added to the scratch configure (CMAKE_PROJECT_INCLUDE) once the top CMake file has run: an
+# executable per library of the tree that links that library alone, never built, so that the code
+# model shows the link line linking the library brings (a static library has none of its own).
+PROBE = "layers_probe."
+_PROBE_CMAKE = """\
+get_property(probing GLOBAL PROPERTY LAYERS_PROBING)
+if(NOT probing)
+  set_property(GLOBAL PROPERTY LAYERS_PROBING TRUE)
+  function(layers_probe_libraries)
+    set(folders "${CMAKE_SOURCE_DIR}")
+    set(targets)
+    while(folders)
+      list(POP_FRONT folders folder)
+      get_property(inner DIRECTORY "${folder}" PROPERTY SUBDIRECTORIES)
+      get_property(made DIRECTORY "${folder}" PROPERTY BUILDSYSTEM_TARGETS)
+      list(APPEND folders ${inner})
+      list(APPEND targets ${made})
+    endwhile()
+    get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
+    set(source "@PROBE@/probe.c")
+    if("CXX" IN_LIST languages)
+      set(source "@PROBE@/probe.cpp")
+    endif()
+    foreach(target IN LISTS targets)
+      get_target_property(type "${target}" TYPE)
+      if(type MATCHES "^(STATIC|SHARED|OBJECT|INTERFACE)_LIBRARY$")
+        add_executable("@NAME@${target}" EXCLUDE_FROM_ALL "${source}")
+        target_link_libraries("@NAME@${target}" PRIVATE "${target}")
+      endif()
+    endforeach()
+  endfunction()
+  cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL layers_probe_libraries)
+endif()
+"""
+
+
 def configure(root, scratch, table=TABLE, settings=()):
     """Configures the tree at `root` into the folder `scratch`, with the link graph, the code model
-    and the compile commands asked for; returns the Model."""
+    and the compile commands asked for, and a probe of each library's link line; returns the Model."""
     build = os.path.join(scratch, "build")
     os.makedirs(os.path.join(build, ".cmake", "api", "v1", "query"), exist_ok=True)
-    open(os.path.join(build, ".cmake", "api", "v1", "query", "codemodel-v2"), "w").close()
+    for query in ("codemodel-v2", "toolchains-v1"):
+        open(os.path.join(build, ".cmake", "api", "v1", "query", query), "w").close()
+    probe = os.path.join(scratch, "probe")
+    os.makedirs(probe, exist_ok=True)
+    with open(os.path.join(probe, "probe.cmake"), "w") as f:
+        f.write(_PROBE_CMAKE.replace("@PROBE@", probe).replace("@NAME@", PROBE))
+    for name in ("probe.c", "probe.cpp"):
+        with open(os.path.join(probe, name), "w") as f:
+            f.write("int main(void) { return 0; }\n")
     with open(os.path.join(build, "CMakeGraphVizOptions.cmake"), "w") as options:
         options.write("set(GRAPHVIZ_GENERATE_PER_TARGET FALSE)\n"
                       "set(GRAPHVIZ_GENERATE_DEPENDERS FALSE)\n")
     graph = os.path.join(scratch, "links.dot")
     command = ["cmake", "-S", root, "-B", build, "--graphviz=" + graph,
-               "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"]
+               "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON",
+               "-DCMAKE_PROJECT_INCLUDE=" + os.path.join(probe, "probe.cmake")]
     if shutil.which("ninja"):
         command += ["-G", "Ninja"]
     if shutil.which("clang") and shutil.which("clang++"):
@@ -395,10 +459,17 @@ def read_model(build, graph):
     index = [f for f in os.listdir(reply) if f.startswith("codemodel-v2-")]
     if len(index) != 1:
         raise CheckError("CMake wrote no code model in " + reply)
+    runtime = []
+    for name in (f for f in os.listdir(reply) if f.startswith("toolchains-v1-")):
+        with open(os.path.join(reply, name)) as f:
+            for toolchain in json.load(f).get("toolchains", []):
+                implicit = toolchain.get("compiler", {}).get("implicit", {})
+                runtime.append((tuple(implicit.get("linkLibraries", ())),
+                                tuple(implicit.get("linkDirectories", ()))))
     with open(os.path.join(reply, index[0])) as f:
         codemodel = json.load(f)
     model = Model(source_root=os.path.realpath(codemodel["paths"]["source"]),
-                  build_roots=(os.path.realpath(codemodel["paths"]["build"]),))
+                  build_roots=(os.path.realpath(codemodel["paths"]["build"]),), runtime=tuple(runtime))
 
     def in_tree(path):
         if not os.path.isabs(path):
@@ -410,6 +481,19 @@ def read_model(build, graph):
     for target in codemodel["configurations"][0]["targets"]:
         with open(os.path.join(reply, target["jsonFile"])) as f:
             detail = json.load(f)
+        fragments = [(f["fragment"], f.get("role", ""))
+                     for f in detail.get("link", {}).get("commandFragments", [])]
+        if detail["name"].startswith(PROBE):
+            model.brings[detail["name"][len(PROBE):]] = fragments
+            continue
+        if fragments:
+            model.links[detail["name"]] = fragments
+        archive = detail.get("archive", {}).get("commandFragments", [])
+        if archive:
+            model.archives[detail["name"]] = [(f["fragment"], f.get("role", "")) for f in archive]
+        for artifact in detail.get("artifacts", []):
+            path = os.path.join(model.build_roots[0], artifact["path"])
+            model.artifacts[os.path.realpath(path)] = detail["name"]
         folder = detail["paths"]["source"]
         entry = model.targets[detail["name"]] = {
             "folder": "" if folder == "." else folder,
@@ -736,7 +820,7 @@ def examine(root, model, files=None, table=TABLE):
     """Returns (failures, uses): the refusals as text, and every use of one layer by another."""
     run = _Examination(root, model, tree_files(root) if files is None else files, table)
     for step in (run.folders, run.targets, run.include_folders, run.forced_headers, run.includes,
-                 run.compiler_read, run.links):
+                 run.compiler_read, run.links, run.symbols):
         step()
     return run.failures, run.uses
 
@@ -997,13 +1081,16 @@ class _Examination:
 
     def links(self):
         """From each target, through interface and imported targets, to the targets of the tree it
-        reaches; and the build products (objects) of other targets it compiles in."""
+        links by name (CMake's graph); the build products (objects) of other targets it compiles in;
+        then what its link lines bring besides (link_lines)."""
         model = self.model
         by_label = {}
         for node_id, label in model.nodes.items():
             by_label.setdefault(label, node_id)
+        linked = {}  # target -> the targets of the tree it links by name
         for name in sorted(model.targets):
             user = self.target_layer.get(name)
+            linked[name] = set()
             if user is None:
                 continue
             for other in model.targets[name]["products"]:
@@ -1020,12 +1107,388 @@ class _Examination:
                 if label.startswith("-l") and label[2:] in model.targets:
                     label = label[2:]  # the library by its linker name, found through a -L folder
                 if label in model.targets:
+                    linked[name].add(label)
                     self.use(user, self.target_layer.get(label), "link", f"target {name}", f"links {label}")
                     continue
                 if _names_the_build(label, model):
                     self.failures.append(f"target {name}: links {label} by its path: link the target by name")
                     continue
                 stack.extend(model.edges.get(node_id, []))
+        self.link_lines(linked)
+
+    def link_lines(self, linked):
+        """What each target's link lines name (the code model's: the one it is linked with, the one
+        linking it brings), but for what the targets it links by name bring: a library or object of
+        the tree by its path, or by a linker name of another layer, a file of the tree or the build
+        folder, a response file; and what a static library's archiver options put in it."""
+        model = self.model
+        objects = {os.path.realpath(os.path.join(model.build_roots[0], c.output)): c.target
+                   for c in model.compiles}
+        read = {}
+
+        def items(line):
+            line = tuple(line)
+            if line not in read:
+                read[line] = link_items(line, model, objects)
+            return read[line]
+
+        for name in sorted(model.targets):
+            user = self.target_layer.get(name)
+            if user is None:
+                continue
+            explained = {("target", name), ("name", name)}
+            for other in linked[name]:
+                explained |= {("target", other), ("name", other)}
+                explained |= {item.key for item in items(model.brings.get(other, ()))}
+            where = f"target {name}"
+            seen = set()
+            for line in (model.links.get(name, ()), model.brings.get(name, ())):
+                for item in items(line):
+                    if item.key not in explained and item.key not in seen:
+                        seen.add(item.key)
+                        self._link_item(user, where, item)
+            for item in items(model.archives.get(name, ())):
+                if item.key[0] in ("target", "object", "file"):
+                    self.failures.append(f"{where}: puts {item.shown} in its library through its "
+                                         f"archiver options ({item.written}): link the target by name")
+
+    def _link_item(self, user, where, item):
+        kind = item.key[0]
+        if kind == "unread":
+            self.failures.append(f"{where}: links with {item.written}, a response file the check cannot read")
+        elif kind == "file":
+            self.failures.append(f"{where}: links {item.shown} by its path ({item.written}), a file of the "
+                                 f"{'build folder' if is_built(item.shown) else 'tree'} that no target makes")
+        elif kind == "name":
+            self.use(user, self.target_layer.get(item.target), "link", where,
+                     f"links {item.target} by its linker name ({item.written})")
+        else:
+            what = "the library" if kind == "target" else "an object"
+            owner = self.target_layer.get(item.target)
+            text = f"links {item.shown}, {what} of target {item.target}, by its path ({item.written})"
+            self.use(user, owner, "link", where, text)
+            if owner is None or owner is user or may_use(user, owner):
+                self.failures.append(f"{where}: {text}: link the target by name")
+
+    def symbols(self):
+        """What each object of the build folder refers to without defining it (its undefined symbols,
+        read by nm) must be defined by its own layer or one its row names when the tree defines it at
+        all: a symbol only other layers' objects define, strongly or as an inline function or
+        template's weak copy, is refused; one no object of the tree defines (the libraries', the
+        compiler's runtime's) is not judged. Only objects the build folder holds as built from their
+        files as they are now are read; the others are counted (Model.symbols_read)."""
+        model = self.model
+        build = model.build_roots[1] if len(model.build_roots) > 1 else None
+        objects, unread = [], 0
+        for c in model.compiles:
+            if self.target_layer.get(c.target) is None:
+                continue
+            path = os.path.join(build, c.output) if build else None
+            if c.asked or path is None or not os.path.isfile(path):
+                unread += 1
+            elif _is_object(path):
+                objects.append((c, path))
+        model.symbols_read = (len(objects), unread)
+        if not objects:
+            return
+        by_path = {path: c for c, path in objects}
+        undefined, defined, strong, errors = read_symbols(
+            _nm(model.compiles), [(path, self.target_layer[c.target]) for c, path in objects])
+        for path, error in sorted(errors.items()):
+            c = by_path[path]
+            self.failures.append(f"{c.output} (target {c.target}): nm could not read its symbols: {error}")
+        runtime = runtime_symbols(model.runtime, _nm(model.compiles))
+        refused = {}  # (object, layer) -> (compile, layer, [name])
+        used = set()  # (layer, layer it uses)
+        for c, path in objects:
+            user = self.target_layer[c.target]
+            own = defined.get(user, ())
+            others = [(layer, names) for layer, names in defined.items() if layer is not user]
+            for name in undefined.get(path, ()):
+                if name in own or name in runtime:
+                    continue
+                definers = [layer for layer, names in others if name in names]
+                allowed = [layer for layer in definers if may_use(user, layer)]
+                if allowed and (user, allowed[0]) not in used:
+                    used.add((user, allowed[0]))
+                    self.use(user, allowed[0], "symbol", f"{c.source or c.output} (target {c.target})",
+                             f"refers to {name.decode('utf-8', 'replace')}")
+                for layer in definers if not allowed else ():
+                    refused.setdefault((c.output, layer.name), (c, layer, []))[2].append(name)
+        shown = _demangled({name for _, _, names in refused.values() for name in names})
+        for _, (c, layer, names) in sorted(refused.items()):
+            names = sorted(set(names), key=lambda n: shown[n])
+            first = names[0]
+            definer = by_path.get(strong.get(first))
+            at = (f"defined in {definer.source or definer.output}" if definer is not None
+                  else "defined only as an inline function or template's copy")
+            more = f" and {len(names) - 1} more of its symbols" if len(names) > 1 else ""
+            where = f"{c.source if c.source is not None else c.output} (target {c.target})"
+            self.use(self.target_layer[c.target], layer, "symbol", where,
+                     f"refers to {shown[first]} ({at}){more}")
+
+
+def _is_object(path):
+    """An object file (ELF, or LLVM bitcode), not a precompiled header."""
+    try:
+        with open(path, "rb") as f:
+            magic = f.read(4)
+    except OSError:
+        return False
+    return magic in (b"\x7fELF", b"BC\xc0\xde")
+
+
+def _nm(compiles):
+    """The nm beside the compiler (llvm-nm beside clang), else one on the path."""
+    for c in compiles[:1]:
+        compiler = os.path.realpath(shutil.which(c.words[0]) or c.words[0])
+        beside = os.path.join(os.path.dirname(compiler), "llvm-nm")
+        if os.path.basename(compiler).startswith("clang") and os.access(beside, os.X_OK):
+            return beside
+    for name in ("llvm-nm", "nm"):
+        if shutil.which(name):
+            return shutil.which(name)
+    raise CheckError("nm is not installed (binutils, or llvm-nm beside clang)")
+
+
+_UNDEFINED = (b"U", b"w", b"v")
+_WEAK = (b"W", b"V", b"w", b"v", b"u")
+
+
+def read_symbols(nm, objects):
+    """The external symbols of objects, [(path, group)], by nm, several objects to a run and runs side
+    by side: ({path: [undefined name]}, {group: {defined name}}, {name defined strongly: path},
+    {path: error}), names as bytes."""
+    groups = dict(objects)
+    paths = [path for path, _ in objects]
+    chunks = [paths[i:i + 32] for i in range(0, len(paths), 32)]
+
+    def run(chunk):
+        done = subprocess.run([nm, "-g", "-P"] + chunk, capture_output=True)
+        if done.returncode != 0 and len(chunk) > 1:
+            tables, errors = {}, {}
+            for path in chunk:  # the one nm cannot read, and the others read
+                found, failed = run([path])
+                tables.update(found)
+                errors.update(failed)
+            return tables, errors
+        if done.returncode != 0:
+            return {}, {chunk[0]: _first_error(done.stderr.decode("utf-8", "replace"))}
+        headers = {path.encode("utf-8", "surrogateescape") + b":": path for path in chunk}
+        tables = {path: ([], [], []) for path in chunk}  # undefined, defined, defined strongly
+        table = tables[chunk[0]] if len(chunk) == 1 else None
+        for line in done.stdout.split(b"\n"):
+            if line in headers:
+                table = tables[headers[line]]
+                continue
+            parts = line.split(b" ", 2)
+            if table is None or len(parts) < 2:
+                continue
+            if parts[1] in _UNDEFINED:
+                table[0].append(parts[0])
+            else:
+                table[1].append(parts[0])
+                if parts[1] not in _WEAK:
+                    table[2].append(parts[0])
+        return tables, {}
+
+    undefined, defined, strong, errors = {}, {}, {}, {}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
+        for tables, failed in pool.map(run, chunks):
+            errors.update(failed)
+            for path, (refers, defines, strongly) in tables.items():
+                undefined[path] = refers
+                defined.setdefault(groups[path], set()).update(defines)
+                for name in strongly:
+                    strong.setdefault(name, path)
+    return undefined, defined, strong, errors
+
+
+@functools.lru_cache(maxsize=None)
+def runtime_symbols(runtime, nm):
+    """The symbols the libraries every program is linked with define (the C and C++ libraries, the
+    compiler's own): theirs, even where a file of the tree defines them too (a benchmark's operator
+    new, counting allocations)."""
+    files = set()
+    for libraries, folders in runtime:
+        for library in libraries:
+            for folder in folders:
+                found = [os.path.join(folder, f"lib{library}{kind}") for kind in (".so", ".a")]
+                found = [path for path in found if os.path.isfile(path)]
+                if found:
+                    files |= _linked_files(found[0], folders)
+                    break
+    names = set()
+    for path in sorted(files):
+        dynamic = ["-D"] if ".so" in os.path.basename(path) else []
+        done = subprocess.run([nm, "-g", "-P", "--defined-only"] + dynamic + [path], capture_output=True)
+        for line in done.stdout.split(b"\n"):
+            name = line.split(b" ", 1)[0]
+            if name and not name.endswith(b":"):
+                names.add(name.split(b"@", 1)[0])
+    return frozenset(names)
+
+
+def _linked_files(path, folders, depth=0):
+    """The files a library named to the linker stands for: itself, or those a linker script of a
+    few lines names (libc.so's GROUP, by path or by name in the linker's folders)."""
+    try:
+        with open(path, "rb") as f:
+            head = f.read(4096)
+    except OSError:
+        return set()
+    if head.startswith((b"\x7fELF", b"!<arch>")):
+        return {path}
+    files = set()
+    for word in re.findall(rb"[^\s()]+", re.sub(rb"/\*.*?\*/", b" ", head, flags=re.S)):
+        name = word.decode("utf-8", "replace")
+        if name.startswith("-l"):
+            name = f"lib{name[2:]}.so"
+        for candidate in [name] if os.path.isabs(name) else [os.path.join(os.path.dirname(path), name)] + [
+                os.path.join(folder, name) for folder in folders]:
+            if os.path.isfile(candidate) and depth < 3:
+                files |= _linked_files(candidate, folders, depth + 1)
+                break
+    return files
+
+
+def _demangled(names):
+    """{mangled name: as the source spells it} (c++filt, when there is one)."""
+    names = sorted(names)
+    shown = {name: name.decode("utf-8", "replace") for name in names}
+    tool = shutil.which("llvm-cxxfilt") or shutil.which("c++filt")
+    if names and tool:
+        done = subprocess.run([tool], input=b"\n".join(names) + b"\n", capture_output=True)
+        lines = done.stdout.decode("utf-8", "replace").split("\n")
+        if done.returncode == 0 and len(lines) >= len(names):
+            shown.update({name: f"{line} ({shown[name]})" if line != shown[name] else line
+                          for name, line in zip(names, lines)})
+    return shown
+
+
+@dataclass(frozen=True)
+class LinkItem:
+    """Something a link line names that the check judges: key ("target", name) a library of the
+    tree by its path, ("object", node) an object of a target of the tree, ("name", name) a library of
+    the tree by its linker name (-l), ("file", node) another file of the tree or the build folder,
+    ("unread", text) a response file."""
+    key: tuple
+    written: str  # the fragment it is read from
+    shown: str = ""  # the file, as a node
+    target: str = ""  # the target whose library or object it is
+
+
+# The linker's options whose value is the next word and names no input (a library is named by -l,
+# -L, a linker script, --just-symbols or a file of its own).
+_LINKER_VALUED = {"-rpath", "-rpath-link", "-soname", "-h", "-z", "-o", "-e", "--entry", "-m", "-Map",
+                  "--sysroot", "-dynamic-linker", "--dynamic-linker", "-plugin", "-plugin-opt", "-u",
+                  "--undefined", "-y", "--trace-symbol", "--defsym", "--version-script", "--dynamic-list",
+                  "--wrap", "-F", "--filter", "-f", "--auxiliary", "-Y", "--exclude-libs", "--hash-style",
+                  "--image-base", "-init", "-fini", "--section-start", "-Ttext", "-Tdata", "-Tbss"}
+_DRIVER_VALUED = {"-o", "-z", "-u", "-e", "-B", "-x", "-target", "--target", "--sysroot", "-isysroot",
+                  "-arch", "-Xassembler", "-Xclang", "-Xpreprocessor"}
+# (spelling, what it gives): "-l" a library by its linker name, "-L" a folder where -l looks, "in" an
+# input file (a linker script, a file whose symbols are taken).
+_LINKER_OPTIONS = (("--library-path", "-L"), ("--library", "-l"), ("--script", "in"),
+                   ("--just-symbols", "in"), ("-L", "-L"), ("-l", "-l"), ("-T", "in"), ("-R", "in"))
+_DRIVER_OPTIONS = (("--library-directory", "-L"), ("--library", "-l"), ("-L", "-L"), ("-l", "-l"),
+                   ("-T", "in"))
+
+
+def _option(word, options):
+    """(what it gives, its value or None when it is the next word) of a word naming a library, a
+    library folder or an input, else None."""
+    for spelling, gives in options:
+        if word == spelling:
+            return gives, None
+        if spelling.startswith("--") and word.startswith(spelling + "="):
+            return gives, word[len(spelling) + 1:]
+        if not spelling.startswith("--") and word.startswith(spelling) and len(spelling) == 2:
+            return gives, word[2:]
+    return None
+
+
+def _link_words(line):
+    """The words of a link line, each with its fragment: (the driver's, the linker's own: -Wl, and
+    -Xlinker opened)."""
+    words = []
+    for fragment, _ in line:
+        try:
+            words += [(word, fragment) for word in shlex.split(fragment)]
+        except ValueError:
+            words += [(word, fragment) for word in fragment.split()]
+    driver, linker = [], []
+    i = 0
+    while i < len(words):
+        word, fragment = words[i]
+        if word.startswith("-Wl,"):
+            linker += [(part, fragment) for part in word[4:].split(",") if part]
+        elif word == "-Xlinker" and i + 1 < len(words):
+            given, its = words[i + 1]
+            linker.append((given, fragment if its == fragment else f"{fragment} {its}"))
+            i += 1
+        else:
+            driver.append((word, fragment))
+        i += 1
+    return driver, linker
+
+
+def link_items(line, model, objects):
+    """What a link line names that is of the tree, the build folder or unreadable: [LinkItem]. Paths
+    are read as the linker reads them, from the top of the build folder."""
+    scratch = model.build_roots[0]
+    line = [(fragment.replace(scratch + os.sep, "<build>/").replace(scratch, "<build>"), role)
+            for fragment, role in line]
+    driver, linker = _link_words(line)
+    named, folders, inputs, found = [], [], [], []
+    for words, options, valued in ((driver, _DRIVER_OPTIONS, _DRIVER_VALUED),
+                                   (linker, _LINKER_OPTIONS, _LINKER_VALUED)):
+        i = 0
+        while i < len(words):
+            word, fragment = words[i]
+            i += 1
+            if not word:
+                continue
+            if word.startswith("@"):
+                found.append(LinkItem(("unread", word), fragment))
+                continue
+            if word in valued:
+                i += 1
+                continue
+            given = _option(word, options)
+            if given is None:
+                if not word.startswith("-"):
+                    inputs.append((word, fragment))
+                continue
+            gives, value = given
+            if value is None:
+                if i >= len(words):
+                    continue
+                value = words[i][0]
+                i += 1
+            if gives == "-L":
+                folders.append(os.path.realpath(os.path.join(scratch, value.replace("<build>", scratch, 1))))
+            elif gives == "-l":
+                named.append((value, fragment))
+            else:
+                inputs.append((value, fragment))
+    for word, fragment in inputs:
+        real = os.path.realpath(os.path.join(scratch, word.replace("<build>", scratch, 1)))
+        node = model.node_of(real)
+        if real in model.artifacts:
+            found.append(LinkItem(("target", model.artifacts[real]), fragment, node, model.artifacts[real]))
+        elif real in objects:
+            found.append(LinkItem(("object", node), fragment, node, objects[real]))
+        elif node is not None:
+            found.append(LinkItem(("file", node), fragment, node))
+    for name, fragment in named:
+        files = [name[1:]] if name.startswith(":") else [f"lib{name}.a", f"lib{name}.so"]
+        matches = [(path, target) for path, target in model.artifacts.items()
+                   if os.path.basename(path) in files]
+        in_folders = [m for m in matches if os.path.dirname(m[0]) in folders]
+        for path, target in sorted(in_folders or matches):
+            found.append(LinkItem(("name", target), fragment, model.node_of(path), target))
+    return found
 
 
 def _names_the_build(label, model):
@@ -1100,9 +1563,11 @@ def main(argv):
             print(f"{user.name}: {text or '-'}")
         return 0
     asked = sum(1 for c in model.compiles if c.asked)
+    symbols, unread = model.symbols_read
     read = (f"what the compiler read for {len(model.compiles)} objects: "
             f"{len(model.compiles) - asked} from the dependency files of "
-            f"{build or 'no build folder'}, {asked} asked of the compiler")
+            f"{build or 'no build folder'}, {asked} asked of the compiler; the symbols of {symbols} "
+            f"objects, {unread} not read: not built, or not since their files changed")
     if failures:
         print("layer check: what no rule of the layer table allows (scripts/layers.py, "
               "docs/ARCHITECTURE.md section 1):")

@@ -2,7 +2,8 @@
 """The layer check's own cases: each a change to a copy of a small tree of its own
 (tests/support/layer_tree: a few files in each layer of FIXTURE below, its own CMake files) and the
 verdict scripts/layers.py must give on it. Every copy is configured, and what the compiler reads for
-each of its objects asked of the compiler. The check of the real tree is scripts/layers.sh.
+each of its objects asked of the compiler; a case on symbols first builds the copy's objects, and the
+check reads that build as it reads the suite's. The check of the real tree is scripts/layers.sh.
 
   scripts/layers_cases.py [source root] [-k part of a case's name]
 
@@ -10,9 +11,12 @@ Also checks that docs/ARCHITECTURE.md shows the layer table as the check holds i
 """
 
 import concurrent.futures
+import json
 import multiprocessing
 import os
+import shlex
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -61,6 +65,7 @@ class Case:
     verdict: str  # "refused" or "allowed"
     edits: tuple  # (path, function of the old text -> new text, or the path a symbolic link names)
     says: str = ""  # for a refusal: a piece of one of its lines
+    built: bool = False  # the copy is built first, and the check reads that build (its objects' symbols)
 
 
 def add(path, text):
@@ -311,6 +316,118 @@ CASES = (
           append("account/CMakeLists.txt",
                  "target_sources(account PRIVATE $<TARGET_OBJECTS:browse_parts>)\n")),
          "target account: compiles in what browse_parts builds"),
+    # Links that no target_link_libraries names: what the code model's link lines hold.
+    Case("a link option naming another layer's library file ($<TARGET_FILE:core> in net's interface)",
+         REFUSED,
+         (append("net/CMakeLists.txt", "target_link_options(net INTERFACE $<TARGET_FILE:core>)\n"),),
+         "target net: links <build>/core/libcore.a, the library of target core, by its path"),
+    Case("a screen folder's library file passed to the linker (-Wl,--whole-archive)", REFUSED,
+         (append("browse/CMakeLists.txt", "target_link_options(browse INTERFACE "
+                 "-Wl,--whole-archive,$<TARGET_FILE:account>,--no-whole-archive)\n"),),
+         "the library of target account, by its path (-Wl,--whole-archive"),
+    Case("a library file given through LINKER: (-Xlinker)", REFUSED,
+         (append("resume/CMakeLists.txt", "target_link_options(resume INTERFACE "
+                 "\"LINKER:$<TARGET_FILE:employer>\")\n"),),
+         "target resume: links <build>/employer/libemployer.a, the library of target employer"),
+    Case("a library by its linker name in the link options (-L, -l)", REFUSED,
+         (append("net/CMakeLists.txt", "target_link_options(net INTERFACE -L$<TARGET_FILE_DIR:frame> "
+                 "-lframe)\n"),),
+         "target net: links frame by its linker name (-lframe) (layer frame): net may"),
+    Case("a library by its linker name given to the linker (-Wl,-l, -l:file)", REFUSED,
+         (append("records/CMakeLists.txt", "target_link_options(records INTERFACE "
+                 "-Wl,-L$<TARGET_FILE_DIR:state>,-lstate -Wl,-l:libnet.a)\n"),),
+         "target records: links net by its linker name"),
+    Case("an imported library whose file is another layer's library", REFUSED,
+         (append("employer/CMakeLists.txt",
+                 "add_library(prebuilt_rows STATIC IMPORTED)\n"
+                 "set_target_properties(prebuilt_rows PROPERTIES IMPORTED_LOCATION "
+                 "${CMAKE_BINARY_DIR}/account/libaccount.a)\n"
+                 "target_link_libraries(employer PRIVATE prebuilt_rows)\n"),),
+         "target employer: links <build>/account/libaccount.a, the library of target account"),
+    Case("an imported interface target linking another layer's library file (INTERFACE_LINK_LIBRARIES)",
+         REFUSED,
+         (append("service/CMakeLists.txt",
+                 "add_library(pkg::views INTERFACE IMPORTED)\n"
+                 "set_target_properties(pkg::views PROPERTIES INTERFACE_LINK_LIBRARIES "
+                 "${CMAKE_BINARY_DIR}/platform/ui/libui.a)\n"
+                 "target_link_libraries(service PUBLIC pkg::views)\n"),),
+         "the library of target ui, by its path"),
+    Case("a link out of the tree to another layer's library file", REFUSED,
+         (append("browse/CMakeLists.txt",
+                 "file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/../outside)\n"
+                 "file(CREATE_LINK ${CMAKE_BINARY_DIR}/account/libaccount.a "
+                 "${CMAKE_BINARY_DIR}/../outside/librows.a SYMBOLIC)\n"
+                 "target_link_libraries(browse PRIVATE ${CMAKE_BINARY_DIR}/../outside/librows.a)\n"),),
+         "the library of target account, by its path"),
+    Case("another layer's object file in the link options", REFUSED,
+         (append("frame/CMakeLists.txt", "target_link_options(frame INTERFACE "
+                 "${CMAKE_BINARY_DIR}/browse/CMakeFiles/browse.dir/DragEndFooter.cpp.o)\n"),),
+         "an object of target browse, by its path"),
+    Case("a program of the service links ui's library file in its own link options", REFUSED,
+         (append("service/CMakeLists.txt",
+                 "add_executable(service_main ${CMAKE_SOURCE_DIR}/service/Service.cpp)\n"
+                 "target_link_libraries(service_main PRIVATE service)\n"
+                 "target_link_options(service_main PRIVATE $<TARGET_FILE:ui>)\n"),),
+         "target service_main: links <build>/platform/ui/libui.a, the library of target ui"),
+    Case("a library file in the old LINK_FLAGS property of a program", REFUSED,
+         (append("service/CMakeLists.txt",
+                 "add_executable(service_tool ${CMAKE_SOURCE_DIR}/service/Service.cpp)\n"
+                 "set_target_properties(service_tool PROPERTIES LINK_FLAGS "
+                 "${CMAKE_BINARY_DIR}/records/librecords.a)\n"),),
+         "target service_tool: links <build>/records/librecords.a, the library of target records"),
+    Case("another layer's library by its file name, found through INTERFACE_LINK_DIRECTORIES", REFUSED,
+         (append("net/CMakeLists.txt",
+                 "target_link_libraries(net INTERFACE libbrowse.a)\n"
+                 "set_target_properties(net PROPERTIES INTERFACE_LINK_DIRECTORIES "
+                 "${CMAKE_BINARY_DIR}/browse)\n"),),
+         "target net: links browse by its linker name (-lbrowse) (layer browse): net may"),
+    Case("a library file in the linker flags of every program (CMAKE_EXE_LINKER_FLAGS)", REFUSED,
+         (replace("CMakeLists.txt", "add_subdirectory(platform)\n",
+                  "string(APPEND CMAKE_EXE_LINKER_FLAGS \" ${CMAKE_BINARY_DIR}/app/libapp.a\")\n"
+                  "add_subdirectory(platform)\n"),),
+         "target base: links <build>/app/libapp.a, the library of target app, by its path"),
+    Case("a linker response file in the link options", REFUSED,
+         (add("net/more.rsp", "@TREE@/../build/core/libcore.a\n"),
+          append("net/CMakeLists.txt",
+                 "target_link_options(net INTERFACE -Wl,@${CMAKE_CURRENT_SOURCE_DIR}/more.rsp)\n")),
+         "a response file the check cannot read"),
+    Case("another layer's library file put in a library by the archiver options", REFUSED,
+         (append("net/CMakeLists.txt",
+                 "set_target_properties(net PROPERTIES STATIC_LIBRARY_OPTIONS $<TARGET_FILE:core>)\n"),),
+         "target net: puts <build>/core/libcore.a in its library through its archiver options"),
+    # What an object refers to without including it: its symbols, in a build of the copy.
+    Case("a screen declares another screen folder's function itself and calls it, with no include "
+         "(browse -> accountrows::pageColor())", REFUSED,
+         (append("browse/JobListViewController.cpp",
+                 "\nnamespace accountrows {\nunsigned pageColor();\n}\n"
+                 "unsigned companyListBackground() {\n    return accountrows::pageColor();\n}\n"),),
+         "browse/JobListViewController.cpp (target browse): refers to accountrows::pageColor()", built=True),
+    Case("a layer calls one above it by its own declaration (net -> core's initBackground())", REFUSED,
+         (append("net/Reply.cpp", "\nunsigned initBackground();\n"
+                 "unsigned replyBackground() {\n    return initBackground();\n}\n"),),
+         "net/Reply.cpp (target net): refers to initBackground() (_Z14initBackgroundv) (defined in "
+         "core/InitData.cpp) "
+         "(layer core): net may", built=True),
+    Case("another screen folder's variable declared extern and read (resume -> employerPageSize)",
+         REFUSED,
+         (append("resume/SexPair.cpp", "\nextern const int employerPageSize;\n"
+                 "int sexPairRows() {\n    return employerPageSize;\n}\n"),),
+         "refers to employerPageSize (defined in employer/ManageViewController.cpp) (layer employer)",
+         built=True),
+    Case("another screen folder's inline function, defined only as its weak copies there "
+         "(employer -> accountrows::rowColor())", REFUSED,
+         (append("employer/ManageViewController.cpp", "\nnamespace accountrows {\nunsigned rowColor();\n}\n"
+                 "unsigned manageBackground() {\n    return accountrows::rowColor();\n}\n"),),
+         "refers to accountrows::rowColor() (_ZN11accountrows8rowColorEv) (defined only as an inline "
+         "function or template's copy) (layer account): employer may", built=True),
+    Case("product code calls the test support (frame -> standInBackground())", REFUSED,
+         (append("frame/FormRows.cpp", "\nunsigned standInBackground();\n"
+                 "unsigned formRowsStandIn() {\n    return standInBackground();\n}\n"),),
+         "(layer tests): frame may", built=True),
+    Case("the service calls the client's records (service -> recordStamp())", REFUSED,
+         (append("service/Service.cpp", "\nlong recordStamp();\n"
+                 "long serviceStamp() {\n    return recordStamp();\n}\n"),),
+         "service/Service.cpp (target service): refers to recordStamp()", built=True),
 
     # What the rules allow.
     Case("the tree as it stands", ALLOWED, ()),
@@ -360,6 +477,24 @@ CASES = (
     Case("a package's include folder given with -isystem", ALLOWED,
          (append("browse/CMakeLists.txt",
                  "target_include_directories(browse SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/../package)\n"),)),
+    Case("link options and libraries of the system (-Wl,--as-needed, -lm, a library of a package)", ALLOWED,
+         (append("net/CMakeLists.txt",
+                 "target_link_options(net INTERFACE -Wl,--as-needed LINKER:-z,defs)\n"
+                 "target_link_libraries(net PUBLIC m ${CMAKE_BINARY_DIR}/../package/libpkg.a)\n"),)),
+    Case("the tree as it stands, built: weak copies of a template of base in several layers, calls "
+         "into the C library", ALLOWED, (), built=True),
+    Case("a function of a layer below declared by hand, with no include (browse -> base::nowMs())",
+         ALLOWED,
+         (append("browse/JobListViewController.cpp", "\nnamespace base {\nlong nowMs();\n}\n"
+                 "long jobListStamp() {\n    return base::nowMs();\n}\n"),), built=True),
+    Case("the test support replaces operator new, which net calls (the C++ library's symbol)", ALLOWED,
+         (append("tests/support/StandIn.cpp", "\n#include <cstdlib>\n#include <new>\n"
+                 "void* operator new(std::size_t size) {\n    return std::malloc(size ? size : 1);\n}\n"
+                 "void operator delete(void* p) noexcept {\n    std::free(p);\n}\n"
+                 "void operator delete(void* p, std::size_t) noexcept {\n    std::free(p);\n}\n"),
+          append("net/Reply.cpp", "\nlong replyCount() {\n    long* count = new long(2);\n"
+                 "    long value = *count;\n    delete count;\n    return value;\n}\n")),
+         built=True),
 )
 
 
@@ -381,10 +516,10 @@ def _apply(tree, edits):
             f.write(edit(old).replace("@TREE@", tree))
 
 
-def _seed(pristine, here):
-    """Starts the build folder of a case from the unchanged copy's cache (its paths moved over), so
+def _seed(pristine, here, folder="build"):
+    """Starts a build folder of a case from the unchanged copy's cache (its paths moved over), so
     that its configure skips finding the compiler again."""
-    source = os.path.join(here, "build")
+    source = os.path.join(here, folder)
     os.makedirs(source, exist_ok=True)
     with open(os.path.join(pristine, "build", "CMakeCache.txt"), encoding="utf-8") as f:
         cache = f.read()
@@ -402,10 +537,34 @@ def _seed(pristine, here):
                                  os.path.join(source, "CMakeFiles", version))
 
 
-def verdict_of(tree, here):
-    """The check's failures on the tree at `tree`, configured into `here`."""
-    model = layers.configure(tree, here, FIXTURE)
-    layers.compiler_reads(model)
+def build(tree, here):
+    """Builds the objects of the tree at `tree` in `here`/built, configured as a developer would (no
+    probes of the check), each that compiles. Returns the build folder."""
+    built = os.path.join(here, "built")
+    command = ["cmake", "-S", tree, "-B", built, "-UCMAKE_PROJECT_INCLUDE"] + list(FIXTURE.cmake)
+    if shutil.which("ninja"):
+        command += ["-G", "Ninja"]
+    if shutil.which("clang") and shutil.which("clang++"):
+        command += ["-DCMAKE_C_COMPILER=clang", "-DCMAKE_CXX_COMPILER=clang++"]
+    done = subprocess.run(command, capture_output=True, text=True)
+    if done.returncode != 0:
+        raise layers.CheckError("the copy does not configure:\n" + done.stdout + done.stderr)
+    if shutil.which("ninja"):
+        with open(os.path.join(built, "compile_commands.json"), encoding="utf-8") as f:
+            objects = [layers._value_of(c.get("arguments") or shlex.split(c["command"]), "-o")
+                       for c in json.load(f)]
+        subprocess.run(["ninja", "-C", built, "-j", "1", "-k", "0"] + [o for o in objects if o],
+                       capture_output=True)
+    else:
+        subprocess.run(["cmake", "--build", built, "-j", "1", "--", "-k"], capture_output=True)
+    return built
+
+
+def verdict_of(tree, here, built=None):
+    """The check's failures on the tree at `tree`, configured into `here` (like the build folder
+    `built`, whose objects it reads, when there is one)."""
+    model = layers.configure(tree, here, FIXTURE, layers.build_settings(built) if built else ())
+    layers.compiler_reads(model, built)
     failures, _ = layers.examine(tree, model, layers.tree_files(tree), FIXTURE)
     return failures
 
@@ -418,7 +577,11 @@ def _run(index, fixture, scratch):
     _apply(tree, case.edits)
     try:
         _seed(os.path.join(scratch, "pristine"), here)
-        failures = verdict_of(tree, here)
+        built = None
+        if case.built:
+            _seed(os.path.join(scratch, "pristine"), here, "built")
+            built = build(tree, here)
+        failures = verdict_of(tree, here, built)
     except layers.CheckError as error:
         return False, [f"the check could not run: {error}"]
     finally:

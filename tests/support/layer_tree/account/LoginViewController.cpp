@@ -2,3 +2,7 @@
 
 #include "account/AccountRows.h"
 #include "frame/FormRows.h"
+
+unsigned loginBackground() {
+    return accountrows::rowColor();
+}

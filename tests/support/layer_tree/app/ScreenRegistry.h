@@ -1,3 +1,5 @@
 #pragma once
 
 struct ScreenRegistry {};
+
+unsigned appBackground();

@@ -1,3 +1,5 @@
 #pragma once
 
 struct InitData {};
+
+unsigned initBackground();

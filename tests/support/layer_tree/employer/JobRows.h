@@ -1,3 +1,5 @@
 #pragma once
 
 struct JobRows {};
+
+extern const int employerPageSize;

@@ -4,3 +4,7 @@
 #include "kits/MapView.h"
 #include "media/Player.h"
 #include "net/Reply.h"
+
+unsigned formBackground() {
+    return kits::mapBackground() + media::playerBackground() + static_cast<unsigned>(replyStamp());
+}

@@ -2,3 +2,7 @@
 
 #include "core/state/Session.h"
 #include "net/Form.h"
+
+long replyStamp() {
+    return sessionStamp();
+}

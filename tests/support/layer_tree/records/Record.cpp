@@ -1,3 +1,7 @@
 #include "records/Record.h"
 
 #include "base/Clock.h"
+
+long recordStamp() {
+    return base::nowMs();
+}

@@ -1,3 +1,7 @@
 #include "resume/SexPair.h"
 
 #include "frame/FormRows.h"
+
+unsigned sexPairBackground() {
+    return formBackground();
+}

@@ -1,3 +1,7 @@
 #include "core/state/Session.h"
 
 #include "records/Record.h"
+
+long sessionStamp() {
+    return recordStamp();
+}

@@ -1,3 +1,7 @@
 #pragma once
 
 struct Color {};
+
+namespace gfx {
+unsigned grey(int level);
+}

@@ -1,3 +1,7 @@
 #pragma once
 
 struct WindowHost {};
+
+namespace host {
+unsigned windowBackground();
+}

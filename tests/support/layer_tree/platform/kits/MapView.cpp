@@ -1,3 +1,7 @@
 #include "kits/MapView.h"
 
 #include "host/WindowHost.h"
+
+unsigned kits::mapBackground() {
+    return host::windowBackground();
+}

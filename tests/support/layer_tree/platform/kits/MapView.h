@@ -1,3 +1,7 @@
 #pragma once
 
 struct MapView {};
+
+namespace kits {
+unsigned mapBackground();
+}

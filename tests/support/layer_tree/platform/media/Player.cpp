@@ -1,3 +1,7 @@
 #include "media/Player.h"
 
 #include "ui/View.h"
+
+unsigned media::playerBackground() {
+    return ui::viewBackground();
+}

@@ -1,3 +1,7 @@
 #pragma once
 
 struct Player {};
+
+namespace media {
+unsigned playerBackground();
+}

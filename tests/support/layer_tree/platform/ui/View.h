@@ -1,3 +1,7 @@
 #pragma once
 
 struct View {};
+
+namespace ui {
+unsigned viewBackground();
+}

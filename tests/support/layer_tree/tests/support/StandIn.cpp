@@ -2,3 +2,7 @@
 
 #include "app/ScreenRegistry.h"
 #include "support/ScreenFixture.h"
+
+unsigned standInBackground() {
+    return appBackground();
+}

@@ -1,1 +1,5 @@
 #include "support/StandIn.h"
+
+int main() {
+    return standInBackground() == 0u ? 1 : 0;
+}

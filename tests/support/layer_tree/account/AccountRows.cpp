@@ -1,0 +1,7 @@
+#include "account/AccountRows.h"
+
+#include "frame/FormRows.h"
+
+unsigned accountrows::pageColor() {
+    return formBackground();
+}
