@@ -16,6 +16,7 @@
 #include "net/ITF_Company.h"
 #include "net/T_Interface.h"
 #include "service/Service.h"
+#include "support/CompanyFixture.h"
 #include "support/StandIn.h"
 #include "ui/Button.h"
 #include "ui/TableView.h"
@@ -99,30 +100,7 @@ TEST_F(JobPagesStandInTest, PersonAppliesForAndKeepsASeededJob) {
 
 TEST_F(JobPagesStandInTest, CompanyPositionsPageToTheirEnd) {
     // The seeded company posts jobs until it has more than one page of them.
-    auto employer = ITF_Company().loginByUsername("demo_company", "demo123", std::nullopt, std::nullopt);
-    ASSERT_TRUE(employer);
-    employer->userpwd = "demo123";
-    for (int i = 0; i < PositionsView::kPageSize + 2; ++i) {
-        T_AddJob job;
-        job.add_mode = 1;
-        job.jobs_name = "新岗位" + std::to_string(i);
-        job.nature = 1;
-        job.topclass = 2;
-        job.category = 21;
-        job.subclass = 215;
-        job.amount = 1;
-        job.district = 104;
-        job.district_cn = "北京/海淀区";
-        job.subsite_id = 4;
-        job.wage = 7;
-        job.education = 5;
-        job.experience = 4;
-        job.contents = "岗位说明";
-        job.contact = "李女士";
-        job.telephone = "010-62345678";
-        job.email = "hr@kelvaro.example";
-        ASSERT_GT(ITF_Company().companyAddJobsByUser(*employer, job), 0);
-    }
+    testsupport::publishAsDemoCompany(PositionsView::kPageSize + 2);
     // The company with the most jobs.
     int companyId = 0;
     std::vector<int> expected;

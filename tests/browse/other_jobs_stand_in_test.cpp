@@ -13,6 +13,7 @@
 #include "browse/OtherJobViewController.h"
 #include "core/InitData.h"
 #include "net/ITF_Company.h"
+#include "support/CompanyFixture.h"
 #include "support/StandIn.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
@@ -31,33 +32,6 @@ class OtherJobsStandInTest : public JobPageFixture {
         JobPageFixture::TearDown();
         standIn.reset();
     }
-    // Publishes `count` jobs as the seeded company.
-    static void publish(int count) {
-        auto employer = ITF_Company().loginByUsername("demo_company", "demo123", std::nullopt, std::nullopt);
-        ASSERT_TRUE(employer);
-        employer->userpwd = "demo123";
-        for (int i = 0; i < count; ++i) {
-            T_AddJob job;
-            job.add_mode = 1;
-            job.jobs_name = "新岗位" + std::to_string(i);
-            job.nature = 1;
-            job.topclass = 2;
-            job.category = 21;
-            job.subclass = 215;
-            job.amount = 1;
-            job.district = 104;
-            job.district_cn = "北京/海淀区";
-            job.subsite_id = 4;
-            job.wage = 7;
-            job.education = 5;
-            job.experience = 4;
-            job.contents = "岗位说明";
-            job.contact = "李女士";
-            job.telephone = "010-62345678";
-            job.email = "hr@kelvaro.example";
-            ASSERT_GT(ITF_Company().companyAddJobsByUser(*employer, job), 0);
-        }
-    }
     // The names of the company's open jobs in the service's order, in one request.
     static std::vector<std::string> openJobs(int company) {
         std::vector<std::string> names;
@@ -74,7 +48,7 @@ TEST_F(OtherJobsStandInTest, ACompanyWithMoreThanAPageOfJobsPagesToItsEnd) {
     const size_t seeded = openJobs(kCompany).size();
     ASSERT_GT(seeded, 0u);
     ASSERT_LE(seeded, 8u);
-    publish(OtherJobViewController::kPageSize + 2);
+    testsupport::publishAsDemoCompany(OtherJobViewController::kPageSize + 2);
     const std::vector<std::string> expected = openJobs(kCompany);
     const auto firstJob = ITF_Company().companyJobListByID(kCompany, 0, 0, 1);
     ASSERT_TRUE(firstJob && !firstJob->empty());

@@ -41,6 +41,17 @@ T_AddJob filledJob() {
     return job;
 }
 
+void publishAsDemoCompany(int count) {
+    auto employer = ITF_Company().loginByUsername("demo_company", "demo123", std::nullopt, std::nullopt);
+    ASSERT_TRUE(employer);
+    employer->userpwd = "demo123";
+    for (int i = 0; i < count; ++i) {
+        T_AddJob job = filledJob();
+        job.jobs_name = "新岗位" + std::to_string(i);
+        ASSERT_GT(ITF_Company().companyAddJobsByUser(*employer, job), 0) << job.jobs_name;
+    }
+}
+
 void CompanyFixture::expectEachFailure(const std::vector<Failure>& rows) {
     for (const Failure& row : rows) {
         SCOPED_TRACE(row.what);

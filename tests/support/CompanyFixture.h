@@ -17,6 +17,11 @@ T_User acme();
 // loaded record's; a publish sends none of them.
 T_AddJob filledJob();
 
+// Publishes `count` jobs as the demo store's company (demo_company) on the service the application's
+// requests go to: filledJob() each, named "新岗位0", "新岗位1", ... in that order. Fails the test at
+// the first that is not published.
+void publishAsDemoCompany(int count);
+
 // For tests of the company requests: a RequestFixture with an ITF_Company.
 class CompanyFixture : public RequestFixture {
   protected:
