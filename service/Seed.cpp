@@ -375,7 +375,6 @@ void seedStore(Service& service, int64_t now) {
     service.log().notice("seeding the demo data into the new store (" + std::to_string(seedingThreads()) +
                          " threads)");
     demo::DemoData data = demo::build(now);
-    if (data.tables.empty() || data.members.empty()) data = fallbackDemo(now);
     std::vector<std::pair<std::string, std::string>> files = hideFileNames(service, data);
     // The videos take longest: started first, they do not keep the others waiting at the end.
     std::stable_partition(files.begin(), files.end(),

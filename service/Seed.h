@@ -16,7 +16,5 @@ void writeDemo(Service& service, const demo::DemoData& data);
 // and e-mail addresses, no mobile numbers, dated up to a week earlier), so that the store holds `times`
 // times the demo data.
 void scaleDemo(Service& service, int times);
-// The small built-in set: three sites, the code tables, the two demo accounts, a few jobs.
-demo::DemoData fallbackDemo(int64_t now);
 
 }  // namespace service
