@@ -37,6 +37,12 @@ void AuthenticationViewController::viewCanBeSee() {
     if (stack) stack->setBarTitle("手机认证");
     if (asked_) return;
     asked_ = true;
+    loadState();
+}
+
+void AuthenticationViewController::loadState() {
+    if (loading_ || verify_) return;
+    loading_ = true;
     frame::load(
         this,
         [type = type_, member = InitData::getUser().value_or(T_User{})]() -> std::optional<T_Verify> {
@@ -44,12 +50,35 @@ void AuthenticationViewController::viewCanBeSee() {
             return verification(type, member, std::nullopt, std::nullopt);
         },
         [](AuthenticationViewController& s, std::optional<T_Verify> verify) {
-            s.verify_ = std::move(verify);
-            s.drawView();
-            if (s.verify_ && s.verify_->mobile_audit == 1) {
-                if (auto nav = s.myNavigationController()) nav->setBarTitle("更改手机认证");
-            }
+            s.loading_ = false;
+            s.stateArrived(std::move(verify));
         });
+}
+
+void AuthenticationViewController::stateArrived(std::optional<T_Verify> verify) {
+    const bool drawn = phoneNumber_ != nullptr;
+    if (!verify) {
+        // No reply, or refused: the fields still serve, but the tip does not say the phone is unverified.
+        if (!drawn) drawView();
+        if (type_ != 0 && type_ != 1) return;  // a kind with no state to ask for: the first tip
+        message_->setText("");
+        const ui::Rect at = message_->frame();
+        failed_.show(*view(), ui::Rect(at.x(), at.y() - 7, at.width(), at.height() + 14),
+                     {gfx::Font::system(13), gfx::Color::rgb(251, 86, 64), gfx::TextAlign::Left});
+        return;
+    }
+    verify_ = std::move(verify);
+    failed_.hide();
+    if (!drawn) {
+        drawView();
+    } else {
+        // Asked again after a failure: the number on record goes where nothing was typed meanwhile.
+        if (phoneNumber_->text().empty() && !verify_->mobile.empty()) phoneNumber_->setText(verify_->mobile);
+        setTip(verify_->mobile_audit != 0);
+    }
+    if (verify_->mobile_audit == 1) {
+        if (auto nav = myNavigationController()) nav->setBarTitle("更改手机认证");
+    }
 }
 
 void AuthenticationViewController::viewCannotBeSee() {
@@ -125,6 +154,7 @@ void AuthenticationViewController::submitButClick() {
         },
         [](AuthenticationViewController& s, const std::optional<T_Verify>& done) {
             if (!done) return;
+            s.failed_.hide();  // verified now, whatever the state's load brought
             s.setTip(true);
             s.countdown_.finish();
             InitData::netAlert("认证成功！");

@@ -8,6 +8,7 @@
 #include "employer/CompanyCenterViewController.h"
 #include "frame/CustomNavigationController.h"
 #include "frame/FormRows.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/ITF_Company.h"
@@ -62,8 +63,9 @@ int32_t code(const std::string& part) {
 
 }  // namespace
 
-// What a load brought: the profile, or whether the empty form may be built (no profile to load, or
-// the service refused it); without either the rows wait for another try.
+// What a load brought: the profile, or whether the empty form may be built (no profile to load: the
+// member has none, or the service answered without one); without either the rows wait for another
+// try.
 struct EditCompanyViewController::Loaded {
     std::optional<T_Company> company;
     bool buildEmpty = false;
@@ -140,8 +142,9 @@ void EditCompanyViewController::getInfo() {
             if (!member || !member->profile) return {std::nullopt, true};
             Outcome outcome;
             auto company = ITF_Company().companyProfileByUser(*member, std::nullopt, &outcome);
-            // Only a refusal says there is nothing to load; without a reply the profile may well exist.
-            return {std::move(company), outcome.kind != Outcome::NoReply};
+            // Only the service's answer without a profile says there is nothing to load; without a
+            // reply, or refused, the profile may well exist.
+            return {std::move(company), outcome.kind == Outcome::Done};
         },
         [](EditCompanyViewController& s, const Loaded& result) { s.loaded(result); });
 }
@@ -150,19 +153,11 @@ void EditCompanyViewController::loaded(const Loaded& result) {
     loading_ = false;
     if (built_) return;
     if (!result.company && !result.buildEmpty) {
-        // No reply: the rows wait; a tap on the form (or its next showing) asks again.
-        if (!waiting_) {
-            waiting_ = ui::makeBox(container_->bounds(), {});
-            waiting_->addGestureRecognizer(
-                std::make_shared<ui::TapGestureRecognizer>([weak = ui::weak(this)](ui::GestureRecognizer&) {
-                    if (auto self = weak.lock()) self->getInfo();
-                }));
-            view()->addSubview(waiting_);
-        }
+        // Nothing came: the rows wait; the notice (or the form's next showing) asks again.
+        failed_.show(*view(), frame::LoadFailedNotice::centredIn(container_->frame()));
         return;
     }
-    if (waiting_) waiting_->removeFromSuperview();
-    waiting_ = nullptr;
+    failed_.hide();
     company_ = result.company;
     drawView(result.company);
 }
@@ -328,7 +323,12 @@ void EditCompanyViewController::IntruduceGetContent(const std::string& text, int
 }
 
 void EditCompanyViewController::save() {
-    if (!built_ || saving_ || leave_.requested()) return;  // one save at a time, none once saved
+    if (!built_) {
+        // Nothing loaded, nothing to send: a load that failed says so.
+        if (!loading_) InitData::netAlert(frame::kLoadFirstText);
+        return;
+    }
+    if (saving_ || leave_.requested()) return;  // one save at a time, none once saved
     view()->endEditing(true);
     const bool existing = company_ && company_->ID > 0;
     for (int i = 0; i < kRows; ++i) {

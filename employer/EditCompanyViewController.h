@@ -10,6 +10,7 @@
 #include "frame/EduViewController.h"
 #include "frame/IntruduceViewController.h"
 #include "frame/LeaveOnTop.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/MutableMenuViewController.h"
 #include "frame/SuperViewController.h"
 #include "records/T_Company.h"
@@ -27,9 +28,12 @@ class TextField;
 // "编辑企业资料": the company's profile. Ten required rows (name, type, industry, size, district,
 // address, introduction, contact, telephone, e-mail) under the captions "基本信息" and "联系方式".
 // The stored profile is loaded first when the member has one; the rows are built once it is there
-// (or known to be missing). "保存" checks the rows in order and sends the profile: a changed profile
-// closes the form, a first profile puts a new company centre in its place, and the member is then
-// stored as having a profile.
+// (or known to be missing: the member has none, or the service answered without one). A load that
+// brought nothing back (no reply, or refused) builds no rows: the failed notice shows, its tap (or the
+// form's next showing) loads again, and "保存" says the profile must be loaded first, so that an empty
+// form never goes over the stored profile. "保存" checks the rows in order and sends the profile: a
+// changed profile closes the form, a first profile puts a new company centre in its place, and the
+// member is then stored as having a profile.
 class EditCompanyViewController : public SuperViewController,
                                   public CompanyProfileEntry,
                                   public EduDelegate,
@@ -89,7 +93,8 @@ class EditCompanyViewController : public SuperViewController,
     int selected_ = -1;
     std::vector<T_category> subMenuArray_;
     std::shared_ptr<ui::View> container_;
-    std::shared_ptr<ui::View> waiting_;  // over the empty form after a load without a reply: a tap retries
+    // Over the empty form after a load that brought nothing back: a tap loads again.
+    frame::LoadFailedNotice failed_{[this] { getInfo(); }};
     std::array<std::shared_ptr<ui::View>, kRows> rows_;
     std::array<std::shared_ptr<ui::View>, kRows> values_;
     std::array<std::shared_ptr<ui::Button>, kRows> clearButtons_;

@@ -2,6 +2,7 @@
 
 #include "base/Json.h"
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "net/ITF_Company.h"
 #include "ui/Button.h"
@@ -45,8 +46,14 @@ void EditJobViewController::getInfo() {
         this, [user, jid = jid_] { return ITF_Company().editJobsByUser(user, jid, std::nullopt); },
         [](EditJobViewController& s, std::optional<T_AddJob> job) {
             s.loading_ = false;
-            // None: the request has alerted; the form stays empty until "保存" or the next showing.
-            if (job && !s.hasRows()) s.addInfo(*job);
+            if (s.hasRows()) return;
+            if (!job) {
+                // The request has alerted; no rows stand on a job that did not come.
+                s.failed_.show(*s.view(), frame::LoadFailedNotice::centredIn(s.view()->bounds()));
+                return;
+            }
+            s.failed_.hide();
+            s.addInfo(*job);
         });
 }
 
@@ -70,7 +77,8 @@ void EditJobViewController::selectedThis(int row) {
 
 void EditJobViewController::save() {
     if (!hasRows()) {
-        getInfo();  // nothing loaded yet: nothing to send, the load starts again
+        // Nothing loaded, nothing to send: a load that failed says so (its notice loads again).
+        if (!loading_) InitData::netAlert(frame::kLoadFirstText);
         return;
     }
     if (saving_ || leave_.requested()) return;  // one save at a time, none once saved

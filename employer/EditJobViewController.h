@@ -6,6 +6,7 @@
 #include "employer/CompanyScreenEntries.h"
 #include "employer/JobFormViewController.h"
 #include "frame/LeaveOnTop.h"
+#include "frame/LoadFailedNotice.h"
 #include "records/T_AddJob.h"
 
 namespace ui {
@@ -16,7 +17,9 @@ class Button;
 // shows it in the job rows with the read-only validity row (the deadline) at 5, lets the choosers
 // change it, checks the rows as publishing does and "保存" sends the loaded job with the rows written
 // into it (its id, publishing mode, deadline and branch site as loaded, unless a district was
-// chosen); the job coming back closes the form.
+// chosen); the job coming back closes the form. A load that brought no job back draws no rows but the
+// failed notice, whose tap (or the form's next showing) loads again; "保存" meanwhile says the job must
+// be loaded first.
 class EditJobViewController : public JobFormViewController, public JobEditEntry {
   public:
     EditJobViewController();
@@ -50,4 +53,5 @@ class EditJobViewController : public JobFormViewController, public JobEditEntry 
     bool saving_ = false;
     frame::LeaveOnTop leave_;
     std::shared_ptr<ui::Button> saveBut_;
+    frame::LoadFailedNotice failed_{[this] { getInfo(); }};
 };

@@ -64,12 +64,14 @@ class T_Interface : public Request {
     std::optional<T_Resume> getResumeByUsername(const std::string& username, const std::string& userpwd);
     // The member's own personal data: read without a record, saved with one. A save gives an empty
     // record when the service took it and none (after the alert with the service's message) when it
-    // refused; a read gives none silently on status 0 or without data.
+    // refused; a read gives none silently on status 0 or without data. `outcome`, when given, tells a
+    // read the service answered without data (done: nothing stored) from a refusal and a missing reply.
     std::optional<T_Resume> personalUserInfo(const std::string& username, const std::string& userpwd,
-                                             const std::optional<T_Resume>& resume);
+                                             const std::optional<T_Resume>& resume,
+                                             Outcome* outcome = nullptr);
     // The basic information of one resume, read or saved as personalUserInfo() does.
     std::optional<T_Resume> resumeUserInfo(const std::string& username, const std::string& userpwd, int pid,
-                                           const std::optional<T_Resume>& resume);
+                                           const std::optional<T_Resume>& resume, Outcome* outcome = nullptr);
     // A new record of the basic information of one resume object.
     static T_Resume getResume(const base::Json& object);
     // The job intention of one resume object read into `resume` (a new record when none); fields

@@ -67,7 +67,8 @@ std::optional<T_Resume> T_Interface::getResumeByUsername(const std::string& user
 }
 
 std::optional<T_Resume> T_Interface::personalUserInfo(const std::string& username, const std::string& userpwd,
-                                                      const std::optional<T_Resume>& resume) {
+                                                      const std::optional<T_Resume>& resume,
+                                                      Outcome* outcome) {
     Form form("pre_user_info");
     form.add("username", username).add("userpwd", userpwd);
     if (resume) {
@@ -76,13 +77,15 @@ std::optional<T_Resume> T_Interface::personalUserInfo(const std::string& usernam
         return savedOrNone(post(form));
     }
     auto reply = post(form.add("act", "get"));
+    if (outcome) *outcome = Outcome::of(reply, Reply::Test::StatusNotZero);
     if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent) || !reply.dataIsObject())
         return std::nullopt;
     return reply.record(T_Resume::personalDataFields());
 }
 
 std::optional<T_Resume> T_Interface::resumeUserInfo(const std::string& username, const std::string& userpwd,
-                                                    int pid, const std::optional<T_Resume>& resume) {
+                                                    int pid, const std::optional<T_Resume>& resume,
+                                                    Outcome* outcome) {
     Form form("edit_resume_baseinfo");
     form.add("username", username).add("userpwd", userpwd).add("pid", pid);
     if (resume) {
@@ -91,6 +94,7 @@ std::optional<T_Resume> T_Interface::resumeUserInfo(const std::string& username,
         return savedOrNone(post(form));
     }
     auto reply = post(form.add("act", "get"));
+    if (outcome) *outcome = Outcome::of(reply, Reply::Test::StatusNotZero);
     if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent) || !reply.dataIsObject())
         return std::nullopt;
     return reply.record(T_Resume::fields());

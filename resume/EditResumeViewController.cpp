@@ -7,6 +7,7 @@
 #include "base/Clock.h"
 #include "base/Text.h"
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "net/ITF_Other.h"
 #include "ui/Label.h"
@@ -21,7 +22,8 @@ void EditResumeViewController::appeared() {
 }
 
 void EditResumeViewController::notDrawn() {
-    load();  // "保存" with nothing loaded asks again
+    // Nothing loaded, nothing to send: a load that failed says so (its notice loads again).
+    if (!loading_ && mid_ >= 1) InitData::netAlert(frame::kLoadFirstText);
 }
 
 void EditResumeViewController::load() {
@@ -31,7 +33,13 @@ void EditResumeViewController::load() {
         this, [id = mid_] { return ITF_Other().simpleResumeOperationByID(id, std::nullopt); },
         [](EditResumeViewController& s, std::optional<T_Resume> notice) {
             s.loading_ = false;
-            if (s.form_ || !notice) return;  // none: the request has alerted, no form
+            if (s.form_) return;
+            if (!notice) {
+                // The request has alerted; no form stands on a notice that did not come.
+                s.failed_.show(*s.view(), frame::LoadFailedNotice::centredIn(s.view()->bounds()));
+                return;
+            }
+            s.failed_.hide();
             s.resume_ = std::move(*notice);
             s.resume_.subsite_id = 0;  // the site goes only when the district is chosen again
             s.drawView();

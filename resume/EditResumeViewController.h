@@ -1,4 +1,5 @@
 #pragma once
+#include "frame/LoadFailedNotice.h"
 #include "resume/MicroResumeForm.h"
 
 // "编辑微简历": edits a published micro resume with its management password. The
@@ -9,7 +10,8 @@
 // (always empty); 8-pt bands above the last two.
 //
 // Given the notice with `setMid` before the push. Until a form is drawn, each time the form comes to
-// the top (and at "保存") the notice is loaded under the overlay; no record draws nothing. The save
+// the top the notice is loaded under the overlay; no record draws no rows but the failed notice, whose
+// tap loads again, and "保存" then says the notice must be loaded first. The save
 // sends the extension as `days`, keeps the district fields and the self description as loaded unless
 // chosen again, and sends the branch site only when the district was chosen (0 keeps the site); a
 // result closes the form, back to the detail, which stays as it was.
@@ -35,4 +37,5 @@ class EditResumeViewController : public MicroResumeForm {
 
     int mid_ = 0;
     bool loading_ = false;
+    frame::LoadFailedNotice failed_{[this] { load(); }};
 };

@@ -39,8 +39,14 @@ void HintedTextArea::removeHint() {
     hint_.reset();
 }
 
+void HintedTextArea::setShown(bool shown) {
+    textView_->setHidden(!shown);
+    if (!shown && textView_->isFirstResponder()) textView_->resignFirstResponder();
+    showHint();
+}
+
 void HintedTextArea::showHint() {
-    if (hint_) hint_->setHidden(!textView_->text().empty());
+    if (hint_) hint_->setHidden(textView_->isHidden() || !textView_->text().empty());
 }
 
 bool HintedTextArea::textViewShouldChangeText(ui::TextView& view, ui::TextRange range,

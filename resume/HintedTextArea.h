@@ -25,6 +25,8 @@ class HintedTextArea : public ui::TextViewDelegate, public std::enable_shared_fr
     void setHint(const std::string& hint);
     // Takes the hint away for good.
     void removeHint();
+    // Shows or hides the text view with its hint (shown again exactly while the text is empty).
+    void setShown(bool shown);
 
     const std::shared_ptr<ui::TextView>& textView() const { return textView_; }
     // Null once removed.

@@ -1,5 +1,7 @@
 #include "resume/InfoViewController.h"
 
+#include <utility>
+
 #include "base/Clock.h"
 #include "base/OwnedTimer.h"
 #include "core/InitData.h"
@@ -63,17 +65,35 @@ void InfoViewController::viewCannotBeSee() {
 
 void InfoViewController::getInfo() {
     started_ = true;
+    if (loading_ || rows_) return;
+    loading_ = true;
     const T_User user = InitData::getUser().value_or(T_User{});
     frame::load(
         this,
         [pid = pid_, username = user.username, password = user.userpwd] {
-            if (pid != 0) return T_Interface().resumeUserInfo(username, password, pid, std::nullopt);
-            return T_Interface().personalUserInfo(username, password, std::nullopt);
+            Outcome outcome;
+            auto record = pid != 0
+                              ? T_Interface().resumeUserInfo(username, password, pid, std::nullopt, &outcome)
+                              : T_Interface().personalUserInfo(username, password, std::nullopt, &outcome);
+            return std::make_pair(std::move(record), outcome.kind);
         },
-        [](InfoViewController& s, const std::optional<T_Resume>& record) {
-            s.addInfo(record);
-            s.drawView();
+        [](InfoViewController& s, const std::pair<std::optional<T_Resume>, Outcome::Kind>& got) {
+            s.arrived(got.first, got.second);
         });
+}
+
+void InfoViewController::arrived(const std::optional<T_Resume>& record, Outcome::Kind outcome) {
+    loading_ = false;
+    if (rows_) return;
+    if (!record && outcome != Outcome::Done) {
+        // No reply, or refused: what the service holds is unknown, so there is nothing to edit yet.
+        failed_.show(*view(), frame::LoadFailedNotice::centredIn(view()->bounds()));
+        return;
+    }
+    // The stored data, or the service's word that none is stored yet.
+    failed_.hide();
+    addInfo(record);
+    drawView();
 }
 
 void InfoViewController::addInfo(const std::optional<T_Resume>& record) {
@@ -190,8 +210,13 @@ void InfoViewController::spaceClicked() {
 }
 
 void InfoViewController::save() {
-    // Nothing to save before the form is drawn, nor while a save runs.
-    if (!rows_ || saving_) return;
+    // Nothing to save before the form is drawn (the stored data did not come: say so), nor while a
+    // save runs.
+    if (!rows_) {
+        if (started_ && !loading_) InitData::netAlert(frame::kLoadFirstText);
+        return;
+    }
+    if (saving_) return;
     view()->endEditing(true);
     if (!sex_.chosen()) {
         InitData::netAlert("请选择性别");

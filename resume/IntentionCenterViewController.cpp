@@ -5,6 +5,7 @@
 #include "base/OwnedTimer.h"
 #include "base/Text.h"
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/T_Interface.h"
@@ -72,6 +73,7 @@ void IntentionCenterViewController::viewCannotBeSee() {
 }
 
 void IntentionCenterViewController::load() {
+    if (loading_) return;
     const T_User user = InitData::getUser().value_or(T_User{});
     loading_ = true;
     frame::load(
@@ -81,8 +83,15 @@ void IntentionCenterViewController::load() {
         },
         [](IntentionCenterViewController& s, std::optional<T_Resume> record) {
             s.loading_ = false;
+            if (!record) {
+                // No reply, or refused: a record shown before stays; without one there is nothing to
+                // choose into, and rows of placeholders would read as a section never filled.
+                if (!s.resume_)
+                    s.failed_.show(*s.view(), frame::LoadFailedNotice::centredIn(s.view()->bounds()));
+                return;
+            }
+            s.failed_.hide();
             if (!s.rows_) s.drawView();
-            if (!record) return;  // a record shown before stays
             s.resume_ = std::move(record);
             s.fill();
         });
@@ -135,12 +144,8 @@ void IntentionCenterViewController::fill() {
 
 void IntentionCenterViewController::selectThis(int row) {
     auto stack = myNavigationController();
-    if (!stack || row < 0 || row >= 6 || loading_) return;
-    // Without the loaded section there is nothing to write a choice into: ask for it again.
-    if (!resume_) {
-        load();
-        return;
-    }
+    // Without the loaded section there is nothing to write a choice into (and no row shows).
+    if (!stack || row < 0 || row >= 6 || loading_ || !resume_) return;
     selected_ = row;
     if (!singleChoice(row)) {
         auto screen = ui::ClassRegistry::make("ChoiceIndustryViewController");
@@ -205,10 +210,10 @@ void IntentionCenterViewController::mutableChoiceByContent(const std::optional<s
 }
 
 void IntentionCenterViewController::saveClicked() {
-    // Only once the load answered, and never twice at once.
-    if (!rows_ || loading_ || saving_) return;
-    if (!resume_) {
-        load();
+    // Only once the section came, and never twice at once.
+    if (loading_ || saving_) return;
+    if (!resume_ || !rows_) {
+        if (started_) InitData::netAlert(frame::kLoadFirstText);
         return;
     }
     if (!rows_->check()) return;

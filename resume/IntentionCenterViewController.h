@@ -8,6 +8,7 @@
 #include "frame/ChoiceIndustryViewController.h"
 #include "frame/EduViewController.h"
 #include "frame/FormRows.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/SuperViewController.h"
 #include "records/T_Resume.h"
 #include "records/T_category.h"
@@ -17,9 +18,11 @@ class Label;
 }
 
 // The job intention of one resume ("求职意向"): status, type of work, districts, trades, job
-// functions and expected wage, each row chosen through a chooser. Loaded and drawn on the first
-// appearance; "保存" acts once the load answered, checks every row and sends the loaded record with
-// the choices under its own id, closing the screen once the service took it.
+// functions and expected wage, each row chosen through a chooser. Loaded on the first appearance and
+// drawn once the section came; "保存" checks every row and sends the loaded record with the choices
+// under its own id, closing the screen once the service took it. A load that brought no section back
+// draws no rows: the failed notice shows, its tap loads again, and "保存" says the section must be
+// loaded first.
 class IntentionCenterViewController : public SuperViewController,
                                       public EduDelegate,
                                       public MutableChoiceDelegate {
@@ -55,4 +58,5 @@ class IntentionCenterViewController : public SuperViewController,
     bool saving_ = false;
     std::shared_ptr<ui::View> mainContent_;
     std::unique_ptr<frame::FormRows> rows_;
+    frame::LoadFailedNotice failed_{[this] { load(); }};
 };

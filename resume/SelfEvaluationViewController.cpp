@@ -1,6 +1,7 @@
 #include "resume/SelfEvaluationViewController.h"
 
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "net/T_Interface.h"
 #include "ui/Button.h"
@@ -35,22 +36,42 @@ void SelfEvaluationViewController::setPid(int pid) {
     if (asked_) return;
     asked_ = true;
     pid_ = pid;
+    load();
+}
+
+void SelfEvaluationViewController::load() {
+    if (loading_ || loaded_) return;
+    loading_ = true;
     const T_User user = InitData::getUser().value_or(T_User{});
     frame::load(
         this,
-        [pid, username = user.username, password = user.userpwd] {
+        [pid = pid_, username = user.username, password = user.userpwd] {
             return T_Interface().PersonalSpecialtyByUsername(username, password, pid, std::nullopt);
         },
         [](SelfEvaluationViewController& s, std::optional<T_Resume> record) {
+            s.loading_ = false;
+            if (!s.area_) return;
+            if (!record) {
+                // No reply, or refused: the stored text is unknown. Nothing may be typed to go over it.
+                s.area_->setShown(false);
+                s.failed_.show(*s.view(), frame::LoadFailedNotice::centredIn(s.view()->bounds()));
+                return;
+            }
             s.loaded_ = true;
-            if (record && !record->specialty.empty() && s.area_) s.area_->setText(record->specialty);
+            s.failed_.hide();
+            s.area_->setShown(true);
+            if (!record->specialty.empty()) s.area_->setText(record->specialty);
         });
 }
 
 void SelfEvaluationViewController::saveInfo() {
     // Only once the stored text is shown, and never twice at once: an early save would put an empty
-    // text over the stored one.
-    if (!loaded_ || saving_ || !area_) return;
+    // text over the stored one. A load that failed says so.
+    if (!area_ || saving_) return;
+    if (!loaded_) {
+        if (asked_ && !loading_) InitData::netAlert(frame::kLoadFirstText);
+        return;
+    }
     view()->endEditing(true);
     saving_ = true;
     const T_User user = InitData::getUser().value_or(T_User{});

@@ -1,13 +1,15 @@
 #pragma once
 #include <memory>
 
+#include "frame/LoadFailedNotice.h"
 #include "frame/SuperViewController.h"
 #include "resume/HintedTextArea.h"
 
 // The self-evaluation of one resume ("自我评价"): one text area with a hint and "保存". Made with
 // plain init and pushed; the resume id comes after the push through setPid, which loads the text once.
-// "保存" acts once the load answered and never during a save; a save that brings no result keeps
-// the screen and the text.
+// "保存" acts once the stored text came and never during a save; a save that brings no result keeps
+// the screen and the text. A load that brought no text back hides the area behind the failed notice,
+// whose tap loads again; "保存" then says that the text must be loaded first.
 class SelfEvaluationViewController : public SuperViewController {
   public:
     static constexpr const char* kHint =
@@ -22,12 +24,15 @@ class SelfEvaluationViewController : public SuperViewController {
 
   private:
     void drawView();
-    // "保存": the text to the service, once the load has answered and one save at a time.
+    void load();
+    // "保存": the text to the service, once the stored text came and one save at a time.
     void saveInfo();
 
     int pid_ = 0;
-    bool asked_ = false;   // the load was asked for
-    bool loaded_ = false;  // and answered
+    bool asked_ = false;  // the load was asked for
+    bool loading_ = false;
+    bool loaded_ = false;  // and the stored text came
     bool saving_ = false;
     std::shared_ptr<HintedTextArea> area_;  // null before the view is drawn
+    frame::LoadFailedNotice failed_{[this] { load(); }};
 };

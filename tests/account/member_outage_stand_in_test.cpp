@@ -13,6 +13,7 @@
 #include "net/ITF_Apply.h"
 #include "service/Service.h"
 #include "support/CentreFixture.h"
+#include "support/StackReading.h"
 #include "support/StandIn.h"
 #include "ui/Label.h"
 
@@ -97,6 +98,34 @@ TEST_F(MemberOutageTest, PhoneMarkAndFavouritesStayThroughAnOutageAndFreshOnesFo
     EXPECT_EQ(phone(*second), "手机已认证");
     EXPECT_EQ(favourites(*second), "5");
     EXPECT_FALSE(shows(frame::kLoadFailedText, second->view().get()));
+}
+
+// The phone verification screen opened from the centre while the service is down: its tip never
+// says the phone is unverified for a state that did not come; it says the load failed, and a tap on
+// that, once the service is back, shows the number on record and that it is verified.
+TEST_F(MemberOutageTest, PhoneVerificationOpenedInAnOutageSaysTheLoadFailedNotThatThePhoneIsUnverified) {
+    const char* const firstTip = "手机认证成功后可接受HR来电，还可以用来登录。";
+    const char* const verifiedTip = "你已经认证过手机号，如需更改请重新认证新手机号。";
+    const auto mobile = standIn->column("SELECT mobile FROM member WHERE uid = 1 AND mobile_audit = 1");
+    ASSERT_EQ(mobile.size(), 1u);
+    auto centre = open(ui::make<UserCenterViewController>());
+    ASSERT_EQ(phone(*centre), "手机已认证");
+
+    standIn->stop();
+    ASSERT_TRUE(tap(tagged(204, centre->view().get())));
+    dismissAlert();
+    ui::ViewController* screen = top();
+    ASSERT_NE(screen, centre.get());
+    EXPECT_FALSE(shows(firstTip, screen->view().get()));
+    EXPECT_TRUE(shows(frame::kLoadFailedText, screen->view().get()));
+
+    standIn->restart();
+    ASSERT_TRUE(tap(frame::kLoadFailedText));
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_FALSE(shows(frame::kLoadFailedText, screen->view().get()));
+    EXPECT_TRUE(shows(verifiedTip, screen->view().get()));
+    EXPECT_TRUE(shows(mobile[0], screen->view().get()));
+    EXPECT_EQ(testsupport::barTitle(*stack), "更改手机认证");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "account/AuthenticationViewController.h"
 #include "base/Json.h"
+#include "frame/LoadFailedNotice.h"
 #include "support/CentreFixture.h"
 #include "support/StackReading.h"
 #include "ui/Button.h"
@@ -57,7 +58,9 @@ TEST_F(PhoneVerifyTest, StateOnArrivalGivesTitleNumberAndTip) {
          "手机认证", "13800000000", kVerifiedTip},
         {"not verified", Service::status(1, {{"mobile", ""}, {"mobile_audit", 0}}), "手机认证", "",
          kFirstTip},
-        {"refused", Service::status(0, nullptr, "请先登录"), "手机认证", "", kFirstTip},
+        // A state that did not come is not "not verified": the tip's place says the load failed.
+        {"refused", Service::status(0, nullptr, "请先登录"), "手机认证", "", frame::kLoadFailedText},
+        {"no reply", Service::noReply(), "手机认证", "", frame::kLoadFailedText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -74,6 +77,9 @@ TEST_F(PhoneVerifyTest, StateOnArrivalGivesTitleNumberAndTip) {
         ASSERT_NE(codeField(), nullptr);
         EXPECT_EQ(numberField()->text(), c.number);
         EXPECT_TRUE(shows(c.tip, screen->view().get()));
+        for (const char* tip : {kFirstTip, kVerifiedTip}) {
+            if (c.tip != tip) EXPECT_FALSE(shows(tip, screen->view().get())) << tip;
+        }
         EXPECT_EQ(numberField()->placeholder(), "请输入手机号");
         EXPECT_EQ(codeField()->placeholder(), "请输入验证码");
         stack->dismissViewController();

@@ -15,6 +15,7 @@
 #include "employer/ShownJobRows.h"
 #include "frame/EduViewController.h"
 #include "frame/IntruduceViewController.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/MutableMenuViewController.h"
 #include "frame/MutableSubsiteViewController.h"
 #include "support/CentreFixture.h"
@@ -474,7 +475,9 @@ TEST_F(JobEditFormTest, SaveThatLandsUnderAnotherScreenClosesTheFormOnlyOnceBack
     EXPECT_EQ(saves(0).size(), 1u);
 }
 
-TEST_F(JobEditFormTest, SaveBeforeALoadSendsNothingAndLoadsAgain) {
+// A job that did not come draws no rows but the failed notice: "保存" sends nothing (it says the job
+// must be loaded first) and a tap on the notice loads again.
+TEST_F(JobEditFormTest, SaveBeforeALoadSendsNothingAndTheNoticeLoadsAgain) {
     struct Case {
         const char* what;
         Service failure;
@@ -492,23 +495,28 @@ TEST_F(JobEditFormTest, SaveBeforeALoadSendsNothingAndLoadsAgain) {
         EXPECT_EQ(alertMessage(), c.alert);
         answerAlert("确定");
         EXPECT_FALSE(ShownJobRows(*form).drawn());
+        EXPECT_TRUE(shows(frame::kLoadFailedText, form->view().get()));
         EXPECT_EQ(rightButton(), "保存");
 
-        // Still failing: nothing is sent but the load.
+        // "保存" sends nothing, not even the load: it says the job must be loaded first.
         ASSERT_TRUE(tapRightButton());
+        EXPECT_EQ(alertMessage(), frame::kLoadFirstText);
         answerAlert("确定");
         EXPECT_TRUE(saves(from).empty());
-        EXPECT_EQ(requests(from, "editjobs").size(), 2u);
+        EXPECT_EQ(requests(from, "editjobs").size(), 1u);
         EXPECT_FALSE(ShownJobRows(*form).drawn());
 
-        // Loading now: a tap during the load starts no second one, and the rows come.
+        // The notice loads again: a second tap during the load starts no second one, and the rows come.
         service.on("edit_jobs", "editjobs", Service::slow(1, Service::status(1, fullJob())));
-        device->tap(saveButton());
-        device->tap(saveButton());  // a quick second tap while it loads
+        ui::View* notice = text(frame::kLoadFailedText, form->view().get());
+        ASSERT_NE(notice, nullptr);
+        device->tap(*notice);
+        device->tap(*notice);  // a quick second tap while it loads
         advance(1.5);
         EXPECT_TRUE(saves(from).empty());
-        EXPECT_EQ(requests(from, "editjobs").size(), 3u);
+        EXPECT_EQ(requests(from, "editjobs").size(), 2u);
         ASSERT_TRUE(ShownJobRows(*form).drawn());
+        EXPECT_FALSE(shows(frame::kLoadFailedText, form->view().get()));
         EXPECT_EQ(ShownJobRows(*form).text(JobRows::Name), "后端工程师");
         EXPECT_EQ(top(), form.get());
         stack->dismissViewController();

@@ -15,6 +15,7 @@
 #include "employer/ShownProfileRows.h"
 #include "frame/EduViewController.h"
 #include "frame/IntruduceViewController.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/MutableMenuViewController.h"
 #include "support/CentreFixture.h"
 #include "support/Drawn.h"
@@ -148,7 +149,9 @@ TEST_F(ProfileFormTest, LoadBuildsTheRowsOnceItIsKnown) {
         {"flag off", false, Service::status(1, profile()), 0, "", true, typedEmpty},
         {"full", true, Service::status(1, profile()), 1, "", true, full},
         {"no contents", true, Service::status(1, profile("")), 1, "", true, noIntro},
-        {"refused", true, Service::status(0, nullptr, "无资料"), 1, "无资料", true, typedEmpty},
+        // A refusal tells nothing of the stored profile: the rows wait, as for no reply.
+        {"refused", true, Service::status(0, nullptr, "无资料"), 1, "无资料", false, {}},
+        {"no profile stored", true, Service::status(1, nullptr), 1, "", true, typedEmpty},
         {"no reply",
          true,
          Service::noReply(),
@@ -187,11 +190,17 @@ TEST_F(ProfileFormTest, LoadBuildsTheRowsOnceItIsKnown) {
             EXPECT_EQ(ShownProfileRows(*form).value(Form::Scale)->tag(), 3);
             EXPECT_EQ(ShownProfileRows(*form).value(Form::District)->tag(), 9);
         }
+        EXPECT_EQ(shows(frame::kLoadFailedText, form->view().get()), !c.built);
         if (!c.built) {
-            // Without a reply the rows wait; a tap asks again.
+            // Nothing came: the rows wait, "保存" sends nothing, and a tap on the notice asks again.
+            ASSERT_TRUE(tapRightButton());
+            EXPECT_EQ(alertMessage(), frame::kLoadFirstText);
+            dismissAlert();
+            EXPECT_EQ(sent(from, "profile").size(), 1u);
             service.on("profile", Service::status(1, profile()));
-            ASSERT_TRUE(tap(form->view().get()));
+            ASSERT_TRUE(tap(frame::kLoadFailedText));
             settle();
+            EXPECT_FALSE(shows(frame::kLoadFailedText, form->view().get()));
             EXPECT_TRUE(ShownProfileRows(*form).built());
             EXPECT_EQ(shown(*form), full);
             EXPECT_EQ(sent(from, "profile").size(), 2u);

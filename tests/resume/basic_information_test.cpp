@@ -8,6 +8,7 @@
 #include "base/Clock.h"
 #include "base/NotificationCenter.h"
 #include "frame/EduViewController.h"
+#include "frame/LoadFailedNotice.h"
 #include "resume/InfoViewController.h"
 #include "resume/ResumeScreens.h"
 #include "support/StackReading.h"
@@ -196,6 +197,47 @@ TEST_F(BasicInformationTest, RefusedSaveKeepsTheEntriesAndASaveBeforeTheFormIsIg
     EXPECT_EQ(top(), form.get());
     EXPECT_EQ(shown(*form, 0), "王芳娜");
     EXPECT_EQ(shown(*form, 3), "本科");
+}
+
+// Only the service's answer builds the rows: stored data, or none stored yet (a new member's personal
+// data), which leaves them to fill in. A load that brought nothing back builds none: the failed notice
+// shows, "保存" sends nothing, and the notice loads again.
+TEST_F(BasicInformationTest, RowsStandOnlyOnTheServicesAnswer) {
+    struct Case {
+        const char* name;
+        Service get;
+        bool built;
+    };
+    const std::vector<Case> cases = {
+        {"nothing stored", Service::status(1, nullptr), true},
+        {"refused", Service::status(0, nullptr, "请先登录"), false},
+        {"no reply", Service::noReply(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scriptBoth(c.get, Service::status(1));
+        size_t start = mark();
+        auto form = openForm(0);
+        while (alert()) answerAlert("确定");
+        EXPECT_EQ(row(*form, 0) != nullptr, c.built);
+        EXPECT_EQ(shows(frame::kLoadFailedText, form->view().get()), !c.built);
+        if (c.built) {
+            EXPECT_EQ(shown(*form, 0), "");
+            EXPECT_EQ(shown(*form, 3), "请选择学历");
+        } else {
+            tapSave();
+            EXPECT_EQ(alertMessage(), frame::kLoadFirstText);
+            answerAlert("确定");
+            EXPECT_EQ(sent(start, "pre_user_info").size(), 1u);  // the load alone
+            scriptBoth(Service::status(1, person()), Service::status(1));
+            ASSERT_TRUE(tap(frame::kLoadFailedText));
+            EXPECT_FALSE(shows(frame::kLoadFailedText, form->view().get()));
+            EXPECT_EQ(shown(*form, 0), "王芳");
+            EXPECT_EQ(sent(start, "pre_user_info").size(), 2u);
+        }
+        stack_->dismissViewController();
+        advance(0.5);
+    }
 }
 
 TEST_F(BasicInformationTest, KeyboardNoticesAfterTheFormWentReachNothing) {

@@ -9,6 +9,7 @@
 
 #include "frame/ChoiceIndustryViewController.h"
 #include "frame/EduViewController.h"
+#include "frame/LoadFailedNotice.h"
 #include "resume/IntentionCenterViewController.h"
 #include "resume/ResumeScreens.h"
 #include "support/Drawn.h"
@@ -155,7 +156,7 @@ TEST_F(JobIntentionTest, ChoicesGoIntoTheRecordAndAnEmptyChoiceIsAskedForAgain) 
     EXPECT_EQ(sentSaves[0].field("wage_cn"), "面议");
 }
 
-TEST_F(JobIntentionTest, SaveWaitsForTheLoadAndWithoutARecordLoadsAgain) {
+TEST_F(JobIntentionTest, SaveWaitsForTheLoadAndWithoutARecordSendsNothing) {
     // "保存" while the section loads sends nothing.
     service.on("edit_resume_intention", "get", Service::status(1, intention("")));
     auto early = ui::make<IntentionCenterViewController>();
@@ -173,21 +174,25 @@ TEST_F(JobIntentionTest, SaveWaitsForTheLoadAndWithoutARecordLoadsAgain) {
     stack_->dismissViewController();
     advance(0.5);
 
-    // No record: "保存" and a row tap ask for it again, never save for resume 0.
+    // No record: no rows of placeholders, but the failed notice; "保存" sends nothing (never a save
+    // for resume 0) and says the section must be loaded first; the notice asks for it again.
     auto editor = openEditor(Service::status(0, nullptr, "简历不存在"));
-    for (bool row : {false, true}) {
-        start = mark();
-        if (row) {
-            ASSERT_TRUE(tap(intentionValue(*editor, 3)));
-        } else {
-            tapSave();
-        }
-        if (alert()) answerAlert("确定");
-        EXPECT_EQ(top(), editor.get());
-        const auto asked = sent(start, "edit_resume_intention");
-        ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0].act, "get");
-    }
+    EXPECT_EQ(intentionValue(*editor, 0), nullptr);
+    EXPECT_TRUE(shows(frame::kLoadFailedText, editor->view().get()));
+    start = mark();
+    tapSave();
+    EXPECT_EQ(alertMessage(), frame::kLoadFirstText);
+    answerAlert("确定");
+    EXPECT_EQ(top(), editor.get());
+    EXPECT_TRUE(sent(start, "edit_resume_intention").empty());
+    service.on("edit_resume_intention", "get", Service::status(1, intention()));
+    ASSERT_TRUE(tap(frame::kLoadFailedText));
+    const auto asked = sent(start, "edit_resume_intention");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].act, "get");
+    EXPECT_FALSE(shows(frame::kLoadFailedText, editor->view().get()));
+    ASSERT_NE(intentionValue(*editor, 5), nullptr);
+    EXPECT_EQ(intentionValue(*editor, 5)->text(), "3000-5000");
 }
 
 TEST_F(JobIntentionTest, NewDistrictChoiceSendsItsOwnCodes) {

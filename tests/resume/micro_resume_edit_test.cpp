@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Clock.h"
+#include "frame/LoadFailedNotice.h"
 #include "resume/EditResumeViewController.h"
 #include "resume/MicroResumeFixture.h"
 #include "support/ScreenStub.h"
@@ -269,19 +270,26 @@ TEST_F(MicroResumeEditTest, TheBirthPickerStartsOnTheDayTheRowShows) {
     }
 }
 
-TEST_F(MicroResumeEditTest, SaveBeforeALoadSendsNothingAndLoadsAgain) {
+// A notice that did not come draws no form but the failed notice: "保存" sends nothing (it says the
+// notice must be loaded first) and a tap on the notice loads again.
+TEST_F(MicroResumeEditTest, SaveBeforeALoadSendsNothingAndTheNoticeLoadsAgain) {
     service.sequence("simple_resume_operation", "get",
                      {Service::status(0, nullptr, "网络繁忙"), Service::status(1, microResume(1))});
     auto form = openForm();
     EXPECT_EQ(alerts(), std::vector<std::string>{"网络繁忙"});
     ASSERT_EQ(contentOf(*form), nullptr);
+    EXPECT_TRUE(shows(frame::kLoadFailedText, form->view().get()));
     size_t start = mark();
     tapSave();
     advance(0.5);
+    EXPECT_EQ(alerts(), std::vector<std::string>{frame::kLoadFirstText});
+    EXPECT_TRUE(receivedSince(start).empty());
+    ASSERT_TRUE(tap(frame::kLoadFailedText));
     EXPECT_EQ(alerts(), std::vector<std::string>{});
     EXPECT_TRUE(ops(start, "save").empty());
     EXPECT_EQ(ops(start, "get").size(), 1u);
     ASSERT_NE(contentOf(*form), nullptr);
+    EXPECT_FALSE(shows(frame::kLoadFailedText, form->view().get()));
     EXPECT_EQ(row(0), "李明");
     // Drawn: no further load, coming back to the top included.
     start = mark();
@@ -292,11 +300,16 @@ TEST_F(MicroResumeEditTest, SaveBeforeALoadSendsNothingAndLoadsAgain) {
     EXPECT_TRUE(ops(start, "get").empty());
     EXPECT_EQ(rightButtons().size(), 1u);
 
-    // Without a notice to edit, nothing is asked at all.
+    // Without a notice to edit, nothing is asked at all (the form above closed first: the stack
+    // drops a second screen of the top's class).
+    stack_->dismissViewController();
+    advance(0.5);
     start = mark();
     auto none = openForm(0);
+    ASSERT_EQ(top(), none.get());
     tapSave();
     advance(0.5);
+    EXPECT_EQ(alerts(), std::vector<std::string>{});
     EXPECT_TRUE(receivedSince(start).empty());
     EXPECT_EQ(contentOf(*none), nullptr);
 }
