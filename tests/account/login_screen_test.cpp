@@ -145,9 +145,10 @@ TEST_F(LoginScreenTest, PasswordLoginAfterARefusedOpenIdLoginStoresNoOpenId) {
     EXPECT_EQ(session->openID, "");
     EXPECT_EQ(session->userpwd, "secret1");
 
-    // The next stored-member login goes by name and password, not by the stale open id.
-    mine()->popAndPushViewController(ui::make<LoginViewController>());
+    // The next stored-member login goes by name and password, not by the stale open id. The mark comes
+    // first: the screen sends its login as it is shown, and the request may reach the service at once.
     start = mark();
+    mine()->popAndPushViewController(ui::make<LoginViewController>());
     settle();
     const auto again = sent(start, "login");
     ASSERT_EQ(again.size(), 1u);
