@@ -20,6 +20,13 @@ constexpr double kAnimationSeconds = 0.3;
 constexpr double kCounterStrip = 22;  // the counter's strip at the bottom of the text box
 const char* const kTypeNames[] = {"意见", "建议", "求助", "投诉"};
 
+// What a submit brought back: the id of the stored feedback (below 1: none was stored), and whether
+// its failure had the request layer's network alert.
+struct Sent {
+    int id = 0;
+    bool failureAlerted = false;
+};
+
 std::string counter(const std::string& text) {
     char shown[32];
     std::snprintf(shown, sizeof shown, "%ld/200", static_cast<long>(base::text::utf16Length(text)));
@@ -122,11 +129,15 @@ void FeekbackViewController::submitClicked() {
     frame::load(
         this,
         [type = selected_->tag(), text = mainText_->text(), tel = telText_->text()] {
-            return ITF_Other().suggestByInfotype(type, text, tel);
+            const InitData::FailureWatch watch;
+            const int id = ITF_Other().suggestByInfotype(type, text, tel);
+            return Sent{id, watch.alerted()};
         },
-        [](FeekbackViewController& s, int id) {
-            if (id < 1) {
-                InitData::netAlert("反馈失败");
+        [](FeekbackViewController& s, Sent sent) {
+            if (sent.id < 1) {
+                // One failure, one message: a network failure has its alert already, and a second one
+                // behind it would wait there, once that is answered, for the next tap on "提交".
+                if (!sent.failureAlerted) InitData::netAlert("反馈失败");
                 return;
             }
             InitData::netAlert("反馈成功！");

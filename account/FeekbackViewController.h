@@ -16,7 +16,8 @@ class Label;
 
 // The feedback form: a type (意见, 建议, 求助, 投诉; sent as 1 to 4), the text and a contact, checked
 // in that order and sent as typed. On success it closes; after a failure everything stays for
-// another try. The screen view moves up while the keyboard would cover the contact field.
+// another try, and the failure is told once: "反馈失败", unless the request layer's network alert
+// already told it. The screen view moves up while the keyboard would cover the contact field.
 class FeekbackViewController : public SuperViewController,
                                public ui::TextViewDelegate,
                                public ui::TextFieldDelegate {

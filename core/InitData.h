@@ -82,6 +82,7 @@ class InitData {
     using AlertText = NetAlerts::AlertText;
     using AlertPresenter = NetAlerts::AlertPresenter;
     using Failure = NetAlerts::Failure;
+    using FailureWatch = NetAlerts::FailureWatch;
     // Tests install a recorder; start-up installs standardAlert unless one is set.
     static void setAlertPresenter(AlertPresenter presenter) {
         NetAlerts::setAlertPresenter(std::move(presenter));

@@ -30,6 +30,9 @@ base::FailureThrottle& failureThrottle(NetAlerts::Failure kind) {
     return throttles[static_cast<int>(kind)];
 }
 
+// The network failure alerts shown from this thread, for FailureWatch.
+thread_local uint64_t tFailureAlertsShown = 0;
+
 const char* failureText(NetAlerts::Failure kind) {
     switch (kind) {
         case NetAlerts::Failure::NoNetwork:
@@ -79,13 +82,23 @@ void NetAlerts::netAlert(std::string message) {
 }
 
 void NetAlerts::failureAlert(Failure kind) {
-    if (failureThrottle(kind).failed(base::now())) netAlert(failureText(kind));
+    if (!failureThrottle(kind).failed(base::now())) return;
+    ++tFailureAlertsShown;
+    netAlert(failureText(kind));
 }
 
 bool NetAlerts::NetIsExit() {
     if (base::reachability().networkAvailable()) return true;
-    base::mainQueue().async([] { failureAlert(Failure::NoNetwork); });
+    // Decided here, on the thread of the request that is not sent, as a failed exchange's alert is; the
+    // alert itself reaches the screen through the main queue.
+    failureAlert(Failure::NoNetwork);
     return false;
+}
+
+NetAlerts::FailureWatch::FailureWatch() : shownBefore_(tFailureAlertsShown) {}
+
+bool NetAlerts::FailureWatch::alerted() const {
+    return tFailureAlertsShown != shownBefore_;
 }
 
 void NetAlerts::reset() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -29,6 +30,28 @@ class NetAlerts {
     static void failureAlert(Failure kind);
     // True when the network can be used; otherwise queues the (throttled) no-network alert.
     static bool NetIsExit();
+
+    // While it lives, notes whether a network failure alert was shown for the requests the calling
+    // thread makes (a request blocks on its thread, and its alert is decided there, the 10-second rule
+    // included). A caller that tells a failed request in words of its own does so only when none was
+    // shown: one failure, one message. A second alert for the same failure queues behind the first and
+    // shows once that is answered; a person who read the first and went to bring the network back finds
+    // it waiting, and their next tap goes to it instead of to what they meant to send again.
+    //
+    //     [query] {  // on the worker that sends
+    //         const NetAlerts::FailureWatch watch;
+    //         const int id = SomeRequests().send(query);
+    //         return Sent{id, watch.alerted()};  // on the main queue: alert "…失败" only when !alerted
+    //     }
+    class FailureWatch {
+      public:
+        FailureWatch();
+        // Whether a network failure alert was shown on this thread since the watch was made.
+        bool alerted() const;
+
+      private:
+        uint64_t shownBefore_;
+    };
 
     // Forgets the failure times, as at process start.
     static void reset();

@@ -19,11 +19,14 @@ namespace {
 // running when static destructors run). One share holds the cookie store, the resolved names and the
 // TLS sessions, guarded by its own locks. Handles are kept in a pool once their exchange is over: an
 // easy handle with the multi handle that drives it, which keeps its connections alive, so the next
-// request to the same host skips the TCP (and TLS) handshake. A handle is only ever used by one thread
+// request to the same host skips the TCP (and TLS) handshake; the easy handle is replaced after an
+// exchange that opened a connection or failed (see send()). A handle is only ever used by one thread
 // at a time.
 struct Pair {
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
+    // The easy handle is not to serve another exchange (see send()): a new one takes its place.
+    bool spent = false;
 };
 
 struct Curl {
@@ -58,21 +61,28 @@ Curl& curl() {
     return *instance;
 }
 
-// Gives the handles back to the pool (their connections stay open), or closes them when it is full.
+CURL* newEasy();
+
+// Gives the handles back to the pool (their connections stay open), or closes them when it is full. A
+// spent easy handle is replaced by a new one; the multi handle, and the connections it keeps, stay.
 struct Returner {
-    void operator()(Pair* pair) const {
-        Curl& c = curl();
-        {
+    void operator()(Pair* given) const {
+        const std::unique_ptr<Pair> pair(given);
+        if (pair->spent) {
+            curl_easy_cleanup(pair->easy);
+            pair->easy = newEasy();
+            pair->spent = false;
+        }
+        if (pair->easy) {
+            Curl& c = curl();
             std::lock_guard lock(c.poolMutex);
             if (c.idle.size() < Curl::kMaxIdleHandles) {
                 c.idle.push_back(*pair);
-                delete pair;
                 return;
             }
         }
         curl_multi_cleanup(pair->multi);
-        curl_easy_cleanup(pair->easy);
-        delete pair;
+        if (pair->easy) curl_easy_cleanup(pair->easy);
     }
 };
 struct ListDeleter {
@@ -114,27 +124,13 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-// Handles from the pool (their connections kept), else new ones set up for the share. Easy handles
-// are not reset between requests (a reset would drop the cookie engine's settings): send() sets every
-// option a request depends on, each time.
-Handles takeHandles() {
-    Curl& c = curl();
-    {
-        std::lock_guard lock(c.poolMutex);
-        if (!c.idle.empty()) {
-            const Pair pair = c.idle.back();
-            c.idle.pop_back();
-            return Handles(new Pair(pair));
-        }
-    }
+// An easy handle set up for the share and with the options every request has; none when libcurl
+// cannot make one. Easy handles are not reset between requests (a reset would drop the cookie engine's
+// settings): send() sets every option a request depends on, each time.
+CURL* newEasy() {
     CURL* easy = curl_easy_init();
-    if (!easy) return Handles();
-    CURLM* multi = curl_multi_init();
-    if (!multi) {
-        curl_easy_cleanup(easy);
-        return Handles();
-    }
-    curl_easy_setopt(easy, CURLOPT_SHARE, c.share);
+    if (!easy) return nullptr;
+    curl_easy_setopt(easy, CURLOPT_SHARE, curl().share);
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // cookie engine on, nothing read from disk
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
@@ -145,6 +141,27 @@ Handles takeHandles() {
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");  // loopback never via a proxy
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
+    return easy;
+}
+
+// Handles from the pool (their connections kept), else new ones.
+Handles takeHandles() {
+    Curl& c = curl();
+    {
+        std::lock_guard lock(c.poolMutex);
+        if (!c.idle.empty()) {
+            const Pair pair = c.idle.back();
+            c.idle.pop_back();
+            return Handles(new Pair(pair));
+        }
+    }
+    CURL* easy = newEasy();
+    if (!easy) return Handles();
+    CURLM* multi = curl_multi_init();
+    if (!multi) {
+        curl_easy_cleanup(easy);
+        return Handles();
+    }
     return Handles(new Pair{easy, multi});
 }
 
@@ -329,6 +346,14 @@ std::optional<Response> send(const Request& request) {
     const CURLcode result = perform(h, handles->multi, progress);
     // The request's header list goes before the handle returns to the pool.
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+    // libcurl counts on an easy handle, over its whole life and not per exchange, the times a request
+    // went out again because the kept-alive connection under it had died; at the sixth it gives up at
+    // once, and that request is lost. A handle whose exchange opened a connection (each such resending
+    // does) or failed is spent: a new easy handle takes its place in the pool, so the count is only ever
+    // one exchange's. An exchange on a kept-alive connection opens none and keeps its handle.
+    long opened = 0;
+    curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &opened);
+    handles->spent = opened > 0 || result != CURLE_OK;
     if (body.tooLarge) {
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
         response.body.clear();

@@ -162,7 +162,8 @@ TEST_F(FeedbackFormTest, ServiceAnswersCloseTheFormOrKeepEverything) {
         {"id 0", Service::status(1, base::Json{{"id", 0}}), {"反馈失败"}, false},
         {"no id", Service::status(1, base::Json::object()), {"反馈失败"}, false},
         {"refused", Service::status(0, nullptr, "提交太频繁"), {"提交太频繁", "反馈失败"}, false},
-        {"no reply", Service::noReply(), {"", "反馈失败"}, false},
+        // One failure, one message: the network alert tells it, and no "反馈失败" waits behind it.
+        {"no reply", Service::noReply(), {""}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -139,6 +139,23 @@ TEST_F(HttpTest, ConnectionsAreKeptAliveAndReused) {
     EXPECT_LE(service.connections(), 7u);  // at most one per thread at a time, beside the first
 }
 
+// A kept-alive connection that the service closes just as the next request comes (it kept it idle too
+// long, or it is stopping) dies under that request, which goes out again on a new connection. However
+// often that happened before on the same thread, the request is sent again and answered.
+TEST_F(HttpTest, ARequestWhoseKeptConnectionDiedGoesOutAgainHoweverOftenThatHappened) {
+    service.setKeepAlive(true);
+    constexpr int kDeaths = 8;
+    std::vector<Reply> replies{Reply::status(1)};
+    for (int i = 0; i < kDeaths; ++i) {
+        replies.push_back(Reply::noReply());  // the kept connection closed under the request
+        replies.push_back(Reply::status(1));  // the request again, on a new connection
+    }
+    service.sequence("classify", "", replies);
+    for (int i = 0; i <= kDeaths; ++i) ASSERT_TRUE(post("mact=classify")) << "request " << i;
+    EXPECT_EQ(service.count(), replies.size());
+    EXPECT_EQ(service.connections(), size_t(kDeaths) + 1);
+}
+
 TEST_F(HttpTest, RepliesLargerThanTheLimitAreDropped) {
     for (size_t size : {size_t{1000}, size_t{1001}}) {
         SCOPED_TRACE(size);

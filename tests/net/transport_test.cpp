@@ -311,6 +311,35 @@ TEST_F(TransportTest, EachFailureKindAlertsOnlyAfterTenQuietSeconds) {
     EXPECT_EQ(timeoutAlerts, 2);
 }
 
+// A caller that tells a failed request in words of its own learns whether a network failure alert was
+// shown for it: each kind, shown or held back by the 10-second rule, the check of the network included;
+// a reply of the service, a refusal among them, is no network failure.
+TEST_F(TransportTest, AFailureWatchTellsWhetherTheRequestHadANetworkAlert) {
+    struct Case {
+        const char* what;
+        Scripted reply;
+        bool networkThere;
+        bool alerted;
+    };
+    const std::vector<Case> cases = {
+        {"no reply", Scripted::noReply(), true, true},
+        {"no reply again at once", Scripted::noReply(), true, false},
+        {"no network", Scripted::status(1), false, true},
+        {"no network again at once", Scripted::status(1), false, false},
+        {"unreadable", Scripted::html500(), true, true},
+        {"refused", Scripted::status(0, nullptr, "反馈次数过多"), true, false},
+        {"answered", Scripted::status(1), true, false},
+    };
+    for (const Case& c : cases) {
+        network->set(c.networkThere);
+        service.on("probe", c.reply);
+        const InitData::FailureWatch watch;
+        post(Form("probe"));
+        EXPECT_EQ(watch.alerted(), c.alerted) << c.what;
+        takeAlerts();
+    }
+}
+
 TEST_F(TransportTest, GetSendsGetWithTheQueryAndGivesTheParsedReply) {
     service.onGet("/2/users/show.json", Scripted::raw("{\"id\":5,\"name\":\"a\tb\"}"));
     auto reply = PostController().connectUrlThouthGetByData(service.baseUrl() + "/2/users/show.json",

@@ -120,6 +120,10 @@ class StoryFixture : public testsupport::AppScreenFixture {
 
     // ---- the service
     service::Service& standIn() { return standIn_->service(); }
+    // Stops the service under the application, as the end of its program would; its store stays.
+    void stopTheService() { standIn_->stop(); }
+    // Starts it again on the same store and port, as a new start of its program would.
+    void startTheServiceAgain() { standIn_->restart(); }
     const std::filesystem::path& standInFolder() const { return standIn_->folder(); }
     // One column of a query on the service's store.
     std::vector<std::string> column(const std::string& sql) const;
