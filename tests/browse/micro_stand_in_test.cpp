@@ -196,5 +196,38 @@ TEST_F(MicroStandInTest, AFormOpenedInAnOutageTakesNoSaveAndLoadsThePostOnceTheS
     EXPECT_EQ(field("请填写联系人")->text(), contact);
 }
 
+TEST_F(MicroStandInTest, TheSitePickerOpenedInAnOutageSaysSoAndKeepsItsSitesThroughTheNext) {
+    auto centre = openCircle();
+    ASSERT_TRUE(tap("发布微招聘"));
+    ASSERT_NE(form(), nullptr);
+    standIn->stop();
+    ASSERT_TRUE(tap(text("工作地区")->superview()));
+    alerts();
+    auto* sites = dynamic_cast<MutableSubsiteViewController*>(top());
+    ASSERT_NE(sites, nullptr);
+    EXPECT_FALSE(testsupport::firstSiteIn(sites->view().get()).has_value());
+    EXPECT_TRUE(shows(frame::kLoadFailedText, sites->view().get())) << dump(sites->view().get());
+
+    standIn->restart();
+    ASSERT_TRUE(tap(frame::kLoadFailedText));
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_FALSE(shows(frame::kLoadFailedText, sites->view().get()));
+    const std::optional<T_Subsite> first = testsupport::firstSiteIn(sites->view().get());
+    ASSERT_TRUE(first.has_value());
+
+    // Down again: the picker loads again as it comes back to the top, and keeps the sites shown.
+    standIn->stop();
+    stack_->pushAndDisplayViewController(ui::make<ScreenStub>());
+    settle();
+    stack_->dismissViewController();
+    settle();
+    alerts();
+    ASSERT_EQ(top(), sites);
+    const std::optional<T_Subsite> kept = testsupport::firstSiteIn(sites->view().get());
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->s_id, first->s_id);
+    EXPECT_FALSE(shows(frame::kLoadFailedText, sites->view().get()));
+}
+
 }  // namespace
 }  // namespace browsetest
