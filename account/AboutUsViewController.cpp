@@ -6,6 +6,7 @@
 #include "account/MenuRow.h"
 #include "base/OwnedTimer.h"
 #include "base/Settings.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/ITF_Other.h"
@@ -27,7 +28,11 @@ void AboutUsViewController::viewDidLoad() {
 
 void AboutUsViewController::viewCanBeSee() {
     if (auto stack = myNavigationController()) stack->setBarTitle("关于我们");
-    if (about_ || loading_ || !view()->subviews().empty()) return;
+    load();
+}
+
+void AboutUsViewController::load() {
+    if (about_ || loading_) return;
     loading_ = true;
     const std::string version = base::settings().getString("version").value_or("");
     frame::load(
@@ -39,7 +44,14 @@ void AboutUsViewController::viewCanBeSee() {
         },
         [](AboutUsViewController& s, std::optional<T_AboutUs> about) {
             s.loading_ = false;
-            if (!about || s.about_) return;  // a failure leaves the screen empty until it is the top again
+            if (s.about_) return;
+            if (!about) {
+                // The request has alerted; the screen says that the load failed, and a tap on that
+                // (or its next showing) loads again.
+                s.failed_.show(*s.view(), frame::LoadFailedNotice::centredIn(s.view()->bounds()));
+                return;
+            }
+            s.failed_.hide();
             s.about_ = std::move(about);
             s.draw();
         });

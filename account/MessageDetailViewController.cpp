@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "net/T_Interface.h"
 #include "ui/Button.h"
@@ -37,11 +38,25 @@ void MessageDetailViewController::viewCannotBeSee() {
 
 void MessageDetailViewController::setMessageId(int pmid) {
     messageID_ = pmid;
+    load();
+}
+
+void MessageDetailViewController::load() {
     const T_User member = InitData::getUser().value_or(T_User{});
     frame::load(
         this,
-        [member, pmid] { return T_Interface().pmsDetailByUsername(member.username, member.userpwd, pmid); },
+        [member, pmid = messageID_] {
+            return T_Interface().pmsDetailByUsername(member.username, member.userpwd, pmid);
+        },
         [](MessageDetailViewController& s, std::optional<T_Pms> pms) {
+            if (!pms) {
+                // The request has alerted: no empty message, but the failed notice, whose tap loads
+                // again. "删除" still deletes the message of the id given.
+                if (!s.pms_)
+                    s.failed_.show(*s.view(), frame::LoadFailedNotice::centredIn(s.view()->bounds()));
+                return;
+            }
+            s.failed_.hide();
             s.pms_ = std::move(pms);
             s.drawView();
         });

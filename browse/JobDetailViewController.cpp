@@ -108,6 +108,7 @@ void JobDetailViewController::butClicked(ui::Control& tab) {
 }
 
 void JobDetailViewController::newBody() {
+    introFailed_.hide();
     if (content_) content_->removeFromSuperview();
     playerView_.reset();
     positionView_.reset();
@@ -126,15 +127,24 @@ void JobDetailViewController::showIntroduction() {
     frame::load(
         this, [id = companyId_, jid = jid_] { return ITF_Company().companyShowByID(id, jid); },
         [](JobDetailViewController& s, std::optional<T_Company> company) {
-            if (company) s.company_ = std::move(company);
             // The tab may have changed meanwhile: only the introduction draws it.
-            if (s.butSelected_ == s.intro_) s.drawIntroduction();
+            const bool shown = s.butSelected_ == s.intro_;
+            if (!company) {
+                // The request has alerted. No profile of empty rows: the body says that the load
+                // failed, and a tap on that asks again.
+                if (shown)
+                    s.introFailed_.show(*s.content_,
+                                        frame::LoadFailedNotice::centredIn(s.content_->bounds()));
+                return;
+            }
+            s.company_ = std::move(company);
+            if (shown) s.drawIntroduction();
         });
 }
 
 void JobDetailViewController::drawIntroduction() {
-    const T_Company empty;
-    const T_Company& c = company_ ? *company_ : empty;
+    if (!company_) return;
+    const T_Company& c = *company_;
     const double width = InitData::Width();
     double height = 0;
     if (!c.video.empty()) {

@@ -18,7 +18,8 @@ class VideoPlayerView;
 // The page of one company, titled "详情", with two tabs: "公司介绍" (the company's video when it has
 // one, its profile with a map link, introduction and contact rows) and "职位列表" (its jobs). Given a
 // company id (1 or more) before the push; given only a job id (or neither: the current id then), it
-// first loads that job to find its company. Built the first time it comes to the top.
+// first loads that job to find its company. Built the first time it comes to the top. A job or a
+// profile that did not come shows the failed notice in its place, whose tap asks again.
 class JobDetailViewController : public SuperViewController, public frame::CompanyPageEntry {
   public:
     static constexpr int kIntroTag = 1;
@@ -58,4 +59,7 @@ class JobDetailViewController : public SuperViewController, public frame::Compan
     std::shared_ptr<PositionsView> positionView_;
     std::shared_ptr<VideoPlayerView> playerView_;
     frame::LoadFailedNotice failed_{[this] { findCompany(); }};
+    frame::LoadFailedNotice introFailed_{[this] {
+        if (butSelected_ == intro_) showIntroduction();
+    }};
 };

@@ -7,12 +7,12 @@
 #include "browse/PublicJobViewController.h"
 #include "core/Changes.h"
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/ITF_Other.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
-#include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
@@ -65,12 +65,21 @@ void MicroZhaoPinViewController::load() {
     frame::load(
         this, [id = mid_] { return ITF_Other().simpleZhaopinShowByID(id); },
         [](MicroZhaoPinViewController& s, std::optional<T_AddJob> job) {
-            if (job) s.job_ = std::move(job);  // a failed load keeps what shows
+            if (!job) {
+                // The request has alerted. A failed load keeps the post shown; with none yet, the page
+                // says that the load failed.
+                if (!s.job_)
+                    s.failed_.show(*s.view(), frame::LoadFailedNotice::centredIn(s.view()->bounds()));
+                return;
+            }
+            s.failed_.hide();
+            s.job_ = std::move(job);
             s.drawView();
         });
 }
 
 void MicroZhaoPinViewController::drawView() {
+    if (!job_) return;
     if (content_) content_->removeFromSuperview();
     call_.reset();
     phone_.reset();
@@ -81,11 +90,6 @@ void MicroZhaoPinViewController::drawView() {
     scroll->setShowsHorizontalScrollIndicator(false);
     content_ = scroll;
     view()->addSubview(content_);
-    if (!job_) {
-        content_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(base::whileAlive(
-            ui::shared(this), [](MicroZhaoPinViewController& s, ui::GestureRecognizer&) { s.load(); })));
-        return;
-    }
     const T_AddJob& job = *job_;
     ui::View& into = *content_;
     const gfx::Font font = gfx::Font::system(13);

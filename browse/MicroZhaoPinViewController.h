@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "base/NotificationCenter.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/SuperViewController.h"
 #include "records/T_AddJob.h"
 
@@ -14,7 +15,8 @@ class Label;
 // "微招聘": one micro job post, loaded the first time the screen shows: job name, refresh or closing
 // date, views, company, place, number of places, requirements and contact, with a button that dials
 // the contact number. "编辑" opens the form on the post; back after a save there, the post loads
-// again. A failed load shows no values; a tap on the page loads again.
+// again. A failed load keeps the post shown; with none yet, the failed notice shows in its place and
+// its tap loads again.
 class MicroZhaoPinViewController : public SuperViewController {
   public:
     void viewDidLoad() override;
@@ -41,4 +43,5 @@ class MicroZhaoPinViewController : public SuperViewController {
     std::shared_ptr<ui::View> content_;
     std::shared_ptr<ui::Button> call_;
     std::shared_ptr<ui::Label> phone_;
+    frame::LoadFailedNotice failed_{[this] { load(); }};
 };

@@ -2,17 +2,15 @@
 
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "base/NotificationCenter.h"
-#include "base/OwnedTimer.h"
 #include "base/Text.h"
 #include "core/Changes.h"
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "net/ITF_Other.h"
 #include "ui/Button.h"
-#include "ui/GestureRecognizer.h"
 #include "ui/Make.h"
 #include "ui/TextField.h"
 
@@ -59,24 +57,17 @@ void PublicJobViewController::load() {
         [](PublicJobViewController& s, std::optional<T_AddJob> job) {
             if (s.form_) return;
             if (!job) {
-                // Nothing to edit yet: a tap on the page asks again.
-                if (s.content_->gestureRecognizers().empty()) {
-                    s.content_->addGestureRecognizer(
-                        std::make_shared<ui::TapGestureRecognizer>(base::whileAlive(
-                            ui::shared(&s), [](PublicJobViewController& p, ui::GestureRecognizer&) {
-                                if (!p.form_) p.load();
-                            })));
-                }
+                // The request has alerted; no rows stand on a post that did not come.
+                s.failed_.show(*s.view(), frame::LoadFailedNotice::centredIn(s.view()->bounds()));
                 return;
             }
+            s.failed_.hide();
             s.job_ = std::move(*job);
             s.drawView(true);
         });
 }
 
 void PublicJobViewController::drawView(bool editing) {
-    for (auto& recognizer : std::vector(content_->gestureRecognizers()))
-        content_->removeGestureRecognizer(recognizer.get());
     form_ = std::make_unique<MicroForm>(*this, content_);
     auto first = [editing](std::string text) { return editing ? std::move(text) : std::string(); };
     const T_AddJob& job = job_;
@@ -109,7 +100,11 @@ void PublicJobViewController::drawView(bool editing) {
 }
 
 void PublicJobViewController::save() {
-    if (!form_) return;
+    if (!form_) {
+        // Nothing loaded, nothing to send: the post must come first (the notice loads it again).
+        InitData::netAlert(frame::kLoadFirstText);
+        return;
+    }
     view()->endEditing(true);
     if (!form_->check()) return;
     T_AddJob job = job_;

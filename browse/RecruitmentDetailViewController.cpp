@@ -4,15 +4,14 @@
 #include <string>
 #include <utility>
 
-#include "base/OwnedTimer.h"
 #include "browse/MapBigViewController.h"
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/ITF_Other.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
-#include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
@@ -36,7 +35,6 @@ void addSectionHead(ui::View& into, double y, const std::string& title) {
 void RecruitmentDetailViewController::viewDidLoad() {
     SuperViewController::viewDidLoad();
     view()->setBackgroundColor(gfx::Color::white());
-    drawView();
 }
 
 void RecruitmentDetailViewController::viewCanBeSee() {
@@ -48,13 +46,21 @@ void RecruitmentDetailViewController::load() {
     frame::load(
         this, [id = rid_] { return ITF_Other().jobfairShowByID(id); },
         [](RecruitmentDetailViewController& s, std::optional<T_Jobfair> fair) {
-            // A failed load keeps the fair already shown.
-            if (fair) s.jobfair_ = std::move(fair);
+            if (!fair) {
+                // The request has alerted. A failed load keeps the fair already shown; with none yet,
+                // the page says that the load failed.
+                if (!s.jobfair_)
+                    s.failed_.show(*s.view(), frame::LoadFailedNotice::centredIn(s.view()->bounds()));
+                return;
+            }
+            s.failed_.hide();
+            s.jobfair_ = std::move(fair);
             s.drawView();
         });
 }
 
 void RecruitmentDetailViewController::drawView() {
+    if (!jobfair_) return;
     if (backView_) backView_->removeFromSuperview();
     place_.reset();
     call_.reset();
@@ -65,12 +71,6 @@ void RecruitmentDetailViewController::drawView() {
     backView_->setShowsVerticalScrollIndicator(false);
     backView_->setShowsHorizontalScrollIndicator(false);
     view()->addSubview(backView_);
-    if (!jobfair_) {
-        // Nothing loaded: no values; a tap asks again.
-        backView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(base::whileAlive(
-            ui::shared(this), [](RecruitmentDetailViewController& s, ui::GestureRecognizer&) { s.load(); })));
-        return;
-    }
     const T_Jobfair& fair = *jobfair_;
     ui::View& into = *backView_;
     const gfx::Font font = gfx::Font::system(13);

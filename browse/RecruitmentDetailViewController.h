@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 
+#include "frame/LoadFailedNotice.h"
 #include "frame/SuperViewController.h"
 #include "records/T_Jobfair.h"
 
@@ -13,8 +14,8 @@ class ScrollView;
 
 // "招聘会详情": one job fair, loaded again each time the screen comes to the top: title, dates, place
 // with a map button, introduction, industries taking part, contact with a call button. A load that
-// fails keeps what was shown; with nothing loaded yet the screen shows no values, and a tap on it
-// loads again.
+// fails keeps what was shown; with nothing loaded yet the failed notice shows in its place, and a tap
+// on it loads again.
 class RecruitmentDetailViewController : public SuperViewController {
   public:
     void viewDidLoad() override;
@@ -37,4 +38,5 @@ class RecruitmentDetailViewController : public SuperViewController {
     std::shared_ptr<ui::ScrollView> backView_;
     std::shared_ptr<ui::Button> place_, call_;
     std::shared_ptr<ui::Label> phone_;
+    frame::LoadFailedNotice failed_{[this] { load(); }};
 };

@@ -18,9 +18,14 @@ void MutableMenuViewController::setHanshuName(const std::string& name) {
     frame::load(
         this, [name] { return T_Interface().classify(name, 0); },
         [](MutableMenuViewController& s, std::optional<std::vector<T_category>> rows) {
-            s.array_ = std::move(rows).value_or(std::vector<T_category>{});
+            if (!rows) return s.topFailed();
+            s.array_ = std::move(*rows);
             s.draw();
         });
+}
+
+void MutableMenuViewController::loadTop() {
+    setHanshuName(hanshuName_);
 }
 
 bool MutableMenuViewController::isLeaf(const T_category& node) const {

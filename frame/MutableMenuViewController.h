@@ -25,7 +25,8 @@ class MutableMenuDelegate {
 // ("district": city and district; "jobs": class, category and sub-category; any other table is
 // flat). The visible rows are one flat list: opening a node inserts its children after it, one level
 // deeper; closing removes the deeper rows that follow. Children are fetched at each opening; a node
-// whose children come back empty is itself the choice.
+// whose children come back empty is itself the choice. A top level that did not come shows the
+// failed notice in the table, whose tap asks again.
 //
 // Pushed, it confirms with "确定" on the bar. Embedded in a host's view (setTableViewY), it reports
 // every choice at once and keeps no mark. In multiple-choice mode a title may be tapped to choose a
@@ -50,6 +51,7 @@ class MutableMenuViewController
     // In multiple-choice mode: a "jobs" row below level 0, a row of any other table.
     bool titleTappable(const T_category& node) const override;
     void openNode(size_t row) override;
+    void loadTop() override;
     void childrenArrived(int nodeID, size_t row, std::optional<std::vector<T_category>> children);
     void report() override;
 

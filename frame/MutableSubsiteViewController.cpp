@@ -24,7 +24,8 @@ void MutableSubsiteViewController::setName(const std::string& name) {
 void MutableSubsiteViewController::load() {
     using Rows = std::optional<std::vector<T_Subsite>>;
     auto apply = [](MutableSubsiteViewController& s, Rows rows) {
-        s.array_ = std::move(rows).value_or(std::vector<T_Subsite>{});
+        if (!rows) return s.topFailed();  // the rows shown stay
+        s.array_ = std::move(*rows);
         s.draw();
     };
     if (sourceName_ == kDistricts) {
@@ -40,6 +41,10 @@ void MutableSubsiteViewController::load() {
         // No list by that name: nothing is asked and the rows stay as they are.
         draw();
     }
+}
+
+void MutableSubsiteViewController::loadTop() {
+    load();
 }
 
 void MutableSubsiteViewController::openNode(size_t row) {

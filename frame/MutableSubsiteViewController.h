@@ -22,9 +22,10 @@ class subsiteDelegate {
 // A pushed screen choosing one entry of a list named with setName: "选择地区" (the branch sites,
 // each with a district flag opening into its districts), "公司性质" (company natures) or "公司规模"
 // (company sizes). Any other name shows no rows and asks nothing. The list loads each time the
-// picker comes to the top. A tap on a row opens or closes a branch site with districts, or chooses
-// any other row (check mark, "确定" reports); a tap on a row's title chooses that row at once,
-// reports and pops.
+// picker comes to the top; branch sites that did not come keep the rows shown, or with none the
+// failed notice shows in the table and its tap asks again. A tap on a row opens or closes a branch site with
+// districts, or chooses any other row (check mark, "确定" reports); a tap on a row's title chooses that row
+// at once, reports and pops.
 class MutableSubsiteViewController
     : public frame::TreePicker<T_Subsite, &T_Subsite::s_id, &T_Subsite::s_sitename> {
   public:
@@ -50,6 +51,7 @@ class MutableSubsiteViewController
     // Every title, whatever the mode.
     bool titleTappable(const T_Subsite&) const override { return true; }
     void load();
+    void loadTop() override;
     void openNode(size_t row) override;
     void districtsArrived(int nodeID, size_t row, std::optional<std::vector<T_Subsite>> districts);
     void report() override;

@@ -49,12 +49,20 @@ void TreePicker<Node, Id, Name>::setTableViewY(double y, double height) {
 
 template <class Node, int32_t Node::*Id, std::string Node::*Name>
 void TreePicker<Node, Id, Name>::draw() {
+    failed_.hide();
     view()->setBackgroundColor(gfx::Color::white());
     makeTable();
     mainTableView_->setDataSource(ui::shared(this));
     mainTableView_->setDelegate(ui::shared(this));
     if (mainTableView_->superview() != view().get()) view()->addSubview(mainTableView_);
     mainTableView_->reloadData();
+}
+
+template <class Node, int32_t Node::*Id, std::string Node::*Name>
+void TreePicker<Node, Id, Name>::topFailed() {
+    if (!array_.empty()) return;
+    draw();
+    failed_.show(*mainTableView_, LoadFailedNotice::centredIn(mainTableView_->bounds()));
 }
 
 template <class Node, int32_t Node::*Id, std::string Node::*Name>

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/LoadFailedNotice.h"
 #include "frame/MutableMenuTableViewCell.h"
 #include "frame/SuperViewController.h"
 #include "ui/TableView.h"
@@ -57,6 +58,9 @@ class TreePicker : public SuperViewController,
     void save();
     // Shows the rows: a white view, the table on it, reloaded.
     void draw();
+    // The top level did not come (no reply, or refused): with no rows shown, the table says that the
+    // load failed instead of standing empty, and a tap on that asks again (loadTop). Rows shown stay.
+    void topFailed();
     // Takes away the deeper rows that follow the node.
     void closeNode(size_t row);
     // Makes the row the choice, with the check mark when `mark`; embedded, reports it at once.
@@ -68,6 +72,8 @@ class TreePicker : public SuperViewController,
     virtual void openNode(size_t row) = 0;
     virtual std::string getIdString(size_t row) const = 0;
     virtual std::string getTitleString(size_t row) const = 0;
+    // Asks for the top level again.
+    virtual void loadTop() = 0;
     // Tells the delegate the choice, when there is one.
     virtual void report() = 0;
 
@@ -80,6 +86,8 @@ class TreePicker : public SuperViewController,
 
   private:
     void makeTable();
+
+    LoadFailedNotice failed_{[this] { loadTop(); }};
 };
 
 }  // namespace frame

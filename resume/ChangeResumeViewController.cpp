@@ -7,6 +7,7 @@
 #include "base/Queue.h"
 #include "core/DealCacheController.h"
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenEntries.h"
 #include "frame/ScreenLoad.h"
 #include "net/MainThreadRequest.h"
@@ -108,8 +109,14 @@ void ChangeResumeViewController::drawView() {
 }
 
 void ChangeResumeViewController::arrived(std::optional<T_ResumeComplete> record) {
-    // A failed reload keeps what was shown.
-    if (record) resCom_ = std::move(record);
+    if (!record) {
+        // The request has alerted. A failed reload keeps the resume shown; with none yet, the screen
+        // says that the load failed instead of drawing a resume with nothing filled in.
+        if (!resCom_) failed_.show(*view(), frame::LoadFailedNotice::centredIn(view()->bounds()));
+        return;
+    }
+    failed_.hide();
+    resCom_ = std::move(record);
     drawTopView();
     drawMainContent();
 }
@@ -123,7 +130,7 @@ double ChangeResumeViewController::titleWidth(const std::string& title) {
 
 void ChangeResumeViewController::drawTopView() {
     const double W = InitData::Width();
-    const T_ResumeComplete shown = resCom_.value_or(T_ResumeComplete{});
+    const T_ResumeComplete& shown = *resCom_;
     if (topView_) topView_->removeFromSuperview();
     topView_ = ui::makeBox(ui::Rect(0, 0, W, 90), {.background = gfx::Color::white()});
     view()->addSubview(topView_);
@@ -182,7 +189,7 @@ void ChangeResumeViewController::getImg() {
 void ChangeResumeViewController::drawMainContent() {
     const double W = InitData::Width();
     const double H = InitData::Height();
-    const T_ResumeComplete shown = resCom_.value_or(T_ResumeComplete{});
+    const T_ResumeComplete& shown = *resCom_;
     if (mainView_) mainView_->removeFromSuperview();
     mainView_ = ui::makeBox(ui::Rect(0, 90, W, H - 90), {.background = kPanel});
     view()->addSubview(mainView_);
@@ -223,12 +230,8 @@ void ChangeResumeViewController::drawMainContent() {
 
 void ChangeResumeViewController::selectedThis(int tag) {
     auto stack = myNavigationController();
-    if (!stack || tag < 200 || tag > 207) return;
-    // Without a record there is no resume to hand over: ask for it again.
-    if (!resCom_) {
-        drawView();
-        return;
-    }
+    // The rows stand only with a record: the resume they hand over.
+    if (!stack || tag < 200 || tag > 207 || !resCom_) return;
     const int id = resCom_->ID;
     const bool filled = flagOf(*resCom_, tag - kFirstRowTag);
     if (tag == 200 || tag == 201) {
@@ -267,21 +270,23 @@ void ChangeResumeViewController::selectedThis(int tag) {
 
 void ChangeResumeViewController::save() {
     auto stack = myNavigationController();
+    if (!stack) return;
+    // The preview is titled with the resume's title: none came yet.
+    if (!resCom_) {
+        InitData::netAlert(frame::kLoadFirstText);
+        return;
+    }
     auto preview = ui::ClassRegistry::make("Preview1ViewController");
-    if (!stack || !preview) return;
+    if (!preview) return;
     stack->pushAndDisplayViewController(preview);
     if (auto* entry = dynamic_cast<frame::ResumeShowEntry*>(preview.get())) entry->setPid(InitData::getPid());
-    preview->setTitle(resCom_ ? resCom_->title : std::string());
+    preview->setTitle(resCom_->title);
 }
 
 // ---- the title
 
 void ChangeResumeViewController::editButClicked() {
-    if (!resumeNameField_ || !editBut_) return;
-    if (!resCom_) {
-        drawView();
-        return;
-    }
+    if (!resumeNameField_ || !editBut_ || !resCom_) return;
     if (!resumeNameField_->isUserInteractionEnabled()) {
         const ui::Rect f = resumeNameField_->frame();
         resumeNameField_->setUserInteractionEnabled(true);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/CutImageViewController.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "frame/SuperViewController.h"
 #include "records/T_ResumeComplete.h"
@@ -18,8 +19,9 @@ class View;
 // The overview of the current resume (InitData::getPid): its photo, its title (edited in place),
 // refresh time and completeness, and eight section rows that say which sections hold data and open
 // their editors. Loaded again each time it comes to the top, so a return from an editor shows the
-// service's state. The last record loaded stays when a reload fails; with none yet, a row tap or the
-// pencil asks again.
+// service's state. The last record loaded stays when a reload fails; with none yet, nothing of a
+// resume is drawn (no title, no 0 %, no rows): the failed notice stands in its place and its tap asks
+// again, and "预览" says the resume must be loaded first.
 class ChangeResumeViewController : public SuperViewController,
                                    public cutImageDelegate,
                                    public ui::TextFieldDelegate {
@@ -58,4 +60,5 @@ class ChangeResumeViewController : public SuperViewController,
     std::shared_ptr<ui::View> topView_, mainView_;
     std::shared_ptr<ui::TextField> resumeNameField_;
     std::shared_ptr<ui::Button> editBut_, imgBut_;
+    frame::LoadFailedNotice failed_{[this] { drawView(); }};
 };

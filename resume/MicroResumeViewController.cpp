@@ -7,13 +7,13 @@
 #include "base/OwnedTimer.h"
 #include "core/Changes.h"
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/ITF_Other.h"
 #include "resume/EditResumeViewController.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
-#include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
 
@@ -73,14 +73,12 @@ void MicroResumeViewController::load() {
             s.loading_ = false;
             if (s.resume_) return;
             if (!resume) {
-                // The request has alerted; the page stays blank, and a tap on it loads again.
-                if (s.content_->gestureRecognizers().empty()) {
-                    s.content_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-                        base::whileAlive(ui::shared(&s), [](MicroResumeViewController& p,
-                                                            ui::GestureRecognizer&) { p.load(); })));
-                }
+                // The request has alerted; the page says that the load failed, and a tap on that
+                // loads again.
+                s.failed_.show(*s.view(), frame::LoadFailedNotice::centredIn(s.view()->bounds()));
                 return;
             }
+            s.failed_.hide();
             s.resume_ = std::move(resume);
             s.drawView();
         });
@@ -100,8 +98,6 @@ void MicroResumeViewController::reload() {
 }
 
 void MicroResumeViewController::drawView() {
-    for (auto& recognizer : std::vector(content_->gestureRecognizers()))
-        content_->removeGestureRecognizer(recognizer.get());
     for (auto& shown : std::vector(content_->subviews())) shown->removeFromSuperview();
     call_.reset();
     const T_Resume& r = *resume_;

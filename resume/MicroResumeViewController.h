@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "base/NotificationCenter.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenEntries.h"
 #include "frame/SuperViewController.h"
 #include "records/T_Resume.h"
@@ -18,8 +19,8 @@ class Label;
 // that dials the number shown. Opened by the micro-circle with the notice's id (`setMID`, before the
 // push). It loads, under the overlay, each time it comes to the top until a notice has been shown;
 // then again only when it comes back after the notice was saved (back from the editing form it
-// shows the saved values and the new refresh date). A failed load leaves the screen blank, and a tap
-// on it loads again. "编辑" opens the editing form on the notice.
+// shows the saved values and the new refresh date). A failed first load shows the failed notice on
+// the blank page, and a tap on it loads again. "编辑" opens the editing form on the notice.
 class MicroResumeViewController : public SuperViewController, public frame::MicroResumeEntry {
   public:
     static constexpr int kPhoneTag = 1800;
@@ -50,4 +51,5 @@ class MicroResumeViewController : public SuperViewController, public frame::Micr
     // The page the sections are drawn on (blank until a notice has been shown).
     std::shared_ptr<ui::View> content_;
     std::shared_ptr<ui::Button> call_;
+    frame::LoadFailedNotice failed_{[this] { load(); }};
 };

@@ -1,5 +1,6 @@
 // The about screen and the introduction: the load under the overlay, the header line, each row's
-// action, a failed load retried on the next appearance, and the introduction's body.
+// action, a failed load said and retried by a tap or on the next appearance, and the introduction's
+// body.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "base/Settings.h"
 #include "core/InitData.h"
 #include "frame/CustomNavigationController.h"
+#include "frame/LoadFailedNotice.h"
 #include "support/AppScreenFixture.h"
 #include "support/ScreenStub.h"
 #include "support/StackReading.h"
@@ -115,13 +117,19 @@ TEST_F(AboutScreenTest, RowsOpenTheGuideTheIntroductionThePhoneAndTheSite) {
     }
 }
 
-TEST_F(AboutScreenTest, AFailedLoadLeavesTheScreenEmptyUntilItIsTheTopAgain) {
+TEST_F(AboutScreenTest, AFailedLoadSaysSoUntilItsTapOrTheNextAppearanceLoadsAgain) {
     service.on("about_us", "about", Service::status(0, nullptr, "站点维护中"));
     auto about = openAbout();
     EXPECT_EQ(alertMessage(), "站点维护中");
     answerAlert("确定");
-    EXPECT_TRUE(about->view()->subviews().empty());
+    EXPECT_TRUE(shows(frame::kLoadFailedText, about->view().get()));
     EXPECT_FALSE(shows("官方网站", about->view().get()));
+    // A tap on the notice asks again (refused again: the notice stays).
+    const size_t tapped = mark();
+    ASSERT_TRUE(tap(frame::kLoadFailedText));
+    EXPECT_EQ(receivedSince(tapped).size(), 1u);
+    answerAlert("确定");
+    EXPECT_TRUE(shows(frame::kLoadFailedText, about->view().get()));
 
     service.on("about_us", "about", Service::status(1, kAbout));
     stack_->pushAndDisplayViewController(ui::make<ScreenStub>());
@@ -131,6 +139,7 @@ TEST_F(AboutScreenTest, AFailedLoadLeavesTheScreenEmptyUntilItIsTheTopAgain) {
     settle();
     EXPECT_EQ(receivedSince(start).size(), 1u);
     EXPECT_TRUE(shows("Sitev1.0", about->view().get()));
+    EXPECT_FALSE(shows(frame::kLoadFailedText, about->view().get()));
 
     // Loaded once: later appearances ask nothing.
     stack_->pushAndDisplayViewController(ui::make<ScreenStub>());

@@ -1,21 +1,30 @@
 // The member centre of the seeded person while the stand-in service stops and starts again: the
 // phone mark and the favourites badge stay through the outage (never "未认证手机" for a missing
-// reply), and the centre shows the service's fresh values once it is back.
+// reply), and the centre shows the service's fresh values once it is back; a site message and the
+// about screen opened in the outage say that the load failed, and load once it is back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "account/AboutUsViewController.h"
+#include "account/MessageDetailViewController.h"
+#include "account/MessageViewController.h"
+#include "account/MoreCenterViewController.h"
 #include "account/UserCenterViewController.h"
+#include "base/Settings.h"
 #include "frame/LoadFailedNotice.h"
 #include "net/ITF_Apply.h"
 #include "service/Service.h"
 #include "support/CentreFixture.h"
 #include "support/StackReading.h"
 #include "support/StandIn.h"
+#include "support/ViewFinder.h"
 #include "ui/Label.h"
+#include "ui/TableView.h"
 
 namespace centretest {
 namespace {
@@ -126,6 +135,54 @@ TEST_F(MemberOutageTest, PhoneVerificationOpenedInAnOutageSaysTheLoadFailedNotTh
     EXPECT_TRUE(shows(verifiedTip, screen->view().get()));
     EXPECT_TRUE(shows(mobile[0], screen->view().get()));
     EXPECT_EQ(testsupport::barTitle(*stack), "更改手机认证");
+}
+
+TEST_F(MemberOutageTest, ASiteMessageOpenedInAnOutageIsNoEmptyMessageAndLoadsOnceTheServiceIsBack) {
+    auto centre = open(ui::make<UserCenterViewController>());
+    ASSERT_TRUE(tap(tagged(203, centre->view().get())));
+    auto* messages = dynamic_cast<MessageViewController*>(top());
+    ASSERT_NE(messages, nullptr);
+    ASSERT_EQ(alertMessage(), "");
+    ui::TableView* list = testsupport::findIn<ui::TableView>(messages->view().get());
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->numberOfRows(0), 0);
+    ui::TableViewCell* row = rowCell(*list, 0);
+
+    standIn->stop();
+    ASSERT_TRUE(tap(row));
+    dismissAlert();
+    auto* detail = dynamic_cast<MessageDetailViewController*>(top());
+    ASSERT_NE(detail, nullptr);
+    const ui::View* shown = detail->view().get();
+    EXPECT_TRUE(shows(frame::kLoadFailedText, shown)) << dump(shown);
+    EXPECT_TRUE(testsupport::findAllIn<ui::Label>(shown).empty());  // no empty message with no date
+
+    standIn->restart();
+    ASSERT_TRUE(tap(frame::kLoadFailedText));
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_FALSE(shows(frame::kLoadFailedText, shown));
+    const auto stored = standIn->column("SELECT message FROM pms WHERE msgtouid = 1");
+    EXPECT_TRUE(std::any_of(stored.begin(), stored.end(), [&](const std::string& text) {
+        return shows(text, shown);
+    })) << dump(shown);
+}
+
+TEST_F(MemberOutageTest, TheAboutScreenOpenedInAnOutageSaysSoAndLoadsOnceTheServiceIsBack) {
+    base::settings().set("version", "v1.0");
+    auto more = open(ui::make<MoreCenterViewController>());
+    standIn->stop();
+    ASSERT_TRUE(tap("关于我们"));
+    dismissAlert();
+    auto* about = dynamic_cast<AboutUsViewController*>(top());
+    ASSERT_NE(about, nullptr);
+    const ui::View* shown = about->view().get();
+    EXPECT_TRUE(shows(frame::kLoadFailedText, shown)) << dump(shown);
+
+    standIn->restart();
+    ASSERT_TRUE(tap(frame::kLoadFailedText));
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_FALSE(shows(frame::kLoadFailedText, shown));
+    EXPECT_TRUE(shows("官方网站", shown));
 }
 
 }  // namespace

@@ -285,15 +285,17 @@ TEST_F(SiteMessagesTest, MessageScreenGrowsWithItsTextAndDeletesByTheIdGiven) {
         settle();
         if (alert()) answerAlert("确定");
         EXPECT_EQ(testsupport::barTitle(*stack), "消息提醒");
-        // The white box of the message: the screen view's front subview.
-        ASSERT_FALSE(detail->view()->subviews().empty());
-        const ui::View& box = *detail->view()->subviews().back();
-        const double textHeight =
-            c.text.empty()
-                ? 0
-                : ui::measureText(c.text, gfx::Font::system(14), {InitData::Width() - 34, 2000}).height;
-        EXPECT_EQ(box.frame().height(), textHeight + 55);
-        if (c.text.size() > 100) EXPECT_GT(textHeight, 40);
+        // A message that did not come: no empty message box, but the failed notice.
+        EXPECT_EQ(shows(frame::kLoadFailedText, detail->view().get()), c.text.empty());
+        if (!c.text.empty()) {
+            // The white box of the message: the screen view's front subview.
+            ASSERT_FALSE(detail->view()->subviews().empty());
+            const ui::View& box = *detail->view()->subviews().back();
+            const double textHeight =
+                ui::measureText(c.text, gfx::Font::system(14), {InitData::Width() - 34, 2000}).height;
+            EXPECT_EQ(box.frame().height(), textHeight + 55);
+            if (c.text.size() > 100) EXPECT_GT(textHeight, 40);
+        }
         ASSERT_TRUE(tapRightButton());
         const auto got = sent(from, "pms");
         ASSERT_EQ(got.size(), 2u);

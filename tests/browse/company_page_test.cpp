@@ -10,6 +10,7 @@
 #include "JobPageFixture.h"
 #include "browse/OtherJobViewCell.h"
 #include "browse/PositionsView.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/VideoPlayerView.h"
 #include "gfx/Image.h"
 #include "kits/RefreshViews.h"
@@ -142,24 +143,32 @@ TEST_F(CompanyPageTest, FailedLookupsKeepThePageAndTryAgain) {
     stack->dismissViewController();
     settle();
 
-    // The company fails: the empty introduction; choosing it again asks again, a selected tab nothing.
+    // The company fails: no introduction of empty rows but the failed notice in its place, whose tap
+    // asks again; choosing the tab again asks again too, a selected tab nothing.
     service.on("company_show", Service::status(0, nullptr, "企业不存在"));
     from = mark();
     page = openCompany(7);
     answerAlert("确定");
-    EXPECT_TRUE(shows("联系人：", page->view().get()));
+    EXPECT_FALSE(shows("联系人：", page->view().get()));
+    EXPECT_TRUE(shows(frame::kLoadFailedText, page->view().get()));
     EXPECT_FALSE(companyShown(*page));
-    service.on("company_show", Service::status(1, companyPage(7)));
     ASSERT_TRUE(tap(introTab(*page)));
     EXPECT_EQ(sent(from, "company_show").size(), 1u);
-    openPositions(*page);
-    ASSERT_TRUE(tap(introTab(*page)));
+    ASSERT_TRUE(tap(frame::kLoadFailedText));
+    answerAlert("确定");
     EXPECT_EQ(sent(from, "company_show").size(), 2u);
+    EXPECT_TRUE(shows(frame::kLoadFailedText, page->view().get()));
+    service.on("company_show", Service::status(1, companyPage(7)));
+    openPositions(*page);
+    EXPECT_FALSE(shows(frame::kLoadFailedText, page->view().get()));
+    ASSERT_TRUE(tap(introTab(*page)));
+    EXPECT_EQ(sent(from, "company_show").size(), 3u);
     EXPECT_TRUE(companyShown(*page));
+    EXPECT_FALSE(shows(frame::kLoadFailedText, page->view().get()));
     // Once loaded, it is drawn again without asking.
     openPositions(*page);
     ASSERT_TRUE(tap(introTab(*page)));
-    EXPECT_EQ(sent(from, "company_show").size(), 2u);
+    EXPECT_EQ(sent(from, "company_show").size(), 3u);
 }
 
 TEST_F(CompanyPageTest, VideoStopsOnATabChangeAndWhenCovered) {

@@ -9,6 +9,7 @@
 #include "browse/MapBigViewController.h"
 #include "browse/RecruitmentDetailViewController.h"
 #include "browse/RecruitmentViewController.h"
+#include "frame/LoadFailedNotice.h"
 #include "support/StackReading.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
@@ -262,16 +263,18 @@ TEST_F(JobFairDetailTest, EachShowingReloadsAndAFailedReloadKeepsTheFairShown) {
     EXPECT_EQ(ui::Application::shared().openedURLs(), std::vector<std::string>{"tel://0531-88888888"});
 }
 
-TEST_F(JobFairDetailTest, WithNothingLoadedATapLoadsAgain) {
+TEST_F(JobFairDetailTest, WithNothingLoadedTheFailedNoticeLoadsAgain) {
     service.sequence("jobfair_show", "",
                      {Service::status(0, nullptr, "网络繁忙"), Service::status(1, fullFair())});
     auto detail = openFair(5);
     EXPECT_EQ(alerts(), std::vector<std::string>{"网络繁忙"});
     EXPECT_FALSE(shows("春季招聘会"));  // nothing of the fair shows
+    EXPECT_TRUE(shows(frame::kLoadFailedText, detail->view().get()));
     const size_t start = mark();
-    ASSERT_TRUE(tap(content(*detail)));
+    ASSERT_TRUE(tap(frame::kLoadFailedText));
     EXPECT_EQ(sent(start, "jobfair_show").size(), 1u);
     EXPECT_TRUE(shows("春季招聘会", content(*detail)));
+    EXPECT_FALSE(shows(frame::kLoadFailedText, detail->view().get()));
 }
 
 TEST_F(JobFairDetailTest, ALongIntroductionMakesThePageScrollAndEndsTwentyFiveBelowTheNumber) {

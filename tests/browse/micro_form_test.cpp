@@ -10,6 +10,7 @@
 #include "browse/PublicJobViewController.h"
 #include "frame/EduViewController.h"
 #include "frame/IntruduceViewController.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/MutableSubsiteViewController.h"
 #include "support/ScreenReading.h"
 #include "support/StackReading.h"
@@ -218,19 +219,22 @@ TEST_F(MicroFormTest, ARefusedSaveKeepsTheFormAndItsEntries) {
     EXPECT_TRUE(shows("已输入2字"));
 }
 
-TEST_F(MicroFormTest, AnEditedPostThatFailedToLoadShowsNoRowsUntilATapLoadsIt) {
+TEST_F(MicroFormTest, AnEditedPostThatFailedToLoadShowsNoRowsUntilItsNoticeLoadsIt) {
     service.sequence("simple_operation", "get",
                      {Service::status(0, nullptr, "网络繁忙"), Service::status(1, loadedPost(1))});
     auto form = openForm(12);
     EXPECT_EQ(alerts(), std::vector<std::string>{"网络繁忙"});
     EXPECT_EQ(content(*form), nullptr);  // no rows
+    EXPECT_TRUE(shows(frame::kLoadFailedText, form->view().get()));
     size_t start = mark();
     pressSave();
+    EXPECT_EQ(alerts(), std::vector<std::string>{frame::kLoadFirstText});
     EXPECT_TRUE(receivedSince(start).empty());
     start = mark();
-    ASSERT_TRUE(tap(form->view().get()));
+    ASSERT_TRUE(tap(frame::kLoadFailedText));
     ASSERT_EQ(sent(start, "simple_operation").size(), 1u);
     ASSERT_NE(content(*form), nullptr);
+    EXPECT_FALSE(shows(frame::kLoadFailedText, form->view().get()));
     EXPECT_EQ(field("鲁菜馆")->placeholder(), "请输入企业名称");
 }
 

@@ -8,6 +8,7 @@
 #include "BrowseFixture.h"
 #include "browse/MicroZhaoPinViewController.h"
 #include "browse/PublicJobViewController.h"
+#include "frame/LoadFailedNotice.h"
 #include "support/StackReading.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
@@ -119,13 +120,14 @@ TEST_F(MicroPostTest, ALongRequirementsTextScrollsToTheContactAndItsCallButton) 
     EXPECT_EQ(ui::Application::shared().openedURLs(), std::vector<std::string>{"tel://13800000000"});
 }
 
-TEST_F(MicroPostTest, ThePostLoadsOnceAndAfterAFailureATapLoadsAgain) {
+TEST_F(MicroPostTest, ThePostLoadsOnceAndAfterAFailureItsNoticeLoadsAgain) {
     service.sequence("simple_show", "",
                      {Service::status(0, nullptr, "网络繁忙"), Service::status(1, post())});
     auto page = openPost(12);
     EXPECT_EQ(alerts(), std::vector<std::string>{"网络繁忙"});
+    EXPECT_TRUE(shows(frame::kLoadFailedText, page->view().get()));
     size_t start = mark();
-    ASSERT_TRUE(tap(content(*page)));
+    ASSERT_TRUE(tap(frame::kLoadFailedText));
     EXPECT_EQ(sent(start, "simple_show").size(), 1u);
     EXPECT_TRUE(shows("服务员"));
     // Shown again after a screen above it: not asked again.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/LoadFailedNotice.h"
 #include "resume/EditResumeViewController.h"
 #include "resume/MicroResumeFixture.h"
 #include "resume/MicroResumeViewController.h"
@@ -167,14 +168,15 @@ TEST_F(MicroResumeDetailTest, LoadedAgainOnlyWhenBackFromASavedForm) {
     EXPECT_TRUE(shows(start).empty());
 }
 
-TEST_F(MicroResumeDetailTest, AFailedLoadLeavesThePageBlankAndATapLoadsAgain) {
+TEST_F(MicroResumeDetailTest, AFailedLoadShowsTheFailedNoticeWhoseTapLoadsAgain) {
     service.sequence("simple_resume_show", "",
                      {Service::status(0, nullptr, "网络繁忙"), Service::status(1, microResume())});
     auto page = openPage();
     EXPECT_EQ(alerts(), std::vector<std::string>{"网络繁忙"});
     EXPECT_TRUE(blank(*page));
+    EXPECT_TRUE(testsupport::ScreenFixture::shows(frame::kLoadFailedText, page->view().get()));
     const size_t start = mark();
-    ASSERT_TRUE(tap(page->view().get()));
+    ASSERT_TRUE(tap(frame::kLoadFailedText));
     advance(0.5);
     EXPECT_EQ(shows(start).size(), 1u);
     EXPECT_TRUE(testsupport::ScreenFixture::shows("李明", page->view().get()));

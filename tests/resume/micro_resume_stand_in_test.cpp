@@ -1,11 +1,13 @@
 // Micro resumes against the stand-in service: publish one from the micro-circle, find it in the list,
-// open it, edit it with a wrong and then the right management password and 15 more days.
+// open it, edit it with a wrong and then the right management password and 15 more days; one opened
+// while the service is stopped says that the load failed, and loads once it is back.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "browse/DistrictCenterViewController.h"
+#include "frame/LoadFailedNotice.h"
 #include "net/ITF_Other.h"
 #include "resume/EditResumeViewController.h"
 #include "resume/MicroResumeFixture.h"
@@ -135,6 +137,32 @@ TEST_F(MicroResumeStandInTest, AResumeIsPublishedFoundOpenedAndExtendedWithItsPa
     EXPECT_EQ(after->fullname, "赵叉车");
     EXPECT_EQ(after->specialty, "持证上岗，能上夜班");
     EXPECT_EQ(after->district_cn, site.s_sitename);
+}
+
+TEST_F(MicroResumeStandInTest, AResumeOpenedInAnOutageSaysSoAndATapLoadsItOnceTheServiceIsBack) {
+    auto centre = open(ui::make<DistrictCenterViewController>());
+    ASSERT_TRUE(tap("微简历"));
+    ASSERT_EQ(alertMessage(), "");
+    ui::TableView* list = testsupport::findIn<ui::TableView>(centre->view().get());
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->numberOfRows(0), 0);
+    ui::TableViewCell* row = rowCell(*list, 0);
+    standIn->stop();
+    ASSERT_TRUE(tap(row));
+    if (alert()) answerAlert("确定");
+    auto* page = dynamic_cast<MicroResumeViewController*>(top());
+    ASSERT_NE(page, nullptr);
+    const ui::View* shown = page->view().get();
+    EXPECT_TRUE(shows(frame::kLoadFailedText, shown)) << dump(shown);
+
+    standIn->restart();
+    ASSERT_TRUE(tap(frame::kLoadFailedText));
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_FALSE(shows(frame::kLoadFailedText, shown));
+    const auto name =
+        standIn->column("SELECT uname FROM simple_resume WHERE id = " + std::to_string(page->mid()));
+    ASSERT_EQ(name.size(), 1u);
+    EXPECT_TRUE(shows(name[0], shown)) << dump(shown);
 }
 
 }  // namespace

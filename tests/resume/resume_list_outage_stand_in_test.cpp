@@ -1,6 +1,7 @@
-// The resume list of a person who has resumes, reached from the member centre, while the stand-in
-// service stops and starts again: a list that does not come is never "no resume", and "创建" keeps
-// to the three-resume limit.
+// The resume list of a person who has resumes, reached from the member centre, and the overview its
+// cards open, while the stand-in service stops and starts again: a list that does not come is never
+// "no resume", and "创建" keeps to the three-resume limit; an overview that does not come is never a
+// resume with nothing filled in.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "account/UserCenterViewController.h"
 #include "frame/LoadFailedNotice.h"
 #include "net/T_Interface.h"
+#include "resume/ChangeResumeViewController.h"
 #include "resume/CreateResumeViewController.h"
 #include "resume/ResumeCenterViewController.h"
 #include "resume/ResumeScreens.h"
@@ -16,6 +18,7 @@
 #include "support/CentreFixture.h"
 #include "support/ScreenStub.h"
 #include "support/StandIn.h"
+#include "support/ViewFinder.h"
 
 namespace resumetest {
 namespace {
@@ -132,6 +135,69 @@ TEST_F(ResumeListOutageTest, ThePersonsResumesStayThroughAnOutageAndCreateKeepsT
     EXPECT_FALSE(shows(frame::kLoadFailedText, list->view().get()));
     EXPECT_FALSE(createOpens(alert));
     EXPECT_EQ(alert, "最多可以创建3份简历！");
+}
+
+TEST_F(ResumeListOutageTest, AnOverviewThatDidNotComeIsNoEmptyResumeAndLoadsOnceTheServiceIsBack) {
+    auto centre = open(ui::make<UserCenterViewController>());
+    ResumeCenterViewController* list = openList(*centre);
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(resumeCards(*list).size(), 3u);
+    // "编辑简历" on the card shown opens the overview of that resume.
+    auto openOverview = [&]() -> ChangeResumeViewController* {
+        if (!tap(tagged(ResumeCenterView::kActionTagBase, resumeCards(*list)[1]))) return nullptr;
+        dismissAlert();
+        return dynamic_cast<ChangeResumeViewController*>(top());
+    };
+    ChangeResumeViewController* overview = openOverview();
+    ASSERT_NE(overview, nullptr);
+    const auto record =
+        T_Interface().personalResumeEditResumeByUsername(person.username, person.userpwd, InitData::getPid());
+    ASSERT_TRUE(record.has_value());
+    ASSERT_FALSE(record->title.empty());
+    ASSERT_GT(record->complete_precent, 0);
+    const std::string percent = std::to_string(record->complete_precent) + "%";
+    const ui::View* shown = overview->view().get();
+    ASSERT_TRUE(shows(record->title, shown)) << dump(shown);
+    ASSERT_TRUE(shows(percent, shown));
+
+    // The service stops: coming back to the overview keeps the resume as it showed.
+    standIn->stop();
+    coverAndReturn();
+    EXPECT_EQ(top(), overview);
+    EXPECT_TRUE(shows(record->title, shown));
+    EXPECT_TRUE(shows(percent, shown));
+    EXPECT_FALSE(shows(frame::kLoadFailedText, shown));
+
+    // An overview opened while the service is down has nothing to keep: no 0 %, no section said to be
+    // empty, no row or pencil that would work on a resume that never came; it says that the load
+    // failed, and the preview cannot be titled.
+    stack->returnButtonClicked();
+    settle();
+    dismissAlert();
+    ASSERT_EQ(top(), list);
+    overview = openOverview();
+    ASSERT_NE(overview, nullptr);
+    shown = overview->view().get();
+    EXPECT_TRUE(shows(frame::kLoadFailedText, shown)) << dump(shown);
+    for (const char* wrong : {"0%", "不完整", "完整", "个人信息", "完 整 度"})
+        EXPECT_FALSE(shows(wrong, shown)) << wrong;
+    EXPECT_EQ(testsupport::findButtonWithImageIn("edit.jpg", shown), nullptr);
+    EXPECT_EQ(testsupport::findTagIn(ChangeResumeViewController::kFirstRowTag, shown), nullptr);
+    ASSERT_TRUE(tapRightButton());
+    EXPECT_EQ(alertMessage(), frame::kLoadFirstText);
+    dismissAlert();
+    EXPECT_EQ(top(), overview);
+
+    // The service is back: a tap on the notice brings the resume.
+    standIn->restart();
+    ASSERT_TRUE(tap(frame::kLoadFailedText));
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_FALSE(shows(frame::kLoadFailedText, shown));
+    EXPECT_TRUE(shows(record->title, shown));
+    EXPECT_TRUE(shows(percent, shown));
+    ASSERT_NE(testsupport::findTagIn(ChangeResumeViewController::kFirstRowTag, shown), nullptr);
+    EXPECT_TRUE(shows(record->info ? "完整" : "不完整",
+                      testsupport::findTagIn(ChangeResumeViewController::kFirstRowTag, shown)));
 }
 
 }  // namespace

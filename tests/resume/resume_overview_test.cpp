@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/LoadFailedNotice.h"
 #include "frame/ScreenEntries.h"
 #include "resume/ChangeResumeViewController.h"
 #include "resume/EducationArrayViewController.h"
@@ -219,26 +220,34 @@ TEST_F(OverviewTest, TitleIsSavedWhenEditingEndsAndComesBackWhenRefused) {
     }
 }
 
-TEST_F(OverviewTest, WithoutARecordATapLoadsAgainAndAFailedReloadKeepsTheRecord) {
-    service.on("edit_resume", Service::status(0, nullptr, "简历不存在"));
+TEST_F(OverviewTest, WithoutARecordTheNoticeLoadsAgainAndAFailedReloadKeepsTheRecord) {
+    service.sequence(
+        "edit_resume", "",
+        {Service::status(0, nullptr, "简历不存在"), Service::noReply(), Service::status(1, overview(true))});
     auto screen = open(ui::make<ChangeResumeViewController>());
     EXPECT_EQ(alertMessage(), "简历不存在");
     answerAlert("确定");
-    EXPECT_FALSE(shows("完整", screen->view().get()));
-    // A row or the pencil: nothing opens, nothing is saved for resume 0; the record is asked again.
-    for (bool pencil : {false, true}) {
-        const size_t start = mark();
-        ASSERT_TRUE(tap(pencil ? static_cast<ui::View*>(pencilButton(*screen)) : row(*screen, 200)));
-        advance(0.5);
-        if (alert()) answerAlert("确定");
+    // Refused, then no reply: no resume with nothing filled in, nothing to tap that needs the record.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const ui::View* shown = screen->view().get();
+        EXPECT_TRUE(shows(frame::kLoadFailedText, shown)) << dump(shown);
+        for (const char* wrong : {"0%", "不完整", "完整", "刷新时间  "})
+            EXPECT_FALSE(shows(wrong, shown)) << wrong;
+        EXPECT_EQ(testsupport::findButtonWithImageIn("edit.jpg", shown), nullptr);
+        EXPECT_EQ(testsupport::findTagIn(200, shown), nullptr);
+        // "预览" cannot title the preview: it says so and opens nothing.
+        ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
+        EXPECT_EQ(alertMessage(), frame::kLoadFirstText);
+        answerAlert("确定");
         EXPECT_EQ(top(), screen.get());
+        const size_t start = mark();
+        ASSERT_TRUE(tap(frame::kLoadFailedText));
         EXPECT_EQ(sent(start, "edit_resume").size(), 1u);
-        EXPECT_TRUE(sent(start, "edit_resume_title").empty());
+        if (alert()) answerAlert("确定");
     }
-    // Now it comes; a row opens its editor; coming back while the service fails keeps the record.
-    service.on("edit_resume", Service::status(1, overview(true)));
-    ASSERT_TRUE(tap(row(*screen, 200)));
-    advance(0.5);
+    EXPECT_FALSE(shows(frame::kLoadFailedText, screen->view().get()));
+    // Now it came; a row opens its editor; coming back while the service fails keeps the record.
     ASSERT_TRUE(tap(row(*screen, 200)));
     ASSERT_NE(dynamic_cast<InfoViewController*>(top()), nullptr);
     service.on("edit_resume", Service::noReply());

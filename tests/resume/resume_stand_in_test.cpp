@@ -1,5 +1,6 @@
 // A person without a resume creates one through both steps against the stand-in service, finds its
-// card in the list and refreshes it.
+// card in the list and refreshes it; the residence picker opened while the service is stopped says
+// that the load failed, and loads once it is back.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 
 #include "frame/ChoiceIndustryViewController.h"
 #include "frame/EduViewController.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/MutableMenuViewController.h"
 #include "frame/MutableSubsiteViewController.h"
 #include "net/ITF_Apply.h"
@@ -142,6 +144,35 @@ TEST_F(ResumeStandInTest, APersonCreatesAResumeFindsItsCardAndRefreshesIt) {
     settle();
     ASSERT_EQ(resumeCards(*list).size(), 3u);
     EXPECT_NE(resumeCards(*list)[1]->updateLabel()->text(), before);
+}
+
+TEST_F(ResumeStandInTest, TheResidencePickerOpenedInAnOutageSaysSoAndATapLoadsItOnceTheServiceIsBack) {
+    auto person =
+        ITF_Apply().emailRegisterByType(2, "lifang08", "lifang08@example.cn", "secret123", "secret123");
+    ASSERT_TRUE(person.has_value()) << alertMessage();
+    person->userpwd = "secret123";
+    InitData::setUser(person);
+    auto step = open(ui::make<CreateResumeViewController>());
+    ASSERT_EQ(alertMessage(), "");
+
+    standIn->stop();
+    ASSERT_TRUE(tap("请选择现居住地"));
+    if (alert()) answerAlert("确定");
+    auto* picker = dynamic_cast<MutableMenuViewController*>(top());
+    ASSERT_NE(picker, nullptr);
+    ui::TableView* table = testsupport::tableIn(picker->view().get());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(testsupport::shownRowCount(*table), 0);
+    EXPECT_TRUE(shows(frame::kLoadFailedText, picker->view().get())) << dump(picker->view().get());
+
+    standIn->restart();
+    ASSERT_TRUE(tap(frame::kLoadFailedText));
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_FALSE(shows(frame::kLoadFailedText, picker->view().get()));
+    const auto cities =
+        standIn->column("SELECT COUNT(*) FROM category WHERE categorytype = 'district' AND parentid = 0");
+    ASSERT_EQ(cities.size(), 1u);
+    EXPECT_EQ(std::to_string(testsupport::shownRowCount(*table)), cities[0]);
 }
 
 }  // namespace
