@@ -329,6 +329,10 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
             if (!known) refuse("未知的操作类型：" + act);
         }
         if (auto overlong = overlongField(mact, fields)) refuse(*overlong);
+        // No stored text holds a NUL; reading operations store nothing of what they are sent.
+        if (!operation->reads) {
+            if (auto nul = nulInField(mact, fields)) refuse(*nul);
+        }
         // No password is hashed under the store lock: a request that needs a check or a hash not
         // prepared for it stops (rolled back), the work is done outside the lock, and it runs again.
         Passwords::Request passwordWork;

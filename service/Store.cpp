@@ -345,6 +345,26 @@ CREATE INDEX simple_resume_recent ON simple_resume(refreshtime DESC, id DESC);
 DELETE FROM session WHERE ended <> 0;
 CREATE INDEX session_used ON session(last_used);
 )SQL",
+        // 10: no searched text holds a NUL (requests that would store one are refused): those an older
+        // service stored lose theirs (without_nul(), the store's own function), and with it the mark that
+        // had every search read them. The triggers index the rows anew.
+        R"SQL(
+UPDATE job SET jobs_name = without_nul(jobs_name), companyname = without_nul(companyname),
+  category_cn = without_nul(category_cn), contents = without_nul(contents)
+  WHERE instr(jobs_name || companyname || category_cn || contents, char(0)) > 0;
+UPDATE resume SET fullname = without_nul(fullname), title = without_nul(title),
+  intention_jobs = without_nul(intention_jobs), specialty = without_nul(specialty),
+  residence = without_nul(residence)
+  WHERE instr(fullname || title || intention_jobs || specialty || residence, char(0)) > 0;
+UPDATE simple_job SET jobname = without_nul(jobname), comname = without_nul(comname),
+  detailed = without_nul(detailed) WHERE instr(jobname || comname || detailed, char(0)) > 0;
+UPDATE simple_resume SET uname = without_nul(uname), category = without_nul(category),
+  detailed = without_nul(detailed) WHERE instr(uname || category || detailed, char(0)) > 0;
+UPDATE company SET companyname = without_nul(companyname), contents = without_nul(contents)
+  WHERE instr(companyname || contents, char(0)) > 0;
+UPDATE resume_skill SET skill_name = without_nul(skill_name), skill_desc = without_nul(skill_desc)
+  WHERE instr(skill_name || skill_desc, char(0)) > 0;
+)SQL",
     };
     return steps;
 }
@@ -502,6 +522,20 @@ bool noMemoryStatistics() {
 
 [[maybe_unused]] const bool kConfiguredAtStart = noMemoryStatistics();
 
+// without_nul(text): the text without its NUL characters (replace() takes a pattern of one NUL for an
+// empty one and leaves the text as it is).
+void withoutNul(sqlite3_context* context, int, sqlite3_value** values) {
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL) return sqlite3_result_null(context);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const int bytes = sqlite3_value_bytes(values[0]);
+    std::string kept;
+    kept.reserve(static_cast<size_t>(bytes));
+    for (int i = 0; i < bytes; ++i) {
+        if (text[i] != '\0') kept += text[i];
+    }
+    sqlite3_result_text(context, kept.data(), static_cast<int>(kept.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 Store::Store(const std::filesystem::path& file, int readers)
@@ -511,6 +545,7 @@ Store::Store(const std::filesystem::path& file, int readers)
     db.exec("PRAGMA journal_mode=WAL");
     db.exec("PRAGMA synchronous=NORMAL");
     db.exec("PRAGMA foreign_keys=ON");
+    db.createFunction("without_nul", 1, true, nullptr, withoutNul);
     migrate();
     db.exec("PRAGMA wal_autocheckpoint=0");
     checkpointer_ = std::make_unique<Connection>(file, SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX);
