@@ -553,6 +553,8 @@ Store::Store(const std::filesystem::path& file, int readers)
     checkpointer_->db.setBusyTimeout(500);
     walFile_ = file.string() + "-wal";
     limitWal();
+    pageSize_ = db.execAndGet("PRAGMA page_size").getInt64();
+    sqlite3_wal_hook(db.getHandle(), &Store::committed, this);
     for (int i = 0; i < std::max(1, readers); ++i) {
         readers_.push_back(std::make_unique<Connection>(file, SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX));
         free_.push_back(readers_.back().get());
@@ -589,18 +591,23 @@ void Store::maintain() {
     } catch (const std::exception&) {
         // Merged in a later round.
     }
+    // The log starts over only when no read uses it at a write's start, which a steady load never
+    // leaves: then, and when no request has come since the last round, it is copied whole and cut to
+    // nothing.
+    const uint64_t activity = activity_.load();
+    const bool quiet = activity == lastActivity_ && busy_.load() == 0;
+    lastActivity_ = activity;
+    emptyWal(quiet);
+}
+
+void Store::emptyWal(bool quiet) {
     try {
         // Whatever readers still use stays in the log until the next time.
         checkpointer_->db.exec("PRAGMA wal_checkpoint(PASSIVE)");
     } catch (const std::exception&) {
     }
-    // The log starts over only when no read uses it at a write's start, which a steady load never
-    // leaves: then, and when no request has come since the last round, it is copied whole and cut to
-    // nothing. Writers wait meanwhile, under the store lock; readers that began before it are waited
-    // for a short while (those that begin after it read the store file alone).
-    const uint64_t activity = activity_.load();
-    const bool quiet = activity == lastActivity_ && busy_.load() == 0;
-    lastActivity_ = activity;
+    // Writers wait meanwhile, under the store lock; readers that began before it are waited for a short
+    // while (those that begin after it read the store file alone).
     std::error_code error;
     const auto size = std::filesystem::file_size(walFile_, error);
     if (error || size == 0 || (!quiet && static_cast<int64_t>(size) <= walLimit_)) return;
@@ -609,6 +616,18 @@ void Store::maintain() {
         checkpointer_->db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     } catch (const std::exception&) {
     }
+}
+
+int Store::committed(void* store, sqlite3*, const char*, int frames) {
+    auto& self = *static_cast<Store*>(store);
+    if (static_cast<int64_t>(frames) * self.pageSize_ > self.walLimit_.load()) self.walOver_ = true;
+    return SQLITE_OK;
+}
+
+void Store::cutWalIfOver() {
+    if (!walOver_.exchange(false)) return;
+    std::lock_guard maintaining(maintainMutex_);
+    emptyWal(false);
 }
 
 namespace {
@@ -709,6 +728,12 @@ Store::Busy::~Busy() {
 
 void Store::write(const std::function<void(SQLite::Database&)>& body,
                   const std::function<void(SQLite::Database&)>& settle) {
+    // A write that took the log past its limit empties it before it returns, once the lock is free: the
+    // log passes its limit by what is written while it is copied, not by what a second's writes add.
+    struct CutAfter {
+        Store& store;
+        ~CutAfter() { store.cutWalIfOver(); }
+    } cutAfter{*this};
     const Busy busy(*this);
     std::lock_guard lock(mutex_);
     Current current(*write_);
