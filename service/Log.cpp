@@ -43,7 +43,7 @@ Log::Log(const fs::path& file, bool toStderr, bool eachLine, int64_t maxBytes, i
         while (!closing_) {
             wake_.wait_for(lock, std::chrono::milliseconds(100));
             const auto now = std::chrono::steady_clock::now();
-            if ((!refusals_.empty() || !otherRefusals_.empty()) && now - intervalStart_ >= interval_)
+            if ((!refusals_.empty() || !otherRefusals_.counted.empty()) && now - intervalStart_ >= interval_)
                 countRefusals(now);
             if (log_.pending.empty() && notices_.pending.empty() && pendingStderr_.empty()) continue;
             lock.unlock();
@@ -176,36 +176,44 @@ void Log::gate(const std::string& text) {
         if (colon != std::string::npos && !status.empty() && status.size() <= 3 &&
             std::all_of(status.begin(), status.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             return refused(std::stoi(std::string(status)),
-                           std::string_view(text).substr(to + 4, colon - to - 4), text);
+                           std::string_view(text).substr(to + 4, colon - to - 4),
+                           std::string_view(text).substr(colon + 2), text);
         }
     }
     if (text.rfind("error ", 0) == 0) return notice(text);
     line(text);
 }
 
-void Log::refused(int status, std::string_view address, const std::string& text) {
+void Log::refused(int status, std::string_view address, std::string_view why, const std::string& text) {
     const std::string network = networkOf(address);
-    bool written = false;
+    // Its kind: the status and the reason, its numbers aside, as far as its first 64 bytes go.
+    std::string kind = std::to_string(status) + ' ';
+    for (const char c : why.substr(0, 64)) {
+        if (c < '0' || c > '9') {
+            kind += c;
+        } else if (kind.back() != '#') {
+            kind += '#';
+        }
+    }
     {
         std::lock_guard lock(mutex_);
-        const auto now = std::chrono::steady_clock::now();
-        if (refusals_.empty() && otherRefusals_.empty()) intervalStart_ = now;
+        if (refusals_.empty() && otherRefusals_.counted.empty())
+            intervalStart_ = std::chrono::steady_clock::now();
         auto counts = refusals_.find(network);
         if (counts == refusals_.end() && refusals_.size() < kCountedNetworks)
             counts = refusals_.emplace(network, Counts()).first;
         if (counts == refusals_.end()) {
-            ++otherRefusals_[status];
+            ++otherRefusals_.counted[status];
             return;
         }
-        // The first of its status in the interval is written whole, the others counted.
-        const auto [count, first] = counts->second.try_emplace(status, 0);
-        if (!first) {
-            ++count->second;
+        // The first of its kind in the interval is written whole, the others counted.
+        auto& written = counts->second.written;
+        if (written.size() >= kWrittenKinds || !written.insert(std::move(kind)).second) {
+            ++counts->second.counted[status];
             return;
         }
-        written = true;
     }
-    if (written) line(text);
+    line(text);
 }
 
 void Log::countRefusals(std::chrono::steady_clock::time_point now) {
@@ -219,7 +227,7 @@ void Log::countRefusals(std::chrono::steady_clock::time_point now) {
     auto write = [&](const std::string& whom, const Counts& counts, const char* more) {
         int64_t all = 0;
         std::string each;
-        for (const auto& [status, count] : counts) {
+        for (const auto& [status, count] : counts.counted) {
             if (count == 0) continue;
             all += count;
             each += (each.empty() ? "" : ", ") + std::to_string(status) + ": " + std::to_string(count);
@@ -233,7 +241,7 @@ void Log::countRefusals(std::chrono::steady_clock::time_point now) {
     for (const auto& [network, counts] : refusals_) write(network, counts, " more");
     write("other networks", otherRefusals_, "");
     refusals_.clear();
-    otherRefusals_.clear();
+    otherRefusals_ = Counts();
 }
 
 void Log::add(const std::string& text, To to) {
@@ -283,7 +291,8 @@ void Log::flush() {
 void Log::finish() {
     {
         std::lock_guard lock(mutex_);
-        if (!refusals_.empty() || !otherRefusals_.empty()) countRefusals(std::chrono::steady_clock::now());
+        if (!refusals_.empty() || !otherRefusals_.counted.empty())
+            countRefusals(std::chrono::steady_clock::now());
     }
     flush();
 }

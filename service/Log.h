@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -25,8 +26,9 @@ namespace service {
 // (`notices`; none: the log alone) that no flood of requests or refusals fills: it starts anew by the
 // same size, and a kept one is removed only once it is past `keep` and its newest line is more than an
 // hour old, so nothing of the last hour goes. Refusals of the HTTP layer are counted by client network
-// (an IPv4 /24, an IPv6 /64) and interval (`interval`): the first of each status is written as it
-// comes, the rest as one line of counts per network when the interval ends.
+// (an IPv4 /24, an IPv6 /64) and interval (`interval`): the first of each kind (its status and reason,
+// numbers aside; a few kinds a network) is written as it comes, the rest as one line of counts per
+// network when the interval ends.
 class Log {
   public:
     Log(const std::filesystem::path& file, bool toStderr, bool eachLine = false, int64_t maxBytes = 0,
@@ -60,6 +62,8 @@ class Log {
     // The networks whose refusals are counted apart in one interval; refusals of further networks are
     // counted together.
     static constexpr size_t kCountedNetworks = 256;
+    // The kinds of refusal of one network written whole in one interval.
+    static constexpr size_t kWrittenKinds = 8;
 
   private:
     // One file of the log and its kept predecessors.
@@ -70,8 +74,12 @@ class Log {
         int64_t size = 0;          // under writeMutex_
         std::string pending;       // under mutex_
     };
-    // The refusals of one network in the interval: by status, those written (the first) and counted.
-    using Counts = std::map<int, int64_t>;
+    // The refusals of one network in the interval: those counted (not written) by status, and the kinds
+    // written.
+    struct Counts {
+        std::map<int, int64_t> counted;
+        std::set<std::string> written;
+    };
 
     std::mutex writeMutex_;  // taken before mutex_ by whoever writes
     File log_, notices_;
@@ -93,7 +101,7 @@ class Log {
 
     enum class To { Log, Notices, Everywhere };
     void add(const std::string& text, To to);
-    void refused(int status, std::string_view address, const std::string& text);
+    void refused(int status, std::string_view address, std::string_view why, const std::string& text);
     // Adds the lines of the interval's counts to the pending ones and starts a new interval. Under
     // mutex_.
     void countRefusals(std::chrono::steady_clock::time_point now);

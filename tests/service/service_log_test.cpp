@@ -67,10 +67,10 @@ class ServiceLog : public ServiceFixture {
 
 TEST_F(ServiceLog, RefusalsAreCountedByClientNetworkNotWrittenOneByOne) {
     config.connectionsPerAddress = 1;
-    config.idleSeconds = 600;
+    config.keepAliveSeconds = 600;
     restartService();
-    // Three addresses of two networks each hold their one connection (silent, but given all the time
-    // it needs to start), then ask for many more: each of those is refused at once.
+    // Three addresses of two networks each hold their one connection (answered once, then kept alive
+    // as long as the test needs), then ask for many more: each of those is refused at once.
     struct Flood {
         std::string from, network;
         int connections;
@@ -84,6 +84,19 @@ TEST_F(ServiceLog, RefusalsAreCountedByClientNetworkNotWrittenOneByOne) {
     for (const Flood& flood : floods) {
         held.push_back(servicetest::connectFrom(service->port(), flood.from));
         ASSERT_GE(held.back(), 0);
+        const std::string get = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        ASSERT_EQ(::send(held.back(), get.data(), get.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(get.size()));
+        std::string answer;
+        while (!servicetest::wholeReply(answer)) {
+            pollfd ready{held.back(), POLLIN, 0};
+            ASSERT_GT(::poll(&ready, 1, 30000), 0);
+            char buffer[4096];
+            const ssize_t got = ::recv(held.back(), buffer, sizeof buffer, 0);
+            ASSERT_GT(got, 0);
+            answer.append(buffer, static_cast<size_t>(got));
+        }
+        ASSERT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
         for (int i = 0; i < flood.connections; ++i) {
             const int fd = servicetest::connectFrom(service->port(), flood.from);
             ASSERT_GE(fd, 0);
@@ -192,9 +205,13 @@ TEST(ServiceLogFiles, AnIntervalsRefusalsAreWrittenAsOneLineWhenItEnds) {
     const fs::path file = folder.path() / "service.log";
     const fs::path notices = folder.path() / "notices.log";
     service::Log log(file, false, false, 0, 3, notices, 1s);
+    // Refusals of two networks: the first of each kind (its status and reason, numbers aside) written
+    // whole, the others counted.
     for (int i = 0; i < 10; ++i) {
-        log.gate("refused 503 to 2001:db8:1:2::" + std::to_string(i + 1) + ": busy");
-        log.gate("refused 408 to ::ffff:10.1.2." + std::to_string(i + 1) + ": slow");
+        const std::string n = std::to_string(i + 1);
+        log.gate("refused 503 to 2001:db8:1:2::" + n + ": busy");
+        log.gate("refused 408 to ::ffff:10.1.2." + n + ": a body of " + n + "00 bytes " +
+                 (i % 2 == 0 ? "declared, none of it sent" : "not sent in time"));
     }
     log.gate("error answering GET /: broken");
     auto text = [&](const fs::path& which) {
@@ -209,10 +226,15 @@ TEST(ServiceLogFiles, AnIntervalsRefusalsAreWrittenAsOneLineWhenItEnds) {
         written, std::regex(R"( refused 9 more to 2001:db8:1:2::/64 within \d+ s \(503: 9\)\n)")))
         << written;
     EXPECT_TRUE(
-        std::regex_search(written, std::regex(R"( refused 9 more to 10.1.2.0/24 within \d+ s \(408: 9\)\n)")))
+        std::regex_search(written, std::regex(R"( refused 8 more to 10.1.2.0/24 within \d+ s \(408: 8\)\n)")))
         << written;
     EXPECT_NE(written.find("refused 503 to 2001:db8:1:2::1: busy"), std::string::npos);
     EXPECT_EQ(written.find("refused 503 to 2001:db8:1:2::2: busy"), std::string::npos);
+    EXPECT_NE(written.find("refused 408 to ::ffff:10.1.2.1: a body of 100 bytes declared"),
+              std::string::npos);
+    EXPECT_NE(written.find("refused 408 to ::ffff:10.1.2.2: a body of 200 bytes not sent"),
+              std::string::npos);
+    EXPECT_EQ(written.find("refused 408 to ::ffff:10.1.2.3:"), std::string::npos);
     // A new interval writes its first refusal whole again; errors are notices.
     log.gate("refused 503 to 2001:db8:1:2::7: busy again");
     log.flush();
