@@ -219,7 +219,7 @@ void Log::refused(int status, std::string_view address, std::string_view why, co
 void Log::countRefusals(std::chrono::steady_clock::time_point now) {
     const auto seconds = std::max<int64_t>(
         1,
-        (std::chrono::duration_cast<std::chrono::milliseconds>(now - intervalStart_).count() + 999) / 1000);
+        (std::chrono::duration_cast<std::chrono::milliseconds>(now - intervalStart_).count() + 500) / 1000);
     const auto stamp = minuteText(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count(),
