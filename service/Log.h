@@ -15,12 +15,12 @@
 
 namespace service {
 
-// The service's log, service.log in the data folder: one line per request, per refusal and per code
-// sent, and the notices a person starting the service needs (the start, the seeding, where it listens,
-// errors), which also go to standard error. Lines are gathered and written together at most every
-// 100 ms, by flush() and when the log closes; with `eachLine` every line is written at once. Once the
-// file passes `maxBytes` (0: never) it is started anew, the earlier ones kept as <file>.1 (the newest)
-// to <file>.<keep>, older ones removed.
+// The service's log, service.log in the data folder: one line per request and per code sent, the
+// refusals (counted, below), and the notices a person starting the service needs (the start, the
+// seeding, where it listens, errors), which also go to standard error. Lines are gathered and written
+// together at most every 100 ms, by flush() and when the log closes; with `eachLine` every line is
+// written at once. Once the file passes `maxBytes` (0: never) it is started anew, the earlier ones
+// kept as <file>.1 (the newest) to <file>.<keep>, older ones removed.
 //
 // What a person needs later (codes sent, starts, errors) also goes to the notices, a file of its own
 // (`notices`; none: the log alone) that no flood of requests or refusals fills: it starts anew by the
