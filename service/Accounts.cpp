@@ -194,8 +194,7 @@ std::string sendCode(RequestContext& call, const std::string& purpose, const std
     insert.bind(8, holder);
     insert.exec();
     // The log is where a code is "sent": it goes out at once, as a message would.
-    call.service.log().line(Service::codeLinePrefix(address) + code);
-    call.service.log().flush();
+    call.service.log().lasting(Service::codeLinePrefix(address) + code);
     return code;
 }
 

@@ -70,26 +70,40 @@ std::string refusal(const char* name, size_t limit) {
     return std::string(name) + "不能超过" + std::to_string(limit) + "个字";
 }
 
+// The field's own row, or that of every operation.
+const Limit* limitOf(const std::string& mact, const std::string& field) {
+    for (const Limit& row : kLimits) {
+        if (field == row.field && (row.mact == nullptr || mact == row.mact)) return &row;
+    }
+    return nullptr;
+}
+
+bool isOption(const std::string& field) {
+    return field.size() > 3 && field.compare(field.size() - 3, 3, "_cn") == 0;
+}
+
 }  // namespace
 
 std::optional<std::string> overlongField(const std::string& mact, const Fields& fields) {
     for (const auto& [field, value] : fields.items()) {
         if (value.size() <= kShortest || isCredential(field)) continue;  // never more characters than bytes
         const size_t length = characters(value);
-        const Limit* limit = nullptr;
-        for (const Limit& row : kLimits) {
-            if (field == row.field && (row.mact == nullptr || mact == row.mact)) {
-                limit = &row;
-                break;
-            }
-        }
-        if (limit) {
+        if (const Limit* limit = limitOf(mact, field)) {
             if (length > limit->characters) return refusal(limit->name, limit->characters);
             continue;
         }
-        const bool option = field.size() > 3 && field.compare(field.size() - 3, 3, "_cn") == 0;
-        if (option && length > kOptionText) return refusal("选项名称", kOptionText);
+        if (isOption(field) && length > kOptionText) return refusal("选项名称", kOptionText);
         if (length > kAnyText) return refusal("填写的内容", kAnyText);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> nulInField(const std::string& mact, const Fields& fields) {
+    for (const auto& [field, value] : fields.items()) {
+        if (value.find('\0') == std::string::npos || isCredential(field)) continue;
+        const Limit* limit = limitOf(mact, field);
+        const char* name = limit ? limit->name : isOption(field) ? "选项名称" : "填写的内容";
+        return std::string(name) + "含有非法字符";
     }
     return std::nullopt;
 }

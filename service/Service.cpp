@@ -33,6 +33,8 @@ namespace {
 constexpr const char* kScriptPath = "/sphone/index.php";
 // The refusal of an operation that changes something, asked for by GET.
 constexpr const char* kPostOnly = "此操作只能以POST方式提交";
+// The log's file of what a person needs later: codes sent, starts, errors.
+constexpr const char* kNoticesFile = "notices.log";
 // "yyyy-MM-dd HH:mm:ss", which starts every log line.
 constexpr size_t kStampLength = 19;
 // What a multipart body may hold beside its file: the fields and the parts' heads.
@@ -192,8 +194,9 @@ Service::Service(Config config) : config_(std::move(config)) {
     if (config_.dataDir.empty()) config_.dataDir = Config::defaultDataDir();
     checkWritable(config_.dataDir);
     try {
+        // Codes sent, starts and errors go to the notices too, which no flood fills.
         log_ = std::make_unique<Log>(config_.dataDir / "service.log", config_.logToStderr, config_.verbose,
-                                     config_.logBytes, config_.logFiles);
+                                     config_.logBytes, config_.logFiles, config_.dataDir / kNoticesFile);
         Passwords::Turns turns;
         turns.concurrent = config_.hashConcurrency;
         turns.waiting = config_.hashWaiting;
@@ -268,7 +271,8 @@ void Service::start() {
     // A body over its limit is refused before it is read, in the script's own words.
     gate_->setTooLargeReply("application/json; charset=utf-8",
                             base::dumpJson(replyJson(0, nullptr, "请求内容过大", std::nullopt)));
-    gate_->setLog([this](const std::string& line) { log_->line(line); });
+    // Its refusals are counted by client network rather than written one by one.
+    gate_->setLog([this](const std::string& line) { log_->gate(line); });
     if (config_.slotStart) gate_->setSlotStart(config_.slotStart);
     try {
         port_ = gate_->listen(config_.bind, config_.port);
@@ -286,7 +290,7 @@ void Service::stop() {
     if (gate_) gate_->stop();
     gate_.reset();
     store_->flushCounts();
-    log_->flush();
+    log_->finish();
 }
 
 Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Caller caller) {
@@ -329,6 +333,10 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
             if (!known) refuse("未知的操作类型：" + act);
         }
         if (auto overlong = overlongField(mact, fields)) refuse(*overlong);
+        // No stored text holds a NUL; reading operations store nothing of what they are sent.
+        if (!operation->reads) {
+            if (auto nul = nulInField(mact, fields)) refuse(*nul);
+        }
         // No password is hashed under the store lock: a request that needs a check or a hash not
         // prepared for it stops (rolled back), the work is done outside the lock, and it runs again.
         Passwords::Request passwordWork;
@@ -508,21 +516,27 @@ std::optional<std::string> Service::lastCode(const fs::path& dataDir, const std:
     // can start a line: line breaks in values are escaped), names exactly this address and ends in the
     // code's digits.
     const std::string mark = codeLinePrefix(Log::escaped(address));
-    std::optional<std::string> code;
-    for (const fs::path& file : Log::files(dataDir / "service.log")) {
-        std::ifstream log(file);
-        for (std::string line; std::getline(log, line);) {
-            if (line.size() <= kStampLength + 1 + mark.size() || line[kStampLength] != ' ' ||
-                line.compare(kStampLength + 1, mark.size(), mark) != 0)
-                continue;
-            const std::string digits = line.substr(kStampLength + 1 + mark.size());
-            if (digits.size() > 12 ||
-                !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-                continue;
-            code = digits;
+    auto lastIn = [&](const fs::path& logFile) {
+        std::optional<std::string> code;
+        for (const fs::path& file : Log::files(logFile)) {
+            std::ifstream log(file);
+            for (std::string line; std::getline(log, line);) {
+                if (line.size() <= kStampLength + 1 + mark.size() || line[kStampLength] != ' ' ||
+                    line.compare(kStampLength + 1, mark.size(), mark) != 0)
+                    continue;
+                const std::string digits = line.substr(kStampLength + 1 + mark.size());
+                if (digits.size() > 12 ||
+                    !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                    continue;
+                code = digits;
+            }
         }
-    }
-    return code;
+        return code;
+    };
+    // The notices keep every code of the last hour whatever else was logged; the log itself holds the
+    // codes an older service sent.
+    if (auto code = lastIn(dataDir / kNoticesFile)) return code;
+    return lastIn(dataDir / "service.log");
 }
 
 std::string Service::codeLinePrefix(const std::string& address) {

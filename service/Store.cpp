@@ -345,6 +345,26 @@ CREATE INDEX simple_resume_recent ON simple_resume(refreshtime DESC, id DESC);
 DELETE FROM session WHERE ended <> 0;
 CREATE INDEX session_used ON session(last_used);
 )SQL",
+        // 10: no searched text holds a NUL (requests that would store one are refused): those an older
+        // service stored lose theirs (without_nul(), the store's own function), and with it the mark that
+        // had every search read them. The triggers index the rows anew.
+        R"SQL(
+UPDATE job SET jobs_name = without_nul(jobs_name), companyname = without_nul(companyname),
+  category_cn = without_nul(category_cn), contents = without_nul(contents)
+  WHERE instr(jobs_name || companyname || category_cn || contents, char(0)) > 0;
+UPDATE resume SET fullname = without_nul(fullname), title = without_nul(title),
+  intention_jobs = without_nul(intention_jobs), specialty = without_nul(specialty),
+  residence = without_nul(residence)
+  WHERE instr(fullname || title || intention_jobs || specialty || residence, char(0)) > 0;
+UPDATE simple_job SET jobname = without_nul(jobname), comname = without_nul(comname),
+  detailed = without_nul(detailed) WHERE instr(jobname || comname || detailed, char(0)) > 0;
+UPDATE simple_resume SET uname = without_nul(uname), category = without_nul(category),
+  detailed = without_nul(detailed) WHERE instr(uname || category || detailed, char(0)) > 0;
+UPDATE company SET companyname = without_nul(companyname), contents = without_nul(contents)
+  WHERE instr(companyname || contents, char(0)) > 0;
+UPDATE resume_skill SET skill_name = without_nul(skill_name), skill_desc = without_nul(skill_desc)
+  WHERE instr(skill_name || skill_desc, char(0)) > 0;
+)SQL",
     };
     return steps;
 }
@@ -502,6 +522,20 @@ bool noMemoryStatistics() {
 
 [[maybe_unused]] const bool kConfiguredAtStart = noMemoryStatistics();
 
+// without_nul(text): the text without its NUL characters (replace() takes a pattern of one NUL for an
+// empty one and leaves the text as it is).
+void withoutNul(sqlite3_context* context, int, sqlite3_value** values) {
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL) return sqlite3_result_null(context);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const int bytes = sqlite3_value_bytes(values[0]);
+    std::string kept;
+    kept.reserve(static_cast<size_t>(bytes));
+    for (int i = 0; i < bytes; ++i) {
+        if (text[i] != '\0') kept += text[i];
+    }
+    sqlite3_result_text(context, kept.data(), static_cast<int>(kept.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 Store::Store(const std::filesystem::path& file, int readers)
@@ -511,6 +545,7 @@ Store::Store(const std::filesystem::path& file, int readers)
     db.exec("PRAGMA journal_mode=WAL");
     db.exec("PRAGMA synchronous=NORMAL");
     db.exec("PRAGMA foreign_keys=ON");
+    db.createFunction("without_nul", 1, true, nullptr, withoutNul);
     migrate();
     db.exec("PRAGMA wal_autocheckpoint=0");
     checkpointer_ = std::make_unique<Connection>(file, SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX);
@@ -518,6 +553,8 @@ Store::Store(const std::filesystem::path& file, int readers)
     checkpointer_->db.setBusyTimeout(500);
     walFile_ = file.string() + "-wal";
     limitWal();
+    pageSize_ = db.execAndGet("PRAGMA page_size").getInt64();
+    sqlite3_wal_hook(db.getHandle(), &Store::committed, this);
     for (int i = 0; i < std::max(1, readers); ++i) {
         readers_.push_back(std::make_unique<Connection>(file, SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX));
         free_.push_back(readers_.back().get());
@@ -554,18 +591,23 @@ void Store::maintain() {
     } catch (const std::exception&) {
         // Merged in a later round.
     }
+    // The log starts over only when no read uses it at a write's start, which a steady load never
+    // leaves: then, and when no request has come since the last round, it is copied whole and cut to
+    // nothing.
+    const uint64_t activity = activity_.load();
+    const bool quiet = activity == lastActivity_ && busy_.load() == 0;
+    lastActivity_ = activity;
+    emptyWal(quiet);
+}
+
+void Store::emptyWal(bool quiet) {
     try {
         // Whatever readers still use stays in the log until the next time.
         checkpointer_->db.exec("PRAGMA wal_checkpoint(PASSIVE)");
     } catch (const std::exception&) {
     }
-    // The log starts over only when no read uses it at a write's start, which a steady load never
-    // leaves: then, and when no request has come since the last round, it is copied whole and cut to
-    // nothing. Writers wait meanwhile, under the store lock; readers that began before it are waited
-    // for a short while (those that begin after it read the store file alone).
-    const uint64_t activity = activity_.load();
-    const bool quiet = activity == lastActivity_ && busy_.load() == 0;
-    lastActivity_ = activity;
+    // Writers wait meanwhile, under the store lock; readers that began before it are waited for a short
+    // while (those that begin after it read the store file alone).
     std::error_code error;
     const auto size = std::filesystem::file_size(walFile_, error);
     if (error || size == 0 || (!quiet && static_cast<int64_t>(size) <= walLimit_)) return;
@@ -574,6 +616,18 @@ void Store::maintain() {
         checkpointer_->db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     } catch (const std::exception&) {
     }
+}
+
+int Store::committed(void* store, sqlite3*, const char*, int frames) {
+    auto& self = *static_cast<Store*>(store);
+    if (static_cast<int64_t>(frames) * self.pageSize_ > self.walLimit_.load()) self.walOver_ = true;
+    return SQLITE_OK;
+}
+
+void Store::cutWalIfOver() {
+    if (!walOver_.exchange(false)) return;
+    std::lock_guard maintaining(maintainMutex_);
+    emptyWal(false);
 }
 
 namespace {
@@ -674,6 +728,12 @@ Store::Busy::~Busy() {
 
 void Store::write(const std::function<void(SQLite::Database&)>& body,
                   const std::function<void(SQLite::Database&)>& settle) {
+    // A write that took the log past its limit empties it before it returns, once the lock is free: the
+    // log passes its limit by what is written while it is copied, not by what a second's writes add.
+    struct CutAfter {
+        Store& store;
+        ~CutAfter() { store.cutWalIfOver(); }
+    } cutAfter{*this};
     const Busy busy(*this);
     std::lock_guard lock(mutex_);
     Current current(*write_);

@@ -108,7 +108,8 @@ class FairMutex {
 // second and when the store closes (flushCounts() writes them at once). The write-ahead log is copied
 // into the store file by a background thread every second, not by the request that fills it; that
 // thread also empties the log whenever it passes its limit or a second has gone by without a request,
-// so the log stays bounded however steady the load.
+// and a write whose commit takes the log past its limit empties it before it returns, so the log stays
+// bounded however steady and however heavy the load.
 class Store {
   public:
     explicit Store(const std::filesystem::path& file, int readers = 4);
@@ -232,9 +233,19 @@ class Store {
     };
     std::atomic<uint64_t> activity_{0};  // requests begun
     std::atomic<int> busy_{0};           // requests under way
-    std::mutex maintainMutex_;           // one round of maintain() at a time; taken before mutex_
-    uint64_t lastActivity_ = 0;          // activity_ at the last round, under maintainMutex_
-    int64_t walLimit_ = kWalLimit;       // under maintainMutex_
+    std::mutex maintainMutex_;   // one round of maintain(), or emptying of the log, at a time; before mutex_
+    uint64_t lastActivity_ = 0;  // activity_ at the last round, under maintainMutex_
+    std::atomic<int64_t> walLimit_{kWalLimit};  // set under maintainMutex_
+    int64_t pageSize_ = 4096;
+    // Set by a commit that leaves the log past its limit: the write empties it before it returns.
+    std::atomic<bool> walOver_{false};
+    // Hears each commit on the write connection, the log's frames after it.
+    static int committed(void* store, sqlite3* db, const char* name, int frames);
+    // Copies the log into the store file and, when it is past its limit or `quiet`, empties it; under
+    // maintainMutex_.
+    void emptyWal(bool quiet);
+    // Empties the log when a commit left it past its limit; takes maintainMutex_ and the store lock.
+    void cutWalIfOver();
     std::string walFile_;
     std::thread counter_;
 };

@@ -2183,6 +2183,170 @@ def framing():
                f"\"{line}\" after {took:.2f} s" + (f", status {status}" if script is not None else ""))
 
 
+# ---- sixth round: a flood of refusals and the log, micro posts holding a NUL, the write-ahead log under
+# writes and reads (items R6.5, R6.7, R6.8). Each sends from loopback addresses of its own (127.0.6x.y).
+
+def refusalLines():
+    """The refusals the log's files account for (a whole line counts one, a line of counts its count) and
+    the lines they take (None without --data)."""
+    if not ARGS.data:
+        return None
+    import glob
+    import re
+    refused, lines = 0, 0
+    for name in glob.glob(f"{ARGS.data}/service.log*"):
+        with open(name, errors="replace") as log:
+            for line in log:
+                counted = re.search(r" refused (\d+) (?:more )?to \S+ within \d+ s \(", line)
+                if counted:
+                    refused, lines = refused + int(counted.group(1)), lines + 1
+                elif re.search(r" refused \d{3} to ", line):
+                    refused, lines = refused + 1, lines + 1
+    return refused, lines
+
+
+def refusalFlood():
+    """12,000 connections refused (one address holding its share and asking for more, as the attacker's
+    12,000 wrote 50 MB of refusals and rotated the codes away within 40 s), then the code sent before them
+    read by --last-code, and the lines the refusals took."""
+    moreFiles()
+    mobile = f"1390{random.randint(0, 9999999):07d}"
+    sent = message(post([("mact", "reg"), ("act", "send_code"), ("utype", "2"), ("mobile", mobile)],
+                        source="127.0.65.1")[0])
+    code = lastCodeOf(mobile)
+    before = refusalLines()
+    source = "127.0.65.2"
+    # Its share of connections, each sending a head a byte a second (kept while its time lasts).
+    holders = Attackers(each([source], 64), b"POST /sphone/index.php HTTP/1.1\r\nHost: x\r\n", b"X", 1.0,
+                        again=True)
+    statuses = {}
+    lock = threading.Lock()
+
+    def flood(count):
+        for _ in range(count):
+            s = fromAddress(source, timeout=5)
+            if s is None:
+                continue
+            s.setblocking(True)
+            s.settimeout(5)
+            try:
+                got = s.recv(64)
+            except OSError:
+                got = b""
+            s.close()
+            key = got.split(b"\r\n")[0].decode("latin-1")[:12] if got else "(closed)"
+            with lock:
+                statuses[key] = statuses.get(key, 0) + 1
+
+    started = time.monotonic()
+    floods = [threading.Thread(target=flood, args=(3000,)) for _ in range(4)]
+    for thread in floods:
+        thread.start()
+    for thread in floods:
+        thread.join()
+    seconds = time.monotonic() - started
+    holders.stop()
+    refused = statuses.get("HTTP/1.1 503", 0)
+    flooded = ", ".join(f"{n} {k}" for k, n in sorted(statuses.items()))
+    if before is None:
+        print(f"item R6.5: the log after {refused} refused connections: skipped (needs --data and --service; "
+              f"the flood got {flooded} in {seconds:.1f} s)")
+        return
+    time.sleep(11)  # the interval of the refusals' counts ends (10 s) and its lines are written
+    after = refusalLines()
+    report("R6.5", f"{refused} connections refused in {seconds:.1f} s, in the log",
+           refused >= 10000 and after[1] - before[1] <= 50,
+           f"{after[0] - before[0]} refusals in {after[1] - before[1]} lines; the flood got {flooded}")
+    again = lastCodeOf(mobile)
+    report("R6.5", "the code sent before them, by --last-code", bool(code) and again == code,
+           f"\"{sent}\", then {code or 'no code'} before and {again or 'no code'} after")
+
+
+def nulPosts():
+    """1,000 micro job posts holding a NUL from 50 addresses (20 each), as the attacker's slowed every keyword
+    search from 0.17 to 0.75 ms; a keyword search that finds nothing timed before and after them."""
+    def timed():
+        times = []
+        for _ in range(300):
+            reply, _, took = post([("mact", "simple_list"), ("key", "不存在的词语"), ("start", "0"), ("row", "10")],
+                                  source="127.0.67.250")
+            if reply and reply.get("status") == 1:
+                times.append(took)
+        return statistics.median(times) if times else 10.0
+
+    before = timed()
+    answers = {}
+    for a in range(50):
+        for i in range(20):
+            reply = post([("mact", "simple_operation"), ("act", "add"), ("comname", "某物流"), ("jobname", "搬运工"),
+                          ("amount", "1"), ("district", "104"), ("sdistrict", "0"),
+                          ("detailed", f"装卸{a}-{i}\0隐藏"), ("contact", "王"), ("tel", "13911112222"),
+                          ("subsite_id", "4"), ("pwd", "1234"), ("validity", "7")], source=f"127.0.67.{a + 1}")[0]
+            answers[message(reply)] = answers.get(message(reply), 0) + 1
+    after = timed()
+    report("R6.7", "1,000 micro job posts holding a NUL from 50 addresses",
+           set(answers) == {"内容含有非法字符"}, ", ".join(f"\"{m}\" x{c}" for m, c in answers.items()))
+    report("R6.7", "a keyword search that finds nothing, before and after them", after <= before * 1.5 + 0.0005,
+           f"p50 {before * 1000:.2f} ms before, {after * 1000:.2f} ms after (the client's time, HTTP included)")
+
+
+def walUnderLoad():
+    """8 clients of their own addresses each saving a resume's self-evaluation of 1,000 characters and
+    searching jobs in turn, for 20 s, while the write-ahead log is sampled every 5 ms; then 3 quiet
+    seconds."""
+    if not ARGS.data:
+        print("item R6.8: the write-ahead log under load: skipped (needs --data)")
+        return
+    import os
+    path = os.path.join(ARGS.data, "kelvaro.db-wal")
+    largest = [0]
+    done = threading.Event()
+
+    def sample():
+        while not done.wait(0.005):
+            try:
+                largest[0] = max(largest[0], os.path.getsize(path))
+            except OSError:
+                pass
+
+    counts = {"saved": 0, "searched": 0, "other": 0}
+    lock = threading.Lock()
+
+    def client(n):
+        source, name = f"127.0.68.{n + 1}", f"person{n + 1:02d}"
+        cookie = "; ".join(login(name, "demo123", source)[1])
+        listed = post([("mact", "resume_list"), ("username", name), ("userpwd", "demo123")], cookie, source=source)[0]
+        rows = (listed or {}).get("data") or []
+        if not rows:
+            return
+        pid = str(rows[0]["id"])
+        ends = time.monotonic() + 20
+        while time.monotonic() < ends:
+            text = "".join(chr(0x4e00 + random.randint(0, 20000)) for _ in range(1000))
+            saved = post([("mact", "edit_resume_specialty"), ("username", name), ("userpwd", "demo123"),
+                          ("act", "save"), ("pid", pid), ("specialty", text)], cookie, source=source)[0]
+            found = post([("mact", "jobs"), ("key", "开发"), ("start", "0"), ("row", "10")], source=source)[0]
+            with lock:
+                counts["saved" if saved and saved.get("status") == 1 else "other"] += 1
+                counts["searched" if found and found.get("status") == 1 else "other"] += 1
+
+    sampler = threading.Thread(target=sample)
+    sampler.start()
+    clients = [threading.Thread(target=client, args=(n,)) for n in range(8)]
+    for thread in clients:
+        thread.start()
+    for thread in clients:
+        thread.join()
+    time.sleep(3)  # the store's round empties the log once no request has come for a round
+    done.set()
+    sampler.join()
+    after = os.path.getsize(path) if os.path.exists(path) else 0
+    report("R6.8", "the write-ahead log under 8 clients saving and searching, and after 3 quiet seconds",
+           largest[0] <= 40 * 1024 * 1024 and after == 0,
+           f"at most {largest[0] / 2**20:.1f} MB, then {after / 2**20:.1f} MB; {counts['saved']} saves, "
+           f"{counts['searched']} searches, {counts['other']} refused or unanswered")
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -2211,7 +2375,8 @@ def main():
                  registrationsPerAddress, emailSquatting, providerLimits, growthUploads, growthFeedback,
                  growthJobs, grownKeywordSearch, hotWordsFreeze, readerResets, silentUploads, privateFileNames,
                  longLoginNames, downloadShares, keyedSearchShare, rowBounds, codesPerNetwork,
-                 lateSlots, secondService, framing, madeUpNameFlood):
+                 lateSlots, secondService, framing, madeUpNameFlood,
+                 refusalFlood, nulPosts, walUnderLoad):
         if ARGS.only and step.__name__ not in ARGS.only.split(","):
             continue
         step()

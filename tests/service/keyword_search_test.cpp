@@ -245,6 +245,26 @@ TEST_F(KeywordSearch, AKeyWithControlCharactersStillCostsWhatItFinds) {
     EXPECT_EQ(none, all);
 }
 
+TEST_F(KeywordSearch, TextsAnOlderServiceStoredWithANulCostASearchNothing) {
+    // A search that finds nothing, before and after 1,000 micro posts holding a NUL were added to the
+    // store as an older service kept them (of the schema before this one), and the store opened again.
+    std::vector<int64_t> found;
+    const int64_t before = work("simple_list", {{"key", "不存在的词语"}}, found);
+    const std::string deadline = std::to_string(clock.load() + 30 * 86400);
+    write(numbers(1000) +
+          "INSERT INTO simple_job (jobname, comname, detailed, subsite_id, refreshtime, addtime, deadline) "
+          "SELECT '搬运' || i, '某物流', '装卸' || char(0) || '隐藏的话', 4, " +
+          now() + ", " + now() + ", " + deadline + " FROM n");
+    write("PRAGMA user_version = " + std::to_string(service::Store::schemaVersion() - 1));
+    restartService();
+    EXPECT_LT(work("simple_list", {{"key", "不存在的词语"}}, found), before * 3 / 2 + 1000)
+        << "before " << before;
+    EXPECT_TRUE(found.empty());
+    // Their texts are kept but for the NUL, and found where they hold the key.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM simple_job WHERE instr(detailed, char(0)) > 0"), 0);
+    EXPECT_EQ(ids(search("simple_list", {{"key", "装卸隐藏的话"}})).size(), 50u);
+}
+
 TEST_F(KeywordSearch, APagePastTheEndIsAnsweredWithoutReading) {
     grow();
     struct Case {

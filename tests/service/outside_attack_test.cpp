@@ -319,7 +319,7 @@ TEST_F(OutsideAttack, TheDataFolderKeepsItsSecretsToItsOwner) {
         1);
     service->log().flush();
     const std::vector<std::string> names = {"kelvaro.db",  "kelvaro.db-wal", "kelvaro.db-shm", "service.log",
-                                            "provider.db", "provider.key",   "secret.key"};
+                                            "notices.log", "provider.db",    "provider.key",   "secret.key"};
     auto modes = [&](const std::filesystem::path& folder) {
         std::map<std::string, int> found;
         for (const std::string& name : names) {
@@ -330,7 +330,8 @@ TEST_F(OutsideAttack, TheDataFolderKeepsItsSecretsToItsOwner) {
     };
     auto expectPrivate = [&](const std::filesystem::path& folder) {
         const auto found = modes(folder);
-        for (const char* name : {"kelvaro.db", "service.log", "provider.db", "provider.key", "secret.key"})
+        for (const char* name :
+             {"kelvaro.db", "service.log", "notices.log", "provider.db", "provider.key", "secret.key"})
             EXPECT_TRUE(found.count(name)) << name;
         for (const auto& [name, mode] : found) EXPECT_EQ(mode, 0600) << name;
     };

@@ -74,7 +74,8 @@ TEST_F(SecurityTest, HostileTextIsStoredAsTypedOrRefused) {
             EXPECT_EQ(search.json["status"], 1);
             EXPECT_TRUE(search.json["data"].empty());
         }
-        // As the address of a profile: stored and returned as typed, or refused beyond its limit.
+        // As the address of a profile: stored and returned as typed, or refused beyond its limit or
+        // holding a NUL.
         auto saved = form({{"mact", "profile"},
                            {"phonekey", "520831"},
                            {"username", "hr03"},
@@ -95,6 +96,10 @@ TEST_F(SecurityTest, HostileTextIsStoredAsTypedOrRefused) {
             EXPECT_EQ(saved.json["errormsg"], "详细地址不能超过100个字");
             continue;
         }
+        if (text.find('\0') != std::string::npos) {
+            EXPECT_EQ(saved.json["errormsg"], "详细地址含有非法字符");
+            continue;
+        }
         ASSERT_EQ(saved.json["status"], 1) << saved.body;
         auto shown = form({{"mact", "company_show"}, {"phonekey", "520831"}, {"id", "3"}});
         EXPECT_EQ(shown.json["data"]["address"], text);
@@ -102,6 +107,50 @@ TEST_F(SecurityTest, HostileTextIsStoredAsTypedOrRefused) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM member"), members);
     EXPECT_EQ(count("SELECT COUNT(*) FROM job"), 200);
     EXPECT_GT(count("SELECT COUNT(*) FROM job WHERE deleted = 0"), 150);
+}
+
+TEST_F(SecurityTest, ANulIsRefusedWhereTextIsStoredOtherControlCharactersAreNot) {
+    const std::string nul("装卸\0货物", 13);
+    const Fields feedback = {
+        {"mact", "suggest"}, {"infotype", "2"}, {"feedback", "职位信息过期了"}, {"tel", "13800000000"}};
+    const Fields microJob = {{"mact", "simple_operation"}, {"act", "add"},       {"comname", "某店"},
+                             {"jobname", "店员"},          {"amount", "1"},      {"district", "104"},
+                             {"sdistrict", "0"},           {"detailed", "要求"}, {"contact", "王"},
+                             {"tel", "13911112222"},       {"pwd", "1234"},      {"validity", "7"},
+                             {"subsite_id", "4"}};
+    auto with = [](Fields fields, const std::string& name, const std::string& value) {
+        for (auto& [key, current] : fields) {
+            if (key == name) current = value;
+        }
+        fields.insert(fields.begin() + 1, {"phonekey", "520831"});
+        return fields;
+    };
+    struct Case {
+        const char* what;
+        Fields fields;
+        std::string answer;
+    };
+    const std::vector<Case> cases = {
+        {"feedback", with(feedback, "feedback", nul), "反馈内容含有非法字符"},
+        {"a contact", with(feedback, "tel", nul), "联系方式含有非法字符"},
+        {"a field without a name of its own", with(feedback, "infotype", std::string("2\0", 2)),
+         "填写的内容含有非法字符"},
+        {"a micro job post's text", with(microJob, "detailed", nul), "内容含有非法字符"},
+    };
+    const int64_t feedbacks = count("SELECT COUNT(*) FROM feedback");
+    const int64_t posts = count("SELECT COUNT(*) FROM simple_job");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Raw refused = form(c.fields);
+        EXPECT_EQ(refused.json["status"], 0);
+        EXPECT_EQ(refused.json["errormsg"], c.answer);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM feedback"), feedbacks);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM simple_job"), posts);
+    // Line breaks, tabs and other control characters are stored as sent.
+    const std::string lines = "职位\n信息\t过期\r\x01了";
+    EXPECT_EQ(form(with(feedback, "feedback", lines)).json["errormsg"], "感谢您的反馈");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM feedback WHERE feedback = '" + lines + "'"), 1);
 }
 
 TEST_F(SecurityTest, RefusedRequestsStoreNothing) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -328,6 +329,60 @@ TEST_F(StoreBounds, TheWriteAheadLogStaysBoundedUnderEndlessReadsAndWritesAndEmp
     // Once nothing has happened for a round, the log is emptied.
     store.maintain();
     store.maintain();
+    EXPECT_EQ(walBytes(), 0);
+}
+
+TEST_F(StoreBounds, AWriteThatTakesTheLogPastItsLimitCutsItBackUnderSteadyReads) {
+    service::Store& store = service->store();
+    constexpr int64_t kLimit = 2 * 1024 * 1024;
+    store.setWalLimit(kLimit);
+    const fs::path wal = serviceData.path() / "kelvaro.db-wal";
+    auto walBytes = [&] {
+        std::error_code error;
+        const auto size = fs::file_size(wal, error);
+        return error ? int64_t(0) : static_cast<int64_t>(size);
+    };
+    // Readers in relay, as above: some read is always under way.
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> begun[2] = {0, 0};
+    std::vector<std::thread> readers;
+    readers.reserve(2);
+    for (int r = 0; r < 2; ++r) {
+        readers.emplace_back([&, r] {
+            while (!stop) {
+                store.read([&](SQLite::Database& db) {
+                    db.execAndGet("SELECT COUNT(*) FROM feedback");
+                    const int64_t seen = begun[1 - r].load();
+                    ++begun[r];
+                    while (!stop && begun[1 - r].load() == seen) std::this_thread::yield();
+                });
+            }
+        });
+    }
+    // Writes of 512 KB without a pause (some 30 MB through the log), the store's round left to itself:
+    // the log never holds much more than its limit, whatever a second's writes add.
+    int64_t largest = 0;
+    for (int round = 0; round < 120; ++round) {
+        store.write([&](SQLite::Database& db) {
+            if (round % 2 == 0) {
+                db.exec(
+                    "INSERT INTO feedback (infotype, feedback, addtime) SELECT 1, hex(randomblob(4096)), 0 "
+                    "FROM "
+                    "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 64) SELECT i "
+                    "FROM n)");
+            } else {
+                db.exec("DELETE FROM feedback WHERE addtime = 0");
+            }
+        });
+        largest = std::max(largest, walBytes());
+    }
+    EXPECT_LE(largest, kLimit + 1024 * 1024);
+    stop = true;
+    for (auto& reader : readers) reader.join();
+    // Once quiet, the round empties it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (walBytes() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(walBytes(), 0);
 }
 
