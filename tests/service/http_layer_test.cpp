@@ -674,17 +674,24 @@ TEST_F(HttpLayer, TheBaseAddressIsOneAClientReaches) {
         {"127.0.0.1", "127.0.0.1"}, {"0.0.0.0", "127.0.0.1"}, {"::1", "[::1]"}, {"::", "[::1]"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bind);
-        config.bind = c.bind;
-        config.publicUrl.clear();  // as started without --public-url
-        restartService();
-        const std::string base = service->baseUrl();
-        EXPECT_EQ(base, "http://" + c.host + ":" + std::to_string(service->port()));
+        // Each on a free port of its own: the port of another bind may be taken meanwhile, on a busy
+        // machine, by a connection of another program on any of the machine's addresses.
+        testsupport::StandIn one({}, {.store = testsupport::StandInOptions::Store::SeededCopy,
+                                      .clock = servicetest::seedTime(),
+                                      .pointClient = false,
+                                      .configure = [&](service::Config& settings) {
+                                          settings.bind = c.bind;
+                                          settings.publicUrl.clear();  // as started without --public-url
+                                      }});
+        const std::string base = one->baseUrl();
+        EXPECT_EQ(base, "http://" + c.host + ":" + std::to_string(one->port()));
         // The file addresses of replies start with it, and a client reaches the service there.
-        EXPECT_EQ(service->config().publicUrl, base);
+        EXPECT_EQ(one->config().publicUrl, base);
         httplib::Client client(base);
-        client.set_connection_timeout(5s);
+        client.set_connection_timeout(10s);
+        client.set_read_timeout(10s);
         const auto got = client.Post("/sphone/index.php", kSearch, "application/x-www-form-urlencoded");
-        ASSERT_TRUE(got) << "nothing answered at " << base;
+        ASSERT_TRUE(got) << "nothing answered at " << base << ": " << httplib::to_string(got.error());
         EXPECT_EQ(got->status, 200);
     }
 }
