@@ -119,12 +119,9 @@ void RequestSlots::letGo() {
 
 void RequestSlots::serve(Slot& slot) {
     std::unique_lock lock(mutex_);
-    idle_.push_back(&slot);
+    // A job that came before this slot's thread began (no slot was idle then) waits for it.
+    Job job = stopping_ ? nullptr : next();
     for (;;) {
-        slot.wake.wait(lock, [&] { return slot.job || stopping_; });
-        if (!slot.job) return;
-        Job job = std::move(slot.job);
-        slot.job = nullptr;
         while (job) {
             lock.unlock();
             job();
@@ -134,6 +131,10 @@ void RequestSlots::serve(Slot& slot) {
         }
         if (stopping_) return;
         idle_.push_back(&slot);
+        slot.wake.wait(lock, [&] { return slot.job || stopping_; });
+        if (!slot.job) return;
+        job = std::move(slot.job);
+        slot.job = nullptr;
     }
 }
 

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,6 +28,7 @@
 
 #include "ServiceFixture.h"
 #include "service/Gate.h"
+#include "service/RequestSlots.h"
 
 using servicetest::Raw;
 using servicetest::ServiceFixture;
@@ -557,6 +559,18 @@ TEST(HttpGate, ABodyTheDiskHasNoRoomForIsRefusedAsSuch) {
     }
     ::pclose(helper);
     ASSERT_GT(pid, 0) << "the helper holding the full file system did not start";
+}
+
+TEST(RequestSlots, AJobThatCameBeforeTheSlotsBeganIsRun) {
+    // The slots' threads begin only when the test lets them: the job comes before any slot waits for
+    // one, as a request may to a service just started on a busy machine.
+    std::promise<void> begin;
+    const std::shared_future<void> begun = begin.get_future().share();
+    service::RequestSlots slots(2, [begun] { begun.wait(); });
+    std::promise<void> ran;
+    slots.run("127.0.0.1", [&ran] { ran.set_value(); });
+    begin.set_value();
+    EXPECT_EQ(ran.get_future().wait_for(10s), std::future_status::ready);
 }
 
 TEST_F(HttpLayer, AHeadIsAnsweredAsItsGetWithoutTheBody) {
