@@ -49,7 +49,7 @@ struct IoLoop {
 
 class Gate::Impl {
   public:
-    Impl(GateLimits limits, Handler handler) : parts(limits, std::move(handler)) {}
+    Impl(GateLimits limits, Handler handler) : parts(std::move(limits), std::move(handler)) {}
     ~Impl() { stop(); }
 
     int listen(const std::string& bind, int port);
@@ -202,7 +202,8 @@ void Gate::Impl::stop() {
 
 // ---- Gate
 
-Gate::Gate(GateLimits limits, Handler handler) : impl_(std::make_unique<Impl>(limits, std::move(handler))) {}
+Gate::Gate(GateLimits limits, Handler handler)
+    : impl_(std::make_unique<Impl>(std::move(limits), std::move(handler))) {}
 
 Gate::~Gate() {
     impl_->stop();

@@ -27,7 +27,7 @@ class HttpConnection;
 
 // What the connections of one gate share.
 struct GateParts {
-    GateParts(GateLimits given, Gate::Handler serve) : limits(given), handler(std::move(serve)) {}
+    GateParts(GateLimits given, Gate::Handler serve) : limits(std::move(given)), handler(std::move(serve)) {}
 
     const GateLimits limits;
     const Gate::Handler handler;
