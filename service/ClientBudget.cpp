@@ -1,6 +1,8 @@
 #include "service/ClientBudget.h"
 
 #include <algorithm>
+#include <boost/asio/ip/address_v4.hpp>
+#include <boost/asio/ip/address_v6.hpp>
 
 namespace service {
 
@@ -13,6 +15,18 @@ std::string clientOf(const boost::asio::ip::address& address) {
     const auto bytes = v6.to_bytes();
     if (v6.is_v4_mapped()) return std::string(reinterpret_cast<const char*>(bytes.data()) + 12, 4);
     return std::string(reinterpret_cast<const char*>(bytes.data()), 8);
+}
+
+std::string clientText(const std::string& client) {
+    namespace ip = boost::asio::ip;
+    if (client.size() == 4) {
+        ip::address_v4::bytes_type bytes{};
+        std::copy(client.begin(), client.end(), bytes.begin());
+        return ip::address_v4(bytes).to_string();
+    }
+    ip::address_v6::bytes_type bytes{};
+    std::copy_n(client.begin(), std::min<size_t>(client.size(), 8), bytes.begin());
+    return ip::address_v6(bytes).to_string() + "/64";
 }
 
 // ---- connections
@@ -32,16 +46,22 @@ bool ClientBudget::admit(const std::string& client, std::string& why) {
     std::lock_guard lock(mutex_);
     if (open_ >= std::max<size_t>(1, limits_.connections)) {
         why = "the service holds " + std::to_string(open_) + " connections already";
+        ++turnedAway_;
+        changed();
         return false;
     }
     Client& entry = clients_[client];
     if (entry.connections >= shareNow(entry.connections)) {
         why = std::to_string(entry.connections) + " connections from this address already";
         forgetIfEmpty(client);
+        ++turnedAway_;
+        changed();
         return false;
     }
     ++entry.connections;
     ++open_;
+    ++admitted_;
+    changed();
     return true;
 }
 
@@ -49,154 +69,163 @@ void ClientBudget::leave(const std::string& client) {
     std::lock_guard lock(mutex_);
     --open_;
     const auto it = clients_.find(client);
-    if (it == clients_.end()) return;
-    --it->second.connections;
-    forgetIfEmpty(client);
+    if (it != clients_.end()) {
+        --it->second.connections;
+        forgetIfEmpty(client);
+    }
+    changed();
 }
 
 void ClientBudget::forgetIfEmpty(const std::string& name) {
     const auto it = clients_.find(name);
-    if (it != clients_.end() && it->second.connections == 0 && it->second.bytes == 0 &&
-        it->second.waiting == 0)
+    if (it == clients_.end()) return;
+    const Client& entry = it->second;
+    if (entry.connections == 0 && entry.memory == 0 && entry.disk == 0 && entry.bodies == 0 &&
+        entry.sending == 0)
         clients_.erase(it);
 }
 
 // ---- memory
 
-bool ClientBudget::fitsShare(const Client& client, int64_t bytes) const {
-    // A body larger than a share, or than all, is taken alone.
-    const int64_t share = std::max<int64_t>(1, limits_.memory / 4);
-    return client.bytes == 0 || client.bytes + bytes <= share;
-}
-
-bool ClientBudget::fitsAll(int64_t bytes) const {
-    return used_ == 0 || used_ + bytes <= std::max<int64_t>(1, limits_.memory);
-}
-
 bool ClientBudget::take(const std::string& client, int64_t bytes) {
     std::lock_guard lock(mutex_);
-    if (!queue_.empty()) return false;
     Client& entry = clients_[client];
-    if (entry.waiting > 0 || !fitsShare(entry, bytes) || !fitsAll(bytes)) {
+    // A head larger than a share, or than all, is taken alone.
+    const int64_t share = std::max<int64_t>(1, limits_.memory / 4);
+    if ((entry.memory > 0 && entry.memory + bytes > share) ||
+        (used_ > 0 && used_ + bytes > std::max<int64_t>(1, limits_.memory))) {
         forgetIfEmpty(client);
         return false;
     }
-    entry.bytes += bytes;
+    entry.memory += bytes;
     used_ += bytes;
+    changed();
     return true;
 }
 
 void ClientBudget::release(const std::string& client, int64_t bytes) {
-    std::vector<Granted> granted;
-    {
-        std::lock_guard lock(mutex_);
-        used_ -= bytes;
-        const auto it = clients_.find(client);
-        if (it != clients_.end()) {
-            it->second.bytes -= bytes;
-            promote(it->second);
-            forgetIfEmpty(client);
-        }
-        grant(granted);
+    std::lock_guard lock(mutex_);
+    used_ -= bytes;
+    if (const auto it = clients_.find(client); it != clients_.end()) {
+        it->second.memory -= bytes;
+        forgetIfEmpty(client);
     }
-    for (auto& tell : granted) tell();
+    changed();
 }
 
-uint64_t ClientBudget::wait(const std::string& client, int64_t bytes, bool coming, Granted granted) {
-    std::vector<Granted> now;
-    uint64_t ticket = 0;
-    {
-        std::lock_guard lock(mutex_);
-        Client& entry = clients_[client];
-        if (entry.waiting >= std::max<size_t>(1, limits_.waitersPerAddress)) {
-            forgetIfEmpty(client);
-            return 0;
-        }
-        ticket = nextTicket_++;
-        Waiter& waiter = waiters_[ticket];
-        waiter.client = client;
-        waiter.bytes = bytes;
-        waiter.place = {coming ? 0 : 1, ticket};
-        waiter.granted = std::move(granted);
-        ++entry.waiting;
-        entry.queue.insert(waiter.place);
-        promote(entry);
-        grant(now);
-    }
-    for (auto& tell : now) tell();
-    return ticket;
+// ---- disk
+
+// Whether `bytes` more fit beside `others` of the address's bytes on disk (those of its other bodies)
+// and `all` of everyone's but the body's own. The last sixteenth of the disk goes only to addresses
+// that have nothing else on it, so that a few cannot take what every other client needs.
+ClientBudget::Room ClientBudget::fits(int64_t others, int64_t all, int64_t bytes) const {
+    if (others > 0 && others + bytes > limits_.diskPerAddress) return Room::AddressFull;
+    if (all > 0 && all + bytes > limits_.disk - (others > 0 ? limits_.disk / 16 : 0)) return Room::AllFull;
+    return Room::Fits;
 }
 
-void ClientBudget::coming(uint64_t ticket) {
-    std::vector<Granted> granted;
-    {
-        std::lock_guard lock(mutex_);
-        const auto it = waiters_.find(ticket);
-        if (it == waiters_.end() || it->second.place.first == 0) return;
-        Waiter& waiter = it->second;
-        auto& queue = waiter.ahead ? queue_ : clients_[waiter.client].queue;
-        queue.erase(waiter.place);
-        waiter.place.first = 0;
-        queue.insert(waiter.place);
-        // First now, it may fit where the one it passed did not.
-        grant(granted);
-    }
-    for (auto& tell : granted) tell();
+ClientBudget::Room ClientBudget::room(const std::string& client, int64_t bytes) const {
+    std::lock_guard lock(mutex_);
+    const auto it = clients_.find(client);
+    return fits(it == clients_.end() ? 0 : it->second.disk, disk_, bytes);
 }
 
-bool ClientBudget::cancel(uint64_t ticket) {
-    std::vector<Granted> granted;
-    {
-        std::lock_guard lock(mutex_);
-        const auto it = waiters_.find(ticket);
-        if (it == waiters_.end()) return false;
-        const Waiter waiter = std::move(it->second);
-        waiters_.erase(it);
-        Client& entry = clients_[waiter.client];
-        --entry.waiting;
-        if (waiter.ahead) {
-            queue_.erase(waiter.place);
-            entry.ahead = false;
-            promote(entry);
-        } else {
-            entry.queue.erase(waiter.place);
-        }
-        forgetIfEmpty(waiter.client);
-        // The first in the queue may have been waiting behind it.
-        grant(granted);
+ClientBudget::Room ClientBudget::spool(const std::string& client, int64_t bytes, int64_t mine) {
+    std::lock_guard lock(mutex_);
+    Client& entry = clients_[client];
+    const Room room = fits(entry.disk - mine, disk_ - mine, mine + bytes);
+    if (room != Room::Fits) {
+        forgetIfEmpty(client);
+        return room;
     }
-    for (auto& tell : granted) tell();
-    return true;
+    entry.disk += bytes;
+    disk_ += bytes;
+    changed();
+    return room;
 }
 
-void ClientBudget::promote(Client& client) {
-    if (client.ahead || client.queue.empty()) return;
-    const Place first = *client.queue.begin();
-    Waiter& waiter = waiters_.at(first.second);
-    if (!fitsShare(client, waiter.bytes)) return;
-    client.queue.erase(client.queue.begin());
-    waiter.ahead = true;
-    client.ahead = true;
-    queue_.insert(first);
+void ClientBudget::unspool(const std::string& client, int64_t bytes) {
+    std::lock_guard lock(mutex_);
+    disk_ -= bytes;
+    if (const auto it = clients_.find(client); it != clients_.end()) {
+        it->second.disk -= bytes;
+        forgetIfEmpty(client);
+    }
+    changed();
 }
 
-void ClientBudget::grant(std::vector<Granted>& granted) {
-    while (!queue_.empty()) {
-        const auto it = waiters_.find(queue_.begin()->second);
-        Waiter& waiter = it->second;
-        if (!fitsAll(waiter.bytes)) break;
-        queue_.erase(queue_.begin());
-        Client& entry = clients_[waiter.client];
-        entry.ahead = false;
-        --entry.waiting;
-        entry.bytes += waiter.bytes;
-        used_ += waiter.bytes;
-        granted.push_back(std::move(waiter.granted));
-        const std::string client = std::move(waiter.client);
-        waiters_.erase(it);
-        promote(entry);
+// ---- what is reported only
+
+void ClientBudget::bodyStarts(const std::string& client, bool inFile, int64_t memory) {
+    std::lock_guard lock(mutex_);
+    Client& entry = clients_[client];
+    ++entry.bodies;
+    entry.bodiesInFiles += inFile ? 1 : 0;
+    entry.bodyMemory += memory;
+    changed();
+}
+
+void ClientBudget::bodyEnds(const std::string& client, bool inFile, int64_t memory) {
+    std::lock_guard lock(mutex_);
+    if (const auto it = clients_.find(client); it != clients_.end()) {
+        --it->second.bodies;
+        it->second.bodiesInFiles -= inFile ? 1 : 0;
+        it->second.bodyMemory -= memory;
+        forgetIfEmpty(client);
     }
-    pressed_.store(!queue_.empty(), std::memory_order_relaxed);
+    changed();
+}
+
+void ClientBudget::sendStarts(const std::string& client) {
+    std::lock_guard lock(mutex_);
+    ++clients_[client].sending;
+    changed();
+}
+
+void ClientBudget::sendEnds(const std::string& client) {
+    std::lock_guard lock(mutex_);
+    if (const auto it = clients_.find(client); it != clients_.end()) {
+        --it->second.sending;
+        forgetIfEmpty(client);
+    }
+    changed();
+}
+
+GateReport ClientBudget::reportLocked() const {
+    GateReport report;
+    for (const auto& [client, entry] : clients_) {
+        Holding& holding = report.addresses[clientText(client)];
+        holding.connections += entry.connections;
+        holding.bodies += entry.bodies;
+        holding.bodiesInFiles += entry.bodiesInFiles;
+        holding.memory += entry.memory + entry.bodyMemory;
+        holding.disk += entry.disk;
+        holding.sending += entry.sending;
+        report.all.connections += entry.connections;
+        report.all.bodies += entry.bodies;
+        report.all.bodiesInFiles += entry.bodiesInFiles;
+        report.all.memory += entry.memory + entry.bodyMemory;
+        report.all.disk += entry.disk;
+        report.all.sending += entry.sending;
+    }
+    report.admitted = admitted_;
+    report.turnedAway = turnedAway_;
+    return report;
+}
+
+GateReport ClientBudget::report() const {
+    std::lock_guard lock(mutex_);
+    return reportLocked();
+}
+
+bool ClientBudget::await(const std::function<bool(const GateReport&)>& holds,
+                         std::chrono::milliseconds within) const {
+    const auto until = std::chrono::steady_clock::now() + within;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (holds(reportLocked())) return true;
+        if (changed_.wait_until(lock, until) == std::cv_status::timeout) return holds(reportLocked());
+    }
 }
 
 }  // namespace service

@@ -1,37 +1,39 @@
 #pragma once
-#include <atomic>
 #include <boost/asio/ip/address.hpp>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <set>
 #include <string>
 #include <unordered_map>
-#include <utility>
-#include <vector>
+
+#include "service/Gate.h"
 
 namespace service {
 
 // The client a peer belongs to: its IPv4 address, or the /64 network of its IPv6 address (a host
 // there has the whole network to choose its address from).
 std::string clientOf(const boost::asio::ip::address& address);
+// The client as a person reads it: "127.0.0.2", "2001:db8:0:1::/64".
+std::string clientText(const std::string& client);
 
 struct BudgetLimits {
     size_t connections = 10000;  // open at once
     // Of them, from one client address while at most half are open; beyond half an address's share
     // shrinks with the places left, down to one, and the last sixteenth go to addresses holding none.
     size_t connectionsPerAddress = 64;
-    int64_t memory = 256 * 1024 * 1024;  // of all clients; one address has a quarter
-    size_t waitersPerAddress = 16;       // bodies of one address waiting for memory
+    int64_t memory = 256 * 1024 * 1024;  // for longer heads, of all clients; one address has a quarter
+    // Bytes of bodies in temporary files, of all clients and of one address.
+    int64_t disk = 1024ll * 1024 * 1024;
+    int64_t diskPerAddress = 128 * 1024 * 1024;
 };
 
-// What the service gives each client address: connections open at once, and memory for the longer
-// request heads and bodies being received. A body that finds no memory free waits in a queue: the
-// bodies whose bytes are coming before those whose bytes are not, each kind in the order they asked.
-// One that waits for its own address's share waits in its address's queue and lets the others pass;
-// only the first of an address waits in the service's. Memory given back goes to the first in the
-// queues at once: nothing is looked at again while nothing is freed.
+// What the service gives each client address: connections open at once, memory for the longer request
+// heads being received, and room on disk for the longer bodies, counted as their bytes come (what a
+// client only declares costs nothing). It also keeps, for tests, what each address holds, and wakes
+// whoever waits on it when that changes.
 class ClientBudget {
   public:
     explicit ClientBudget(BudgetLimits limits) : limits_(limits) {}
@@ -43,58 +45,54 @@ class ClientBudget {
     void leave(const std::string& client);
 
     // ---- memory
-    // Takes memory for the client now, if it fits and no one waits for it; false: none taken.
+    // Takes memory for the client, if it fits; false: none taken.
     bool take(const std::string& client, int64_t bytes);
     void release(const std::string& client, int64_t bytes);
-    // Queues a body for memory. `granted` is called, on whatever thread frees the memory (the lock of
-    // the budget not held), once the memory is taken for it; it must give the memory back when its body
-    // no longer wants it. 0 (nothing queued) when the address has as many bodies waiting as it may.
-    using Granted = std::function<void()>;
-    uint64_t wait(const std::string& client, int64_t bytes, bool coming, Granted granted);
-    // The waiting body's bytes have started coming: it goes before those whose bytes have not.
-    void coming(uint64_t ticket);
-    // Takes a body out of the queue; false when its memory was granted meanwhile.
-    bool cancel(uint64_t ticket);
-    // Whether bodies wait for memory that others hold (not their own address's share).
-    bool pressed() const { return pressed_.load(std::memory_order_relaxed); }
+
+    // ---- disk
+    enum class Room { Fits, AddressFull, AllFull };
+    // Whether a body of `bytes` would fit beside what the client and everyone have on disk now (nothing
+    // is counted). A body larger than a share fits when its client, or everyone, has nothing on disk; the
+    // last sixteenth of the disk goes only to addresses that have nothing on it.
+    Room room(const std::string& client, int64_t bytes) const;
+    // Counts `bytes` more of a body that holds `mine` on disk already, when they fit beside the others'.
+    Room spool(const std::string& client, int64_t bytes, int64_t mine);
+    void unspool(const std::string& client, int64_t bytes);
+
+    // ---- what is reported only
+    // A body being received, in memory (`memory` bytes at most) or into a file; and its end.
+    void bodyStarts(const std::string& client, bool inFile, int64_t memory);
+    void bodyEnds(const std::string& client, bool inFile, int64_t memory);
+    // A reply left to an I/O thread to send; and its end.
+    void sendStarts(const std::string& client);
+    void sendEnds(const std::string& client);
+
+    GateReport report() const;
+    bool await(const std::function<bool(const GateReport&)>& holds, std::chrono::milliseconds within) const;
 
   private:
-    // A waiter's place: bodies coming (0) before the others (1), then in the order they asked.
-    using Place = std::pair<int, uint64_t>;
-    struct Waiter {
-        std::string client;
-        int64_t bytes = 0;
-        Place place;
-        bool ahead = false;  // in the service's queue, not its address's
-        Granted granted;
-    };
     struct Client {
         size_t connections = 0;
-        int64_t bytes = 0;      // memory held
-        size_t waiting = 0;     // bodies waiting
-        std::set<Place> queue;  // those waiting for the address's share, or behind its first
-        bool ahead = false;     // one of them waits in the service's queue
+        int64_t memory = 0;  // of the shared memory, for heads
+        int64_t disk = 0;
+        size_t bodies = 0, bodiesInFiles = 0, sending = 0;
+        int64_t bodyMemory = 0;  // held by bodies being received in memory
     };
     // The connections an address that holds `held` may have now.
     size_t shareNow(size_t held) const;
-    bool fitsShare(const Client& client, int64_t bytes) const;
-    bool fitsAll(int64_t bytes) const;
-    // Moves the address's first waiter into the service's queue when its share allows (under mutex_).
-    void promote(Client& client);
-    // Takes memory for the first waiters while it fits (under mutex_); their callbacks, to be called
-    // once the lock is let go.
-    void grant(std::vector<Granted>& granted);
+    Room fits(int64_t others, int64_t all, int64_t bytes) const;
     void forgetIfEmpty(const std::string& name);
+    GateReport reportLocked() const;
+    // What the report shows has changed (under mutex_).
+    void changed() { changed_.notify_all(); }
 
     const BudgetLimits limits_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
     std::unordered_map<std::string, Client> clients_;
     size_t open_ = 0;
-    int64_t used_ = 0;
-    std::unordered_map<uint64_t, Waiter> waiters_;
-    std::set<Place> queue_;  // the service's: at most one waiter of each address
-    uint64_t nextTicket_ = 1;
-    std::atomic<bool> pressed_{false};
+    int64_t used_ = 0, disk_ = 0;
+    uint64_t admitted_ = 0, turnedAway_ = 0;
 };
 
 }  // namespace service

@@ -100,9 +100,13 @@ struct Config {
     // minBytesPerSecond of it (or what is left) goes, else the connection is dropped.
     int64_t rateSeconds = 5;
     int64_t minBytesPerSecond = 8 * 1024;
-    // Memory for the larger request bodies being received at once (one address has a quarter of it);
-    // a body waits, unread, for its length to be free.
-    int64_t bodyMemory = 256ll * 1024 * 1024;
+    // Memory for the longer request heads being received at once (one address has a quarter of it).
+    int64_t headMemory = 256ll * 1024 * 1024;
+    // A body longer than a connection keeps in memory goes to a temporary file in the data folder as it
+    // comes; those files hold at most bodyDisk bytes, and those of one client address
+    // bodyDiskPerAddress. A body that would pass either is refused (503).
+    int64_t bodyDisk = 1024ll * 1024 * 1024;
+    int64_t bodyDiskPerAddress = 128ll * 1024 * 1024;
     // Threads that receive and send for every connection; 0: by the processors.
     int ioThreads = 0;
 

@@ -131,7 +131,7 @@ bool named(SQLite::Database& db, const std::string& relative) {
 }  // namespace
 
 std::string saveUpload(const RequestContext& call, const std::string& folder, const std::string& ext,
-                       const std::string& bytes) {
+                       std::string_view bytes) {
     // 128 random bits: no one finds a file by guessing its name, whatever they know of its owner or
     // its time.
     std::string path = "upload/" + folder + "/" + randomHex(16) + "." + ext;
@@ -140,7 +140,7 @@ std::string saveUpload(const RequestContext& call, const std::string& folder, co
 }
 
 std::string replaceUpload(RequestContext& call, const std::string& folder, const std::string& ext,
-                          const std::string& bytes, const std::vector<std::string>& replaced,
+                          std::string_view bytes, const std::vector<std::string>& replaced,
                           const std::function<void(const std::string&)>& point) {
     std::string path = saveUpload(call, folder, ext, bytes);
     try {

@@ -35,7 +35,7 @@ void serveFile(Service& service, const http::Request& request, std::string_view 
 // one can guess (the file is served to whoever names it), and gives the relative path. Files stored
 // under the names of earlier services stay where they are.
 std::string saveUpload(const RequestContext& call, const std::string& folder, const std::string& ext,
-                       const std::string& bytes);
+                       std::string_view bytes);
 
 // Stores an upload that takes the place of the files in `replaced` (relative paths, "" for none):
 // saves the bytes as saveUpload does, under a new name (the client keeps pictures by address), then
@@ -44,7 +44,7 @@ std::string saveUpload(const RequestContext& call, const std::string& folder, co
 // when the change was committed, the new one when it was not. A failure in between leaves a file too
 // many, never a row naming a file that is gone. Gives the new path.
 std::string replaceUpload(RequestContext& call, const std::string& folder, const std::string& ext,
-                          const std::string& bytes, const std::vector<std::string>& replaced,
+                          std::string_view bytes, const std::vector<std::string>& replaced,
                           const std::function<void(const std::string&)>& point);
 
 // After the request's transaction: removes those of the uploaded files (paths under upload/) that no

@@ -36,12 +36,11 @@ uint64_t raiseOpenFileLimit() {
 
 namespace {
 
-// An I/O thread: its context, run by it alone, and the sockets of its connections waiting for memory.
+// An I/O thread: its context, run by it alone.
 struct IoLoop {
     asio::io_context io{1};
     // Runs until the gate stops, connections or none.
     asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
-    WaitingSockets waiting{io};
     std::thread thread;
 };
 
@@ -49,7 +48,7 @@ struct IoLoop {
 
 class Gate::Impl {
   public:
-    Impl(GateLimits limits, Handler handler) : parts(limits, std::move(handler)) {}
+    Impl(GateLimits limits, Handler handler) : parts(std::move(limits), std::move(handler)) {}
     ~Impl() { stop(); }
 
     int listen(const std::string& bind, int port);
@@ -79,8 +78,9 @@ int Gate::Impl::listen(const std::string& bind, int port) {
     budget.connections = static_cast<size_t>(std::clamp<uint64_t>(
         files > 512 ? (files - 256) / 2 : 128, 16, std::max<size_t>(16, parts.limits.connections)));
     budget.connectionsPerAddress = parts.limits.connectionsPerAddress;
-    budget.memory = parts.limits.bodyMemory;
-    budget.waitersPerAddress = parts.limits.waitersPerAddress;
+    budget.memory = parts.limits.headMemory;
+    budget.disk = parts.limits.bodyDisk;
+    budget.diskPerAddress = parts.limits.bodyDiskPerAddress;
     parts.budget.emplace(budget);
     for (int i = 0; i < std::max(1, parts.limits.ioThreads); ++i)
         loops_.push_back(std::make_unique<IoLoop>());
@@ -153,7 +153,7 @@ void Gate::Impl::accept() {
 }
 
 // On the connection's own I/O thread.
-void Gate::Impl::accepted(IoLoop& loop, tcp::socket socket) {
+void Gate::Impl::accepted(IoLoop&, tcp::socket socket) {
     if (parts.stopping) return;
     ErrorCode error;
     const tcp::endpoint peer = socket.remote_endpoint(error);
@@ -161,8 +161,8 @@ void Gate::Impl::accepted(IoLoop& loop, tcp::socket socket) {
     socket.set_option(tcp::no_delay(true), error);
     socket.non_blocking(true, error);
     const std::string client = clientOf(peer.address());
-    auto connection = std::make_shared<HttpConnection>(parts, loop.waiting, std::move(socket), client,
-                                                       peer.address().to_string());
+    auto connection =
+        std::make_shared<HttpConnection>(parts, std::move(socket), client, peer.address().to_string());
     std::string why;
     if (!parts.budget->admit(client, why)) return connection->turnAway(why);
     connection->start();
@@ -207,7 +207,8 @@ void Gate::Impl::stop() {
 
 // ---- Gate
 
-Gate::Gate(GateLimits limits, Handler handler) : impl_(std::make_unique<Impl>(limits, std::move(handler))) {}
+Gate::Gate(GateLimits limits, Handler handler)
+    : impl_(std::make_unique<Impl>(std::move(limits), std::move(handler))) {}
 
 Gate::~Gate() {
     impl_->stop();
@@ -216,6 +217,26 @@ Gate::~Gate() {
 void Gate::setTooLargeReply(std::string contentType, std::string body) {
     impl_->parts.tooLargeType = std::move(contentType);
     impl_->parts.tooLargeBody = std::move(body);
+}
+
+void Gate::setBusyReply(Busy why, std::string contentType, std::string body) {
+    impl_->parts.busy.at(static_cast<size_t>(why)) = {std::move(contentType), std::move(body)};
+}
+
+GateReport Gate::report() const {
+    return impl_->parts.budget ? impl_->parts.budget->report() : GateReport();
+}
+
+bool Gate::awaitReport(const std::function<bool(const GateReport&)>& holds,
+                       std::chrono::milliseconds within) const {
+    if (!impl_->parts.budget) return holds(GateReport());
+    return impl_->parts.budget->await(holds, within);
+}
+
+const Holding& GateReport::at(const std::string& address) const {
+    static const Holding none;
+    const auto it = addresses.find(address);
+    return it == addresses.end() ? none : it->second;
 }
 
 void Gate::setLog(std::function<void(const std::string&)> log) {

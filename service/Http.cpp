@@ -1,9 +1,14 @@
 #include "service/Http.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <limits>
+#include <system_error>
 
 namespace service::http {
 
@@ -60,6 +65,75 @@ FileBody& FileBody::operator=(FileBody&& other) noexcept {
         length_ = other.length_;
     }
     return *this;
+}
+
+Body Body::fromFile(int fd, size_t length) {
+    Body body;
+    body.fd_ = fd;
+    body.length_ = length;
+    if (length == 0) return body;
+    void* map = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED)
+        throw std::system_error(errno, std::generic_category(), "cannot map a request body");
+    body.map_ = map;
+    return body;
+}
+
+Body::~Body() {
+    drop();
+}
+
+void Body::drop() {
+    if (map_ != nullptr) ::munmap(map_, length_);
+    if (fd_ >= 0) ::close(fd_);
+    map_ = nullptr;
+    fd_ = -1;
+    length_ = 0;
+}
+
+Body::Body(Body&& other) noexcept
+    : memory_(std::move(other.memory_)),
+      fd_(std::exchange(other.fd_, -1)),
+      map_(std::exchange(other.map_, nullptr)),
+      length_(std::exchange(other.length_, 0)) {}
+
+Body& Body::operator=(Body&& other) noexcept {
+    if (this != &other) {
+        drop();
+        memory_ = std::move(other.memory_);
+        fd_ = std::exchange(other.fd_, -1);
+        map_ = std::exchange(other.map_, nullptr);
+        length_ = std::exchange(other.length_, 0);
+    }
+    return *this;
+}
+
+size_t Body::find(std::string_view needle, size_t from) const {
+    if (fd_ < 0) return std::string_view(memory_).find(needle, from);
+    if (from > length_ || needle.size() > length_ - from) return std::string_view::npos;
+    if (needle.empty()) return from;
+    // Pieces read from the file, each starting with the end of the one before that a needle across the
+    // two may begin in.
+    constexpr size_t kPiece = 64 * 1024;
+    std::string piece(std::max(kPiece, 2 * needle.size()), '\0');
+    const size_t keep = needle.size() - 1;
+    size_t at = from;  // where piece[0] stands in the body
+    size_t have = 0;
+    for (;;) {
+        const size_t want = std::min(piece.size() - have, length_ - (at + have));
+        const ssize_t got = ::pread(fd_, piece.data() + have, want, static_cast<off_t>(at + have));
+        if (got < 0 && errno == EINTR) continue;
+        // A file that cannot be read is read through the mapping.
+        if (got <= 0) return view().find(needle, at);
+        have += static_cast<size_t>(got);
+        const size_t hit = std::string_view(piece.data(), have).find(needle);
+        if (hit != std::string_view::npos) return at + hit;
+        if (at + have >= length_) return std::string_view::npos;
+        if (have <= keep) continue;
+        std::memmove(piece.data(), piece.data() + have - keep, keep);
+        at += have - keep;
+        have = keep;
+    }
 }
 
 void Response::setContent(std::string content, std::string_view type) {

@@ -32,13 +32,51 @@ class Headers {
 
 bool sameName(std::string_view a, std::string_view b);
 
+// A request's body as the layer received it: in memory when it is short, else in a temporary file of
+// the data folder that it was written to as it came, which no name leads to and which goes with the
+// body. Either reads as one string_view: a body in a file through a read-only mapping of it, whose
+// pages cost the process memory only where something reads them.
+class Body {
+  public:
+    Body() = default;
+    explicit Body(std::string bytes) : memory_(std::move(bytes)) {}
+    // The `length` bytes of the file `fd`, which the body owns (and closes) from now on, mapped. Throws
+    // std::system_error when it cannot be mapped (the descriptor closed).
+    static Body fromFile(int fd, size_t length);
+    ~Body();
+    Body(Body&& other) noexcept;
+    Body& operator=(Body&& other) noexcept;
+    Body(const Body&) = delete;
+    Body& operator=(const Body&) = delete;
+
+    std::string_view view() const {
+        return fd_ < 0 ? std::string_view(memory_)
+                       : std::string_view(static_cast<const char*>(map_), length_);
+    }
+    size_t size() const { return fd_ < 0 ? memory_.size() : length_; }
+    bool empty() const { return size() == 0; }
+    bool inFile() const { return fd_ >= 0; }
+    // Where `needle` first stands at or after `from`, npos when nowhere. A body in a file is searched in
+    // pieces read from the file, so a search through it costs the process no memory.
+    size_t find(std::string_view needle, size_t from = 0) const;
+    // The bytes of a body in memory, as the layer receives them.
+    std::string& memory() { return memory_; }
+
+  private:
+    void drop();
+    std::string memory_;
+    int fd_ = -1;
+    void* map_ = nullptr;
+    size_t length_ = 0;
+};
+
 struct Request {
     std::string method;  // "GET", "POST", … (a HEAD comes as its GET: the layer sends the reply's head alone)
     std::string target;  // the path and the query as sent (of an absolute-form target, from its path on)
     std::string path;    // the target's path, percent-decoded
     std::string query;   // what follows the "?" of the target, as sent ("" none)
     Headers headers;
-    std::string body;  // whole: the layer reads it before a handler sees the request
+    Body body;  // whole: the layer receives it before a handler sees the request
     // What the head declared of the body, which the layer has checked and read by: its length (the
     // body's) and, for a multipart/form-data body, its boundary ("" for any other kind).
     int64_t length = 0;

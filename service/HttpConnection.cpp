@@ -1,13 +1,14 @@
 #include "service/HttpConnection.h"
 
-#include <poll.h>
-#include <sys/epoll.h>
-#include <sys/ioctl.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <boost/asio/post.hpp>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include "service/HttpFraming.h"
 
@@ -22,8 +23,8 @@ namespace {
 constexpr size_t kChunk = 16 * 1024;
 constexpr size_t kBodyChunk = 64 * 1024;
 // What every connection may hold without asking the shared memory: a head up to this length, and
-// then a body up to kSmallBody. A longer head takes kHeadLimit from the memory, a longer body its
-// length.
+// then a body up to kSmallBody. A longer head takes kHeadLimit from the memory; a longer body goes to
+// a temporary file as it comes.
 constexpr size_t kFreeHead = 8 * 1024;
 constexpr int64_t kSmallBody = 8 * 1024;
 // Of what follows a refused head, at most this much is read and dropped.
@@ -43,6 +44,25 @@ std::array<char, kChunk>& scratch() {
     return buffer;
 }
 
+// The buffer of each I/O thread that a longer body's bytes pass through on their way to its file.
+std::array<char, kBodyChunk>& bodyScratch() {
+    thread_local std::array<char, kBodyChunk> buffer;
+    return buffer;
+}
+
+// A new temporary file in `folder` that no name leads to, so that nothing of it outlives its body, even
+// a crash: an unnamed file where the file system makes one, else a named one removed at once. -1 with
+// errno when none could be made.
+int temporaryFile(const std::string& folder) {
+    const std::string dir = folder.empty() ? std::filesystem::temp_directory_path().string() : folder;
+    const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+    std::string name = dir + "/.body-XXXXXX";
+    const int named = ::mkostemp(name.data(), O_CLOEXEC);
+    if (named >= 0) ::unlink(name.c_str());
+    return named;
+}
+
 HttpConnection::tcp::socket::protocol_type protocolOf(const HttpConnection::tcp::socket& socket) {
     ErrorCode ignored;
     return socket.local_endpoint(ignored).protocol();
@@ -50,58 +70,10 @@ HttpConnection::tcp::socket::protocol_type protocolOf(const HttpConnection::tcp:
 
 }  // namespace
 
-// ---- WaitingSockets
-
-WaitingSockets::WaitingSockets(asio::io_context& io) : epoll_(::epoll_create1(EPOLL_CLOEXEC)), events_(io) {
-    if (epoll_ < 0) throw std::system_error(errno, std::generic_category(), "epoll_create1");
-    events_.assign(epoll_);
-    await();
-}
-
-WaitingSockets::~WaitingSockets() {
-    ErrorCode ignored;
-    events_.close(ignored);  // closes epoll_
-}
-
-void WaitingSockets::watch(int fd, const std::weak_ptr<HttpConnection>& connection, bool bytes) {
-    epoll_event event{};
-    // Edge-triggered: each new thing that happens wakes once. EPOLLRDHUP: the peer ended its side.
-    event.events = EPOLLRDHUP | EPOLLET | (bytes ? EPOLLIN : 0);
-    event.data.fd = fd;
-    // A socket closed while watched left by itself; its number may be another's now.
-    if (::epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &event) == 0 ||
-        ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) == 0)
-        watched_[fd] = connection;
-}
-
-void WaitingSockets::forget(int fd) {
-    if (watched_.erase(fd) != 0) ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
-}
-
-void WaitingSockets::await() {
-    events_.async_wait(asio::posix::stream_descriptor::wait_read, [this](const ErrorCode& error) {
-        if (error) return;
-        std::array<epoll_event, 64> events;
-        for (;;) {
-            const int count = ::epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), 0);
-            for (int i = 0; i < count; ++i) {
-                const auto found = watched_.find(events[static_cast<size_t>(i)].data.fd);
-                if (found == watched_.end()) continue;
-                if (auto connection = found->second.lock())
-                    connection->waitEvent(events[static_cast<size_t>(i)].events);
-            }
-            if (count < static_cast<int>(events.size())) break;
-        }
-        await();
-    });
-}
-
 // ---- HttpConnection
 
-HttpConnection::HttpConnection(GateParts& gate, WaitingSockets& waiting, tcp::socket socket,
-                               std::string client, std::string remote)
+HttpConnection::HttpConnection(GateParts& gate, tcp::socket socket, std::string client, std::string remote)
     : gate_(gate),
-      waiting_(waiting),
       socket_(std::move(socket)),
       fd_(socket_.native_handle()),
       protocol_(protocolOf(socket_)),
@@ -113,10 +85,9 @@ HttpConnection::HttpConnection(GateParts& gate, WaitingSockets& waiting, tcp::so
 }
 
 HttpConnection::~HttpConnection() {
-    // (Its socket leaves the waiting sockets as it closes.)
     if (!socket_.is_open() && phase_ != Phase::Closed) ::close(fd_);
-    if (ticket_ != 0) gate_.budget->cancel(ticket_);
-    if (reserved_ != 0) gate_.budget->release(client_, reserved_);
+    dropHeld();
+    sending(false);
     if (admitted_) gate_.budget->leave(client_);
     std::lock_guard lock(gate_.mutex);
     gate_.live.erase(this);
@@ -164,28 +135,18 @@ void HttpConnection::onTime() {
         case Phase::Head:
             if (now >= deadline_) return refuse(408, "the head not sent in time", false);
             return arm(deadline_);
-        case Phase::Memory:
-            if (!coming_ && now >= bodyDue_)
+        case Phase::Body: {
+            const int64_t have = bodyReceived();
+            if (have == 0 && now >= bodyDue_)
                 return refuse(408,
                               "a body of " + std::to_string(length_) +
                                   " bytes declared, none of it sent in " +
                                   std::to_string(gate_.limits.idle.count()) + " ms",
                               false);
             if (now >= deadline_)
-                return refuse(503, "no memory free for a body of " + std::to_string(length_) + " bytes",
-                              true);
-            return arm(coming_ ? deadline_ : std::min(deadline_, bodyDue_));
-        case Phase::Body: {
-            const auto have = static_cast<int64_t>(request_.body.size());
-            if (now >= deadline_ || (have == 0 && now >= bodyDue_))
                 return refuse(408, "a body of " + std::to_string(length_) + " bytes not sent in time", false);
             if (now >= nextTick_) {
-                // A body that holds memory others wait for moves at the expected rate, any other at least
-                // at the least rate.
-                const int64_t rate = reserved_ > 0 && gate_.budget->pressed()
-                                         ? gate_.limits.bytesPerSecond
-                                         : gate_.limits.minBytesPerSecond;
-                if (const auto moved = movedInWindow(have, length_, rate, now))
+                if (const auto moved = movedInWindow(have, length_, gate_.limits.minBytesPerSecond, now))
                     return refuse(408,
                                   "a body of " + std::to_string(length_) + " bytes stopped coming (" +
                                       std::to_string(*moved) + " bytes in " + std::to_string(windowMillis()) +
@@ -336,13 +297,9 @@ void HttpConnection::onHeadBytes() {
     deadline_ = started_ + gate_.limits.request +
                 std::chrono::milliseconds(length_ * 1000 / std::max<int64_t>(1, gate_.limits.bytesPerSecond));
     bodyDue_ = now + gate_.limits.idle;
-    if (length_ <= kSmallBody || static_cast<int64_t>(request_.body.size()) == length_) return startBody();
-    // A longer body waits, unread, until its length is free in the shared memory.
-    if (gate_.budget->take(client_, length_)) {
-        reserved_ += length_;
-        return startBody();
-    }
-    waitForMemory();
+    // A longer body goes to a temporary file as it comes (what came with the head first).
+    if (length_ > kSmallBody && static_cast<int64_t>(request_.body.size()) < length_ && !openFile()) return;
+    startBody();
 }
 
 // Takes the whole head at the start of in_, which framingOf let pass, into request_, and the body's
@@ -360,90 +317,109 @@ std::optional<std::string> HttpConnection::takeHead(size_t headEnd, const http::
     expectContinue_ = framing.expectContinue;
     // The body's bytes that came with the head are the body's from now on.
     const size_t here = std::min<size_t>(in_.size() - headEnd, static_cast<size_t>(length_));
-    request_.body.assign(in_, headEnd, here);
+    request_.body.memory().assign(in_, headEnd, here);
     in_.erase(0, headEnd + here);
     return std::nullopt;
 }
 
-void HttpConnection::waitForMemory() {
-    int queued = 0;
-    coming_ = !request_.body.empty() || (::ioctl(fd_, FIONREAD, &queued) == 0 && queued > 0);
-    ClientBudget& budget = *gate_.budget;
-    ticket_ = budget.wait(client_, length_, coming_,
-                          [weak = weak_from_this(), &budget, client = client_, bytes = length_] {
-                              if (auto self = weak.lock()) {
-                                  asio::post(self->executor(), [self, bytes] { self->granted(bytes); });
-                              } else {
-                                  budget.release(client, bytes);
-                              }
-                          });
-    if (ticket_ == 0)
-        return refuse(503,
-                      std::to_string(gate_.limits.waitersPerAddress) +
-                          " bodies of this address wait for memory already",
-                      true);
-    phase_ = Phase::Memory;
-    // Its client going away, and the first bytes of a body that has not started coming, wake it.
-    waiting_.watch(fd_, weak_from_this(), !coming_);
-    watched_ = true;
-    arm(coming_ ? deadline_ : std::min(deadline_, bodyDue_));
-}
-
-// The memory it waited for, taken for it (on the I/O thread).
-void HttpConnection::granted(int64_t bytes) {
-    if (phase_ != Phase::Memory || ticket_ == 0) {
-        // Gone from the queue meanwhile: the memory goes back.
-        gate_.budget->release(client_, bytes);
-        return;
+// Opens the temporary file of a longer body, when the disk has room for it beside what its address
+// and everyone have there now, and writes what came with the head to it; false when it is refused.
+bool HttpConnection::openFile() {
+    switch (gate_.budget->room(client_, length_)) {
+        case ClientBudget::Room::AddressFull:
+            refuseBusy(Gate::Busy::AddressDisk,
+                       "the bodies of this address on disk leave no room for a body of " +
+                           std::to_string(length_) + " bytes");
+            return false;
+        case ClientBudget::Room::AllFull:
+            refuseBusy(Gate::Busy::AllDisk, "the bodies on disk leave no room for a body of " +
+                                                std::to_string(length_) + " bytes");
+            return false;
+        case ClientBudget::Room::Fits:
+            break;
     }
-    ticket_ = 0;
-    reserved_ += bytes;
-    waiting_.forget(fd_);
-    watched_ = false;
-    startBody();
-}
-
-void HttpConnection::waitEvent(uint32_t events) {
-    if (phase_ != Phase::Memory) return;
-    if ((events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0 && abandoned()) return close(false);
-    if (!coming_) {
-        // The body has started coming: it goes before those that have not, and has its whole time.
-        coming_ = true;
-        gate_.budget->coming(ticket_);
-        waiting_.watch(fd_, weak_from_this(), false);
-        arm(deadline_);
+    file_ = temporaryFile(gate_.limits.spoolFolder);
+    if (file_ < 0) {
+        const int error = errno;
+        refuseBusy(error == ENOSPC || error == EDQUOT ? Gate::Busy::DiskFull : Gate::Busy::AllDisk,
+                   std::string("no temporary file for a body: ") + std::strerror(error));
+        return false;
     }
+    std::string& came = request_.body.memory();
+    if (!toFile(came.data(), came.size())) return false;
+    std::string().swap(came);
+    return true;
 }
 
-// Whether the client has gone before sending the body still to come: it closed the connection (or
-// half-closed it with fewer bytes on their way).
-bool HttpConnection::abandoned() {
-    pollfd p{fd_, POLLRDHUP, 0};
-    if (::poll(&p, 1, 0) <= 0) return false;
-    if ((p.revents & (POLLHUP | POLLERR)) != 0) return true;
-    int queued = 0;
-    return ::ioctl(fd_, FIONREAD, &queued) != 0 ||
-           static_cast<int64_t>(queued) < length_ - static_cast<int64_t>(request_.body.size());
+// Writes a longer body's bytes to its file, counted on the disk; false when they are refused (no room
+// for them beside the others', or the disk full).
+bool HttpConnection::toFile(const char* bytes, size_t count) {
+    if (count == 0) return true;
+    switch (gate_.budget->spool(client_, static_cast<int64_t>(count), spooled_)) {
+        case ClientBudget::Room::AddressFull:
+            refuseBusy(Gate::Busy::AddressDisk,
+                       "the bodies of this address on disk leave no room for the rest "
+                       "of a body of " +
+                           std::to_string(length_) + " bytes");
+            return false;
+        case ClientBudget::Room::AllFull:
+            refuseBusy(Gate::Busy::AllDisk, "the bodies on disk leave no room for the rest of a body of " +
+                                                std::to_string(length_) + " bytes");
+            return false;
+        case ClientBudget::Room::Fits:
+            break;
+    }
+    spooled_ += static_cast<int64_t>(count);
+    while (count > 0) {
+        const ssize_t wrote = ::write(file_, bytes, count);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            const int error = wrote < 0 ? errno : ENOSPC;
+            refuseBusy(error == ENOSPC || error == EDQUOT ? Gate::Busy::DiskFull : Gate::Busy::AllDisk,
+                       std::string("a body's temporary file not written: ") + std::strerror(error));
+            return false;
+        }
+        bytes += wrote;
+        count -= static_cast<size_t>(wrote);
+    }
+    return true;
+}
+
+// The bytes of the body received so far.
+int64_t HttpConnection::bodyReceived() const {
+    return file_ >= 0 ? spooled_ : static_cast<int64_t>(request_.body.size());
 }
 
 void HttpConnection::startBody() {
     phase_ = Phase::Body;
-    const auto missing = length_ - static_cast<int64_t>(request_.body.size());
-    if (missing <= 0) return dispatch();
+    if (bodyReceived() >= length_) return bodyDone(true);
     if (expectContinue_) {
         writer_.interim(http::kContinue);
         if (writer_.push(fd_) == ReplyWriter::Progress::Failed) return close(false);
     }
-    startTicks(static_cast<int64_t>(request_.body.size()));
-    arm(std::min({deadline_, nextTick_, request_.body.empty() ? bodyDue_ : deadline_}));
+    receiving_ = true;
+    gate_.budget->bodyStarts(client_, file_ >= 0, file_ >= 0 ? 0 : length_);
+    startTicks(bodyReceived());
+    arm(std::min({deadline_, nextTick_, bodyReceived() == 0 ? bodyDue_ : deadline_}));
     onBodyBytes();
 }
 
 void HttpConnection::onBodyBytes() {
-    std::string& body = request_.body;
+    if (file_ >= 0) {
+        auto& buffer = bodyScratch();
+        for (;;) {
+            const auto missing = static_cast<size_t>(length_ - spooled_);
+            if (missing == 0) return bodyDone(true);
+            const ssize_t got = receive(buffer.data(), std::min(missing, buffer.size()));
+            if (got < 0) return close(false);
+            if (got == 0) return awaitBytes();
+            if (!toFile(buffer.data(), static_cast<size_t>(got))) return;
+        }
+    }
+    std::string& body = request_.body.memory();
     for (;;) {
         const auto missing = static_cast<size_t>(length_) - body.size();
-        if (missing == 0) return dispatch();
+        if (missing == 0) return bodyDone(true);
         // The buffer grows with what comes, never beyond the declared length.
         const size_t room = std::min(missing, kBodyChunk);
         const size_t had = body.size();
@@ -455,6 +431,27 @@ void HttpConnection::onBodyBytes() {
         if (got < 0) return close(false);
         if (got == 0) return awaitBytes();
     }
+}
+
+// The body is no longer being received: whole (a body in a file then read through a mapping of it, and
+// the request answered), or dropped.
+void HttpConnection::bodyDone(bool whole) {
+    if (receiving_) {
+        receiving_ = false;
+        gate_.budget->bodyEnds(client_, file_ >= 0, file_ >= 0 ? 0 : length_);
+    }
+    if (!whole) {
+        if (file_ >= 0) ::close(std::exchange(file_, -1));
+        return;
+    }
+    if (file_ >= 0) {
+        try {
+            request_.body = http::Body::fromFile(std::exchange(file_, -1), static_cast<size_t>(length_));
+        } catch (const std::system_error& error) {
+            return refuseBusy(Gate::Busy::AllDisk, std::string("a body's file not mapped: ") + error.what());
+        }
+    }
+    dispatch();
 }
 
 // ---- answering
@@ -493,8 +490,9 @@ void HttpConnection::answer() {
         response.close = true;
         response.setContent("internal error", "text/plain");
     }
-    // The request and its memory go before the reply is sent.
+    // The request, its memory and its body's file go before the reply is sent.
     request_ = http::Request();
+    if (spooled_ != 0) gate_.budget->unspool(client_, std::exchange(spooled_, 0));
     if (reserved_ != 0) gate_.budget->release(client_, std::exchange(reserved_, 0));
     headReserved_ = false;
     ++served_;
@@ -509,8 +507,8 @@ void HttpConnection::answer() {
 }
 
 // On the request slot: whether the next request is whole, having come with the last or while the slot
-// lingered. One that does not come whole so, or needs what the I/O thread gives (memory, a refusal, the
-// interim reply), is left to the I/O thread, its bytes kept.
+// lingered. One that does not come whole so, or needs what the I/O thread gives (a file for its body, a
+// refusal, the interim reply), is left to the I/O thread, its bytes kept.
 bool HttpConnection::nextOnSlot() {
     // Others waiting for a slot go first.
     if (gate_.slots->wanted()) return false;
@@ -574,6 +572,7 @@ void HttpConnection::resume() {
             return written();
         case ReplyWriter::Progress::Blocked:
         case ReplyWriter::Progress::Turn:
+            sending(true);
             startTicks(writer_.written());
             arm(nextTick_);
             return write();
@@ -587,7 +586,21 @@ void HttpConnection::send(http::Response& response, bool keepAlive, After after)
     phase_ = Phase::Write;
     startTicks(0);
     write();
-    if (phase_ == Phase::Write) arm(nextTick_);
+    if (phase_ == Phase::Write) {
+        sending(true);
+        arm(nextTick_);
+    }
+}
+
+// Whether the I/O thread is sending a reply, as the gate reports it.
+void HttpConnection::sending(bool now) {
+    if (sending_ == now) return;
+    sending_ = now;
+    if (now) {
+        gate_.budget->sendStarts(client_);
+    } else {
+        gate_.budget->sendEnds(client_);
+    }
 }
 
 // The rest of the reply, as the socket takes it.
@@ -615,6 +628,7 @@ void HttpConnection::write() {
 
 // The whole reply has gone.
 void HttpConnection::written() {
+    sending(false);
     switch (after_) {
         case After::NextRequest:
             keptAlive_ = true;
@@ -630,13 +644,24 @@ void HttpConnection::written() {
 
 void HttpConnection::refuse(int status, const std::string& why, bool drain) {
     gate_.note("refused " + std::to_string(status) + " to " + remote_ + ": " + why);
-    dropMemory();
+    dropHeld();
     http::Response response;
     response.status = status;
     if (status == 413) response.setContent(gate_.tooLargeBody, gate_.tooLargeType);
     // The client may be sending a body: after the refusal it is taken in for a moment, so that the
     // refusal reaches it instead of a reset.
     send(response, false, drain ? After::Drain : After::Close);
+}
+
+// A body that cannot be taken now: 503, with the reply set for why.
+void HttpConnection::refuseBusy(Gate::Busy busy, const std::string& why) {
+    gate_.note("refused 503 to " + remote_ + ": " + why);
+    dropHeld();
+    http::Response response;
+    response.status = 503;
+    const auto& [type, body] = gate_.busy.at(static_cast<size_t>(busy));
+    response.setContent(body, type);
+    send(response, false, After::Drain);
 }
 
 // The reply sent, the connection ends: what the client still sends is read and dropped a moment, so
@@ -652,13 +677,11 @@ void HttpConnection::startDrain() {
     awaitBytes();
 }
 
-void HttpConnection::dropMemory() {
-    if (watched_) {
-        waiting_.forget(fd_);
-        watched_ = false;
-    }
-    // Granted meanwhile when it cannot be cancelled: granted() gives it back.
-    if (ticket_ != 0) gate_.budget->cancel(std::exchange(ticket_, 0));
+// What the request holds goes: the body being received, its file and its bytes on disk, its memory.
+void HttpConnection::dropHeld() {
+    bodyDone(false);
+    request_.body = http::Body();
+    if (spooled_ != 0) gate_.budget->unspool(client_, std::exchange(spooled_, 0));
     if (reserved_ != 0) gate_.budget->release(client_, std::exchange(reserved_, 0));
     headReserved_ = false;
 }
@@ -666,7 +689,8 @@ void HttpConnection::dropMemory() {
 // `abortive`: a client that does not take its reply loses what is still queued for it at once.
 void HttpConnection::close(bool abortive) {
     if (phase_ == Phase::Closed) return;
-    dropMemory();
+    dropHeld();
+    sending(false);
     phase_ = Phase::Closed;
     ++timerGeneration_;
     timer_.cancel();

@@ -1,9 +1,7 @@
 #pragma once
 #include <array>
 #include <atomic>
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
 #include <condition_variable>
@@ -13,8 +11,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "service/ClientBudget.h"
 #include "service/Gate.h"
@@ -29,11 +27,16 @@ class HttpConnection;
 
 // What the connections of one gate share.
 struct GateParts {
-    GateParts(GateLimits given, Gate::Handler serve) : limits(given), handler(std::move(serve)) {}
+    GateParts(GateLimits given, Gate::Handler serve) : limits(std::move(given)), handler(std::move(serve)) {}
 
     const GateLimits limits;
     const Gate::Handler handler;
     std::string tooLargeType = "text/plain", tooLargeBody = "request body too large";
+    // The replies to a body that cannot be taken now, by Gate::Busy.
+    std::array<std::pair<std::string, std::string>, 3> busy = {
+        std::pair<std::string, std::string>{"text/plain", "too many bodies of this address"},
+        {"text/plain", "too many bodies"},
+        {"text/plain", "no room on disk"}};
     std::function<void(const std::string&)> log;
     std::atomic<bool> stopping{false};
     std::optional<ClientBudget> budget;  // from listen() on
@@ -49,26 +52,6 @@ struct GateParts {
     std::unordered_set<HttpConnection*> live;
 };
 
-// The sockets of one I/O thread's connections whose bodies wait for memory, watched for their client
-// going away and, until they come, for their first bytes: each wakes its connection once for what
-// happened, and costs nothing while nothing does.
-class WaitingSockets {
-  public:
-    explicit WaitingSockets(boost::asio::io_context& io);
-    ~WaitingSockets();
-    WaitingSockets(const WaitingSockets&) = delete;
-    WaitingSockets& operator=(const WaitingSockets&) = delete;
-    // Watches the socket for its peer's end, and for bytes too when `bytes`; on the I/O thread.
-    void watch(int fd, const std::weak_ptr<HttpConnection>& connection, bool bytes);
-    void forget(int fd);
-
-  private:
-    void await();
-    int epoll_ = -1;
-    boost::asio::posix::stream_descriptor events_;
-    std::unordered_map<int, std::weak_ptr<HttpConnection>> watched_;
-};
-
 // One client connection, on the I/O thread it belongs to: the request being received, then its
 // handler on a request slot, then the reply being sent.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
@@ -76,8 +59,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     using tcp = boost::asio::ip::tcp;
     using Clock = std::chrono::steady_clock;
 
-    HttpConnection(GateParts& gate, WaitingSockets& waiting, tcp::socket socket, std::string client,
-                   std::string remote);
+    HttpConnection(GateParts& gate, tcp::socket socket, std::string client, std::string remote);
     ~HttpConnection();
     HttpConnection(const HttpConnection&) = delete;
     HttpConnection& operator=(const HttpConnection&) = delete;
@@ -89,11 +71,9 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     // Closed at once (the service stops).
     void end();
     tcp::socket::executor_type executor() { return socket_.get_executor(); }
-    // What the waiting sockets saw of it (epoll events).
-    void waitEvent(uint32_t events);
 
   private:
-    enum class Phase { Idle, Head, Memory, Body, Work, Write, Drain, Closed };
+    enum class Phase { Idle, Head, Body, Work, Write, Drain, Closed };
     // What follows the reply being sent: the next request, reading and dropping what the client still
     // sends for a moment (so that the reply reaches it, not a reset), or the end.
     enum class After { NextRequest, Drain, Close };
@@ -112,11 +92,12 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     void onReadable();
     void awaitRequest();
     void onHeadBytes();
-    void waitForMemory();
-    void granted(int64_t bytes);
-    bool abandoned();
+    bool openFile();
+    bool toFile(const char* bytes, size_t count);
     void startBody();
     void onBodyBytes();
+    int64_t bodyReceived() const;
+    void bodyDone(bool whole);
 
     std::optional<std::string> takeHead(size_t headEnd, const http::Framing& framing);
 
@@ -127,17 +108,18 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     bool nextOnSlot();
     void resume();
     void send(http::Response& response, bool keepAlive, After after);
+    void sending(bool now);
     void write();
     void written();
 
     // ---- refusing and closing
     void refuse(int status, const std::string& why, bool drain);
+    void refuseBusy(Gate::Busy busy, const std::string& why);
     void startDrain();
-    void dropMemory();
+    void dropHeld();
     void close(bool abortive);
 
     GateParts& gate_;
-    WaitingSockets& waiting_;
     // The socket, given up by the I/O thread's context (not closed) while a request slot has it.
     tcp::socket socket_;
     const int fd_;
@@ -169,10 +151,13 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     int64_t length_ = 0;
     int64_t reserved_ = 0;  // memory held, of the shared memory
     bool headReserved_ = false;
-    uint64_t ticket_ = 0;  // waiting for memory
-    bool coming_ = false;  // the body's bytes have started coming while it waits
-    bool watched_ = false;
+    // A longer body: the temporary file it goes to while it comes, and its bytes there, counted on the
+    // disk until its request has been answered.
+    int file_ = -1;
+    int64_t spooled_ = 0;
+    bool receiving_ = false;  // counted as a body being received
     size_t drained_ = 0;
+    bool sending_ = false;  // counted as a reply left to the I/O thread
 
     // The reply being sent; written on a request slot first, then on the I/O thread.
     ReplyWriter writer_;

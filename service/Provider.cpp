@@ -224,7 +224,7 @@ void Provider::answer(const http::Request& request, http::Response& response) {
         return;
     }
     // The whole body has been read (within the service's limit for forms).
-    const std::string& body = request.body;
+    const std::string_view body = request.body.view();
     if (static_cast<int64_t>(body.size()) > kLongestBody) {
         response.close = true;
         refuse(response, 413, "请求内容过长");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 namespace service {
 
@@ -129,7 +130,33 @@ std::optional<std::string> multipartBoundary(std::string_view contentType) {
     return boundary;
 }
 
-std::optional<Multipart> parseMultipart(std::string_view body, std::string_view boundary, bool partial) {
+namespace {
+
+// A body as the parser reads it: its bytes, and where a text stands in them.
+struct TextBody {
+    std::string_view bytes;
+    size_t size() const { return bytes.size(); }
+    std::string_view substr(size_t at, size_t count = std::string_view::npos) const {
+        return bytes.substr(at, count);
+    }
+    size_t find(std::string_view needle, size_t from = 0) const { return bytes.find(needle, from); }
+};
+
+struct RequestBodyText {
+    const http::Body& body;
+    size_t size() const { return body.size(); }
+    std::string_view substr(size_t at, size_t count = std::string_view::npos) const {
+        return body.view().substr(at, count);
+    }
+    size_t find(std::string_view needle, size_t from = 0) const { return body.find(needle, from); }
+};
+
+// The longest head of a part: a part whose head runs on is no part.
+constexpr size_t kPartHeadLimit = 64 * 1024;
+
+template <typename Text>
+std::optional<Multipart> parseParts(const Text& body, std::string_view boundary, bool partial,
+                                    size_t fieldBytes) {
     if (boundary.empty()) return std::nullopt;
     const std::string dash = "--" + std::string(boundary);
     const std::string delimiter = "\r\n" + dash;
@@ -143,6 +170,7 @@ std::optional<Multipart> parseMultipart(std::string_view body, std::string_view 
         pos += delimiter.size();
     }
     Multipart result;
+    size_t fieldsHeld = 0;
     while (true) {
         // After a boundary: "--" ends the body, CRLF starts a part.
         if (body.substr(pos, 2) == "--") return result;
@@ -151,16 +179,17 @@ std::optional<Multipart> parseMultipart(std::string_view body, std::string_view 
             return std::nullopt;
         }
         pos += 2;
-        const size_t headersEnd = body.find("\r\n\r\n", pos);
         // A part without headers starts with its blank line right away.
         std::string_view headers;
         size_t contentStart;
         if (body.substr(pos, 2) == "\r\n") {
             contentStart = pos + 2;
-        } else if (headersEnd == std::string_view::npos) {
-            if (partial) return result;
-            return std::nullopt;
         } else {
+            const size_t headersEnd = body.find("\r\n\r\n", pos);
+            if (headersEnd == std::string_view::npos || headersEnd - pos > kPartHeadLimit) {
+                if (partial) return result;
+                return std::nullopt;
+            }
             headers = body.substr(pos, headersEnd - pos);
             contentStart = headersEnd + 4;
         }
@@ -201,13 +230,27 @@ std::optional<Multipart> parseMultipart(std::string_view body, std::string_view 
         const std::string_view content = body.substr(contentStart, contentEnd - contentStart);
         if (name) {
             if (filename) {
-                result.files.push_back(FilePart{*name, *filename, contentType, std::string(content)});
-            } else {
+                result.files.push_back(FilePart{*name, *filename, contentType, content});
+            } else if ((fieldsHeld += content.size()) > fieldBytes) {
+                result.fields = Fields();
+                result.overlong = true;
+            } else if (!result.overlong) {
                 result.fields.add(*name, std::string(content));
             }
         }
         pos = contentEnd + delimiter.size();
     }
+}
+
+}  // namespace
+
+std::optional<Multipart> parseMultipart(std::string_view body, std::string_view boundary, bool partial) {
+    return parseParts(TextBody{body}, boundary, partial, std::numeric_limits<size_t>::max());
+}
+
+std::optional<Multipart> parseMultipart(const http::Body& body, std::string_view boundary,
+                                        size_t fieldBytes) {
+    return parseParts(RequestBodyText{body}, boundary, false, fieldBytes);
 }
 
 size_t utf8Sequence(std::string_view text, size_t at) {

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "service/Http.h"
+
 // Reading request bodies as the client writes them: "&&"-joined form bodies, GET queries and
 // multipart bodies. Nothing here throws or trusts a length it did not check.
 namespace service {
@@ -21,14 +23,17 @@ class Fields {
     std::vector<std::pair<std::string, std::string>> items_;
 };
 
-// A file part of a multipart body.
+// A file part of a multipart body: its content is read where it stands in the body, which outlives it.
 struct FilePart {
-    std::string name, filename, contentType, content;
+    std::string name, filename, contentType;
+    std::string_view content;
 };
 
 struct Multipart {
     Fields fields;  // parts without a file name, values taken as they are
     std::vector<FilePart> files;
+    // Its fields hold more than they may together (parseMultipart of a request's body): none are kept.
+    bool overlong = false;
 };
 
 // "%" followed by two hexadecimal digits becomes that byte; anything else stays as it is ("+" too).
@@ -46,6 +51,10 @@ std::optional<std::string> multipartBoundary(std::string_view contentType);
 // of an oversized upload).
 std::optional<Multipart> parseMultipart(std::string_view body, std::string_view boundary,
                                         bool partial = false);
+// The parts of a request's body, as the above (whole). Its delimiters are looked for in the body's file
+// where it has one, so that only what is read of its parts costs memory; fields (which are copied)
+// holding more than `fieldBytes` together leave none kept, and `overlong` set.
+std::optional<Multipart> parseMultipart(const http::Body& body, std::string_view boundary, size_t fieldBytes);
 
 bool isUtf8(std::string_view text);
 // The length of the UTF-8 sequence that begins at `at` (1 for ASCII), 0 when none does there.

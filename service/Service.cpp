@@ -35,6 +35,12 @@ constexpr const char* kScriptPath = "/sphone/index.php";
 constexpr const char* kPostOnly = "此操作只能以POST方式提交";
 // The log's file of what a person needs later: codes sent, starts, errors.
 constexpr const char* kNoticesFile = "notices.log";
+// The refusals of a body: over its limit (its form's share of an upload among them), while its address
+// sends more at once than it may have on disk, while all of them do, and while the disk is full.
+constexpr const char* kTooLarge = "请求内容过大";
+constexpr const char* kAddressUploading = "同时上传的内容过多，请稍后再试";
+constexpr const char* kBusy = "服务器繁忙，请稍后再试";
+constexpr const char* kDiskFull = "服务器存储空间已满，请稍后再试";
 // "yyyy-MM-dd HH:mm:ss", which starts every log line.
 constexpr size_t kStampLength = 19;
 // What a multipart body may hold beside its file: the fields and the parts' heads.
@@ -264,13 +270,22 @@ void Service::start() {
     limits.minBytesPerSecond = config_.minBytesPerSecond;
     limits.formBytes = config_.maxFormBytes;
     limits.uploadBytes = uploadLimit(config_);
-    limits.bodyMemory = config_.bodyMemory;
+    limits.headMemory = config_.headMemory;
+    limits.spoolFolder = config_.dataDir.string();
+    limits.bodyDisk = config_.bodyDisk;
+    limits.bodyDiskPerAddress = config_.bodyDiskPerAddress;
     gate_ = std::make_unique<Gate>(limits, [this](const http::Request& request, http::Response& response) {
         handle(request, response);
     });
     // A body over its limit is refused before it is read, in the script's own words.
     gate_->setTooLargeReply("application/json; charset=utf-8",
-                            base::dumpJson(replyJson(0, nullptr, "请求内容过大", std::nullopt)));
+                            base::dumpJson(replyJson(0, nullptr, kTooLarge, std::nullopt)));
+    // So is a body the disk has no room for now.
+    for (const auto& [why, text] :
+         {std::pair{Gate::Busy::AddressDisk, kAddressUploading}, std::pair{Gate::Busy::AllDisk, kBusy},
+          std::pair{Gate::Busy::DiskFull, kDiskFull}})
+        gate_->setBusyReply(why, "application/json; charset=utf-8",
+                            base::dumpJson(replyJson(0, nullptr, text, std::nullopt)));
     // Its refusals are counted by client network rather than written one by one.
     gate_->setLog([this](const std::string& line) { log_->gate(line); });
     if (config_.slotStart) gate_->setSlotStart(config_.slotStart);
@@ -397,8 +412,7 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
         status = 0;
         data = nullptr;
         dataText.clear();
-        errormsg = isDiskFull(error, config_.dataDir) ? "服务器存储空间已满，请稍后再试"
-                                                      : "服务器内部错误，请稍后再试";
+        errormsg = isDiskFull(error, config_.dataDir) ? kDiskFull : "服务器内部错误，请稍后再试";
         total.reset();
         result.setCookies.clear();
         log_->notice("error in " + mact + ": " + error.what());
@@ -450,13 +464,21 @@ void Service::answerScript(const http::Request& request, http::Response& respons
         Fields fields;
         std::vector<FilePart> files;
         if (!request.boundary.empty()) {
-            auto parts = parseMultipart(request.body, request.boundary, false);
+            // Its files are read where they are (a longer body in its file); its fields, which are
+            // copied, hold no more than the form's share of an upload.
+            auto parts = parseMultipart(request.body, request.boundary, kMultipartOverhead);
+            if (parts && parts->overlong) {
+                log_->line(std::string("op=- status=0 msg=") + kTooLarge + " (the fields of an upload over " +
+                           std::to_string(kMultipartOverhead) + " bytes)");
+                response.status = 413;
+                return sendJson(response, base::dumpJson(replyJson(0, nullptr, kTooLarge, std::nullopt)));
+            }
             if (parts) {
                 fields = std::move(parts->fields);
                 files = std::move(parts->files);
             }
         } else {
-            fields = parseFormBody(request.body);
+            fields = parseFormBody(request.body.view());
         }
         if (auto faulty = faultAnswer()) return sendFaultAnswer(*faulty, response);
         Answer answered = answer(std::move(fields), std::move(files), callerOf(request));

@@ -63,6 +63,8 @@ class Service {
     Credentials& credentials() { return *credentials_; }
     Log& log() { return *log_; }
     const Registry& registry() const { return registry_; }
+    // The HTTP layer, from start() on (tests read and wait on what it holds for each client address).
+    const Gate& gate() const { return *gate_; }
     // The stand-in of the outside-login providers and the checker of their access tokens.
     const Provider& provider() const { return *provider_; }
 

@@ -2347,6 +2347,148 @@ def walUnderLoad():
            f"{counts['searched']} searches, {counts['other']} refused or unanswered")
 
 
+# ---- uploads received into files: five addresses sending two 31 MB uploads each, slowly (item R6.2).
+# Sends from loopback addresses of its own (127.0.62.x).
+
+def uploadsIntoFiles(rate=130 * 1024, count=2):
+    """5 addresses x `count` uploads of 31 MB (the largest the service takes), each sent at `rate` bytes a
+    second as a video upload with no session, while another address's 50 KB form (a job search in fields
+    the service takes) is timed every 0.1 s from its start to its end, and the service's resident memory
+    is read twice a second (from /proc: the service must run on this machine)."""
+    moreFiles()
+    pid = servicePid()
+    length = 31 * 1024 * 1024
+    boundary = "0xKhTmLbOuNdArY"
+    head = b""
+    fields = [("phonekey", ARGS.phonekey), ("mact", "edit_resume_video"), ("act", "save"), ("pid", "1")]
+    for name, value in fields:
+        head += f"--{boundary}\r\nContent-Disposition: form-data; name=\"{name}\"\r\n\r\n{value}\r\n".encode()
+    head += (f"--{boundary}\r\nContent-Disposition: form-data; name=\"video_url\"; filename=\"take.mp4\"\r\n"
+             f"Content-Type: video/mp4\r\n\r\n").encode()
+    tail = f"\r\n--{boundary}--\r\n".encode()
+    filler = length - len(head) - len(tail)
+    request = (f"POST /sphone/index.php HTTP/1.1\r\nHost: x\r\n"
+               f"Content-Type: multipart/form-data; boundary={boundary}\r\n"
+               f"Content-Length: {length}\r\n\r\n").encode()
+
+    class Upload:
+        def __init__(self, source):
+            self.socket = fromAddress(source, timeout=5)
+            self.sent = 0  # of the body
+            self.reply = b""
+            self.failed = self.socket is None
+            if not self.failed:
+                try:
+                    self.socket.setblocking(True)
+                    self.socket.sendall(request)
+                    self.socket.setblocking(False)
+                except OSError:
+                    self.failed = True
+
+        def chunk(self, size):
+            """The next `size` bytes of the body (the multipart head, the movie's bytes, its end)."""
+            out = b""
+            at = self.sent
+            end = min(length, at + size)
+            if at < len(head):
+                out += head[at:min(end, len(head))]
+            lo, hi = max(at, len(head)), min(end, len(head) + filler)
+            if hi > lo:
+                out += b"\0" * (hi - lo)
+            lo = max(at, len(head) + filler)
+            if end > lo:
+                out += tail[lo - len(head) - filler:end - len(head) - filler]
+            return out
+
+        def step(self, size):
+            if self.failed or self.sent >= length:
+                return
+            try:
+                self.sent += self.socket.send(self.chunk(size))
+            except BlockingIOError:
+                pass
+            except OSError:
+                self.failed = True
+
+        def read(self):
+            if self.socket is None:
+                return
+            try:
+                while True:
+                    got = self.socket.recv(65536)
+                    if not got:
+                        break
+                    self.reply += got
+            except (BlockingIOError, OSError):
+                pass
+
+    uploads = [Upload(f"127.0.62.{a}") for a in range(1, 6) for _ in range(count)]
+    stopping = threading.Event()
+
+    def send():
+        period = 0.1
+        while not stopping.is_set() and any(u.sent < length and not u.failed for u in uploads):
+            started = time.monotonic()
+            for u in uploads:
+                u.step(int(rate * period))
+                u.read()
+            stopping.wait(max(0.0, period - (time.monotonic() - started)))
+
+    times = []
+
+    def forms():
+        fields = [("mact", "jobs"), ("key", "Java"), ("start", "0"), ("row", "10")]
+        fields += [(f"note{i}", "f" * 1500) for i in range(34)]
+        while not stopping.is_set():
+            reply, _, took = post(fields, timeout=10, source="127.0.62.99")
+            times.append(took if reply and reply.get("status") == 1 else 10.0)
+            time.sleep(0.1)
+
+    sender = threading.Thread(target=send)
+    bystander = threading.Thread(target=forms)
+    before = residentBytes(pid) if pid else 0
+    peak = before
+    started = time.monotonic()
+    sender.start()
+    bystander.start()
+    while sender.is_alive():
+        sender.join(0.5)
+        if pid:
+            peak = max(peak, residentBytes(pid))
+    # The last replies, once every body has gone.
+    ends = time.monotonic() + 10
+    while time.monotonic() < ends and not all(u.failed or b"\r\n\r\n" in u.reply for u in uploads):
+        for u in uploads:
+            u.read()
+        time.sleep(0.1)
+        if pid:
+            peak = max(peak, residentBytes(pid))
+    stopping.set()
+    bystander.join()
+    took = time.monotonic() - started
+    for u in uploads:
+        if u.socket is not None:
+            u.socket.close()
+    whole = sum(1 for u in uploads if u.sent >= length)
+    answered = {}
+    for u in uploads:
+        key = u.reply.split(b"\r\n")[0].decode("latin-1")[:12] if u.reply.startswith(b"HTTP/") else \
+            ("(no reply)" if not u.failed else "(ended)")
+        answered[key] = answered.get(key, 0) + 1
+    p50, p99 = percentile(times, 0.5), percentile(times, 0.99)
+    held = p99 < 1.0 and whole == len(uploads) and answered.get("HTTP/1.1 200", 0) == len(uploads)
+    detail = (f"{whole} of {len(uploads)} uploads sent whole in {took:.0f} s, answered: "
+              + ", ".join(f"{n} {k}" for k, n in sorted(answered.items()))
+              + f"; the forms p50 {p50 * 1000:.0f} ms, p99 {p99 * 1000:.0f} ms of {len(times)}")
+    if pid:
+        held = held and peak < 200 * 1024 * 1024
+        detail += f"; resident memory {before / 2**20:.0f} MB before, at most {peak / 2**20:.0f} MB meanwhile"
+    else:
+        detail += "; resident memory not read (the service runs elsewhere)"
+    report("R6.2", f"a 50 KB form while 5 addresses x {count} uploads of 31 MB come at {rate // 1024} KB/s "
+           "each", held, detail)
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -2376,7 +2518,7 @@ def main():
                  growthJobs, grownKeywordSearch, hotWordsFreeze, readerResets, silentUploads, privateFileNames,
                  longLoginNames, downloadShares, keyedSearchShare, rowBounds, codesPerNetwork,
                  lateSlots, secondService, framing, madeUpNameFlood,
-                 refusalFlood, nulPosts, walUnderLoad):
+                 refusalFlood, nulPosts, walUnderLoad, uploadsIntoFiles):
         if ARGS.only and step.__name__ not in ARGS.only.split(","):
             continue
         step()

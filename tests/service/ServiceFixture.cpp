@@ -47,6 +47,11 @@ std::string ServiceFixture::lastCode(const std::string& address) {
     return service.lastCode(address);
 }
 
+bool ServiceFixture::gateHolds(const std::function<bool(const service::GateReport&)>& holds,
+                               std::chrono::milliseconds within) {
+    return service->gate().awaitReport(holds, within);
+}
+
 namespace {
 
 Raw answerOf(const httplib::Result& result) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "base/Json.h"
 #include "base/Reachability.h"
 #include "core/InitData.h"
+#include "service/Gate.h"
 #include "service/Service.h"
 #include "support/MainLoop.h"
 #include "support/RequestFixture.h"
@@ -68,6 +71,10 @@ class ServiceFixture : public ::testing::Test {
                const std::string& filename, const std::string& bytes, const std::string& cookie = "");
     // A count from the store.
     int64_t count(const std::string& sql);
+    // Waits until what the service's HTTP layer holds (its connections, bodies, memory and disk by client
+    // address) satisfies `holds`, at most `within`: the layer tells each change. Whether it did.
+    bool gateHolds(const std::function<bool(const service::GateReport&)>& holds,
+                   std::chrono::milliseconds within = std::chrono::seconds(10));
 
     // ---- the service's outside-login providers
     // A POST of a form to /provider/<provider>/<action>.

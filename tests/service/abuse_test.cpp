@@ -767,16 +767,19 @@ TEST_F(AbuseTest, SlowAndEndlessBodiesHoldNoOneUp) {
     struct Attack {
         const char* name;
         std::string start;  // sent at once; a byte follows now and then
+        bool received;      // its bodies are received (the others are refused at their head)
     };
     const std::vector<Attack> attacks = {
         {"an upload of 31 MB declared, its first 100 KB sent",
          head + "Content-Type: multipart/form-data; boundary=0xKhTmLbOuNdArY\r\nContent-Length: " +
-             std::to_string(upload) + "\r\n\r\n--0xKhTmLbOuNdArY\r\n" + std::string(100 * 1024, 'v')},
-        {"a chunked body", head + "Transfer-Encoding: chunked\r\n\r\n400\r\n" + std::string(100, 'c')},
-        {"a length of -5", head + "Content-Length: -5\r\n\r\nmact="},
+             std::to_string(upload) + "\r\n\r\n--0xKhTmLbOuNdArY\r\n" + std::string(100 * 1024, 'v'),
+         true},
+        {"a chunked body", head + "Transfer-Encoding: chunked\r\n\r\n400\r\n" + std::string(100, 'c'), false},
+        {"a length of -5", head + "Content-Length: -5\r\n\r\nmact=", false},
     };
     for (const Attack& attack : attacks) {
         SCOPED_TRACE(attack.name);
+        const uint64_t admitted = service->gate().report().admitted;
         // More of them than the service answers requests at once.
         std::vector<std::unique_ptr<SlowSender>> senders;
         for (int i = 0; i < 40; ++i) {
@@ -791,9 +794,11 @@ TEST_F(AbuseTest, SlowAndEndlessBodiesHoldNoOneUp) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
             }
         });
-        // A real pause, to let the senders take their places before the bystander comes (the
-        // service tells no count of them); a shorter one only weakens the test, never fails it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The senders have taken their places before the bystander comes: the service has taken
+        // every connection, and is receiving the bodies it receives.
+        ASSERT_TRUE(gateHolds([&](const service::GateReport& held) {
+            return held.admitted >= admitted + 40 && (!attack.received || held.at(kAttacker).bodies == 40);
+        }));
         // Answered within a second; three allow for a busy machine.
         EXPECT_TRUE(bystanderAnswered(service->port(), 3));
         trickling = false;
@@ -840,20 +845,45 @@ TEST_F(AbuseTest, ImpossibleLengthsAreRefusedBeforeTheirBody) {
     }
 }
 
+TEST_F(AbuseTest, TheFormOfAnUploadHoldsNoMoreThanItsShare) {
+    // An upload within its length whose form (its parts without a file) holds more than the 1 MB beside
+    // the file: refused as a body over its limit is, whatever the operation.
+    const std::string boundary = "0xKhTmLbOuNdArY";
+    std::string body;
+    for (const auto& [name, value] : Fields{{"phonekey", "520831"},
+                                            {"mact", "avatar_photo"},
+                                            {"act", "avatar"},
+                                            {"note", std::string(2 * 1024 * 1024, 'n')}}) {
+        body.append("--").append(boundary).append("\r\nContent-Disposition: form-data; name=\"");
+        body.append(name).append("\"\r\n\r\n").append(value).append("\r\n");
+    }
+    body += "--" + boundary + "--\r\n";
+    httplib::Client client("127.0.0.1", service->port());
+    const auto sent = client.Post("/sphone/index.php", body, "multipart/form-data; boundary=" + boundary);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->status, 413);
+    const auto json = base::parseJson(sent->body);
+    ASSERT_TRUE(json) << sent->body;
+    EXPECT_EQ((*json)["status"], 0);
+    EXPECT_EQ((*json)["errormsg"], "请求内容过大");
+}
+
 TEST_F(AbuseTest, OneAddressHoldsItsShareOfConnectionsAndIdleOnesAreClosed) {
     config.connections = 48;
     config.connectionsPerAddress = 16;
     config.idleSeconds = 3;
     restartService();
     // More connections than the service serves at once, all from one address, none sending a byte.
+    const auto seen = [](const service::GateReport& held) { return held.admitted + held.turnedAway; };
+    const uint64_t before = seen(service->gate().report());
     std::vector<std::unique_ptr<SlowSender>> idle;
     for (int i = 0; i < 100; ++i) {
         idle.push_back(std::make_unique<SlowSender>(service->port(), ""));
         ASSERT_TRUE(idle.back()->connected());
     }
-    // A real pause, to let the service take the connections before the bystander comes (it tells no
-    // count of them); a shorter one only weakens the test, never fails it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The service has taken or turned away every one of them before the bystander comes.
+    ASSERT_TRUE(gateHolds([&](const service::GateReport& held) { return seen(held) >= before + 100; }));
+    EXPECT_EQ(service->gate().report().at(kAttacker).connections, 16u);
     EXPECT_TRUE(bystanderAnswered(service->port(), 3));
     // Those beyond the address's share were refused at once, the others closed once idle for 3 s:
     // each end is awaited, up to a deadline well past the idle time.
@@ -871,38 +901,48 @@ TEST_F(AbuseTest, OneAddressHoldsItsShareOfConnectionsAndIdleOnesAreClosed) {
     EXPECT_EQ(again.reply(std::chrono::seconds(3)).substr(0, 12), "HTTP/1.1 200");
 }
 
-TEST_F(AbuseTest, LargeBodiesOfOneAddressComeAShareAtATime) {
-    // An address may have 1 MB of bodies coming at once, and two connections.
-    config.bodyMemory = 4 * 1024 * 1024;
+TEST_F(AbuseTest, LargeBodiesOfOneAddressHoldItsShareOfTheDisk) {
+    // An address may have 1 MB of bodies on disk at once, and two connections.
+    config.bodyDiskPerAddress = 1024 * 1024;
     config.connectionsPerAddress = 2;
     restartService();
     const std::string upload = pictureUpload(600 * 1024);
-    SlowSender first(service->port(), upload.substr(0, 100 * 1024));
-    ASSERT_TRUE(first.connected());
-    // Real pauses: the service has to read the first body's start (and take its memory), then see the
-    // quitter come and go, and tells neither; nothing here can wait on them. They are long beside
-    // what each step takes on an idle machine.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    // One that waits for memory and goes away leaves its connection's place at once.
+    const size_t head = upload.find("\r\n\r\n") + 4;
+    const size_t sent = head + 500 * 1024;
+    SlowSender first(service->port(), "");
+    ASSERT_TRUE(first.send(upload.substr(0, sent)));
+    ASSERT_TRUE(gateHolds([](const service::GateReport& held) {
+        return held.at(kAttacker).bodiesInFiles == 1 && held.at(kAttacker).disk == 500 * 1024;
+    }));
+    // One that comes and goes away leaves its connection's place at once.
     {
-        SlowSender quitter(service->port(), upload.substr(0, 100 * 1024));
+        SlowSender quitter(service->port(), "");
         ASSERT_TRUE(quitter.connected());
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(
+            gateHolds([](const service::GateReport& held) { return held.at(kAttacker).connections == 2; }));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    // A second from that address waits for the first's memory...
+    ASSERT_TRUE(
+        gateHolds([](const service::GateReport& held) { return held.at(kAttacker).connections == 1; }));
+    // A second body of that address, which would pass its share, is refused at once in the script's
+    // words...
     SlowSender second(service->port(), "");
-    ASSERT_TRUE(second.connected());
-    std::thread sending([&] { second.send(upload); });
-    EXPECT_EQ(second.reply(std::chrono::seconds(1)), "");
-    // ...while another address's is received at once.
+    ASSERT_TRUE(second.send(upload.substr(0, head)));
+    const std::string refused = second.reply(std::chrono::seconds(5));
+    EXPECT_EQ(refused.substr(0, 12), "HTTP/1.1 503") << refused;
+    EXPECT_NE(refused.find("同时上传的内容过多，请稍后再试"), std::string::npos) << refused;
+    // ...while another address's is received.
     SlowSender other(service->port(), "", "127.0.0.1");
     ASSERT_TRUE(other.send(upload));
-    EXPECT_EQ(other.reply(std::chrono::seconds(3)).substr(0, 12), "HTTP/1.1 200");
-    // Once the first gives up, the second is read and answered.
-    first.close();
-    EXPECT_EQ(second.reply(std::chrono::seconds(3)).substr(0, 12), "HTTP/1.1 200");
-    sending.join();
+    EXPECT_EQ(other.reply(std::chrono::seconds(5)).substr(0, 12), "HTTP/1.1 200");
+    // Once the first has come whole and been answered, its share is free again.
+    ASSERT_TRUE(first.send(upload.substr(sent)));
+    EXPECT_EQ(first.reply(std::chrono::seconds(5)).substr(0, 12), "HTTP/1.1 200");
+    ASSERT_TRUE(gateHolds([](const service::GateReport& held) {
+        return held.at(kAttacker).disk == 0 && held.at(kAttacker).connections == 1;
+    }));
+    SlowSender again(service->port(), "");
+    ASSERT_TRUE(again.send(upload));
+    EXPECT_EQ(again.reply(std::chrono::seconds(5)).substr(0, 12), "HTTP/1.1 200");
 }
 
 TEST_F(AbuseTest, TheClientShowsTheRefusalOfAnUploadBeyondAnyLimit) {

@@ -1,10 +1,12 @@
 // Reading requests and choosing the operation: the body format, the dispatch refusals, the pages.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <fstream>
 
 #include "ServiceFixture.h"
+#include "service/Http.h"
 #include "service/RequestBody.h"
 
 using servicetest::ServiceFixture;
@@ -60,6 +62,46 @@ TEST(MultipartBody, PartsFieldsAndFiles) {
 }
 
 class DispatchTest : public ServiceFixture {};
+
+TEST(MultipartBody, ABodyInAFileReadsAsTheSameParts) {
+    // A body in a file is searched in pieces of 64 KB: its delimiters stand across their ends, and far
+    // past the first.
+    const std::string field = "--B\r\nContent-Disposition: form-data; name=\"mact\"\r\n\r\nlogo\r\n";
+    const std::string fileHead =
+        "--B\r\nContent-Disposition: form-data; name=\"uploadedfile\"; filename=\"a.png\"\r\n\r\n";
+    const std::string closing = "\r\n--B--\r\n";
+    servicetest::TempFolder folder("kelvaro-spooled-body");
+    for (size_t delimiterAt = 65536 - 8; delimiterAt <= 65536 + 1; ++delimiterAt) {
+        for (const size_t far : {size_t{0}, size_t{3 * 65536}}) {
+            const size_t at = delimiterAt + far;
+            SCOPED_TRACE(at);
+            std::string bytes = field + fileHead;
+            bytes += std::string(at - bytes.size(), 'v');
+            bytes += closing;
+            const auto file = folder.path() / "body";
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+            const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            const service::http::Body body = service::http::Body::fromFile(fd, bytes.size());
+            ASSERT_TRUE(body.inFile());
+            EXPECT_EQ(body.find("\r\n--B--"), at);
+            EXPECT_EQ(body.find("\r\n--B", at + 1), std::string::npos);
+            const auto inFile = service::parseMultipart(body, "B", 1024);
+            const auto inMemory = service::parseMultipart(bytes, "B");
+            ASSERT_TRUE(inFile && inMemory);
+            EXPECT_EQ(inFile->fields.items(), inMemory->fields.items());
+            ASSERT_EQ(inFile->files.size(), 1u);
+            EXPECT_EQ(inFile->files[0].content.size(), at - field.size() - fileHead.size());
+            EXPECT_EQ(inFile->files[0].content, inMemory->files[0].content);
+            EXPECT_FALSE(inFile->overlong);
+            // Fields over what the form may hold keep none.
+            const auto tight = service::parseMultipart(body, "B", 3);
+            ASSERT_TRUE(tight);
+            EXPECT_TRUE(tight->overlong);
+            EXPECT_TRUE(tight->fields.items().empty());
+        }
+    }
+}
 
 TEST_F(DispatchTest, RefusalsBeforeAnyOperation) {
     struct Case {

@@ -10,11 +10,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,6 +27,8 @@
 #include <vector>
 
 #include "ServiceFixture.h"
+#include "service/Gate.h"
+#include "service/RequestSlots.h"
 
 using servicetest::Raw;
 using servicetest::ServiceFixture;
@@ -52,6 +59,24 @@ class Peer {
             const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
             bytes.remove_prefix(static_cast<size_t>(n));
+        }
+        return true;
+    }
+    // Sends all of it, waiting while the service does not take it (5 s at most); false when it could
+    // not.
+    bool send(std::string_view bytes) {
+        const auto until = Clock::now() + 5s;
+        while (!bytes.empty()) {
+            const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                bytes.remove_prefix(static_cast<size_t>(n));
+                continue;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+            pollfd p{fd_, POLLOUT, 0};
+            if ((errno != EAGAIN && errno != EWOULDBLOCK) || left.count() <= 0 ||
+                ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+                return false;
         }
         return true;
     }
@@ -188,10 +213,17 @@ class HttpLayer : public ServiceFixture {
         loop->thread = std::thread([&peers, period, step, running = &loop->running] {
             while (*running) {
                 for (auto& peer : peers) step(*peer);
+                // The attack's own pace, in real time.
                 std::this_thread::sleep_for(period);
             }
         });
         return loop;
+    }
+    // Waits until the service has taken or turned away `count` connections more than `before` had.
+    bool seen(const service::GateReport& before, uint64_t count) {
+        return gateHolds([&](const service::GateReport& held) {
+            return held.admitted + held.turnedAway >= before.admitted + before.turnedAway + count;
+        });
     }
     std::string log() {
         service->log().flush();
@@ -224,10 +256,11 @@ TEST_F(HttpLayer, AFewAddressesHoldingConnectionsLeaveRoomForANewcomer) {
     };
     for (const Attack& attack : attacks) {
         SCOPED_TRACE(attack.name);
+        const service::GateReport before = service->gate().report();
         auto peers = open(4, 24);
         for (auto& peer : peers) peer->offer(attack.start);
         auto loop = every(attack.period, peers, attack.step);
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(seen(before, 96));
         EXPECT_TRUE(bystanderSearched(service->port(), 5s));
         loop.reset();
         // The later addresses found a smaller share left: not every connection was taken.
@@ -241,9 +274,10 @@ TEST_F(HttpLayer, OneAddressTakesAShareThatShrinksAsTheServiceFills) {
     config.connections = 40;
     restartService();
     // One address asks for every place there is, its connections sending their heads a byte a second.
+    const service::GateReport before = service->gate().report();
     auto peers = open(1, 40);
     auto loop = every(1000ms, peers, [](Peer& peer) { peer.offer("X"); });
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(seen(before, 40));
     int refused = 0;
     for (auto& peer : peers) refused += peer->reply(0ms).rfind("HTTP/1.1 503", 0) == 0;
     // It got most of them while the service was half empty, fewer after.
@@ -301,9 +335,64 @@ TEST_F(HttpLayer, ABodyThatStopsComingIsDroppedWithinItsWindow) {
     ASSERT_TRUE(steady.offer(postHead(static_cast<int64_t>(body.size()), false)));
     for (size_t sent = 0; sent < body.size(); sent += 20 * 1024) {
         ASSERT_TRUE(steady.offer(std::string_view(body).substr(sent, 20 * 1024)));
+        // The client's own pace, in real time: 200 KB/s, over the least rate.
         std::this_thread::sleep_for(100ms);
     }
     EXPECT_EQ(steady.reply(5000ms).substr(0, 12), "HTTP/1.1 200");
+}
+
+// A job search of 50 KB from 127.0.0.1 (longer than a connection keeps in memory of its own, in fields
+// of a length the service takes): whether it was answered within `within`.
+bool formAnswered(int port, std::chrono::seconds within) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(within);
+    client.set_read_timeout(within);
+    client.set_write_timeout(within);
+    std::string body = kSearch;
+    for (int i = 0; body.size() < 50 * 1024; ++i)
+        body += "&&note" + std::to_string(i) + "=" + std::string(1500, 'f');
+    const auto searched = client.Post("/sphone/index.php", body, "application/x-www-form-urlencoded");
+    if (!searched || searched->status != 200) return false;
+    const auto json = base::parseJson(searched->body);
+    return json && (*json)["status"] == 1;
+}
+
+TEST_F(HttpLayer, UploadsOfFiveAddressesLeaveAnotherAddressesFormAnsweredAtOnce) {
+    // Five addresses each send two of the largest uploads, slowly: together they declare more than
+    // the service would ever hold in memory.
+    const int64_t upload = largestUpload(config);
+    const auto entries = [&] {
+        std::vector<fs::path> names;
+        for (const auto& entry : fs::directory_iterator(serviceData.path())) names.push_back(entry.path());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<fs::path> before = entries();
+    auto peers = open(5, 2);
+    for (auto& peer : peers) ASSERT_TRUE(peer->send(postHead(upload, true) + std::string(64 * 1024, 'v')));
+    // The attack's own pace, in real time: 8 KB every 200 ms keeps each body above the least rate.
+    const std::string piece(8 * 1024, 'v');
+    auto loop = every(200ms, peers, [&](Peer& peer) { peer.offer(piece); });
+    // Each address's two bodies go to files as they come.
+    const auto attackers = [](const service::GateReport& held) {
+        std::vector<service::Holding> each;
+        for (int a = 11; a <= 15; ++a) each.push_back(held.at("127.0.0." + std::to_string(a)));
+        return each;
+    };
+    ASSERT_TRUE(gateHolds([&](const service::GateReport& held) {
+        for (const service::Holding& address : attackers(held))
+            if (address.bodiesInFiles != 2 || address.disk < 2 * 64 * 1024) return false;
+        return true;
+    }));
+    // Another address's form is answered at once, again and again (three seconds allow for a busy
+    // machine).
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(formAnswered(service->port(), 3s)) << i;
+    // Meanwhile the bodies held no memory, and no file of theirs shows in the data folder.
+    for (const service::Holding& address : attackers(service->gate().report())) {
+        EXPECT_EQ(address.bodiesInFiles, 2u);
+        EXPECT_EQ(address.memory, 0);
+    }
+    EXPECT_EQ(entries(), before);
 }
 
 TEST_F(HttpLayer, AClientThatStopsReadingHoldsNoSlotAndIsDropped) {
@@ -317,7 +406,10 @@ TEST_F(HttpLayer, AClientThatStopsReadingHoldsNoSlotAndIsDropped) {
     auto peers = open(2, 8);
     for (auto& peer : peers)
         ASSERT_TRUE(peer->offer("GET /data/upload/video/large.mp4 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
-    std::this_thread::sleep_for(300ms);
+    // Every reply has left its slot: the I/O threads send what is left of them.
+    ASSERT_TRUE(gateHolds([](const service::GateReport& held) {
+        return held.at("127.0.0.11").sending + held.at("127.0.0.12").sending == 16;
+    }));
     EXPECT_TRUE(bystanderSearched(service->port(), 3s));
     // Each is dropped once its reply stops moving.
     for (auto& peer : peers) EXPECT_TRUE(eventually([&] { return peer->ended(); }, 8000ms));
@@ -343,16 +435,13 @@ TEST_F(HttpLayer, AReaderThatLeavesMidFileEndsItsConnectionOnly) {
     }
 }
 
-TEST_F(HttpLayer, SilentDeclarationsAreDroppedWithinTheIdleTimeWaitingForMemoryOrNot) {
-    // 4 MB for the bodies being received (1 MB for one address); a declared body's first bytes come
-    // within a second, while its time and its window are long.
-    config.bodyMemory = 4 * 1024 * 1024;
+TEST_F(HttpLayer, SilentDeclarationsAreDroppedWithinTheIdleTime) {
+    // A declared body's first bytes come within a second, while its time and its window are long.
     config.idleSeconds = 1;
     config.rateSeconds = 30;
     config.requestSeconds = 30;
     restartService();
-    // Eight addresses declare 1 MB uploads on 12 connections each and send nothing: four of them take
-    // the memory, the others wait for it.
+    // Eight addresses declare 1 MB uploads on 12 connections each and send nothing.
     auto peers = open(8, 12);
     for (auto& peer : peers) ASSERT_TRUE(peer->offer(postHead(1024 * 1024, true)));
     // A newcomer from another address is answered meanwhile.
@@ -367,27 +456,121 @@ TEST_F(HttpLayer, SilentDeclarationsAreDroppedWithinTheIdleTimeWaitingForMemoryO
     EXPECT_TRUE(bystanderSearched(service->port(), 3s));
 }
 
-TEST_F(HttpLayer, OneAddressHasAShareOfTheBodiesWaitingForMemory) {
-    config.bodyMemory = 4 * 1024 * 1024;
+TEST_F(HttpLayer, BodiesOnDiskAreBoundedPerAddressAndInAll) {
+    // Bodies may hold 1 MB on disk for one address, 2 MB for all.
+    config.bodyDiskPerAddress = 1024 * 1024;
+    config.bodyDisk = 2 * 1024 * 1024;
     restartService();
-    // One address declares 40 bodies of 1 MB and sends nothing: one takes its share of the memory,
-    // 16 wait, the others are refused at once.
-    auto peers = open(1, 40);
-    for (auto& peer : peers) ASSERT_TRUE(peer->offer(postHead(1024 * 1024, true)));
-    int refused = 0;
-    ASSERT_TRUE(eventually(
-        [&] {
-            refused = 0;
-            for (auto& peer : peers) refused += peer->reply(0ms).rfind("HTTP/1.1 503", 0) == 0;
-            return refused >= 40 - 1 - 16;
-        },
-        3000ms));
-    std::this_thread::sleep_for(200ms);
-    refused = 0;
-    for (auto& peer : peers) refused += peer->reply(0ms).rfind("HTTP/1.1 503", 0) == 0;
-    EXPECT_EQ(refused, 40 - 1 - 16);
-    EXPECT_NE(log().find("16 bodies of this address wait for memory already"), std::string::npos);
-    EXPECT_TRUE(bystanderSearched(service->port(), 3s));
+    const int64_t length = 600 * 1024;
+    const std::string part(500 * 1024, 'v');
+    // Three addresses send 500 KB of a 600 KB body each.
+    auto holders = open(3, 1);
+    for (auto& holder : holders) ASSERT_TRUE(holder->send(postHead(length, true) + part));
+    ASSERT_TRUE(gateHolds([&](const service::GateReport& held) { return held.all.disk == 3 * 500 * 1024; }));
+    // A body that would pass its address's share, or the share of all, is refused at once, in the
+    // script's words; the last sixteenth of all (128 KB) goes only to an address that has nothing on
+    // disk. One that fits is received.
+    struct Case {
+        const char* from;
+        int64_t length;
+        std::string reply;  // its status and its message
+    };
+    const std::vector<Case> cases = {
+        {"127.0.0.11", length, "HTTP/1.1 503 同时上传的内容过多，请稍后再试"},
+        {"127.0.0.21", length, "HTTP/1.1 503 服务器繁忙，请稍后再试"},
+        {"127.0.0.11", 450 * 1024, "HTTP/1.1 503 服务器繁忙，请稍后再试"},
+        {"127.0.0.21", 450 * 1024, "HTTP/1.1 200"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + std::to_string(c.length));
+        Peer peer(service->port(), c.from);
+        ASSERT_TRUE(peer.send(postHead(c.length, true)));
+        if (c.reply.find("200") != std::string::npos)
+            ASSERT_TRUE(peer.send(std::string(static_cast<size_t>(c.length), 'v')));
+        const std::string reply = peer.reply(5000ms);
+        EXPECT_EQ(reply.substr(0, 12), c.reply.substr(0, 12)) << reply;
+        if (c.reply.size() > 12) EXPECT_NE(reply.find(c.reply.substr(13)), std::string::npos) << reply;
+    }
+    // The three come whole and are answered, and their room is free again.
+    for (auto& holder : holders) {
+        ASSERT_TRUE(holder->send(std::string(static_cast<size_t>(length) - part.size(), 'v')));
+        EXPECT_EQ(holder->reply(5000ms).substr(0, 12), "HTTP/1.1 200");
+    }
+    ASSERT_TRUE(gateHolds([](const service::GateReport& held) { return held.all.disk == 0; }));
+    // Two bodies of one address that each fitted when declared: the one whose bytes would pass the
+    // address's share is refused as they come, the other is received.
+    Peer first(service->port(), "127.0.0.31"), second(service->port(), "127.0.0.31");
+    ASSERT_TRUE(first.send(postHead(length, true)));
+    ASSERT_TRUE(second.send(postHead(length, true)));
+    ASSERT_TRUE(
+        gateHolds([](const service::GateReport& held) { return held.at("127.0.0.31").bodiesInFiles == 2; }));
+    ASSERT_TRUE(first.send(part));
+    ASSERT_TRUE(
+        gateHolds([&](const service::GateReport& held) { return held.at("127.0.0.31").disk == 500 * 1024; }));
+    second.send(std::string(static_cast<size_t>(length), 'v'));
+    const std::string refused = second.reply(5000ms);
+    EXPECT_EQ(refused.substr(0, 12), "HTTP/1.1 503") << refused;
+    EXPECT_NE(refused.find("同时上传的内容过多，请稍后再试"), std::string::npos) << refused;
+    ASSERT_TRUE(first.send(std::string(static_cast<size_t>(length) - part.size(), 'v')));
+    EXPECT_EQ(first.reply(5000ms).substr(0, 12), "HTTP/1.1 200");
+    EXPECT_NE(log().find("refused 503 to 127.0.0.31: the bodies of this address on disk leave no room"),
+              std::string::npos);
+}
+
+TEST(HttpGate, ABodyTheDiskHasNoRoomForIsRefusedAsSuch) {
+    if (std::system("unshare -m true") != 0) GTEST_SKIP() << "no private mounts here";
+    // A small file system of its own, filled to the last byte, in a mount namespace of a helper; the
+    // gate reaches it through the helper's root, as the folder of its bodies' files.
+    servicetest::TempFolder full("kelvaro-gate-full");
+    const std::string mount = (full.path() / "disk").string();
+    fs::create_directories(mount);
+    FILE* helper = ::popen(("exec unshare -m sh -c 'mount -t tmpfs -o size=1m tmpfs " + mount +
+                            " && (dd if=/dev/zero of=" + mount +
+                            "/filler bs=4k >/dev/null 2>&1; true) && echo $$ && exec sleep 600'")
+                               .c_str(),
+                           "r");
+    ASSERT_TRUE(helper);
+    char line[32] = {};
+    const int pid = std::fgets(line, sizeof line, helper) != nullptr ? std::atoi(line) : 0;
+    if (pid > 0) {
+        service::GateLimits limits;
+        limits.spoolFolder = "/proc/" + std::to_string(pid) + "/root" + mount;
+        service::Gate gate(limits,
+                           [](const service::http::Request& request, service::http::Response& response) {
+                               response.setContent(std::to_string(request.body.size()), "text/plain");
+                           });
+        gate.setBusyReply(service::Gate::Busy::DiskFull, "text/plain", "no room on disk");
+        const int port = gate.listen("127.0.0.1", 0);
+        gate.serve();
+        // A body longer than a connection keeps in memory has nowhere to go; a short one is answered.
+        Peer longer(port, "127.0.0.41");
+        ASSERT_TRUE(longer.send(postHead(100 * 1024, false) + std::string(100 * 1024, 'f')));
+        const std::string refused = longer.reply(5000ms);
+        EXPECT_EQ(refused.substr(0, 12), "HTTP/1.1 503") << refused;
+        EXPECT_NE(refused.find("no room on disk"), std::string::npos) << refused;
+        Peer shorter(port, "127.0.0.41");
+        ASSERT_TRUE(shorter.send(postHead(1000, false) + std::string(1000, 'f')));
+        const std::string answered = shorter.reply(5000ms);
+        EXPECT_EQ(answered.substr(0, 12), "HTTP/1.1 200") << answered;
+        EXPECT_TRUE(
+            gate.awaitReport([](const service::GateReport& held) { return held.all.disk == 0; }, 5000ms));
+        gate.stop();
+        ::kill(pid, SIGKILL);
+    }
+    ::pclose(helper);
+    ASSERT_GT(pid, 0) << "the helper holding the full file system did not start";
+}
+
+TEST(RequestSlots, AJobThatCameBeforeTheSlotsBeganIsRun) {
+    // The slots' threads begin only when the test lets them: the job comes before any slot waits for
+    // one, as a request may to a service just started on a busy machine.
+    std::promise<void> begin;
+    const std::shared_future<void> begun = begin.get_future().share();
+    service::RequestSlots slots(2, [begun] { begun.wait(); });
+    std::promise<void> ran;
+    slots.run("127.0.0.1", [&ran] { ran.set_value(); });
+    begin.set_value();
+    EXPECT_EQ(ran.get_future().wait_for(10s), std::future_status::ready);
 }
 
 TEST_F(HttpLayer, AHeadIsAnsweredAsItsGetWithoutTheBody) {
@@ -420,15 +603,20 @@ TEST_F(HttpLayer, AHeadIsAnsweredAsItsGetWithoutTheBody) {
     }
 }
 
-TEST_F(HttpLayer, SilentBodiesHoldNoMemory) {
-    // 4 MB for the bodies being received; one address may hold 1 MB of it.
-    config.bodyMemory = 4 * 1024 * 1024;
+TEST_F(HttpLayer, SilentBodiesHoldNothing) {
+    // 4 MB on disk for the bodies being received; one address may hold 1 MB of it.
+    config.bodyDisk = 4 * 1024 * 1024;
+    config.bodyDiskPerAddress = 1024 * 1024;
     config.rateSeconds = 1;
     restartService();
-    // Five addresses declare 1 MB uploads and send nothing.
+    // Five addresses declare 1 MB uploads and send nothing: their bodies wait, holding neither memory
+    // nor disk.
     auto peers = open(5, 2);
     for (auto& peer : peers) ASSERT_TRUE(peer->offer(postHead(1024 * 1024, true)));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(gateHolds([](const service::GateReport& held) { return held.all.bodies == 10; }));
+    const service::GateReport held = service->gate().report();
+    EXPECT_EQ(held.all.memory, 0);
+    EXPECT_EQ(held.all.disk, 0);
     // Another address's upload of 600 KB is read and answered.
     httplib::Client client("127.0.0.1", service->port());
     client.set_read_timeout(5s);
@@ -500,17 +688,24 @@ TEST_F(HttpLayer, TheBaseAddressIsOneAClientReaches) {
         {"127.0.0.1", "127.0.0.1"}, {"0.0.0.0", "127.0.0.1"}, {"::1", "[::1]"}, {"::", "[::1]"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bind);
-        config.bind = c.bind;
-        config.publicUrl.clear();  // as started without --public-url
-        restartService();
-        const std::string base = service->baseUrl();
-        EXPECT_EQ(base, "http://" + c.host + ":" + std::to_string(service->port()));
+        // Each on a free port of its own: the port of another bind may be taken meanwhile, on a busy
+        // machine, by a connection of another program on any of the machine's addresses.
+        testsupport::StandIn one({}, {.store = testsupport::StandInOptions::Store::SeededCopy,
+                                      .clock = servicetest::seedTime(),
+                                      .pointClient = false,
+                                      .configure = [&](service::Config& settings) {
+                                          settings.bind = c.bind;
+                                          settings.publicUrl.clear();  // as started without --public-url
+                                      }});
+        const std::string base = one->baseUrl();
+        EXPECT_EQ(base, "http://" + c.host + ":" + std::to_string(one->port()));
         // The file addresses of replies start with it, and a client reaches the service there.
-        EXPECT_EQ(service->config().publicUrl, base);
+        EXPECT_EQ(one->config().publicUrl, base);
         httplib::Client client(base);
-        client.set_connection_timeout(5s);
+        client.set_connection_timeout(10s);
+        client.set_read_timeout(10s);
         const auto got = client.Post("/sphone/index.php", kSearch, "application/x-www-form-urlencoded");
-        ASSERT_TRUE(got) << "nothing answered at " << base;
+        ASSERT_TRUE(got) << "nothing answered at " << base << ": " << httplib::to_string(got.error());
         EXPECT_EQ(got->status, 200);
     }
 }

@@ -35,8 +35,9 @@ class StoreBounds : public MemberFixture {
                           size_t bytes) {
         service::Fields fields =
             service::parseFormBody("mact=avatar_photo&&phonekey=520831&&act=avatar&&username=" + username);
-        std::vector<service::FilePart> files = {
-            {"uploadedfile", "filename0.png", "image/png", servicetest::pngBytes(bytes)}};
+        // The part's content is read where it stands.
+        const std::string picture = servicetest::pngBytes(bytes);
+        std::vector<service::FilePart> files = {{"uploadedfile", "filename0.png", "image/png", picture}};
         const auto answered = service->answer(std::move(fields), std::move(files),
                                               {cookie.substr(cookie.find('=') + 1), "", address});
         return base::parseJson(answered.body).value_or(base::Json());
