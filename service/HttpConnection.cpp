@@ -38,16 +38,24 @@ constexpr size_t kKeptBuffer = 64 * 1024;
 // own, woken by its request.
 constexpr auto kLinger = std::chrono::milliseconds(2);
 
+// The buffers of each I/O thread live on the heap: the thread-local block holds only their pointers, so
+// that it stays small for every thread of the process (a thread made with a small stack, such as an
+// audio library's, cannot start when its stack does not hold the thread-local block).
+template <size_t Size>
+std::array<char, Size>& threadBuffer() {
+    thread_local std::unique_ptr<std::array<char, Size>> buffer;
+    if (!buffer) buffer = std::make_unique<std::array<char, Size>>();
+    return *buffer;
+}
+
 // A scratch buffer of each I/O thread, for bytes read to be looked at or dropped.
 std::array<char, kChunk>& scratch() {
-    thread_local std::array<char, kChunk> buffer;
-    return buffer;
+    return threadBuffer<kChunk>();
 }
 
 // The buffer of each I/O thread that a longer body's bytes pass through on their way to its file.
 std::array<char, kBodyChunk>& bodyScratch() {
-    thread_local std::array<char, kBodyChunk> buffer;
-    return buffer;
+    return threadBuffer<kBodyChunk>();
 }
 
 // A new temporary file in `folder` that no name leads to, so that nothing of it outlives its body, even
