@@ -124,6 +124,13 @@ void sendFaultAnswer(const Service::Answer& answer, http::Response& response) {
     sendJson(response, answer.body);
 }
 
+// Called by SQLite after each commit on the store's write connection, once later reads see it: the
+// public lists' replies kept so far no longer count.
+int storeCommitted(void* replies, sqlite3*, const char*, int) {
+    static_cast<ReplyCache*>(replies)->storeChanged();
+    return SQLITE_OK;
+}
+
 // A plain account of why the data folder cannot take writes, from the error of a write.
 std::string unwritable(const fs::path& dir, int error) {
     if (error == ENOSPC || error == EDQUOT) {
@@ -206,6 +213,11 @@ Service::Service(Config config) : config_(std::move(config)) {
         keepPrivate(config_.dataDir / "kelvaro.db-wal", false);
         keepPrivate(config_.dataDir / "kelvaro.db-shm", false);
         store_ = std::make_unique<Store>(config_.dataDir / "kelvaro.db", readers);
+        // Whatever the service writes, requests, gathered counts and seeding alike, it writes on this
+        // connection (the store's background round only merges the text indexes and copies its log,
+        // which changes no reply). The store turns SQLite's automatic checkpoints off, so the hook is
+        // the connection's own.
+        sqlite3_wal_hook(store_->db().getHandle(), storeCommitted, &replies_);
         registerOperations(registry_);
         if (config_.seed && store_->empty()) {
             seedStore(*this, config_.now());
@@ -304,6 +316,12 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
     std::string dataText;
     std::string errormsg;
     std::optional<int64_t> total;
+    // A public list's reply: the key it is kept by, the reply kept, else the store's generation and the
+    // second it is made from.
+    std::string cacheKey;
+    std::optional<std::string> kept;
+    uint64_t generation = 0;
+    int64_t madeAt = 0;
     try {
         for (const auto& [name, value] : fields.items()) {
             if (!isUtf8(name) || !isUtf8(value)) refuse("请求内容编码错误");
@@ -325,6 +343,16 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
             if (!known) refuse("未知的操作类型：" + act);
         }
         if (auto overlong = overlongField(mact, fields)) refuse(*overlong);
+        // A public list asked for again, the store and the second the same, is given its reply again;
+        // otherwise the store's generation is taken before the list reads it.
+        if (operation->cached) {
+            cacheKey = ReplyCache::requestKey(fields);
+            const int64_t now = config_.now();
+            auto found = replies_.find(cacheKey, now);
+            if (found && operation->repeated) operation->repeated(*this, fields, caller.address, now);
+            kept = std::move(found);
+            generation = replies_.generation();
+        }
         // No password is hashed under the store lock: a request that needs a check or a hash not
         // prepared for it stops (rolled back), the work is done outside the lock, and it runs again.
         Passwords::Request passwordWork;
@@ -334,6 +362,7 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
         auto run = [&](SQLite::Database& db) {
             lasting.clear();
             RequestContext call(*this, db, fields, files, caller);
+            madeAt = call.now;
             try {
                 operation->handler(call);
             } catch (const Refusal&) {
@@ -351,7 +380,7 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
             for (const auto& write : lasting) write(db);
         };
         // A request needs at most a few pieces of password work (a check, a second one, a new hash).
-        for (int round = 0;; ++round) {
+        for (int round = 0; !kept; ++round) {
             try {
                 if (!operation->reads) {
                     store_->write(run, keepLasting);
@@ -390,9 +419,15 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
         log_->notice("error in " + mact + ": " + error.what());
     }
     result.status = status;
-    result.body = status == 1 && !dataText.empty()
-                      ? replyText(status, dataText, errormsg, total)
-                      : base::dumpJson(replyJson(status, std::move(data), errormsg, total));
+    if (kept) {
+        result.body = std::move(*kept);
+    } else {
+        result.body = status == 1 && !dataText.empty()
+                          ? replyText(status, dataText, errormsg, total)
+                          : base::dumpJson(replyJson(status, std::move(data), errormsg, total));
+        if (status == 1 && !cacheKey.empty() && result.setCookies.empty())
+            replies_.keep(cacheKey, generation, madeAt, result.body);
+    }
     const auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
             .count();

@@ -19,6 +19,7 @@
 #include "service/Passwords.h"
 #include "service/Provider.h"
 #include "service/Registry.h"
+#include "service/ReplyCache.h"
 #include "service/Store.h"
 
 namespace service {
@@ -99,6 +100,8 @@ class Service {
     // The reply a fault puts in place of the script's (none: no fault).
     std::optional<Answer> faultAnswer();
     Config config_;
+    // The replies of the public lists; it outlives the store, whose commits it hears.
+    ReplyCache replies_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Passwords> passwords_;
     std::unique_ptr<Credentials> credentials_;
