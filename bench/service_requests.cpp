@@ -1,9 +1,10 @@
-// The stand-in service on loopback against its floor, the faster of two bare HTTP servers that answer
-// every request with a fixed body of the size the service answers: one of the service's HTTP library
-// (Boost.Beast on Boost.Asio) at its fastest here, a thread and a context for each processor it may
-// run on, answering on the thread that reads, and one of cpp-httplib (a thread for each connection).
-// They run in this process, in turns of a fifth of the measuring time each, so that the machine's
-// noise falls on all alike. Clients are closed loops, each on its own kept-alive connection, written
+// The stand-in service on loopback against its floor, the fastest of the bare HTTP servers that answer
+// every request with a fixed body of the size the service answers: the service's HTTP library
+// (Boost.Beast on Boost.Asio) with a context on each of its threads, answering on the thread that
+// reads, once with a thread for each processor it may run on and once with a thread for each of eight
+// clients (the faster of the two is its figure), and cpp-httplib (a thread for each connection). They
+// run in this process, in turns of a fifth of the measuring time each, so that the machine's noise
+// falls on all alike. Clients are closed loops, each on its own kept-alive connection, written
 // to and read from the socket itself (one write and a read or two a request), so that the floor, not
 // the client, sets the pace.
 //
@@ -11,16 +12,18 @@
 //                          [--server-cpus LIST] [--client-cpus LIST]
 //
 // Prints for a job search, a keyword search, a mix of 1,000 distinct searches (keys, filters, pages),
-// a job page and a login at 1 and 8 clients: the requests a second of the service and of the two
-// floors, the service's ratio to the faster floor, and the 50th and 99th percentile latencies of the
-// service and of that floor; then the keyword search on the demo store against the demo store grown by
-// 20,000 published jobs (holding the key and not; `--only "grown keyword search"`), one client asking
-// the two in turn and each at 8 clients; then the search latencies on a store N times the demo data
-// (default 10) against the demo store, one client asking the two stores in turn. `--only` measures
-// the one case of that name (with `--clients`, at that many clients only), and `--no-floor` drives the
-// service alone, for a profile of it; the client threads are named "bench-client". `--server-cpus`
-// and `--client-cpus` (lists such as "0-3" or "1,5") pin the servers (the service and the floors) and
-// the clients to processors of their own.
+// a job page and a login at 1 and 8 clients: the requests a second of the service and of the Beast and
+// cpp-httplib floors, the service's ratio to the fastest floor, and the 50th and 99th percentile
+// latencies of the service and of that floor. Then the keyword search on the demo store against the
+// demo store grown by 20,000 published jobs (holding the key and not; `--only "grown keyword search"`),
+// one client asking the two in turn and each at 8 clients; then the search latencies on a store N times
+// the demo data (default 10) against the demo store, one client asking the two stores in turn. The
+// cases ask the same requests again, as clients do; the comparisons of stores ask each search anew (a
+// field of its own that the list ignores), so that no reply the service keeps is given again and the
+// figures are the searches' own work. `--only` measures the one case of that name (with `--clients`, at
+// that many clients only), and `--no-floor` drives the service alone, for a profile of it; the client
+// threads are named "bench-client". `--server-cpus` and `--client-cpus` (lists such as "0-3" or "1,5")
+// pin the servers (the service and the floors) and the clients to processors of their own.
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <arpa/inet.h>
 #include <httplib.h>
@@ -122,9 +125,10 @@ struct Running {
     }
 };
 
-// A floor: a bare server of the service's HTTP library (Boost.Beast on Boost.Asio) at its fastest on
-// this machine: a thread for each processor it may run on, each running a context of its own that
-// answers the connections handed to it in turn, one fixed reply.
+// A floor: a bare server of the service's HTTP library (Boost.Beast on Boost.Asio), `threads` threads
+// each running a context of its own that answers the connections handed to it in turn, one fixed reply.
+// A thread for each processor it may run on is its fastest on processors of its own; on processors
+// that other programs share, more threads take a larger share of them: both are measured.
 struct BeastFloor {
     struct Loop {
         boost::asio::io_context io{1};
@@ -179,9 +183,8 @@ struct BeastFloor {
                 accept();
             });
     }
-    BeastFloor() {
-        const int n = processorsOfThisThread();
-        for (int i = 0; i < n; ++i) loops.push_back(std::make_unique<Loop>());
+    explicit BeastFloor(int threads) {
+        for (int i = 0; i < std::max(1, threads); ++i) loops.push_back(std::make_unique<Loop>());
         acceptor = std::make_unique<boost::asio::ip::tcp::acceptor>(loops.front()->io);
         const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"), 0);
         acceptor->open(endpoint.protocol());
@@ -389,9 +392,20 @@ void placeClient() {
         ::pthread_setaffinity_np(::pthread_self(), sizeof clientProcessors, &clientProcessors);
 }
 
+// Whether the same request may be answered again from what the service keeps, or each is asked anew:
+// with a field of its own that the list ignores, so that the figures are the search's own work.
+enum class Asking { Again, Anew };
+
+// The request of a body; asked anew, the `n`th of a client `c`'s requests.
+std::string requestOf(const std::string& body, Asking asking, size_t c, size_t n) {
+    if (asking == Asking::Again) return Wire::request(body);
+    return Wire::request(body + "&&asked=" + std::to_string(c) + "-" + std::to_string(n));
+}
+
 // `clients` closed loops against `port` for `seconds` after a short warm-up, each sending the bodies in
 // turn (client i starts at body i of `clients` spread over the list).
-Samples drive(int port, const std::vector<std::string>& bodies, int clients, double seconds) {
+Samples drive(int port, const std::vector<std::string>& bodies, int clients, double seconds,
+              Asking asking = Asking::Again) {
     std::vector<std::string> requests;
     requests.reserve(bodies.size());
     for (const auto& body : bodies) requests.push_back(Wire::request(body));
@@ -408,7 +422,11 @@ Samples drive(int port, const std::vector<std::string>& bodies, int clients, dou
             auto& mine = latencies[static_cast<size_t>(c)];
             mine.reserve(1 << 17);
             for (int now = phase.load(); now != 2; now = phase.load()) {
-                const std::string& request = requests[next++ % requests.size()];
+                const size_t n = next++;
+                const std::string anew = asking == Asking::Anew
+                                             ? requestOf(bodies[n % bodies.size()], asking, c, n)
+                                             : std::string();
+                const std::string& request = asking == Asking::Anew ? anew : requests[n % requests.size()];
                 const auto start = Clock::now();
                 const int status = wire.exchange(request);
                 const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -434,18 +452,16 @@ Samples drive(int port, const std::vector<std::string>& bodies, int clients, dou
     return samples;
 }
 
-// One client asking two servers in turn: the latencies of each.
+// One client asking two servers in turn, each request asked anew: the latencies of each.
 std::pair<Samples, Samples> alternate(int first, int second, const std::vector<std::string>& bodies,
                                       double seconds) {
     std::pair<Samples, Samples> out;
     std::thread client([&] {
         placeClient();
-        std::vector<std::string> requests;
-        for (const auto& body : bodies) requests.push_back(Wire::request(body));
         Wire a(first), b(second);
         const auto start = Clock::now();
         for (size_t n = 0; std::chrono::duration<double>(Clock::now() - start).count() < seconds; ++n) {
-            const std::string& request = requests[n / 2 % requests.size()];
+            const std::string request = requestOf(bodies[n / 2 % bodies.size()], Asking::Anew, 0, n / 2);
             const bool toFirst = n % 2 == 0;
             const auto sent = Clock::now();
             const int status = (toFirst ? a : b).exchange(request);
@@ -550,9 +566,10 @@ void addPublishedJobs(service::Service& grown, bool holding) {
 }
 
 // The keyword case on the demo store against the demo store grown by an outsider's jobs: one client
-// asking the two in turn, and each at 8 clients.
+// asking the two in turn, and each at 8 clients; each search asked anew, for the work it costs.
 void compareGrownKeywordSearch(int demoPort, const std::vector<std::string>& bodies, double seconds) {
-    std::printf("\nkeyword search, demo store against the demo store with 20,000 more jobs published\n");
+    std::printf(
+        "\nkeyword search asked anew, demo store against the demo store with 20,000 more jobs published\n");
     for (const bool holding : {false, true}) {
         Running grown(1);
         addPublishedJobs(*grown.service, holding);
@@ -566,8 +583,8 @@ void compareGrownKeywordSearch(int demoPort, const std::vector<std::string>& bod
         const Figures many = grownSamples.figures();
         Samples demoEight, grownEight;
         for (int turn = 0; turn < 5; ++turn) {
-            demoEight.add(drive(demoPort, bodies, 8, seconds / 5));
-            grownEight.add(drive(port, bodies, 8, seconds / 5));
+            demoEight.add(drive(demoPort, bodies, 8, seconds / 5, Asking::Anew));
+            grownEight.add(drive(port, bodies, 8, seconds / 5, Asking::Anew));
         }
         const Figures demo8 = demoEight.figures();
         const Figures grown8 = grownEight.figures();
@@ -617,7 +634,8 @@ static int measure(int argc, char** argv) {
     }
     if (!only.empty()) scale = 1;
     Running demo(1);
-    BeastFloor beast;
+    BeastFloor beast(processorsOfThisThread());
+    BeastFloor beastMany(static_cast<int>(std::max(8u, std::thread::hardware_concurrency())));
     HttplibFloor httplibFloor;
     const int port = demo.service->port();
     std::printf("%-15s %7s | %10s %10s %10s %6s | %9s %9s | %9s %9s\n", "case", "clients", "service/s",
@@ -628,26 +646,30 @@ static int measure(int argc, char** argv) {
         // The floors answer as much as the service does: the size of its replies, on average over a mix.
         size_t replied = 0;
         for (const auto& body : c.bodies) replied += replyOf(port, body).size();
-        beast.body = httplibFloor.body = std::string(replied / c.bodies.size(), ' ');
+        beast.body = beastMany.body = httplibFloor.body = std::string(replied / c.bodies.size(), ' ');
         for (int clients : {1, 8}) {
             if (onlyClients > 0 && clients != onlyClients) continue;
-            Samples service, beastSamples, httplibSamples;
+            Samples service, beastSamples, beastManySamples, httplibSamples;
             for (int turn = 0; turn < 5; ++turn) {
                 service.add(drive(port, c.bodies, clients, seconds / 5));
-                if (withFloor) beastSamples.add(drive(beast.port, c.bodies, clients, seconds / 5));
-                if (withFloor) httplibSamples.add(drive(httplibFloor.port, c.bodies, clients, seconds / 5));
+                if (!withFloor) continue;
+                beastSamples.add(drive(beast.port, c.bodies, clients, seconds / 5));
+                beastManySamples.add(drive(beastMany.port, c.bodies, clients, seconds / 5));
+                httplibSamples.add(drive(httplibFloor.port, c.bodies, clients, seconds / 5));
             }
             const Figures s = service.figures();
-            const Figures b = beastSamples.figures();
+            const Figures one = beastSamples.figures();
+            const Figures many = beastManySamples.figures();
+            const Figures b = one.perSecond >= many.perSecond ? one : many;
             const Figures h = httplibSamples.figures();
-            // The floor is the faster of the two bare servers.
+            // The floor is the fastest of the bare servers.
             const Figures& f = b.perSecond >= h.perSecond ? b : h;
             std::printf("%-15s %7d | %10.0f %10.0f %10.0f %6.3f | %7.3fms %7.3fms | %7.3fms %7.3fms", c.name,
                         clients, s.perSecond, b.perSecond, h.perSecond,
                         f.perSecond > 0 ? s.perSecond / f.perSecond : 0, s.p50, s.p99, f.p50, f.p99);
-            if (s.failures + b.failures + h.failures > 0)
-                std::printf("  (failed: service %d, beast %d, httplib %d)", s.failures, b.failures,
-                            h.failures);
+            if (s.failures + one.failures + many.failures + h.failures > 0)
+                std::printf("  (failed: service %d, beast %d, httplib %d)", s.failures,
+                            one.failures + many.failures, h.failures);
             std::printf("\n");
             std::fflush(stdout);
         }
@@ -658,7 +680,7 @@ static int measure(int argc, char** argv) {
     }
     if (scale > 1) {
         Running large(scale);
-        std::printf("\nsearch latency, 1 client: demo store against %dx\n", scale);
+        std::printf("\nsearch latency, 1 client, each search asked anew: demo store against %dx\n", scale);
         for (const auto& c : cases()) {
             if (std::string(c.name).find("search") == std::string::npos) continue;
             replyOf(large.service->port(), c.bodies.front());
