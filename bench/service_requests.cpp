@@ -496,30 +496,35 @@ struct Case {
 // 1,000 distinct job searches, as a crowd of users asks them: keys (none among them), branch sites,
 // job categories, publish windows, education and wage codes and pages, in an order fixed by a seed.
 std::vector<std::string> distinctSearches(const std::string& key) {
-    const char* const keys[] = {"",     "开发", "工程师", "销售", "经理", "助理", "设计", "会计",
-                                "司机", "教师", "客服",   "运维", "厨师", "前端", "专员", "Java"};
+    const char* const words[] = {"",     "开发", "工程师", "销售", "经理", "助理", "设计", "会计",
+                                 "司机", "教师", "客服",   "运维", "厨师", "前端", "专员", "Java"};
     const char* const categories[] = {"", "2", "2.21", "1", "1.11", "3.33", "5.52"};
     std::vector<std::string> all;
-    for (const char* word : keys)
+    for (const char* word : words) {
+        // Percent-escaped, as the benchmark's other keys are.
+        std::string escaped;
+        for (const unsigned char c : std::string(word)) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            escaped += c < 0x80 ? std::string(1, static_cast<char>(c)) : hex;
+        }
         for (int site : {4, 5, 6})
             for (const char* category : categories)
                 for (int settr : {0, 7, 30})
                     for (int education : {0, 5})
                         for (int wage : {0, 4})
                             for (int start : {0, 1}) {
-                                std::string escaped;
-                                for (const unsigned char c : std::string(word)) {
-                                    char hex[4];
-                                    std::snprintf(hex, sizeof hex, "%%%02X", c);
-                                    escaped += c < 0x80 ? std::string(1, static_cast<char>(c)) : hex;
-                                }
-                                all.push_back("mact=jobs&&" + key + "&&start=" + std::to_string(start) +
-                                              "&&row=10&&jobcategory=" + category +
-                                              "&&citycategory=&&trade=&&settr=" + std::to_string(settr) +
-                                              "&&wage=" + std::to_string(wage) +
-                                              "&&experience=0&&education=" + std::to_string(education) +
-                                              "&&key=" + escaped + "&&subsite_id=" + std::to_string(site));
+                                char body[512];
+                                std::snprintf(
+                                    body, sizeof body,
+                                    "mact=jobs&&%s&&start=%d&&row=10&&jobcategory=%s&&citycategory="
+                                    "&&trade=&&settr=%d&&wage=%d&&experience=0&&education=%d&&key=%s"
+                                    "&&subsite_id=%d",
+                                    key.c_str(), start, category, settr, wage, education, escaped.c_str(),
+                                    site);
+                                all.emplace_back(body);
                             }
+    }
     std::mt19937 random(20261213);
     std::shuffle(all.begin(), all.end(), random);
     all.resize(1000);

@@ -101,7 +101,7 @@ TEST_F(RepliesGivenAgain, EveryWriteShowsInTheNextSearch) {
     auto cached = [&] {
         settleCounts();
         jobs(firstPage);
-        const Listed again = jobs(firstPage);
+        Listed again = jobs(firstPage);
         EXPECT_EQ(again.work, 0);
         return again;
     };
