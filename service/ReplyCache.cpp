@@ -18,11 +18,12 @@ std::string ReplyCache::requestKey(const Fields& fields) {
     return key;
 }
 
-std::optional<std::string> ReplyCache::find(const std::string& request, int64_t now) const {
+std::optional<std::string> ReplyCache::find(const std::string& request, uint64_t generation,
+                                            int64_t now) const {
     std::shared_ptr<const std::string> reply;
     {
         std::shared_lock lock(mutex_);
-        if (keptGeneration_ != generation() || keptAt_ != now) return std::nullopt;
+        if (keptGeneration_ != generation || keptAt_ != now) return std::nullopt;
         const auto found = replies_.find(request);
         if (found == replies_.end()) return std::nullopt;
         reply = found->second;
@@ -34,9 +35,8 @@ void ReplyCache::keep(const std::string& request, uint64_t generation, int64_t n
                       const std::string& reply) {
     if (request.size() > kLongestRequest || reply.size() > kLongestReply) return;
     std::unique_lock lock(mutex_);
-    // A reply read before a later commit may not show it.
-    if (generation != this->generation()) return;
-    if (keptGeneration_ != generation || keptAt_ != now) {
+    if (generation < keptGeneration_) return;
+    if (generation != keptGeneration_ || now != keptAt_) {
         replies_.clear();
         bytes_ = 0;
         keptGeneration_ = generation;

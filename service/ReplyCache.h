@@ -1,5 +1,4 @@
 #pragma once
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,12 +13,12 @@
 namespace service {
 
 // Replies of the public lists (the same for every client), kept for the requests that ask the same
-// again: a reply made from the store as it stood at a generation (one more after each commit of the
-// store) and at a second of the service's clock is given again only while the store is at that
-// generation and the clock at that second, so no reply outlives a write or a second, whatever either
-// changed. It holds the replies of one generation and second at a time, at most kEntries of them and
-// kBytes in all: further requests are answered from the store as before (a crowd of distinct searches
-// costs what it costs without the cache, and no client fills memory with its own).
+// again: a reply made from the store as it stood after so many commits (its generation, read before
+// the reading that made it began) at a second of the service's clock is given again only while the
+// store has had no other commit and the clock is at that second, so no reply outlives a write or a
+// second, whatever either changed. It holds the replies of one generation and second at a time, at most
+// kEntries of them and kBytes in all: further requests are answered from the store as before (a crowd
+// of distinct searches costs what it costs without the cache, and no client fills memory with its own).
 class ReplyCache {
   public:
     static constexpr size_t kEntries = 256;
@@ -27,24 +26,19 @@ class ReplyCache {
     static constexpr size_t kLongestRequest = 1024;      // longer requests are never kept
     static constexpr size_t kLongestReply = 256 * 1024;  // nor longer replies
 
-    // The store has changed: every reply kept so far is dropped. Called after each commit, once it is
-    // seen by every read that starts from then on.
-    void storeChanged() { generation_.fetch_add(1, std::memory_order_acq_rel); }
-    // The store's generation now: read before the reading that makes a reply begins, so that the reply
-    // shows the store at this generation or later.
-    uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
-
     // What identifies a request among the requests of its operation: its fields, in the order they came.
     static std::string requestKey(const Fields& fields);
 
-    // The reply kept for the request, made at the generation the store is at and at second `now`.
-    std::optional<std::string> find(const std::string& request, int64_t now) const;
-    // Keeps a reply made from the store at `generation` (read before the reading began) at second
-    // `now`; nothing when the store has changed since, or the cache is full for this second.
+    // The reply kept for the request, made at the store's `generation` (its commits now) and at second
+    // `now`.
+    std::optional<std::string> find(const std::string& request, uint64_t generation, int64_t now) const;
+    // Keeps a reply made from the store at `generation` (its commits before the reading began) at second
+    // `now`: the replies of an earlier generation or second go. Nothing is kept when the replies kept
+    // are of a later generation (the reply may not show a commit they show), or when the cache is full
+    // for this second.
     void keep(const std::string& request, uint64_t generation, int64_t now, const std::string& reply);
 
   private:
-    std::atomic<uint64_t> generation_{0};
     mutable std::shared_mutex mutex_;
     // The generation and second the kept replies were made at, and the replies; under mutex_.
     uint64_t keptGeneration_ = 0;

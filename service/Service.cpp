@@ -124,13 +124,6 @@ void sendFaultAnswer(const Service::Answer& answer, http::Response& response) {
     sendJson(response, answer.body);
 }
 
-// Called by SQLite after each commit on the store's write connection, once later reads see it: the
-// public lists' replies kept so far no longer count.
-int storeCommitted(void* replies, sqlite3*, const char*, int) {
-    static_cast<ReplyCache*>(replies)->storeChanged();
-    return SQLITE_OK;
-}
-
 // A plain account of why the data folder cannot take writes, from the error of a write.
 std::string unwritable(const fs::path& dir, int error) {
     if (error == ENOSPC || error == EDQUOT) {
@@ -213,11 +206,6 @@ Service::Service(Config config) : config_(std::move(config)) {
         keepPrivate(config_.dataDir / "kelvaro.db-wal", false);
         keepPrivate(config_.dataDir / "kelvaro.db-shm", false);
         store_ = std::make_unique<Store>(config_.dataDir / "kelvaro.db", readers);
-        // Whatever the service writes, requests, gathered counts and seeding alike, it writes on this
-        // connection (the store's background round only merges the text indexes and copies its log,
-        // which changes no reply). The store turns SQLite's automatic checkpoints off, so the hook is
-        // the connection's own.
-        sqlite3_wal_hook(store_->db().getHandle(), storeCommitted, &replies_);
         registerOperations(registry_);
         if (config_.seed && store_->empty()) {
             seedStore(*this, config_.now());
@@ -344,14 +332,17 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
         }
         if (auto overlong = overlongField(mact, fields)) refuse(*overlong);
         // A public list asked for again, the store and the second the same, is given its reply again;
-        // otherwise the store's generation is taken before the list reads it.
+        // otherwise the store's generation (its commits) is taken before the list reads it. Whatever
+        // the service writes, requests, gathered counts and seeding alike, it commits on the store's
+        // write connection (its background round only merges the text indexes and copies its log,
+        // which changes no reply).
         if (operation->cached) {
             cacheKey = ReplyCache::requestKey(fields);
+            generation = store_->commits();
             const int64_t now = config_.now();
-            auto found = replies_.find(cacheKey, now);
+            auto found = replies_.find(cacheKey, generation, now);
             if (found && operation->repeated) operation->repeated(*this, fields, caller.address, now);
             kept = std::move(found);
-            generation = replies_.generation();
         }
         // No password is hashed under the store lock: a request that needs a check or a hash not
         // prepared for it stops (rolled back), the work is done outside the lock, and it runs again.

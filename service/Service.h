@@ -100,9 +100,9 @@ class Service {
     // The reply a fault puts in place of the script's (none: no fault).
     std::optional<Answer> faultAnswer();
     Config config_;
-    // The replies of the public lists; it outlives the store, whose commits it hears.
-    ReplyCache replies_;
     std::unique_ptr<Store> store_;
+    // The replies of the public lists.
+    ReplyCache replies_;
     std::unique_ptr<Passwords> passwords_;
     std::unique_ptr<Credentials> credentials_;
     std::unique_ptr<Provider> provider_;

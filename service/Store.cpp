@@ -518,6 +518,7 @@ Store::Store(const std::filesystem::path& file, int readers)
     checkpointer_->db.setBusyTimeout(500);
     walFile_ = file.string() + "-wal";
     limitWal();
+    sqlite3_wal_hook(db.getHandle(), &Store::committed, this);
     for (int i = 0; i < std::max(1, readers); ++i) {
         readers_.push_back(std::make_unique<Connection>(file, SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX));
         free_.push_back(readers_.back().get());
@@ -615,6 +616,11 @@ void Store::mergeTextIndexes() {
         checkpointer_->db.exec(std::string("INSERT INTO ") + index + "(" + index +
                                ", rank) VALUES ('merge', -256)");
     }
+}
+
+int Store::committed(void* store, sqlite3*, const char*, int) {
+    static_cast<Store*>(store)->commits_.fetch_add(1, std::memory_order_acq_rel);
+    return SQLITE_OK;
 }
 
 void Store::setWalLimit(int64_t bytes) {

@@ -149,6 +149,9 @@ class Store {
     void maintain();
     // The size of the write-ahead log beyond which it is emptied (the default: kWalLimit).
     void setWalLimit(int64_t bytes);
+    // The commits on the write connection so far (the requests' writes, the gathered counts, whatever
+    // is written on db()): one more after each, once every read that begins from then on sees it.
+    uint64_t commits() const { return commits_.load(std::memory_order_acquire); }
     static constexpr int64_t kWalLimit = 32ll * 1024 * 1024;
 
     // Test tooling: `watcher` hears the text of every statement the operations run. It is set between
@@ -230,6 +233,9 @@ class Store {
       private:
         Store& store_;
     };
+    std::atomic<uint64_t> commits_{0};
+    // Hears each commit on the write connection.
+    static int committed(void* store, sqlite3* db, const char* name, int frames);
     std::atomic<uint64_t> activity_{0};  // requests begun
     std::atomic<int> busy_{0};           // requests under way
     std::mutex maintainMutex_;           // one round of maintain() at a time; taken before mutex_

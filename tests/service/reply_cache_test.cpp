@@ -177,17 +177,18 @@ TEST_F(RepliesGivenAgain, TheRepliesKeptAreBounded) {
     EXPECT_GT(jobs(longest).work, 0);
 }
 
-TEST(ReplyCache, AReplyReadBeforeACommitIsNotKept) {
+TEST(ReplyCache, AReplyIsGivenOnlyAtItsGenerationAndSecond) {
     service::ReplyCache cache;
-    const uint64_t read = cache.generation();
-    cache.storeChanged();
-    cache.keep("request", read, 100, "reply made from the store before the commit");
-    EXPECT_FALSE(cache.find("request", 100));
-    cache.keep("request", cache.generation(), 100, "reply");
-    EXPECT_EQ(cache.find("request", 100), "reply");
-    EXPECT_FALSE(cache.find("request", 101));
-    cache.storeChanged();
-    EXPECT_FALSE(cache.find("request", 100));
+    cache.keep("request", 5, 100, "reply");
+    EXPECT_EQ(cache.find("request", 5, 100), "reply");
+    EXPECT_FALSE(cache.find("request", 6, 100));  // a commit since
+    EXPECT_FALSE(cache.find("request", 5, 101));  // a second later
+    // A reply read before a commit that the kept ones show is not kept, and takes none of their places.
+    cache.keep("newer", 6, 100, "after the commit");
+    cache.keep("older", 5, 100, "before the commit");
+    EXPECT_EQ(cache.find("newer", 6, 100), "after the commit");
+    EXPECT_FALSE(cache.find("older", 5, 100));
+    EXPECT_FALSE(cache.find("older", 6, 100));
 }
 
 }  // namespace
