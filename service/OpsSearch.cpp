@@ -112,6 +112,11 @@ void jobs(RequestContext& call) {
     call.dataText = list.take();
 }
 
+// A job search answered from the reply cache counts its key among the hot words as the search did.
+void jobsRepeated(Service& service, const Fields& fields, const std::string& client, int64_t now) {
+    countSearch(service, client, now, searchKey(fields));
+}
+
 // The name of the company whose member's live session the request carries ("" none).
 std::string requestingCompany(RequestContext& call) {
     const auto uid = sessionUid(call);
@@ -304,7 +309,10 @@ void hotwords(RequestContext& call) {
 }  // namespace
 
 void registerSearchOps(Registry& registry) {
-    registry.addReading("jobs", {{}, jobs});
+    // The busiest list, the same for every client.
+    Operation jobsList{{}, jobs};
+    jobsList.repeated = jobsRepeated;
+    registry.addPublicList("jobs", std::move(jobsList));
     registry.addReading("resumevideo", {{}, resumes});
     registry.addReading("resumeskill", {{}, skills});
     registry.addReading("company_list", {{}, companies});

@@ -102,8 +102,12 @@ void addCode(RequestContext& call, Bound& where, const char* field, const char* 
 }
 
 std::optional<std::string> searchKey(const RequestContext& call) {
-    auto key = call.text("key");
-    if (!key) return std::nullopt;
+    return searchKey(call.fields);
+}
+
+std::optional<std::string> searchKey(const Fields& fields) {
+    const std::string* key = fields.find("key");
+    if (!key || key->empty() || *key == "(null)") return std::nullopt;
     // A control character (C0, DEL, C1) separates words as a space does: no key is looked for by one,
     // so none reaches the text index, whose rows keep such characters as the marks between their texts.
     std::string cleaned;
@@ -199,18 +203,23 @@ void addKey(Bound& where, const std::optional<std::string>& key, std::initialize
 }
 
 void countSearch(RequestContext& call, const std::optional<std::string>& key) {
+    countSearch(call.service, call.client, call.now, key);
+}
+
+void countSearch(Service& service, const std::string& address, int64_t now,
+                 const std::optional<std::string>& key) {
     if (!key) return;
     // Only keys of 2 to 10 characters count: longer texts are no hot words.
     const size_t length = characters(*key);
     if (length < 2 || length > 10) return;
     // A word counts once a day (in UTC+8) for each client: its IPv4 address, or the /64 network of its
     // IPv6 address, where one host has every address to choose from.
-    std::string client = call.client;
+    std::string client = address;
     in6_addr v6{};
     if (client.find(':') != std::string::npos && ::inet_pton(AF_INET6, client.c_str(), &v6) == 1 &&
         !IN6_IS_ADDR_V4MAPPED(&v6))
         client.assign(reinterpret_cast<const char*>(v6.s6_addr), 8);
-    call.service.store().countSearch(*key, client, (call.now + 8 * 3600) / 86400);
+    service.store().countSearch(*key, client, (now + 8 * 3600) / 86400);
 }
 
 bool pastTheEnd(RequestContext& call, const Page& page, const char* table) {

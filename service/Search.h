@@ -29,6 +29,7 @@ void addKey(Bound& where, const std::optional<std::string>& key, std::initialize
 // The search key, its control characters taken as spaces, trimmed; none when empty; refused when longer
 // than 30 characters.
 std::optional<std::string> searchKey(const RequestContext& call);
+std::optional<std::string> searchKey(const Fields& fields);
 
 // The trigram index of a table's searched texts (see the store's schema): its name, and a statement
 // answering 1 when every row the list may show is in it under its number (none: every row always is).
@@ -45,6 +46,9 @@ extern const TextIndex kJobText, kResumeText, kSimpleJobText, kSimpleResumeText,
 std::optional<std::string> keyMatch(RequestContext& call, const TextIndex& index, const std::string& key);
 // A key of 2-10 characters counts as one search of that word.
 void countSearch(RequestContext& call, const std::optional<std::string>& key);
+// The same for a search by `client` (its address) at `now`, outside a request's transaction.
+void countSearch(Service& service, const std::string& client, int64_t now,
+                 const std::optional<std::string>& key);
 
 struct Page {
     int64_t offset = 0, rows = 10;

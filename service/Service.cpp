@@ -327,6 +327,12 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
     std::string dataText;
     std::string errormsg;
     std::optional<int64_t> total;
+    // A public list's reply: the key it is kept by, the reply kept, else the store's generation and the
+    // second it is made from.
+    std::string cacheKey;
+    std::optional<std::string> kept;
+    uint64_t generation = 0;
+    int64_t madeAt = 0;
     try {
         for (const auto& [name, value] : fields.items()) {
             if (!isUtf8(name) || !isUtf8(value)) refuse("请求内容编码错误");
@@ -352,6 +358,19 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
         if (!operation->reads) {
             if (auto nul = nulInField(mact, fields)) refuse(*nul);
         }
+        // A public list asked for again, the store and the second the same, is given its reply again;
+        // otherwise the store's generation (its commits) is taken before the list reads it. Whatever
+        // the service writes, requests, gathered counts and seeding alike, it commits on the store's
+        // write connection (its background round only merges the text indexes and copies its log,
+        // which changes no reply).
+        if (operation->cached) {
+            cacheKey = ReplyCache::requestKey(fields);
+            generation = store_->commits();
+            const int64_t now = config_.now();
+            auto found = replies_.find(cacheKey, generation, now);
+            if (found && operation->repeated) operation->repeated(*this, fields, caller.address, now);
+            kept = std::move(found);
+        }
         // No password is hashed under the store lock: a request that needs a check or a hash not
         // prepared for it stops (rolled back), the work is done outside the lock, and it runs again.
         Passwords::Request passwordWork;
@@ -361,6 +380,7 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
         auto run = [&](SQLite::Database& db) {
             lasting.clear();
             RequestContext call(*this, db, fields, files, caller);
+            madeAt = call.now;
             try {
                 operation->handler(call);
             } catch (const Refusal&) {
@@ -378,7 +398,7 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
             for (const auto& write : lasting) write(db);
         };
         // A request needs at most a few pieces of password work (a check, a second one, a new hash).
-        for (int round = 0;; ++round) {
+        for (int round = 0; !kept; ++round) {
             try {
                 if (!operation->reads) {
                     store_->write(run, keepLasting);
@@ -418,9 +438,15 @@ Service::Answer Service::answer(Fields fields, std::vector<FilePart> files, Call
         log_->notice("error in " + mact + ": " + error.what());
     }
     result.status = status;
-    result.body = status == 1 && !dataText.empty()
-                      ? replyText(status, dataText, errormsg, total)
-                      : base::dumpJson(replyJson(status, std::move(data), errormsg, total));
+    if (kept) {
+        result.body = std::move(*kept);
+    } else {
+        result.body = status == 1 && !dataText.empty()
+                          ? replyText(status, dataText, errormsg, total)
+                          : base::dumpJson(replyJson(status, std::move(data), errormsg, total));
+        if (status == 1 && !cacheKey.empty() && result.setCookies.empty())
+            replies_.keep(cacheKey, generation, madeAt, result.body);
+    }
     const auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
             .count();

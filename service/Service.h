@@ -20,6 +20,7 @@
 #include "service/Passwords.h"
 #include "service/Provider.h"
 #include "service/Registry.h"
+#include "service/ReplyCache.h"
 #include "service/Store.h"
 
 namespace service {
@@ -108,6 +109,8 @@ class Service {
     std::optional<Answer> faultAnswer();
     Config config_;
     std::unique_ptr<Store> store_;
+    // The replies of the public lists.
+    ReplyCache replies_;
     std::unique_ptr<Passwords> passwords_;
     std::unique_ptr<Credentials> credentials_;
     std::unique_ptr<Provider> provider_;

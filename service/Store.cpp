@@ -620,6 +620,7 @@ void Store::emptyWal(bool quiet) {
 
 int Store::committed(void* store, sqlite3*, const char*, int frames) {
     auto& self = *static_cast<Store*>(store);
+    self.commits_.fetch_add(1, std::memory_order_acq_rel);
     if (static_cast<int64_t>(frames) * self.pageSize_ > self.walLimit_.load()) self.walOver_ = true;
     return SQLITE_OK;
 }

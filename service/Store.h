@@ -150,6 +150,9 @@ class Store {
     void maintain();
     // The size of the write-ahead log beyond which it is emptied (the default: kWalLimit).
     void setWalLimit(int64_t bytes);
+    // The commits on the write connection so far (the requests' writes, the gathered counts, whatever
+    // is written on db()): one more after each, once every read that begins from then on sees it.
+    uint64_t commits() const { return commits_.load(std::memory_order_acquire); }
     static constexpr int64_t kWalLimit = 32ll * 1024 * 1024;
 
     // Test tooling: `watcher` hears the text of every statement the operations run. It is set between
@@ -231,6 +234,7 @@ class Store {
       private:
         Store& store_;
     };
+    std::atomic<uint64_t> commits_{0};   // on the write connection, counted by committed()
     std::atomic<uint64_t> activity_{0};  // requests begun
     std::atomic<int> busy_{0};           // requests under way
     std::mutex maintainMutex_;   // one round of maintain(), or emptying of the log, at a time; before mutex_
@@ -239,7 +243,8 @@ class Store {
     int64_t pageSize_ = 4096;
     // Set by a commit that leaves the log past its limit: the write empties it before it returns.
     std::atomic<bool> walOver_{false};
-    // Hears each commit on the write connection, the log's frames after it.
+    // Hears each commit on the write connection, the log's frames after it: counts it, and notes a log
+    // past its limit.
     static int committed(void* store, sqlite3* db, const char* name, int frames);
     // Copies the log into the store file and, when it is past its limit or `quiet`, empties it; under
     // maintainMutex_.

@@ -2489,6 +2489,97 @@ def uploadsIntoFiles(rate=130 * 1024, count=2):
            "each", held, detail)
 
 
+def repeatedSearches():
+    """The job search's replies given again: a list asked for again and again shows at once a job
+    published and then deleted meanwhile; one address asking 5,000 distinct searches of 50 rows (a field
+    the list ignores, varied) on 8 connections holds up neither a bystander's search nor the service's
+    memory (read from /proc when the service runs here)."""
+    page = [("mact", "jobs"), ("start", "0"), ("row", "10"), ("subsite_id", "4")]
+
+    def names():
+        reply = post(page, source="127.0.70.1")[0]
+        return [row.get("jobs_name") for row in (reply or {}).get("data") or []]
+
+    for _ in range(50):
+        names()
+    name = "复查职位" + secrets.token_hex(3)
+    job = [("act", "save"), ("add_mode", "1"), ("jobs_name", name), ("nature", "1"), ("topclass", "5"),
+           ("category", "52"), ("subclass", "522"), ("amount", "3"), ("district", "104"), ("subsite_id", "4"),
+           ("wage", "3"), ("education", "2"), ("experience", "1"), ("contents", "负责货物装卸"),
+           ("contact", "王先生"), ("telephone", "13910000001")]
+    company = [("username", "hr27"), ("userpwd", "demo123")]
+    published = post([("mact", "add_jobs")] + company + job, source="127.0.70.2")[0]
+    shown = name in names()
+    deleted = None
+    if published and published.get("status") == 1:
+        deleted = post([("mact", "delete_jobs")] + company + [("id", str(published["data"]["pid"]))],
+                       source="127.0.70.2")[0]
+    gone = name not in names()
+    report("R6.10", "a job published, then deleted, while its list is asked again and again",
+           shown and bool(deleted) and deleted.get("status") == 1 and gone,
+           f"published: \"{message(published) or 'yes'}\", in the next search: {shown}; deleted: "
+           f"\"{message(deleted) or 'yes'}\", gone from the next search: {gone}")
+
+    bystanderPage = [("mact", "jobs"), ("key", "开发"), ("start", "0"), ("row", "10")]
+
+    def bystander(count=None, seconds=0.0):
+        times, ends = [], time.monotonic() + seconds
+        while (len(times) < count) if count is not None else (time.monotonic() < ends):
+            reply, _, took = post(bystanderPage, source="127.0.70.4", timeout=10)
+            times.append(took if reply and reply.get("status") == 1 else 10.0)
+        return times
+
+    quiet = bystander(100)
+    pid = servicePid()
+    before = residentBytes(pid) if pid else 0
+    import multiprocessing
+    context = multiprocessing.get_context("fork")
+    sent, failed = context.Value("i", 0), context.Value("i", 0)
+    note = "x" * 900
+
+    def flood(i):
+        n = 0
+        while True:
+            with sent.get_lock():
+                if sent.value >= 5000:
+                    return
+                sent.value += 1
+            reply = post([("mact", "jobs"), ("start", "0"), ("row", "50"), ("note", f"{note}{i}-{n}")],
+                         source="127.0.70.3", timeout=10)[0]
+            n += 1
+            if not reply or reply.get("status") != 1:
+                with failed.get_lock():
+                    failed.value += 1
+
+    def floodProcess(part):
+        threads = [threading.Thread(target=flood, args=(part * 2 + i,)) for i in range(2)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+
+    # The 8 connections come from processes of their own: the bystander's times are the service's.
+    processes = [context.Process(target=floodProcess, args=(part,)) for part in range(4)]
+    started = time.monotonic()
+    for process in processes:
+        process.start()
+    timings = []
+    while any(process.is_alive() for process in processes):
+        timings += bystander(count=10)
+    for process in processes:
+        process.join()
+    counts = {"sent": sent.value, "failed": failed.value}
+    seconds = time.monotonic() - started
+    grown = (residentBytes(pid) - before) / 1e6 if pid else 0.0
+    p50, p99 = percentile(timings, 0.5), percentile(timings, 0.99)
+    report("R6.10", "5,000 distinct searches of 50 rows from one address on 8 connections beside a bystander's "
+                    "keyword search", p99 < 0.05 and grown < 40 and counts["failed"] == 0,
+           f"{counts['sent']} sent in {seconds:.1f} s ({counts['failed']} failed); bystander p50 {p50 * 1000:.1f} "
+           f"ms, p99 {p99 * 1000:.1f} ms over {len(timings)} (alone before: p50 "
+           f"{percentile(quiet, 0.5) * 1000:.1f} ms, p99 {percentile(quiet, 0.99) * 1000:.1f} ms); resident "
+           + (f"memory grew {grown:.1f} MB" if pid else "memory not read (the service runs elsewhere)"))
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -2518,7 +2609,8 @@ def main():
                  growthJobs, grownKeywordSearch, hotWordsFreeze, readerResets, silentUploads, privateFileNames,
                  longLoginNames, downloadShares, keyedSearchShare, rowBounds, codesPerNetwork,
                  lateSlots, secondService, framing, madeUpNameFlood,
-                 refusalFlood, nulPosts, walUnderLoad, uploadsIntoFiles):
+                 refusalFlood, nulPosts, walUnderLoad, uploadsIntoFiles,
+                 repeatedSearches):
         if ARGS.only and step.__name__ not in ARGS.only.split(","):
             continue
         step()
