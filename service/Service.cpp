@@ -484,11 +484,11 @@ void Service::handle(const http::Request& request, http::Response& response) {
 }
 
 void Service::answerScript(const http::Request& request, http::Response& response) {
+    // The script reads a POST's body as it came (the HTTP layer has refused those over their limit): a
+    // multipart body's parts, else a form; a GET's query.
+    Fields fields;
+    std::vector<FilePart> files;
     if (request.method == "POST") {
-        // The script reads every body as it came (the HTTP layer has refused those over their limit): a
-        // multipart body's parts, else a form.
-        Fields fields;
-        std::vector<FilePart> files;
         if (!request.boundary.empty()) {
             // Its files are read where they are (a longer body in its file); its fields, which are
             // copied, hold no more than the form's share of an upload.
@@ -506,26 +506,23 @@ void Service::answerScript(const http::Request& request, http::Response& respons
         } else {
             fields = parseFormBody(request.body.view());
         }
-        if (auto faulty = faultAnswer()) return sendFaultAnswer(*faulty, response);
-        Answer answered = answer(std::move(fields), std::move(files), callerOf(request));
-        for (const auto& cookie : answered.setCookies) response.headers.add("Set-Cookie", cookie);
-        response.delay = answered.delay;
-        return sendJson(response, std::move(answered.body));
-    }
-    Fields fields = parseQuery(request.query);
-    const std::string* mact = fields.find("mact");
-    if (mact && *mact == "news_show") return newsPage(*this, fields, response);
-    // A link on any page can make a browser send a GET, with the member's cookie: only operations
-    // that read nothing but the store answer one. Whatever changes something comes by POST.
-    if (const Operation* operation = mact ? registry_.find(*mact) : nullptr; operation && !operation->reads) {
-        response.status = 405;
-        response.headers.set("Allow", "POST");
-        sendJson(response, base::dumpJson(replyJson(0, nullptr, kPostOnly, std::nullopt)));
-        log_->line("op=" + *mact + " status=0 msg=" + kPostOnly + " (GET)");
-        return;
+    } else {
+        fields = parseQuery(request.query);
+        const std::string* mact = fields.find("mact");
+        if (mact && *mact == "news_show") return newsPage(*this, fields, response);
+        // A link on any page can make a browser send a GET, with the member's cookie: only operations
+        // that read nothing but the store answer one. Whatever changes something comes by POST.
+        if (const Operation* operation = mact ? registry_.find(*mact) : nullptr;
+            operation && !operation->reads) {
+            response.status = 405;
+            response.headers.set("Allow", "POST");
+            sendJson(response, base::dumpJson(replyJson(0, nullptr, kPostOnly, std::nullopt)));
+            log_->line("op=" + *mact + " status=0 msg=" + kPostOnly + " (GET)");
+            return;
+        }
     }
     if (auto faulty = faultAnswer()) return sendFaultAnswer(*faulty, response);
-    Answer answered = answer(std::move(fields), {}, callerOf(request));
+    Answer answered = answer(std::move(fields), std::move(files), callerOf(request));
     for (const auto& cookie : answered.setCookies) response.headers.add("Set-Cookie", cookie);
     response.delay = answered.delay;
     sendJson(response, std::move(answered.body));
