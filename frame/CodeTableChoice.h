@@ -46,7 +46,7 @@ void chooseFromCodeTable(Screen* screen, std::string table, std::vector<T_catego
         [table = std::move(table), reader](Outcome* outcome) {
             return readCodeTable(reader, table, 0, outcome);
         },
-        [entries, barTitle = std::move(barTitle)](Screen& s, std::vector<T_category> rows) {
+        [entries, barTitle = std::move(barTitle)](Screen& s, std::vector<T_category>&& rows) {
             auto stack = s.myNavigationController();
             if (!stack) return;
             s.*entries = std::move(rows);

@@ -167,8 +167,10 @@ TEST_F(PickerOutageTest, TheCompanySearchsNaturesAndSizesOpenedInAnOutageSaySoAn
         ASSERT_TRUE(tap(frame::kLoadFailedText));
         EXPECT_EQ(alertMessage(), "");
         EXPECT_FALSE(shows(frame::kLoadFailedText, picker->view().get()));
+        const int count = testsupport::shownRowCount(*table);
         std::vector<std::string> shown;
-        for (int row = 0; row < testsupport::shownRowCount(*table); ++row)
+        shown.reserve(size_t(count));
+        for (int row = 0; row < count; ++row)
             shown.push_back(testsupport::treeRowTitle(rowCell(*table, row)));
         EXPECT_EQ(shown, names);
     }
