@@ -7,6 +7,7 @@
 #include "browse/RefreshLinks.h"
 #include "core/Changes.h"
 #include "core/InitData.h"
+#include "frame/ChoiceOptions.h"
 #include "frame/CollectionTableViewCell.h"
 #include "frame/CustomNavigationController.h"
 #include "frame/ScreenEntries.h"
@@ -318,16 +319,18 @@ ui::Button* FindResumeViewController::menuArrow(int menu) const {
 
 namespace {
 
-// The options of one menu of a list kind (blocking).
-std::optional<std::vector<T_category>> menuOptions(int type, int menu, const T_User& user) {
+// The options of one menu of a list kind (blocking); `outcome`, when given, tells a code table the
+// service gave without rows from one that did not come.
+std::optional<std::vector<T_category>> menuOptions(int type, int menu, const T_User& user,
+                                                   Outcome* outcome = nullptr) {
     if (menu > 2) menu = 2;
     if (menu < 0) menu = 0;
     if (type == FindResumeViewController::Applications && menu < 2)
-        return ITF_Company().auditJobByUser(user, menu);
+        return ITF_Company().auditJobByUser(user, menu);  // none only when it did not come
     static const char* const kJobs[] = {"QS_wage", "QS_education", "QS_experience"};
     static const char* const kResumes[] = {"QS_current", "QS_education", "QS_experience"};
     const char* table = type == FindResumeViewController::Jobs ? kJobs[menu] : kResumes[menu];
-    return ITF_Company().classify(table, 0);
+    return ITF_Company().classify(table, 0, outcome);
 }
 
 T_User member() {
@@ -369,9 +372,17 @@ void FindResumeViewController::selectThis(ui::Button& button) {
     selected_ = menu;
     setMenuSelected(menu, true);
     frame::load(
-        this, [type = type_, menu, user = member()] { return menuOptions(type, menu, user); },
-        [menu](FindResumeViewController& s, std::optional<std::vector<T_category>> options) {
-            s.showMenu(menu, options ? std::move(*options) : std::vector<T_category>{});
+        this,
+        [type = type_, menu, user = member()] {
+            return frame::readOptions(
+                [&](Outcome* outcome) { return menuOptions(type, menu, user, outcome); });
+        },
+        [menu](FindResumeViewController& s, frame::ChoiceOptions<T_category> options) {
+            if (frame::arrived(options)) return s.showMenu(menu, std::move(*options.rows));
+            // Options that did not come open no empty menu: the bar shows it closed, as it was.
+            if (s.selected_ != menu || s.openList_) return;
+            s.setMenuSelected(menu, false);
+            s.selected_ = -1;
         });
 }
 

@@ -5,6 +5,7 @@
 #include "base/OwnedTimer.h"
 #include "browse/NewsDetailViewController.h"
 #include "core/InitData.h"
+#include "frame/ChoiceOptions.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/ITF_Company.h"
@@ -38,11 +39,11 @@ void NewsViewController::viewCanBeSee() {
 void NewsViewController::subMenuClicked() {
     if (closeMenu()) return;
     // Fetched at the first opening, and again at the next opening after a failure; the menu opens
-    // when they come.
+    // when they come. Categories that did not come open no menu of the heading alone (told once).
     if (!categories_) {
-        frame::load(
-            this, [] { return ITF_Company().classify("news", 1); },
-            [](NewsViewController& s, std::optional<std::vector<T_category>> categories) {
+        frame::loadOptions(
+            this, [](Outcome* outcome) { return ITF_Company().classify("news", 1, outcome); },
+            [](NewsViewController& s, std::vector<T_category> categories) {
                 s.categories_ = std::move(categories);
                 if (!s.menu().isOpen()) s.openMenu();
             });

@@ -6,6 +6,7 @@
 #include "base/Text.h"
 #include "core/InitData.h"
 #include "employer/CompanyCenterViewController.h"
+#include "frame/CodeTableChoice.h"
 #include "frame/CustomNavigationController.h"
 #include "frame/FormRows.h"
 #include "frame/LoadFailedNotice.h"
@@ -269,19 +270,8 @@ void EditCompanyViewController::selectedThis(int row) {
     selected_ = row;
     view()->endEditing(true);
     if (const char* table = codeTable(row)) {
-        frame::load(
-            this, [table = std::string(table)] { return ITF_Company().classify(table, 0); },
-            [](EditCompanyViewController& s, std::optional<std::vector<T_category>> entries) {
-                s.subMenuArray_ = std::move(entries).value_or(std::vector<T_category>{});
-                auto nav = s.myNavigationController();
-                if (!nav) return;
-                std::vector<std::string> names;
-                for (const T_category& entry : s.subMenuArray_) names.push_back(entry.c_name);
-                auto choice = ui::make<EduViewController>();
-                choice->setViewWithNSArray(names);
-                choice->setDelegate(ui::weak(&s));
-                nav->pushAndDisplayViewController(choice);
-            });
+        frame::chooseFromCodeTable(this, table, &EditCompanyViewController::subMenuArray_, std::nullopt,
+                                   frame::CodeTableReader::Company);
     } else if (row == District) {
         auto picker = ui::make<MutableMenuViewController>();
         picker->setDelegate(ui::weak(this));

@@ -4,9 +4,8 @@
 #include <utility>
 
 #include "core/InitData.h"
+#include "frame/CodeTableChoice.h"
 #include "frame/FormRows.h"
-#include "frame/ScreenLoad.h"
-#include "net/ITF_Company.h"
 #include "ui/Make.h"
 #include "ui/ScrollView.h"
 
@@ -86,21 +85,8 @@ void JobFormViewController::openChooser(int row) {
 void JobFormViewController::openCodeList(int row) {
     const CodeList* list = codeListOf(row);
     if (!list) return;
-    frame::load(
-        this, [table = std::string(list->table)] { return ITF_Company().classify(table, 0); },
-        [title = std::string(list->title)](JobFormViewController& s,
-                                           std::optional<std::vector<T_category>> entries) {
-            s.subMenuArray_ = std::move(entries).value_or(std::vector<T_category>{});
-            auto stack = s.myNavigationController();
-            if (!stack) return;
-            std::vector<std::string> names;
-            for (const T_category& entry : s.subMenuArray_) names.push_back(entry.c_name);
-            auto choice = ui::make<EduViewController>();
-            choice->setViewWithNSArray(names);
-            choice->setDelegate(ui::weak(&s));
-            stack->pushAndDisplayViewController(choice);
-            choice->setBarTitle(title);
-        });
+    frame::chooseFromCodeTable(this, list->table, &JobFormViewController::subMenuArray_,
+                               std::string(list->title), frame::CodeTableReader::Company);
 }
 
 void JobFormViewController::selectIndex(int index) {

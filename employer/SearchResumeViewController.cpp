@@ -6,10 +6,9 @@
 #include "base/Settings.h"
 #include "base/Text.h"
 #include "core/InitData.h"
+#include "frame/CodeTableChoice.h"
 #include "frame/ScreenEntries.h"
-#include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
-#include "net/ITF_Company.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
 #include "ui/GestureRecognizer.h"
@@ -277,19 +276,8 @@ void SearchResumeViewController::selectThis(int row) {
 
 void SearchResumeViewController::openCodeList(int row, const char* table) {
     (void)row;
-    frame::load(
-        this, [table = std::string(table)] { return ITF_Company().classify(table, 0); },
-        [](SearchResumeViewController& s, std::optional<std::vector<T_category>> entries) {
-            s.subMenuArray_ = std::move(entries).value_or(std::vector<T_category>{});
-            auto stack = s.myNavigationController();
-            if (!stack) return;
-            std::vector<std::string> names;
-            for (const T_category& entry : s.subMenuArray_) names.push_back(entry.c_name);
-            auto choice = ui::make<EduViewController>();
-            choice->setViewWithNSArray(names);
-            choice->setDelegate(ui::weak(&s));
-            stack->pushAndDisplayViewController(choice);
-        });
+    frame::chooseFromCodeTable(this, table, &SearchResumeViewController::subMenuArray_, std::nullopt,
+                               frame::CodeTableReader::Company);
 }
 
 void SearchResumeViewController::selectIndex(int index) {

@@ -23,7 +23,9 @@ std::string joined(const std::vector<std::string>& parts) {
 }
 
 // The district named in the address: its id path and title path, from the top level down (one or two
-// parts); none when no top-level name occurs in it, or the table could not be read.
+// parts); none when no top-level name occurs in it, or the table could not be read. A city alone only
+// when the service gave its districts and none is named: districts that did not come are no pick of
+// the whole city.
 struct Located {
     std::string idPath, titlePath;
 };
@@ -39,7 +41,9 @@ std::optional<Located> lookUp(const std::string& address) {
     const T_category* city = find(top);
     if (!city) return std::nullopt;
     Located found{std::to_string(city->c_id), city->c_name};
-    const auto below = T_Interface().classify("district", city->c_id);
+    Outcome said;
+    const auto below = T_Interface().classify("district", city->c_id, &said);
+    if (!below && !said) return std::nullopt;
     if (const T_category* district = find(below)) {
         found.idPath += "." + std::to_string(district->c_id);
         found.titlePath += "/" + district->c_name;

@@ -4,13 +4,13 @@
 
 #include "base/Text.h"
 #include "core/InitData.h"
+#include "frame/CodeTableChoice.h"
 #include "frame/EduViewController.h"
 #include "frame/IntruduceViewController.h"
 #include "frame/MutableSubsiteViewController.h"
 #include "frame/ScreenLoad.h"
 #include "frame/SuperViewController.h"
 #include "gfx/Image.h"
-#include "net/ITF_Other.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
@@ -224,26 +224,21 @@ void MicroForm::open(Chooser kind) {
 }
 
 // The list of a code table ("simple" periods, "QS_experience"), loaded under the overlay, then
-// offered in a single-choice list.
+// offered in a single-choice list; a list that did not come opens nothing (told once).
 void MicroForm::openList(Chooser kind) {
     std::weak_ptr<Choosers> weak = answers_;
-    frame::load(
+    frame::loadOptions(
         &screen_,
-        [table = std::string(kind == Chooser::Experience ? "QS_experience" : "simple")] {
-            return ITF_Other().classify(table, 0);
+        [table = std::string(kind == Chooser::Experience ? "QS_experience" : "simple")](Outcome* outcome) {
+            return frame::readCodeTable(frame::CodeTableReader::Public, table, 0, outcome);
         },
-        [weak, kind](SuperViewController& screen, std::optional<std::vector<T_category>> entries) {
+        [weak, kind](SuperViewController& screen, std::vector<T_category> entries) {
             auto c = weak.lock();
             auto stack = screen.myNavigationController();
             if (!c || !stack) return;
             c->list = kind;
-            c->entries = std::move(entries).value_or(std::vector<T_category>{});
-            std::vector<std::string> names;
-            for (const auto& e : c->entries) names.push_back(e.c_name);
-            auto picker = ui::make<EduViewController>();
-            picker->setViewWithNSArray(names);
-            picker->setDelegate(c);
-            stack->pushAndDisplayViewController(picker);
+            c->entries = std::move(entries);
+            frame::pushCodeTablePicker(*stack, c->entries, c, std::nullopt);
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/ChoiceOptions.h"
 #include "frame/ScreenLoad.h"
 #include "net/T_Interface.h"
 
@@ -43,21 +44,26 @@ bool MutableMenuViewController::titleTappable(const T_category& node) const {
 void MutableMenuViewController::openNode(size_t row) {
     const int nodeID = array_[row].c_id;
     frame::load(
-        this, [name = hanshuName_, nodeID] { return T_Interface().classify(name, nodeID); },
-        [nodeID, row](MutableMenuViewController& s, std::optional<std::vector<T_category>> children) {
-            s.childrenArrived(nodeID, row, std::move(children));
+        this,
+        [name = hanshuName_, nodeID] {
+            return frame::readOptions(
+                [&](Outcome* outcome) { return T_Interface().classify(name, nodeID, outcome); });
+        },
+        [nodeID, row](MutableMenuViewController& s, frame::ChoiceOptions<T_category> children) {
+            // Children that did not come are no choice of their parent: the rows stay as they are.
+            if (!frame::arrived(children)) return;
+            s.childrenArrived(nodeID, row, std::move(*children.rows));
         });
 }
 
-void MutableMenuViewController::childrenArrived(int nodeID, size_t row,
-                                                std::optional<std::vector<T_category>> children) {
+void MutableMenuViewController::childrenArrived(int nodeID, size_t row, std::vector<T_category> children) {
     // The overlay kept the rows still; still, take the node where it is now.
     if (row >= array_.size() || array_[row].c_id != nodeID) {
         auto found = findParentNodeByParentId(nodeID);
         if (!found) return;
         row = *found;
     }
-    if (!children || children->empty()) {
+    if (children.empty()) {  // the service has none below it: the node is the choice
         choose(row, true);
         return;
     }
@@ -65,11 +71,11 @@ void MutableMenuViewController::childrenArrived(int nodeID, size_t row,
     if (node.open) return;
     node.open = true;
     const int level = node.level + 1;
-    for (T_category& child : *children) {
+    for (T_category& child : children) {
         child.level = level;
         child.open = false;
     }
-    array_.insert(array_.begin() + static_cast<std::ptrdiff_t>(row) + 1, children->begin(), children->end());
+    array_.insert(array_.begin() + static_cast<std::ptrdiff_t>(row) + 1, children.begin(), children.end());
     mainTableView_->reloadData();
 }
 

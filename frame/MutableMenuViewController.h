@@ -25,7 +25,9 @@ class MutableMenuDelegate {
 // ("district": city and district; "jobs": class, category and sub-category; any other table is
 // flat). The visible rows are one flat list: opening a node inserts its children after it, one level
 // deeper; closing removes the deeper rows that follow. Children are fetched at each opening; a node
-// whose children come back empty is itself the choice. A top level that did not come shows the
+// the service gives no children is itself the choice, while children that did not come (no reply, or
+// refused) choose nothing: the rows and any choice stay, the failure is told once
+// (frame::ChoiceOptions) and a tap on the node asks again. A top level that did not come shows the
 // failed notice in the table, whose tap asks again.
 //
 // Pushed, it confirms with "确定" on the bar. Embedded in a host's view (setTableViewY), it reports
@@ -52,7 +54,8 @@ class MutableMenuViewController
     bool titleTappable(const T_category& node) const override;
     void openNode(size_t row) override;
     void loadTop() override;
-    void childrenArrived(int nodeID, size_t row, std::optional<std::vector<T_category>> children);
+    // The children the service gave for the node `nodeID` (none: the node is the choice).
+    void childrenArrived(int nodeID, size_t row, std::vector<T_category> children);
     void report() override;
 
     std::string hanshuName_;

@@ -1,5 +1,6 @@
 #include "frame/MutableSubsiteViewController.h"
 
+#include "frame/ChoiceOptions.h"
 #include "frame/ScreenLoad.h"
 #include "net/ITF_Other.h"
 
@@ -31,12 +32,19 @@ void MutableSubsiteViewController::load() {
     if (sourceName_ == kDistricts) {
         frame::load(
             this, [] { return ITF_Other().getJobAdress(); }, apply);
-    } else if (sourceName_ == kNatures) {
+    } else if (sourceName_ == kNatures || sourceName_ == kSizes) {
         frame::load(
-            this, [] { return Rows(ITF_Other().getCompanyNature()); }, apply);
-    } else if (sourceName_ == kSizes) {
-        frame::load(
-            this, [] { return Rows(ITF_Other().getCompanyScale()); }, apply);
+            this,
+            [sizes = sourceName_ == kSizes] {
+                Outcome outcome;
+                auto rows =
+                    sizes ? ITF_Other().getCompanyScale(&outcome) : ITF_Other().getCompanyNature(&outcome);
+                // A list that did not come is no empty list; rows the service gave are shown whatever
+                // its status said.
+                if (!outcome && rows.empty()) return Rows();
+                return Rows(std::move(rows));
+            },
+            apply);
     } else {
         // No list by that name: nothing is asked and the rows stay as they are.
         draw();
@@ -50,30 +58,36 @@ void MutableSubsiteViewController::loadTop() {
 void MutableSubsiteViewController::openNode(size_t row) {
     const int nodeID = array_[row].s_id;
     frame::load(
-        this, [nodeID] { return ITF_Other().getDistrictBySubsiteID(0, nodeID); },
-        [nodeID, row](MutableSubsiteViewController& s, std::optional<std::vector<T_Subsite>> districts) {
-            s.districtsArrived(nodeID, row, std::move(districts));
+        this,
+        [nodeID] {
+            return frame::readOptions(
+                [&](Outcome* outcome) { return ITF_Other().getDistrictBySubsiteID(0, nodeID, outcome); },
+                frame::Refusals::Alerted);
+        },
+        [nodeID, row](MutableSubsiteViewController& s, frame::ChoiceOptions<T_Subsite> districts) {
+            // Districts that did not come are no choice of their branch site: the rows stay as they are.
+            if (!frame::arrived(districts)) return;
+            s.districtsArrived(nodeID, row, std::move(*districts.rows));
         });
 }
 
 void MutableSubsiteViewController::districtsArrived(int nodeID, size_t row,
-                                                    std::optional<std::vector<T_Subsite>> districts) {
+                                                    std::vector<T_Subsite> districts) {
     if (row >= array_.size() || array_[row].s_id != nodeID) return;
-    if (!districts || districts->empty()) {
+    if (districts.empty()) {  // the service has none under it: the branch site is the choice
         choose(row, true);
         return;
     }
     T_Subsite& node = array_[row];
     if (node.open) return;
     node.open = true;
-    for (T_Subsite& d : *districts) {
+    for (T_Subsite& d : districts) {
         d.s_parentid = node.s_id;
         d.level = node.level + 1;
         d.open = false;
         d.is_district = false;  // the tree has two levels: a branch site and its districts
     }
-    array_.insert(array_.begin() + static_cast<std::ptrdiff_t>(row) + 1, districts->begin(),
-                  districts->end());
+    array_.insert(array_.begin() + static_cast<std::ptrdiff_t>(row) + 1, districts.begin(), districts.end());
     mainTableView_->reloadData();
 }
 

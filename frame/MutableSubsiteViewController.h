@@ -22,10 +22,12 @@ class subsiteDelegate {
 // A pushed screen choosing one entry of a list named with setName: "选择地区" (the branch sites,
 // each with a district flag opening into its districts), "公司性质" (company natures) or "公司规模"
 // (company sizes). Any other name shows no rows and asks nothing. The list loads each time the
-// picker comes to the top; branch sites that did not come keep the rows shown, or with none the
-// failed notice shows in the table and its tap asks again. A tap on a row opens or closes a branch site with
-// districts, or chooses any other row (check mark, "确定" reports); a tap on a row's title chooses that row
-// at once, reports and pops.
+// picker comes to the top; a list that did not come (no reply, or refused) keeps the rows shown, or
+// with none the failed notice shows in the table and its tap asks again. A tap on a row opens or
+// closes a branch site with districts, or chooses any other row (check mark, "确定" reports); a tap on
+// a row's title chooses that row at once, reports and pops. A branch site the service gives no
+// districts is itself the choice; districts that did not come choose nothing (told once, the rows
+// stay), and a tap on the site asks again.
 class MutableSubsiteViewController
     : public frame::TreePicker<T_Subsite, &T_Subsite::s_id, &T_Subsite::s_sitename> {
   public:
@@ -53,7 +55,8 @@ class MutableSubsiteViewController
     void load();
     void loadTop() override;
     void openNode(size_t row) override;
-    void districtsArrived(int nodeID, size_t row, std::optional<std::vector<T_Subsite>> districts);
+    // The districts the service gave under the branch site `nodeID` (none: the site is the choice).
+    void districtsArrived(int nodeID, size_t row, std::vector<T_Subsite> districts);
     void report() override;
 
     std::string sourceName_;

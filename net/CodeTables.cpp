@@ -20,8 +20,9 @@ Bindings<T_category> validityRows() {
 }  // namespace
 
 std::optional<std::vector<T_category>> CodeTables::classify(const std::string& categorytype, int parentid,
-                                                            Names names) const {
+                                                            Names names, Outcome* outcome) const {
     auto reply = post(Form("classify").add("categorytype", categorytype).add("parentid", parentid));
+    if (outcome) *outcome = Outcome::of(reply, Reply::Test::StatusNotZero);
     if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::Silent) || !reply.hasRows())
         return std::nullopt;
     return reply.rows(names == Names::Category ? T_category::fields() : validityRows());

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "net/Outcome.h"
 #include "net/Request.h"
 #include "records/T_category.h"
 
@@ -18,6 +19,8 @@ class CodeTables : public Request {
     };
 
     // None when no reply came, the status is 0 or "data" holds no rows; never an alert of its own.
+    // `outcome`, when given, tells a level the service gave without rows (done) from a refusal and
+    // from a missing reply.
     std::optional<std::vector<T_category>> classify(const std::string& categorytype, int parentid,
-                                                    Names names) const;
+                                                    Names names, Outcome* outcome = nullptr) const;
 };

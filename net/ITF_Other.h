@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "net/Outcome.h"
 #include "net/Request.h"
 #include "records/T_AboutUs.h"
 #include "records/T_AddJob.h"
@@ -25,19 +26,25 @@ class ITF_Other : public Request {
   public:
     // ---- Code tables, branch sites and districts (silent unless said otherwise)
     // One level of a code table; a row's name is its "validity" when it has one (the validity periods
-    // of the table "simple"). None on status 0 or without rows.
-    std::optional<std::vector<T_category>> classify(const std::string& categorytype, int parentid);
-    // Company sizes and company natures: whatever rows the reply holds, whatever its status.
-    std::vector<T_Subsite> getCompanyScale();
-    std::vector<T_Subsite> getCompanyNature();
+    // of the table "simple"). None on status 0 or without rows. `outcome`, when given, tells a level
+    // the service gave without rows (done) from a refusal and from a missing reply.
+    std::optional<std::vector<T_category>> classify(const std::string& categorytype, int parentid,
+                                                    Outcome* outcome = nullptr);
+    // Company sizes and company natures: whatever rows the reply holds, whatever its status (none
+    // without a reply). `outcome`, when given, tells the service's list (done: status not 0) from a
+    // refusal (status 0) and from a missing reply.
+    std::vector<T_Subsite> getCompanyScale(Outcome* outcome = nullptr);
+    std::vector<T_Subsite> getCompanyNature(Outcome* outcome = nullptr);
     // The branch sites. Status 0 alerts.
     std::optional<std::vector<T_Subsite>> getSubSite();
     // The branch sites as the top of the district tree (`is_district`: the node has districts).
     // Status 0 alerts.
     std::optional<std::vector<T_Subsite>> getJobAdress();
     // The districts of the branch site `subsiteID` when it is not 0, else the children of
-    // `parentid`. Status 0 alerts.
-    std::optional<std::vector<T_Subsite>> getDistrictBySubsiteID(int subsiteID, int parentid);
+    // `parentid`. Status 0 alerts. `outcome`, when given, tells the service's list from a refusal
+    // (alerted) and from a missing reply.
+    std::optional<std::vector<T_Subsite>> getDistrictBySubsiteID(int subsiteID, int parentid,
+                                                                 Outcome* outcome = nullptr);
 
     // ---- Public searches
     // Resumes. Empty texts and code 0 mean "any".

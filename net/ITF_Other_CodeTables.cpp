@@ -37,17 +37,20 @@ Bindings<T_Subsite> districtRows() {
 
 }  // namespace
 
-std::optional<std::vector<T_category>> ITF_Other::classify(const std::string& categorytype, int parentid) {
-    return CodeTables().classify(categorytype, parentid, CodeTables::Names::ValidityOverCategory);
+std::optional<std::vector<T_category>> ITF_Other::classify(const std::string& categorytype, int parentid,
+                                                           Outcome* outcome) {
+    return CodeTables().classify(categorytype, parentid, CodeTables::Names::ValidityOverCategory, outcome);
 }
 
-std::vector<T_Subsite> ITF_Other::getCompanyScale() {
+std::vector<T_Subsite> ITF_Other::getCompanyScale(Outcome* outcome) {
     auto reply = post(Form("classify").add("categorytype", "QS_scale"));
+    if (outcome) *outcome = Outcome::of(reply, Reply::Test::StatusNotZero);
     return reply.rows(attributeRows());
 }
 
-std::vector<T_Subsite> ITF_Other::getCompanyNature() {
+std::vector<T_Subsite> ITF_Other::getCompanyNature(Outcome* outcome) {
     auto reply = post(Form("classify").add("categorytype", "QS_company_type"));
+    if (outcome) *outcome = Outcome::of(reply, Reply::Test::StatusNotZero);
     return reply.rows(attributeRows());
 }
 
@@ -63,7 +66,8 @@ std::optional<std::vector<T_Subsite>> ITF_Other::getJobAdress() {
     return reply.rows(attributeRows());
 }
 
-std::optional<std::vector<T_Subsite>> ITF_Other::getDistrictBySubsiteID(int subsiteID, int parentid) {
+std::optional<std::vector<T_Subsite>> ITF_Other::getDistrictBySubsiteID(int subsiteID, int parentid,
+                                                                        Outcome* outcome) {
     Form form("classify_company_district");
     form.add("categorytype", "district");
     if (subsiteID != 0) {
@@ -72,6 +76,7 @@ std::optional<std::vector<T_Subsite>> ITF_Other::getDistrictBySubsiteID(int subs
         form.add("parentid", parentid);
     }
     auto reply = post(form);
+    if (outcome) *outcome = Outcome::of(reply, Reply::Test::StatusNotZero);
     if (!reply.passes(Reply::Test::StatusNotZero, Reply::Alert::OnFailure)) return std::nullopt;
     return reply.rows(districtRows());
 }

@@ -194,8 +194,10 @@ class T_Interface : public Request {
 
     // ---- Code tables
     // One level of a code table: the children of `parentid` (0: the top level). None when the status
-    // is 0 or there are no rows (silent).
-    std::optional<std::vector<T_category>> classify(const std::string& categorytype, int parentid);
+    // is 0 or there are no rows (silent). `outcome`, when given, tells a level the service gave without
+    // rows (done) from a refusal and from a missing reply.
+    std::optional<std::vector<T_category>> classify(const std::string& categorytype, int parentid,
+                                                    Outcome* outcome = nullptr);
     // The branch sites as code-table rows; none (after the alert) on status 0.
     std::optional<std::vector<T_category>> getSubSite();
 };

@@ -4,8 +4,9 @@
 #include "net/T_Interface.h"
 #include "records/Record.h"
 
-std::optional<std::vector<T_category>> T_Interface::classify(const std::string& categorytype, int parentid) {
-    return CodeTables().classify(categorytype, parentid, CodeTables::Names::Category);
+std::optional<std::vector<T_category>> T_Interface::classify(const std::string& categorytype, int parentid,
+                                                             Outcome* outcome) {
+    return CodeTables().classify(categorytype, parentid, CodeTables::Names::Category, outcome);
 }
 
 std::optional<std::vector<T_category>> T_Interface::getSubSite() {

@@ -5,6 +5,7 @@
 #include "base/OwnedTimer.h"
 #include "base/Text.h"
 #include "core/InitData.h"
+#include "frame/CodeTableChoice.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/T_Interface.h"
@@ -115,17 +116,7 @@ void CreateResume2ViewController::selectSubMenu(int row) {
         stack->pushAndDisplayViewController(screen);
         return;
     }
-    frame::load(
-        this, [table = std::string(kRows[row].table)] { return T_Interface().classify(table, 0); },
-        [](CreateResume2ViewController& s, std::optional<std::vector<T_category>> list) {
-            s.array_ = std::move(list).value_or(std::vector<T_category>{});
-            std::vector<std::string> names;
-            for (const T_category& c : s.array_) names.push_back(c.c_name);
-            auto edu = ui::make<EduViewController>();
-            edu->setDelegate(ui::weak(&s));
-            edu->setViewWithNSArray(names);
-            if (auto nav = s.myNavigationController()) nav->pushAndDisplayViewController(edu);
-        });
+    frame::chooseFromCodeTable(this, kRows[row].table, &CreateResume2ViewController::array_);
 }
 
 void CreateResume2ViewController::selectIndex(int index) {

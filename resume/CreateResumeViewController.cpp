@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/OwnedTimer.h"
 #include "core/InitData.h"
+#include "frame/CodeTableChoice.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
 #include "net/T_Interface.h"
@@ -170,17 +171,7 @@ void CreateResumeViewController::selectSubMenu(int row) {
     const char* table = codeTable(row);
     if (!table) return;
     selected_ = row;
-    frame::load(
-        this, [table = std::string(table)] { return T_Interface().classify(table, 0); },
-        [](CreateResumeViewController& s, std::optional<std::vector<T_category>> list) {
-            s.subMenuArray_ = std::move(list).value_or(std::vector<T_category>{});
-            std::vector<std::string> names;
-            for (const T_category& c : s.subMenuArray_) names.push_back(c.c_name);
-            auto edu = ui::make<EduViewController>();
-            edu->setViewWithNSArray(names);
-            edu->setDelegate(ui::weak(&s));
-            if (auto stack = s.myNavigationController()) stack->pushAndDisplayViewController(edu);
-        });
+    frame::chooseFromCodeTable(this, table, &CreateResumeViewController::subMenuArray_);
 }
 
 void CreateResumeViewController::selectIndex(int index) {

@@ -5,6 +5,7 @@
 #include "base/OwnedTimer.h"
 #include "base/Text.h"
 #include "core/InitData.h"
+#include "frame/CodeTableChoice.h"
 #include "frame/LoadFailedNotice.h"
 #include "frame/ScreenLoad.h"
 #include "gfx/Image.h"
@@ -158,20 +159,8 @@ void IntentionCenterViewController::selectThis(int row) {
         stack->pushAndDisplayViewController(screen);
         return;
     }
-    frame::load(
-        this, [table = std::string(kRows[row].table)] { return T_Interface().classify(table, 0); },
-        [row](IntentionCenterViewController& s, std::optional<std::vector<T_category>> list) {
-            s.options_ = std::move(list).value_or(std::vector<T_category>{});
-            std::vector<std::string> names;
-            for (const T_category& c : s.options_) names.push_back(c.c_name);
-            auto edu = ui::make<EduViewController>();
-            edu->setViewWithNSArray(names);
-            edu->setDelegate(ui::weak(&s));
-            auto nav = s.myNavigationController();
-            if (!nav) return;
-            nav->pushAndDisplayViewController(edu);
-            edu->setBarTitle(kRows[row].title);
-        });
+    frame::chooseFromCodeTable(this, kRows[row].table, &IntentionCenterViewController::options_,
+                               std::string(kRows[row].title));
 }
 
 void IntentionCenterViewController::selectIndex(int index) {

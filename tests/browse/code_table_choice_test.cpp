@@ -159,6 +159,7 @@ TEST_F(CodeTableChoiceTest, LocatingPicksTheDistrictNamedInTheAddress) {
         const char* what;
         std::vector<Node> top, below;
         std::optional<std::string> chip, ids;
+        std::optional<Service> belowReply = std::nullopt;  // in place of `below`
     };
     const Case cases[] = {
         {"city and district",
@@ -168,17 +169,23 @@ TEST_F(CodeTableChoiceTest, LocatingPicksTheDistrictNamedInTheAddress) {
          "4.42"},
         {"city only", {{5, "上海"}, {4, "北京"}}, {{41, "海淀区"}}, "您当前的位置：北京", "4"},
         {"no match", {{5, "上海"}}, {}, std::nullopt, std::nullopt},
+        {"a city the service gives no districts", {{4, "北京"}}, {}, "您当前的位置：北京", "4"},
+        // Districts that did not come are no pick of the whole city.
+        {"districts refused", {{4, "北京"}}, {}, std::nullopt, std::nullopt, Service::status(0)},
+        {"districts with no reply", {{4, "北京"}}, {}, std::nullopt, std::nullopt, Service::noReply()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LocationSimulator::shared().reset();
         // The tree's own load and the lookup run side by side: answer by the level asked for.
-        service.respond("classify", "",
-                        [top = level(c.top), below = level(c.below)](const RecordedRequest& r) {
-                            return r.field("parentid").value_or("0") == "0" ? top : below;
-                        });
+        service.respond(
+            "classify", "",
+            [top = level(c.top), below = c.belowReply.value_or(level(c.below))](const RecordedRequest& r) {
+                return r.field("parentid").value_or("0") == "0" ? top : below;
+            });
         catcher = std::make_shared<Catcher>();
         auto choice = openChoice("district", 0);
+        while (!alertMessage().empty()) answerAlert("确定");
         EXPECT_EQ(InitData::loadingView()->superview(), nullptr);
         EXPECT_TRUE(choice->view()->isUserInteractionEnabled());
         if (c.chip) {

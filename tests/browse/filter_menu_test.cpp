@@ -13,6 +13,8 @@
 #include "browse/OtherJobViewCell.h"
 #include "browse/RequirementView.h"
 #include "core/InitData.h"
+#include "core/state/NetAlerts.h"
+#include "frame/LoadFailedNotice.h"
 #include "gfx/Image.h"
 #include "support/Drawn.h"
 #include "support/ViewFinder.h"
@@ -259,13 +261,13 @@ TEST_F(FilterMenuTest, AChosenTitleKeepsClearOfItsArrow) {
 }
 
 TEST_F(FilterMenuTest, AMenuWithNoOptionsIsOnlyTheDimmedAreaAndItsButtonClosesIt) {
-    for (const Service& reply :
-         {Service::status(0, nullptr, "没有"), Service::status(1, base::Json::array()), Service::noReply()}) {
+    // The service's own empty table; one that did not come opens no menu (below).
+    for (const Service& reply : {Service::status(1, base::Json::array())}) {
         service.on("classify", reply);
         auto list = open(ui::make<FindResumeViewController>());
         const size_t start = mark();
         ASSERT_TRUE(tap(filterbar::menuButton(*list, 0)));
-        dismissAlert();
+        EXPECT_EQ(alertMessage(), "");
         ASSERT_NE(filterbar::openMenu(*list), nullptr);
         EXPECT_TRUE(filterbar::openMenu(*list)->list()->subviews().empty() ||
                     filterbar::openMenu(*list)->list()->frame().height() == 0);
@@ -277,6 +279,44 @@ TEST_F(FilterMenuTest, AMenuWithNoOptionsIsOnlyTheDimmedAreaAndItsButtonClosesIt
         EXPECT_TRUE(sent(start, "jobs").empty());
         stack->dismissViewController();
         settle();
+    }
+}
+
+TEST_F(FilterMenuTest, OptionsThatDidNotComeOpenNoMenuAreToldOnceAndTheNextTapAsksAgain) {
+    struct Case {
+        const char* what;
+        Service reply;
+        std::string told;  // the one alert
+    };
+    // In this order: the network alert of a failure shows at most once in 10 seconds.
+    const std::vector<Case> cases = {
+        {"no reply", Service::noReply(), NetAlerts::failureMessage(NetAlerts::Failure::NoReply)},
+        {"no reply again at once: the network alert waits", Service::noReply(), frame::kLoadFirstText},
+        {"refused", Service::status(0, nullptr, "没有"), "没有"},
+    };
+    auto list = open(ui::make<FindResumeViewController>());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.on("classify", c.reply);
+        const size_t start = mark();
+        ASSERT_TRUE(tap(filterbar::menuButton(*list, 0)));
+        EXPECT_EQ(alertMessage(), c.told);
+        answerAlert("确定");
+        EXPECT_EQ(alertMessage(), "");  // told once
+        // No menu of nothing to choose: the bar shows every menu closed, as before the tap.
+        EXPECT_EQ(filterbar::openMenu(*list), nullptr);
+        EXPECT_EQ(openLists(*list), 0);
+        for (int m = 0; m < 3; ++m) EXPECT_FALSE(filterbar::menuButton(*list, m)->isSelected()) << m;
+        EXPECT_EQ(filterbar::menuButton(*list, 0)->currentTitle(), "薪资待遇");
+        EXPECT_TRUE(sent(start, "jobs").empty());
+
+        // The next tap asks again, and the options that come open the menu.
+        service.on("classify", Service::status(1, codes({{3, "大专"}})));
+        ASSERT_TRUE(tap(filterbar::menuButton(*list, 0)));
+        ASSERT_NE(filterbar::openMenu(*list), nullptr);
+        EXPECT_TRUE(shows("大专", filterbar::openMenu(*list)));
+        ASSERT_TRUE(tap(filterbar::menuButton(*list, 0)));
+        EXPECT_EQ(filterbar::openMenu(*list), nullptr);
     }
 }
 

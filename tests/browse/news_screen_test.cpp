@@ -10,6 +10,7 @@
 #include "browse/NewsTableViewCell.h"
 #include "browse/NewsViewController.h"
 #include "core/InitData.h"
+#include "frame/LoadFailedNotice.h"
 #include "gfx/Image.h"
 #include "support/StackReading.h"
 #include "ui/ImageView.h"
@@ -208,13 +209,12 @@ TEST_F(NewsListTest, CategoriesAreFetchedAtTheFirstOpeningAndAgainOnlyAfterAFail
     service.sequence("classify", "", {Service::status(0), Service::status(1, categories())});
     auto news = openNews();
     const size_t start = mark();
+    // Categories that did not come open no menu of the heading alone; the failure is told once.
     ASSERT_TRUE(tap(menuButton()));
-    EXPECT_TRUE(menuButton()->isSelected());
-    EXPECT_TRUE(shows("新闻分类"));
-    EXPECT_FALSE(shows("行业动态"));
-    ASSERT_TRUE(tap(menuButton()));
+    EXPECT_EQ(alerts(), std::vector<std::string>{frame::kLoadFirstText});
     EXPECT_FALSE(menuButton()->isSelected());
     EXPECT_EQ(shade(*news), nullptr);
+    EXPECT_FALSE(shows("新闻分类"));
     ASSERT_TRUE(tap(menuButton()));
     EXPECT_TRUE(shows("行业动态"));
     ASSERT_TRUE(tap(menuButton()));

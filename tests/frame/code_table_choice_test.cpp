@@ -10,11 +10,14 @@
 
 #include "base/Json.h"
 #include "core/InitData.h"
+#include "core/state/NetAlerts.h"
 #include "frame/CodeTableChoice.h"
 #include "frame/CustomNavigationController.h"
 #include "frame/EduViewController.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/NavigationBarView.h"
 #include "support/ScreenFixture.h"
+#include "support/ScreenReading.h"
 #include "support/StackReading.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -92,15 +95,63 @@ TEST_F(CodeTableChoiceTest, ThePickerListsTheTableAndTheFormHearsTheEntryChosen)
     }
 }
 
-TEST_F(CodeTableChoiceTest, AFailedTableOpensAnEmptyPickerAndAPoppedFormOpensNone) {
-    service.on("classify", Service::status(0, nullptr, "无数据"));
+TEST_F(CodeTableChoiceTest, ATableThatDidNotComeOpensNothingIsToldOnceAndTheNextTapAsksAgain) {
+    const std::string noReply = NetAlerts::failureMessage(NetAlerts::Failure::NoReply);
+    struct Case {
+        const char* what;
+        Service reply;
+        bool network;
+        std::string told;  // the one alert
+    };
+    // In this order: the network alert of a failure shows at most once in 10 seconds.
+    const std::vector<Case> cases = {
+        {"no reply: the network alert", Service::noReply(), true, noReply},
+        {"no reply again at once: the network alert waits, the form says it", Service::noReply(), true,
+         frame::kLoadFirstText},
+        {"no network", table({{5, "硕士"}}), false, NetAlerts::failureMessage(NetAlerts::Failure::NoNetwork)},
+        {"refused with the service's message", Service::status(0, nullptr, "无数据"), true, "无数据"},
+        {"refused without one", Service::status(0), true, frame::kLoadFirstText},
+    };
+    auto form = openForm();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.on("classify", c.reply);
+        network->set(c.network);
+        form->choose("学历");
+        settle();
+        // Nothing opens: no empty list to confirm, and the form stays as it was.
+        EXPECT_EQ(stack_->topViewController(), form.get());
+        EXPECT_EQ(testsupport::barTitle(*stack_), "表单");
+        EXPECT_EQ(alertMessage(), c.told);
+        answerAlert("确定");
+        EXPECT_EQ(alertMessage(), "");  // told once
+        EXPECT_TRUE(form->chosen.empty());
+
+        // The next tap asks again, and the table that comes opens.
+        network->set(true);
+        service.on("classify", table({{5, "硕士"}}));
+        form->choose("学历");
+        settle();
+        ASSERT_NE(dynamic_cast<EduViewController*>(stack_->topViewController()), nullptr);
+        EXPECT_EQ(alertMessage(), "");
+        ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
+        advance(0.5);
+        EXPECT_EQ(form->chosen, std::vector<std::string>{"硕士 5"});
+        form->chosen.clear();
+    }
+}
+
+TEST_F(CodeTableChoiceTest, OnlyTheServicesEmptyTableOpensAnEmptyPickerAndAPoppedFormOpensNone) {
+    service.on("classify", Service::status(1, base::Json::array()));
     auto form = openForm();
     form->choose("学历");
     settle();
-    if (alert()) answerAlert("确定");
+    EXPECT_EQ(alertMessage(), "");
     ASSERT_NE(dynamic_cast<EduViewController*>(stack_->topViewController()), nullptr);
+    EXPECT_TRUE(testsupport::choiceOptionsIn(stack_->topViewController()->view().get()).empty());
     ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
     advance(0.5);
+    EXPECT_EQ(stack_->topViewController(), form.get());
     EXPECT_TRUE(form->chosen.empty());
 
     // A form popped while the table loaded is gone, and nothing opens.

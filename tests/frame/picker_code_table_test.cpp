@@ -9,7 +9,9 @@
 
 #include "base/Json.h"
 #include "core/InitData.h"
+#include "core/state/NetAlerts.h"
 #include "frame/CustomNavigationController.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/MutableMenuViewController.h"
 #include "frame/SuperViewController.h"
 #include "support/ScreenFixture.h"
@@ -328,6 +330,47 @@ TEST_F(CodeTablePickerTest, TapsAskReportAndLeaveTheRows) {
         } else {
             stack_->returnButtonClicked();
             advance(0.5);
+        }
+    }
+}
+
+TEST_F(CodeTablePickerTest, AChildLevelThatDidNotComeIsNoChoiceOfItsParentAndATapAsksAgain) {
+    struct FailCase {
+        const char* name;
+        Use use;
+        Scripted failure;
+        std::string told;  // the one alert
+    };
+    const std::string noReply = NetAlerts::failureMessage(NetAlerts::Failure::NoReply);
+    // In this order: the network alert of a failure shows at most once in 10 seconds.
+    const std::vector<FailCase> cases = {
+        {"pushed, no reply", Use::Pushed, Scripted::noReply(), noReply},
+        {"embedded, no reply again at once", Use::Embedded, Scripted::noReply(), frame::kLoadFirstText},
+        {"pushed, refused", Use::Pushed, Scripted::status(0, nullptr, "代码表不存在"), "代码表不存在"},
+        {"embedded, refused without a message", Use::Embedded, Scripted::status(0), frame::kLoadFirstText},
+    };
+    for (const FailCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.sequence("classify", "", {level(kCities), c.failure, level(kBeijing)});
+        auto log = std::make_shared<Log>();
+        auto picker = open("district", c.use, true, log);
+        act(*picker, "row 0");
+        // 北京 is not taken for a city without districts: nothing is chosen or reported, the rows stay.
+        EXPECT_EQ(alertMessage(), c.told);
+        answerAlert("确定");
+        EXPECT_EQ(alertMessage(), "");  // told once
+        EXPECT_TRUE(log->log.empty());
+        EXPECT_EQ(shown(*picker), (std::vector<std::string>{"北京:0", "上海:0"}));
+        // A tap on it asks again, and the districts that come open under it.
+        act(*picker, "row 0");
+        EXPECT_EQ(shown(*picker), (std::vector<std::string>{"北京:0", "朝阳:1", "上海:0"}));
+        EXPECT_TRUE(log->log.empty());
+        if (c.use == Use::Pushed) {
+            act(*picker, "ok");  // nothing was chosen: nothing to report
+            EXPECT_TRUE(log->log.empty());
+            EXPECT_EQ(stack_->topViewController(), form_.get());
+        } else {
+            picker->view()->removeFromSuperview();
         }
     }
 }

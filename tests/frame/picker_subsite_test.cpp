@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "core/state/NetAlerts.h"
 #include "frame/CustomNavigationController.h"
+#include "frame/LoadFailedNotice.h"
 #include "frame/MutableSubsiteViewController.h"
 #include "frame/SuperViewController.h"
 #include "support/ScreenFixture.h"
@@ -228,6 +230,77 @@ TEST_F(SubsitePickerTest, NamesLoadTheirListsAndTapsReport) {
             advance(0.5);
         }
         EXPECT_TRUE(stack_->getRightBtn().empty());
+    }
+}
+
+TEST_F(SubsitePickerTest, NaturesAndSizesThatDidNotComeAreNoEmptyListAndATapOnTheNoticeAsksAgain) {
+    struct FailCase {
+        const char* name;
+        const char* source;
+        Scripted failure;
+        std::vector<Node> rows;
+        std::vector<std::string> shown;
+    };
+    const std::vector<FailCase> cases = {
+        {"sizes, no reply", "公司规模", Scripted::noReply(), kSizes, {"少于50人:0", "50-150人:0"}},
+        {"natures, refused",
+         "公司性质",
+         Scripted::status(0, Json::array(), "无"),
+         kNatures,
+         {"国企:0", "民营:0"}},
+    };
+    for (const FailCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.sequence("classify", "", {c.failure, rows(c.rows)});
+        auto picker = ui::make<MutableSubsiteViewController>();
+        picker->setName(c.source);
+        stack_->pushAndDisplayViewController(picker);
+        advance(0.5);
+        while (!alertMessage().empty()) answerAlert("确定");
+        EXPECT_EQ(rowCount(*picker), 0);
+        EXPECT_TRUE(shows(frame::kLoadFailedText, picker->view().get())) << dump(picker->view().get());
+        ASSERT_TRUE(tap(frame::kLoadFailedText));
+        settle();
+        EXPECT_FALSE(shows(frame::kLoadFailedText, picker->view().get()));
+        EXPECT_EQ(shownRows(*picker), c.shown);
+        stack_->returnButtonClicked();
+        advance(0.5);
+    }
+}
+
+TEST_F(SubsitePickerTest, DistrictsThatDidNotComeAreNoChoiceOfTheirBranchSiteAndATapAsksAgain) {
+    struct FailCase {
+        const char* name;
+        Scripted failure;
+        std::string told;  // the one alert
+    };
+    const std::vector<FailCase> cases = {
+        {"no reply", Scripted::noReply(), NetAlerts::failureMessage(NetAlerts::Failure::NoReply)},
+        {"no reply again at once: the network alert waits", Scripted::noReply(), frame::kLoadFirstText},
+        {"refused: the read's own alert", Scripted::status(0, nullptr, "无区县"), "无区县"},
+    };
+    for (const FailCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.sequence("classify_company_district", "", {rows(kSites), c.failure, rows(kNingbo)});
+        auto log = std::make_shared<Log>();
+        auto picker = ui::make<MutableSubsiteViewController>();
+        picker->setDelegate(log);
+        picker->setName("选择地区");
+        stack_->pushAndDisplayViewController(picker);
+        advance(0.5);
+        act(*picker, "row 1");
+        EXPECT_EQ(alertMessage(), c.told);
+        answerAlert("确定");
+        EXPECT_EQ(alertMessage(), "");  // told once
+        EXPECT_TRUE(log->log.empty());
+        EXPECT_EQ(stack_->topViewController(), picker.get());
+        EXPECT_EQ(shownRows(*picker), (std::vector<std::string>{"杭州:0", "宁波:0", "舟山:0"}));
+        act(*picker, "row 1");
+        EXPECT_EQ(shownRows(*picker),
+                  (std::vector<std::string>{"杭州:0", "宁波:0", "海曙:1", "江北:1", "舟山:0"}));
+        act(*picker, "ok");  // nothing was chosen: nothing to report
+        EXPECT_TRUE(log->log.empty());
+        EXPECT_EQ(stack_->topViewController(), stack_->controllers().front().get());
     }
 }
 

@@ -214,6 +214,44 @@ TEST_F(CodeTableLookupTest, BranchSiteAndDistrictRepliesReadTheirOwnMembers) {
     }
 }
 
+TEST_F(CodeTableLookupTest, AnOutcomeTellsTheServicesEmptyListFromARefusalAndNoReply) {
+    // Each read, given an outcome; what it returns is as above.
+    const std::vector<std::pair<const char*, std::function<void(Outcome*)>>> reads = {
+        {"person copy", [](Outcome* o) { T_Interface().classify("QS_education", 0, o); }},
+        {"company copy", [](Outcome* o) { ITF_Company().classify("QS_education", 0, o); }},
+        {"public copy", [](Outcome* o) { ITF_Other().classify("simple", 0, o); }},
+        {"company sizes", [](Outcome* o) { ITF_Other().getCompanyScale(o); }},
+        {"company natures", [](Outcome* o) { ITF_Other().getCompanyNature(o); }},
+        {"districts", [](Outcome* o) { ITF_Other().getDistrictBySubsiteID(0, 7, o); }},
+    };
+    struct Case {
+        const char* what;
+        Scripted reply;
+        Outcome::Kind kind;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"rows", Scripted::status(1, Json::array({{{"id", 4}, {"categoryname", "本科"}}})), Outcome::Done,
+         ""},
+        {"the service's empty list", Scripted::status(1, Json::array()), Outcome::Done, ""},
+        {"no data", Scripted::status(1, nullptr), Outcome::Done, ""},
+        {"refused", Scripted::status(0, nullptr, "代码表不存在"), Outcome::Refused, "代码表不存在"},
+        {"no reply", Scripted::noReply(), Outcome::NoReply, ""},
+    };
+    for (const auto& [read, call] : reads) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(read) + ": " + c.what);
+            service.on("classify", c.reply);
+            service.on("classify_company_district", c.reply);
+            Outcome outcome = Outcome::done("stale");
+            call(&outcome);
+            EXPECT_EQ(outcome.kind, c.kind);
+            EXPECT_EQ(outcome.message, c.message);
+            takeAlerts();
+        }
+    }
+}
+
 TEST_F(CodeTableLookupTest, BranchSitesAsCodeRows) {
     service.on("subsite_district",
                Scripted::status(1, Json::array({{{"id", 1}, {"parentid", 0}, {"categoryname", "郑州"}}})));

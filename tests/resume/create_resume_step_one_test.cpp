@@ -257,14 +257,14 @@ TEST_F(StepOneTest, TheClearButtonEmptiesItsField) {
 TEST_F(StepOneTest, AChoiceOutsideTheListOrFromNoListChangesNothing) {
     auto step = openStep();
     auto* experience = static_cast<ui::Label*>(personalRow(*step, 3));
-    // A code list that cannot be fetched: the chooser opens empty and its confirmation does nothing.
+    // A code list that cannot be fetched: no chooser opens, the service's word is shown once, and the
+    // row is as it was.
     service.on("classify", Service::status(0, nullptr, "代码表不存在"));
     ASSERT_TRUE(tap(experience));
-    auto* empty = dynamic_cast<EduViewController*>(top());
-    ASSERT_NE(empty, nullptr);
-    EXPECT_TRUE(testsupport::choiceOptionsIn(empty->view().get()).empty());
-    ASSERT_TRUE(tap(stack_->getRightBtn().at(0).get()));
-    advance(0.5);
+    EXPECT_EQ(top(), step.get());
+    EXPECT_EQ(alertMessage(), "代码表不存在");
+    answerAlert("确定");
+    EXPECT_EQ(alertMessage(), "");
     EXPECT_EQ(experience->text(), "请选择工作年限");
     // An index the list does not have.
     service.on("classify", Service::status(1, codes()));
