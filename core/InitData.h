@@ -6,12 +6,12 @@
 #include <string_view>
 #include <utility>
 
-#include "core/state/NetAlerts.h"
-#include "core/state/Session.h"
 #include "gfx/Color.h"
 #include "gfx/Geometry.h"
 #include "records/T_Subsite.h"
 #include "records/T_User.h"
+#include "state/NetAlerts.h"
+#include "state/Session.h"
 
 namespace ui {
 class View;
@@ -19,7 +19,7 @@ struct AttributedText;
 }  // namespace ui
 
 // Application-wide state and small shared services, as the screens see them. What request threads
-// and the main thread both touch lives in core/state, which draws nothing: the session (the service
+// and the main thread both touch lives in state/, which draws nothing: the session (the service
 // address, the member, the current id, the branch site: Session) and the request layer's alerts
 // (NetAlerts); InitData hands those calls on. The metrics are guarded here by a lock; the loading
 // overlay, the standard alert and the view tear-down are main-thread operations.

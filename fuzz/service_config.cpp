@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/state/ServiceConfig.h"
+#include "state/ServiceConfig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(bytes), size);

@@ -4,8 +4,8 @@
 
 #include "base/Settings.h"
 #include "base/Url.h"
-#include "core/state/Session.h"
 #include "records/T_User.h"
+#include "state/Session.h"
 
 Form::Form(std::string_view mact) {
     add("mact", mact);

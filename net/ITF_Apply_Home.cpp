@@ -1,10 +1,10 @@
-#include "core/state/Session.h"
 #include "net/Form.h"
 #include "net/ITF_Apply.h"
 #include "net/Reply.h"
 #include "records/Record.h"
 #include "records/T_Subsite.h"
 #include "records/T_index.h"
+#include "state/Session.h"
 
 namespace {
 

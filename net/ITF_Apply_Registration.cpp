@@ -1,13 +1,13 @@
 #include <iterator>
 
 #include "base/Url.h"
-#include "core/state/NetAlerts.h"
-#include "core/state/ServiceConfig.h"
 #include "net/Form.h"
 #include "net/ITF_Apply.h"
 #include "net/PostController.h"
 #include "net/Reply.h"
 #include "records/Record.h"
+#include "state/NetAlerts.h"
+#include "state/ServiceConfig.h"
 
 namespace {
 

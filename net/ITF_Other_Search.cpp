@@ -2,11 +2,11 @@
 #include "base/Dates.h"
 #include "base/Queue.h"
 #include "base/Throttle.h"
-#include "core/state/NetAlerts.h"
 #include "net/Form.h"
 #include "net/ITF_Other.h"
 #include "net/Reply.h"
 #include "records/Record.h"
+#include "state/NetAlerts.h"
 
 namespace {
 

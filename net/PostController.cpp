@@ -5,10 +5,10 @@
 
 #include "base/Dates.h"
 #include "base/Files.h"
-#include "core/state/NetAlerts.h"
-#include "core/state/Session.h"
 #include "net/ReplyDecoding.h"
 #include "records/T_User.h"
+#include "state/NetAlerts.h"
+#include "state/Session.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "net/Reply.h"
 
-#include "core/state/NetAlerts.h"
 #include "records/Record.h"
+#include "state/NetAlerts.h"
 
 namespace {
 const base::Json& nullJson() {

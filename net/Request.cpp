@@ -1,7 +1,7 @@
 #include "net/Request.h"
 
-#include "core/state/Session.h"
 #include "net/PostController.h"
+#include "state/Session.h"
 
 Reply Request::post(const Form& form) const {
     return PostController().connectUrlData(Session::Path(), form.body());

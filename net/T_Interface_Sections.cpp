@@ -1,8 +1,8 @@
-#include "core/state/Session.h"
 #include "net/Form.h"
 #include "net/Reply.h"
 #include "net/T_Interface.h"
 #include "records/Record.h"
+#include "state/Session.h"
 
 namespace {
 

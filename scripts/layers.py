@@ -92,7 +92,7 @@ LAYERS = (
     Layer("media", ("platform/media",), ("sdl", "ui", "gfx", "base")),
     Layer("kits", ("platform/kits",), ("host", "sdl", "ui", "gfx", "base")),
     Layer("records", ("records",), ("base",)),
-    Layer("state", ("core/state",), ("records", "base")),  # what the request layer reads: no views
+    Layer("state", ("state",), ("records", "base")),  # what the request layer reads: no views
     Layer("core", ("core",), ("state", "records", "ui", "gfx", "base")),
     Layer("net", ("net",), ("state", "records", "base")),
     Layer("frame", ("frame",), SCREEN[1:]),

@@ -1,11 +1,11 @@
 #include "AppFixture.h"
 
-#include "core/state/ServiceConfig.h"
 #include "kits/APService.h"
 #include "kits/MapManager.h"
 #include "kits/TaeSDK.h"
 #include "kits/TencentOAuth.h"
 #include "kits/WeiboSDK.h"
+#include "state/ServiceConfig.h"
 #include "ui/Make.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"

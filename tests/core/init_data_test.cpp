@@ -13,7 +13,7 @@
 #include "base/Queue.h"
 #include "base/Settings.h"
 #include "core/InitData.h"
-#include "core/state/ServiceConfig.h"
+#include "state/ServiceConfig.h"
 #include "support/RequestFixture.h"
 
 using base::Json;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/state/NetAlerts.h"
 #include "employer/EditCompanyViewController.h"
 #include "employer/PublishViewController.h"
 #include "employer/SearchResumeViewController.h"
@@ -17,6 +16,7 @@
 #include "frame/LoadFailedNotice.h"
 #include "net/ITF_Company.h"
 #include "service/Service.h"
+#include "state/NetAlerts.h"
 #include "support/CentreFixture.h"
 #include "support/ScreenReading.h"
 #include "support/StandIn.h"

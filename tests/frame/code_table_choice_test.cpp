@@ -10,12 +10,12 @@
 
 #include "base/Json.h"
 #include "core/InitData.h"
-#include "core/state/NetAlerts.h"
 #include "frame/CodeTableChoice.h"
 #include "frame/CustomNavigationController.h"
 #include "frame/EduViewController.h"
 #include "frame/LoadFailedNotice.h"
 #include "frame/NavigationBarView.h"
+#include "state/NetAlerts.h"
 #include "support/ScreenFixture.h"
 #include "support/ScreenReading.h"
 #include "support/StackReading.h"

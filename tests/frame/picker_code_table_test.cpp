@@ -9,11 +9,11 @@
 
 #include "base/Json.h"
 #include "core/InitData.h"
-#include "core/state/NetAlerts.h"
 #include "frame/CustomNavigationController.h"
 #include "frame/LoadFailedNotice.h"
 #include "frame/MutableMenuViewController.h"
 #include "frame/SuperViewController.h"
+#include "state/NetAlerts.h"
 #include "support/ScreenFixture.h"
 #include "support/ScreenReading.h"
 #include "ui/Button.h"

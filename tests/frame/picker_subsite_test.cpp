@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "base/Json.h"
-#include "core/state/NetAlerts.h"
 #include "frame/CustomNavigationController.h"
 #include "frame/LoadFailedNotice.h"
 #include "frame/MutableSubsiteViewController.h"
 #include "frame/SuperViewController.h"
+#include "state/NetAlerts.h"
 #include "support/ScreenFixture.h"
 #include "support/ScreenReading.h"
 #include "support/StackReading.h"

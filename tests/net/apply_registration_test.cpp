@@ -8,8 +8,8 @@
 #include "base/Json.h"
 #include "base/Settings.h"
 #include "core/InitData.h"
-#include "core/state/ServiceConfig.h"
 #include "net/ITF_Apply.h"
+#include "state/ServiceConfig.h"
 #include "support/RequestFixture.h"
 
 using base::Json;

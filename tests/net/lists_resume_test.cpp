@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/Json.h"
-#include "core/state/NetAlerts.h"
 #include "net/T_Interface.h"
+#include "state/NetAlerts.h"
 #include "support/RequestFixture.h"
 
 using base::Json;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/state/NetAlerts.h"
 #include "frame/EduViewController.h"
 #include "frame/LoadFailedNotice.h"
 #include "frame/MutableMenuViewController.h"
@@ -21,6 +20,7 @@
 #include "resume/IntentionCenterViewController.h"
 #include "resume/PublicResumeViewController.h"
 #include "service/Service.h"
+#include "state/NetAlerts.h"
 #include "support/CentreFixture.h"
 #include "support/ScreenReading.h"
 #include "support/StandIn.h"

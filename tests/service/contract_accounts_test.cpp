@@ -3,10 +3,10 @@
 
 #include "ServiceFixture.h"
 #include "base/Http.h"
-#include "core/state/ServiceConfig.h"
 #include "net/ITF_Apply.h"
 #include "net/ITF_Company.h"
 #include "net/T_Interface.h"
+#include "state/ServiceConfig.h"
 
 using servicetest::ServiceFixture;
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "core/InitData.h"
-#include "core/state/ServiceConfig.h"
+#include "state/ServiceConfig.h"
 #include "support/TempFolder.h"
 
 namespace testsupport {

@@ -1,7 +1,7 @@
 #include "net/Reply.h"
 
-#include "core/state/Session.h"
 #include "net/Form.h"
+#include "state/Session.h"
 
 long replyStamp() {
     return sessionStamp();

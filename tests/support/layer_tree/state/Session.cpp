@@ -1,4 +1,4 @@
-#include "core/state/Session.h"
+#include "state/Session.h"
 
 #include "records/Record.h"
 

@@ -1,4 +1,4 @@
-#include "core/state/Session.h"
+#include "state/Session.h"
 
 #include <cstdio>
 #include <memory>
@@ -9,7 +9,7 @@
 #include "base/Paths.h"
 #include "base/Reachability.h"
 #include "base/Settings.h"
-#include "core/state/ServiceConfig.h"
+#include "state/ServiceConfig.h"
 
 namespace {
 

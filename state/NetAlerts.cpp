@@ -1,4 +1,4 @@
-#include "core/state/NetAlerts.h"
+#include "state/NetAlerts.h"
 
 #include <cstdio>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "core/state/ServiceConfig.h"
+#include "state/ServiceConfig.h"
 
 #include <mutex>
 
