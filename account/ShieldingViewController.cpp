@@ -62,7 +62,7 @@ void ShieldingViewController::loadList() {
 
 void ShieldingViewController::takeList(Listed listed) {
     // No reply, or refused: the keywords shown stay (none is ever taken for "no keyword").
-    if (!listed.list && listed.outcome != Outcome::Done) return;
+    if (!listed.list && listed.outcome != Outcome::Kind::Done) return;
     known_ = true;
     array_ = listed.list ? std::move(*listed.list) : std::vector<T_ShieldCompany>{};
 }

@@ -44,7 +44,7 @@ class ShieldingViewController : public SuperViewController,
     // A list request's result and how it went: no list and done is the service's empty list.
     struct Listed {
         std::optional<std::vector<T_ShieldCompany>> list;
-        Outcome::Kind outcome = Outcome::NoReply;
+        Outcome::Kind outcome = Outcome::Kind::NoReply;
     };
 
     int numberOfRows(ui::TableView& table, int section) override;

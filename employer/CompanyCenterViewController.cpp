@@ -419,8 +419,8 @@ void CompanyCenterViewController::getCutImage(const gfx::Image& image) {
         },
         [image](CompanyCenterViewController& s, const Outcome& outcome) {
             // The new logo shows only once the service has it.
-            if (outcome.kind == Outcome::Done) s.logoBut_->setBackgroundImage(image);
+            if (outcome.kind == Outcome::Kind::Done) s.logoBut_->setBackgroundImage(image);
             // Without a reply the transport has told the user already.
-            if (outcome.kind != Outcome::NoReply) alertAsIs(outcome.message);
+            if (outcome.kind != Outcome::Kind::NoReply) alertAsIs(outcome.message);
         });
 }

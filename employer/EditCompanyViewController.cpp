@@ -145,7 +145,7 @@ void EditCompanyViewController::getInfo() {
             auto company = ITF_Company().companyProfileByUser(*member, std::nullopt, &outcome);
             // Only the service's answer without a profile says there is nothing to load; without a
             // reply, or refused, the profile may well exist.
-            return {std::move(company), outcome.kind == Outcome::Done};
+            return {std::move(company), outcome.kind == Outcome::Kind::Done};
         },
         [](EditCompanyViewController& s, const Loaded& result) { s.loaded(result); });
 }

@@ -6,7 +6,7 @@ namespace frame {
 
 std::string untoldFailure(const Outcome& outcome, bool networkAlerted, Refusals refusals) {
     if (networkAlerted) return {};
-    if (outcome.kind == Outcome::Refused) {
+    if (outcome.kind == Outcome::Kind::Refused) {
         if (refusals == Refusals::Alerted) return {};
         if (!outcome.message.empty()) return outcome.message;
     }

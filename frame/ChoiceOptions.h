@@ -41,7 +41,7 @@ auto readOptions(Read&& read, Refusals refusals = Refusals::Silent) {
     const InitData::FailureWatch watch;
     Outcome outcome = Outcome::noReply();
     ChoiceOptions<typename Rows::value_type> options{read(&outcome), {}};
-    if (!options.rows && outcome.kind == Outcome::Done) options.rows.emplace();
+    if (!options.rows && outcome.kind == Outcome::Kind::Done) options.rows.emplace();
     if (!options.rows) options.untold = untoldFailure(outcome, watch.alerted(), refusals);
     return options;
 }

@@ -8,16 +8,16 @@
 // done (with the service's message), refused (with the service's or our own message, to show), or no
 // reply (the transport has already alerted).
 struct Outcome {
-    enum Kind { Done, Refused, NoReply };
+    enum class Kind { Done, Refused, NoReply };
 
-    Kind kind = NoReply;
+    Kind kind = Kind::NoReply;
     std::string message;
 
-    explicit operator bool() const { return kind == Done; }
+    explicit operator bool() const { return kind == Kind::Done; }
 
-    static Outcome done(std::string message = {}) { return {Done, std::move(message)}; }
-    static Outcome refused(std::string message) { return {Refused, std::move(message)}; }
-    static Outcome noReply() { return {NoReply, {}}; }
+    static Outcome done(std::string message = {}) { return {Kind::Done, std::move(message)}; }
+    static Outcome refused(std::string message) { return {Kind::Refused, std::move(message)}; }
+    static Outcome noReply() { return {Kind::NoReply, {}}; }
     // No reply: NoReply. A reply that passes `test`: Done, else Refused; both with its errormsg.
     // Shows nothing itself.
     static Outcome of(const Reply& reply, Reply::Test test);

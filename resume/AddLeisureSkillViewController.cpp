@@ -249,7 +249,7 @@ void AddLeisureSkillViewController::save() {
             }
             s.saving_ = false;
             // Refused: say so and keep every entry; no reply: the transport has alerted.
-            if (outcome.kind == Outcome::Refused)
+            if (outcome.kind == Outcome::Kind::Refused)
                 InitData::netAlert(outcome.message.empty() ? "保存失败" : outcome.message);
         });
 }

@@ -170,7 +170,8 @@ Entry onlyId(int type, int id) {
 }
 
 void alertRefusal(const Outcome& outcome) {
-    if (outcome.kind == Outcome::Refused && !outcome.message.empty()) InitData::netAlert(outcome.message);
+    if (outcome.kind == Outcome::Kind::Refused && !outcome.message.empty())
+        InitData::netAlert(outcome.message);
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ void InfoViewController::getInfo() {
 void InfoViewController::arrived(const std::optional<T_Resume>& record, Outcome::Kind outcome) {
     loading_ = false;
     if (rows_) return;
-    if (!record && outcome != Outcome::Done) {
+    if (!record && outcome != Outcome::Kind::Done) {
         // No reply, or refused: what the service holds is unknown, so there is nothing to edit yet.
         failed_.show(*view(), frame::LoadFailedNotice::centredIn(view()->bounds()));
         return;

@@ -67,7 +67,7 @@ void ResumeCenterViewController::drawView() {
 
 void ResumeCenterViewController::listArrived(std::optional<std::vector<T_ResumeList>> list,
                                              Outcome::Kind outcome) {
-    if (!list && outcome != Outcome::Done) {
+    if (!list && outcome != Outcome::Kind::Done) {
         // No reply, or refused: the cards (or the empty state) the service gave last stay; before any
         // list the screen says that it failed, never that there is no resume.
         if (!known_) {
@@ -350,10 +350,10 @@ void ResumeCenterViewController::updateResume() {
 void ResumeCenterViewController::refreshEnded(int64_t id, const Outcome& outcome) {
     auto box = refreshBox_.lock();
     enableTouches(true);
-    if (outcome.kind != Outcome::Done) {
+    if (outcome.kind != Outcome::Kind::Done) {
         if (box) box->removeFromSuperview();
         refreshBox_.reset();
-        if (outcome.kind == Outcome::Refused) InitData::netAlert(outcome.message);
+        if (outcome.kind == Outcome::Kind::Refused) InitData::netAlert(outcome.message);
         return;
     }
     const std::string today = InitData::stringFromUserDate(static_cast<int64_t>(base::now()));

@@ -136,7 +136,7 @@ void SectionEntryForm::save() {
         }
         s.saving_ = false;
         // Refused: say so and keep every entry; no reply: the transport has alerted.
-        if (outcome.kind == Outcome::Refused)
+        if (outcome.kind == Outcome::Kind::Refused)
             InitData::netAlert(outcome.message.empty() ? "保存失败" : outcome.message);
     });
 }

@@ -88,7 +88,7 @@ void SelfEvaluationViewController::saveInfo() {
             }
             // Not saved: the screen stays with the text, and one alert says why: the service's refusal
             // ("请填写自我评价"), ours when it gave no reason; without a reply the transport has alerted.
-            if (outcome.kind == Outcome::Refused)
+            if (outcome.kind == Outcome::Kind::Refused)
                 InitData::netAlert(outcome.message.empty() ? "资料保存失败!" : outcome.message);
         });
 }

@@ -121,15 +121,16 @@ TEST_F(CompanyAccountTest, LogoUploadTellsDoneRefusedAndNoReplyApart) {
         size_t sent;
     };
     const std::vector<Case> cases = {
-        {"done", "acme", "pw", Scripted::status(1, Json::object(), "上传成功"), Outcome::Done, "上传成功", 1},
-        {"refused", "acme", "pw", Scripted::status(0, nullptr, "图片格式不正确"), Outcome::Refused,
+        {"done", "acme", "pw", Scripted::status(1, Json::object(), "上传成功"), Outcome::Kind::Done,
+         "上传成功", 1},
+        {"refused", "acme", "pw", Scripted::status(0, nullptr, "图片格式不正确"), Outcome::Kind::Refused,
          "图片格式不正确", 1},
         {"expired session that cannot be renewed", "acme", "pw", Scripted::status(2, nullptr, "请登录"),
-         Outcome::Refused, "请登录", 1},
-        {"no reply", "acme", "pw", Scripted::noReply(), Outcome::NoReply, "", 1},
-        {"no user name: nothing sent", "", "pw", std::nullopt, Outcome::Refused,
+         Outcome::Kind::Refused, "请登录", 1},
+        {"no reply", "acme", "pw", Scripted::noReply(), Outcome::Kind::NoReply, "", 1},
+        {"no user name: nothing sent", "", "pw", std::nullopt, Outcome::Kind::Refused,
          "用户名或密码为空，请重新登录", 0},
-        {"no password: nothing sent", "acme", "", std::nullopt, Outcome::Refused,
+        {"no password: nothing sent", "acme", "", std::nullopt, Outcome::Kind::Refused,
          "用户名或密码为空，请重新登录", 0},
     };
     for (const Case& c : cases) {
@@ -138,11 +139,11 @@ TEST_F(CompanyAccountTest, LogoUploadTellsDoneRefusedAndNoReplyApart) {
         if (c.reply) service.on("logo", *c.reply);
         const Outcome outcome = company.companyPhotoByUsername(c.username, c.userpwd, "png");
         EXPECT_EQ(outcome.kind, c.kind);
-        EXPECT_EQ(bool(outcome), c.kind == Outcome::Done);
+        EXPECT_EQ(bool(outcome), c.kind == Outcome::Kind::Done);
         EXPECT_EQ(outcome.message, c.message);
         EXPECT_EQ(service.count(), c.sent);
         // The caller shows the message; only a missing reply has the transport's own alert.
-        EXPECT_EQ(takeAlerts(), c.kind == Outcome::NoReply
+        EXPECT_EQ(takeAlerts(), c.kind == Outcome::Kind::NoReply
                                     ? std::vector<std::string>{"网络请求超时，请稍后重试!"}
                                     : std::vector<std::string>{});
     }
@@ -359,7 +360,7 @@ TEST_F(CompanyAccountTest, NoReplyFailsWithoutAnAlertOfItsOwn) {
     network->set(false);
     EXPECT_EQ(company.companyProfileByUser(acme(), std::nullopt), std::nullopt);
     EXPECT_FALSE(company.loginOutByUsername("acme", "pw"));
-    EXPECT_EQ(company.companyPhotoByUsername("acme", "pw", "png").kind, Outcome::NoReply);
+    EXPECT_EQ(company.companyPhotoByUsername("acme", "pw", "png").kind, Outcome::Kind::NoReply);
     EXPECT_EQ(service.count(), 0u);
     EXPECT_EQ(takeAlerts(),
               std::vector<std::string>{"当前网络不可用，请检查网络连接！"});  // the check's own, once

@@ -90,13 +90,13 @@ TEST_F(ResumeListRequestTest, ResumeListRowsAndEmptyResults) {
     };
     const std::vector<Case> cases = {
         {"rows", Scripted::status(1, Json::array({row, {{"id", 6}, {"title", "会计"}}})),
-         std::vector<T_ResumeList>{full, {.ID = 6, .title = "会计"}}, Outcome::Done},
+         std::vector<T_ResumeList>{full, {.ID = 6, .title = "会计"}}, Outcome::Kind::Done},
         {"expired login still lists", Scripted::status(2, Json::array({row})),
-         std::vector<T_ResumeList>{full}, Outcome::Done},
-        {"no rows", Scripted::status(1, Json::array()), std::nullopt, Outcome::Done},
-        {"null data", Scripted::status(1), std::nullopt, Outcome::Done},
-        {"refused", Scripted::status(0, nullptr, "出错了"), std::nullopt, Outcome::Refused},
-        {"no reply", Scripted::noReply(), std::nullopt, Outcome::NoReply},
+         std::vector<T_ResumeList>{full}, Outcome::Kind::Done},
+        {"no rows", Scripted::status(1, Json::array()), std::nullopt, Outcome::Kind::Done},
+        {"null data", Scripted::status(1), std::nullopt, Outcome::Kind::Done},
+        {"refused", Scripted::status(0, nullptr, "出错了"), std::nullopt, Outcome::Kind::Refused},
+        {"no reply", Scripted::noReply(), std::nullopt, Outcome::Kind::NoReply},
     };
     for (const Case& c : cases) {
         service.on("resume_list", c.reply);
@@ -122,20 +122,20 @@ TEST_F(ResumeListRequestTest, RefreshTellsDoneRefusedAndNoReplyApart) {
         std::vector<std::string> alerts;
     };
     const std::vector<Case> cases = {
-        {"done", Scripted::status(1, nullptr, "刷新成功"), Outcome::Done, "刷新成功", {}},
-        {"refused", Scripted::status(0, nullptr, "今天已刷新过"), Outcome::Refused, "今天已刷新过", {}},
+        {"done", Scripted::status(1, nullptr, "刷新成功"), Outcome::Kind::Done, "刷新成功", {}},
+        {"refused", Scripted::status(0, nullptr, "今天已刷新过"), Outcome::Kind::Refused, "今天已刷新过", {}},
         {"expired login is refused",
          Scripted::status(2, nullptr, "请重新登录"),
-         Outcome::Refused,
+         Outcome::Kind::Refused,
          "请重新登录",
          {}},
-        {"no reply", Scripted::noReply(), Outcome::NoReply, "", {"网络请求超时，请稍后重试!"}},
+        {"no reply", Scripted::noReply(), Outcome::Kind::NoReply, "", {"网络请求超时，请稍后重试!"}},
     };
     for (const Case& c : cases) {
         service.on("refresh_resume", c.reply);
         const Outcome outcome = T_Interface().resumeRefreshByUsername("li", "pw", 7);
         EXPECT_EQ(outcome.kind, c.kind) << c.what;
-        EXPECT_EQ(static_cast<bool>(outcome), c.kind == Outcome::Done) << c.what;
+        EXPECT_EQ(static_cast<bool>(outcome), c.kind == Outcome::Kind::Done) << c.what;
         EXPECT_EQ(outcome.message, c.message) << c.what;
         EXPECT_EQ(takeAlerts(), c.alerts) << c.what;
     }

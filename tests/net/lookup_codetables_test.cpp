@@ -231,12 +231,12 @@ TEST_F(CodeTableLookupTest, AnOutcomeTellsTheServicesEmptyListFromARefusalAndNoR
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"rows", Scripted::status(1, Json::array({{{"id", 4}, {"categoryname", "本科"}}})), Outcome::Done,
-         ""},
-        {"the service's empty list", Scripted::status(1, Json::array()), Outcome::Done, ""},
-        {"no data", Scripted::status(1, nullptr), Outcome::Done, ""},
-        {"refused", Scripted::status(0, nullptr, "代码表不存在"), Outcome::Refused, "代码表不存在"},
-        {"no reply", Scripted::noReply(), Outcome::NoReply, ""},
+        {"rows", Scripted::status(1, Json::array({{{"id", 4}, {"categoryname", "本科"}}})),
+         Outcome::Kind::Done, ""},
+        {"the service's empty list", Scripted::status(1, Json::array()), Outcome::Kind::Done, ""},
+        {"no data", Scripted::status(1, nullptr), Outcome::Kind::Done, ""},
+        {"refused", Scripted::status(0, nullptr, "代码表不存在"), Outcome::Kind::Refused, "代码表不存在"},
+        {"no reply", Scripted::noReply(), Outcome::Kind::NoReply, ""},
     };
     for (const auto& [read, call] : reads) {
         for (const Case& c : cases) {

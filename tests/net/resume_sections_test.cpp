@@ -331,28 +331,39 @@ TEST_F(ResumeSectionsTest, SectionResultsTellDoneRefusedAndNoReplyApart) {
         std::optional<std::string> listingRefusal = std::nullopt;
     };
     const std::vector<Case> cases = {
-        {"rows", Scripted::status(1, rows), Outcome::Done, "", {11, 12}, {}},
-        {"no rows", Scripted::status(1, Json::array()), Outcome::Done, "", {}, {}},
-        {"expired status passes", Scripted::status(2, rows), Outcome::Done, "", {11, 12}, {}},
+        {"rows", Scripted::status(1, rows), Outcome::Kind::Done, "", {11, 12}, {}},
+        {"no rows", Scripted::status(1, Json::array()), Outcome::Kind::Done, "", {}, {}},
+        {"expired status passes", Scripted::status(2, rows), Outcome::Kind::Done, "", {11, 12}, {}},
         {"data of the wrong shape",
          Scripted::status(1, Json{{"id", 11}}),
-         Outcome::Done,
+         Outcome::Kind::Done,
          "",
          {},
          {},
          "网络加载失败!"},
         {"data of the wrong shape with a message",
          Scripted::status(1, Json{{"id", 11}}, "无简历"),
-         Outcome::Done,
+         Outcome::Kind::Done,
          "无简历",
          {},
          {},
          "无简历"},
-        {"text data", Scripted::status(1, "none"), Outcome::Done, "", {}, {}, "网络加载失败!"},
-        {"no data member", Scripted::json(Json{{"status", 1}}), Outcome::Done, "", {}, {}, "网络加载失败!"},
-        {"null data is refused", Scripted::status(1, nullptr, "未保存"), Outcome::Refused, "未保存", {}, {}},
-        {"refused", Scripted::status(0, rows, "最多五条"), Outcome::Refused, "最多五条", {}, {}},
-        {"no reply", Scripted::noReply(), Outcome::NoReply, "", {}, {"网络请求超时，请稍后重试!"}},
+        {"text data", Scripted::status(1, "none"), Outcome::Kind::Done, "", {}, {}, "网络加载失败!"},
+        {"no data member",
+         Scripted::json(Json{{"status", 1}}),
+         Outcome::Kind::Done,
+         "",
+         {},
+         {},
+         "网络加载失败!"},
+        {"null data is refused",
+         Scripted::status(1, nullptr, "未保存"),
+         Outcome::Kind::Refused,
+         "未保存",
+         {},
+         {}},
+        {"refused", Scripted::status(0, rows, "最多五条"), Outcome::Kind::Refused, "最多五条", {}, {}},
+        {"no reply", Scripted::noReply(), Outcome::Kind::NoReply, "", {}, {"网络请求超时，请稍后重试!"}},
     };
     for (const Section& section : sections) {
         for (bool write : {false, true}) {
@@ -363,7 +374,7 @@ TEST_F(ResumeSectionsTest, SectionResultsTellDoneRefusedAndNoReplyApart) {
                 const std::string label =
                     std::string(section.mact) + (write ? " write: " : " list: ") + c.what;
                 const bool refusedListing = !write && c.listingRefusal;
-                EXPECT_EQ(outcome.kind, refusedListing ? Outcome::Refused : c.kind) << label;
+                EXPECT_EQ(outcome.kind, refusedListing ? Outcome::Kind::Refused : c.kind) << label;
                 EXPECT_EQ(outcome.message, refusedListing ? *c.listingRefusal : c.message) << label;
                 EXPECT_EQ(read, write ? std::vector<int>{} : c.listed) << label;
                 EXPECT_EQ(takeAlerts(), c.alerts) << label;
