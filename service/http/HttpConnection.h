@@ -14,14 +14,14 @@
 #include <unordered_set>
 #include <utility>
 
-#include "service/ClientBudget.h"
-#include "service/Gate.h"
-#include "service/Http.h"
-#include "service/HttpFraming.h"
-#include "service/ReplyWriter.h"
-#include "service/RequestSlots.h"
+#include "service/http/ClientBudget.h"
+#include "service/http/Gate.h"
+#include "service/http/Http.h"
+#include "service/http/HttpFraming.h"
+#include "service/http/ReplyWriter.h"
+#include "service/http/RequestSlots.h"
 
-namespace service {
+namespace service::http {
 
 class HttpConnection;
 
@@ -99,7 +99,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     int64_t bodyReceived() const;
     void bodyDone(bool whole);
 
-    std::optional<std::string> takeHead(size_t headEnd, const http::Framing& framing);
+    std::optional<std::string> takeHead(size_t headEnd, const Framing& framing);
 
     // ---- answering
     void dispatch();
@@ -107,7 +107,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     void answer();
     bool nextOnSlot();
     void resume();
-    void send(http::Response& response, bool keepAlive, After after);
+    void send(Response& response, bool keepAlive, After after);
     void sending(bool now);
     void write();
     void written();
@@ -144,7 +144,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     // The request being received.
     std::string in_;  // received, not yet taken: a head coming, or what followed the last request
     size_t headSearched_ = 0;
-    http::Request request_;
+    Request request_;
     bool keepAlive_ = false;
     bool withBody_ = true;  // false for a HEAD
     bool expectContinue_ = false;
@@ -163,7 +163,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     ReplyWriter writer_;
     ReplyWriter::Progress progress_ = ReplyWriter::Progress::Done;
     After after_ = After::NextRequest;
-    Clock::time_point replyDue_;  // a reply held back (http::Response::delay) leaves then
+    Clock::time_point replyDue_;  // a reply held back (Response::delay) leaves then
 };
 
-}  // namespace service
+}  // namespace service::http

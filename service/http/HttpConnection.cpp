@@ -1,4 +1,4 @@
-#include "service/HttpConnection.h"
+#include "service/http/HttpConnection.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -10,9 +10,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "service/HttpFraming.h"
+#include "service/http/HttpFraming.h"
 
-namespace service {
+namespace service::http {
 
 namespace asio = boost::asio;
 using ErrorCode = boost::system::error_code;
@@ -260,7 +260,7 @@ void HttpConnection::onReadable() {
 // The next request: at once when its bytes came with the last, else within the idle time.
 void HttpConnection::awaitRequest() {
     phase_ = Phase::Idle;
-    request_ = http::Request();
+    request_ = Request();
     headSearched_ = 0;
     if (!in_.empty()) return onHeadBytes();
     if (in_.capacity() > kKeptBuffer) std::string().swap(in_);
@@ -279,23 +279,23 @@ void HttpConnection::onHeadBytes() {
     }
     const size_t headEnd = http::headEnd(in_, headSearched_);
     if (headEnd == std::string::npos) {
-        if (in_.size() >= http::kHeadLimit)
-            return refuse(431, "a head over " + std::to_string(http::kHeadLimit) + " bytes", true);
+        if (in_.size() >= kHeadLimit)
+            return refuse(431, "a head over " + std::to_string(kHeadLimit) + " bytes", true);
         // A longer head than most holds memory of its own.
         if (in_.size() > kFreeHead && !headReserved_) {
-            if (!gate_.budget->take(client_, http::kHeadLimit))
+            if (!gate_.budget->take(client_, kHeadLimit))
                 return refuse(503, "no memory free for a head of " + std::to_string(in_.size()) + " bytes",
                               true);
             headReserved_ = true;
-            reserved_ += http::kHeadLimit;
+            reserved_ += kHeadLimit;
         }
         headSearched_ = in_.size();
         return awaitBytes();
     }
-    if (headEnd > http::kHeadLimit)
-        return refuse(431, "a head over " + std::to_string(http::kHeadLimit) + " bytes", true);
-    const http::Framing framing = http::framingOf(std::string_view(in_.data(), headEnd),
-                                                  {gate_.limits.formBytes, gate_.limits.uploadBytes});
+    if (headEnd > kHeadLimit)
+        return refuse(431, "a head over " + std::to_string(kHeadLimit) + " bytes", true);
+    const Framing framing =
+        framingOf(std::string_view(in_.data(), headEnd), {gate_.limits.formBytes, gate_.limits.uploadBytes});
     if (framing.refusal != 0) return refuse(framing.refusal, framing.why, true);
     if (auto complaint = takeHead(headEnd, framing))
         return refuse(400, "a malformed head: " + *complaint, true);
@@ -312,8 +312,8 @@ void HttpConnection::onHeadBytes() {
 
 // Takes the whole head at the start of in_, which framingOf let pass, into request_, and the body's
 // bytes that came with it; the parser's complaint when it does not read the head.
-std::optional<std::string> HttpConnection::takeHead(size_t headEnd, const http::Framing& framing) {
-    const http::ParsedHead parsed = http::parseHead(std::string_view(in_.data(), headEnd), request_);
+std::optional<std::string> HttpConnection::takeHead(size_t headEnd, const Framing& framing) {
+    const ParsedHead parsed = parseHead(std::string_view(in_.data(), headEnd), request_);
     if (parsed.complaint) return parsed.complaint;
     keepAlive_ = parsed.keepAlive;
     // A HEAD is answered as its GET, without the body.
@@ -402,7 +402,7 @@ void HttpConnection::startBody() {
     phase_ = Phase::Body;
     if (bodyReceived() >= length_) return bodyDone(true);
     if (expectContinue_) {
-        writer_.interim(http::kContinue);
+        writer_.interim(kContinue);
         if (writer_.push(fd_) == ReplyWriter::Progress::Failed) return close(false);
     }
     receiving_ = true;
@@ -454,7 +454,7 @@ void HttpConnection::bodyDone(bool whole) {
     }
     if (file_ >= 0) {
         try {
-            request_.body = http::Body::fromFile(std::exchange(file_, -1), static_cast<size_t>(length_));
+            request_.body = Body::fromFile(std::exchange(file_, -1), static_cast<size_t>(length_));
         } catch (const std::system_error& error) {
             return refuseBusy(Gate::Busy::AllDisk, std::string("a body's file not mapped: ") + error.what());
         }
@@ -488,18 +488,18 @@ void HttpConnection::onSlot() {
 }
 
 void HttpConnection::answer() {
-    http::Response response;
+    Response response;
     try {
         gate_.handler(request_, response);
     } catch (const std::exception& error) {
         gate_.note("error answering " + request_.method + " " + request_.path + ": " + error.what());
-        response = http::Response();
+        response = Response();
         response.status = 500;
         response.close = true;
         response.setContent("internal error", "text/plain");
     }
     // The request, its memory and its body's file go before the reply is sent.
-    request_ = http::Request();
+    request_ = Request();
     if (spooled_ != 0) gate_.budget->unspool(client_, std::exchange(spooled_, 0));
     if (reserved_ != 0) gate_.budget->release(client_, std::exchange(reserved_, 0));
     headReserved_ = false;
@@ -527,16 +527,16 @@ bool HttpConnection::nextOnSlot() {
             if (in_.size() > kFreeHead) return false;
         } else {
             if (headEnd > kFreeHead) return false;
-            const http::Framing framing = http::framingOf(std::string_view(in_.data(), headEnd),
-                                                          {gate_.limits.formBytes, gate_.limits.uploadBytes});
+            const Framing framing = framingOf(std::string_view(in_.data(), headEnd),
+                                              {gate_.limits.formBytes, gate_.limits.uploadBytes});
             if (framing.refusal != 0 || framing.length > kSmallBody) return false;
             if (static_cast<int64_t>(in_.size() - headEnd) >= framing.length) {
-                request_ = http::Request();
+                request_ = Request();
                 if (!takeHead(headEnd, framing)) {
                     keptAlive_ = true;
                     return true;
                 }
-                request_ = http::Request();
+                request_ = Request();
                 return false;
             }
         }
@@ -588,7 +588,7 @@ void HttpConnection::resume() {
 }
 
 // Sends a reply of the layer's own from the I/O thread, then does what follows it.
-void HttpConnection::send(http::Response& response, bool keepAlive, After after) {
+void HttpConnection::send(Response& response, bool keepAlive, After after) {
     writer_.start(response, keepAlive, true);
     after_ = after;
     phase_ = Phase::Write;
@@ -653,7 +653,7 @@ void HttpConnection::written() {
 void HttpConnection::refuse(int status, const std::string& why, bool drain) {
     gate_.note("refused " + std::to_string(status) + " to " + remote_ + ": " + why);
     dropHeld();
-    http::Response response;
+    Response response;
     response.status = status;
     if (status == 413) response.setContent(gate_.tooLargeBody, gate_.tooLargeType);
     // The client may be sending a body: after the refusal it is taken in for a moment, so that the
@@ -665,7 +665,7 @@ void HttpConnection::refuse(int status, const std::string& why, bool drain) {
 void HttpConnection::refuseBusy(Gate::Busy busy, const std::string& why) {
     gate_.note("refused 503 to " + remote_ + ": " + why);
     dropHeld();
-    http::Response response;
+    Response response;
     response.status = 503;
     const auto& [type, body] = gate_.busy.at(static_cast<size_t>(busy));
     response.setContent(body, type);
@@ -679,7 +679,7 @@ void HttpConnection::startDrain() {
     socket_.shutdown(tcp::socket::shutdown_send, ignored);
     phase_ = Phase::Drain;
     in_.clear();
-    request_ = http::Request();
+    request_ = Request();
     deadline_ = Clock::now() + gate_.limits.drain;
     arm(deadline_);
     awaitBytes();
@@ -688,7 +688,7 @@ void HttpConnection::startDrain() {
 // What the request holds goes: the body being received, its file and its bytes on disk, its memory.
 void HttpConnection::dropHeld() {
     bodyDone(false);
-    request_.body = http::Body();
+    request_.body = Body();
     if (spooled_ != 0) gate_.budget->unspool(client_, std::exchange(spooled_, 0));
     if (reserved_ != 0) gate_.budget->release(client_, std::exchange(reserved_, 0));
     headReserved_ = false;
@@ -718,4 +718,4 @@ void HttpConnection::close(bool abortive) {
     std::string().swap(in_);
 }
 
-}  // namespace service
+}  // namespace service::http
