@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "service/http/ClientBudget.h"
+#include "service/http/GateParts.h"
 #include "service/http/HttpConnection.h"
 #include "service/http/ReplyWriter.h"
 #include "service/http/RequestSlots.h"

@@ -1,16 +1,15 @@
 #include "service/http/HttpConnection.h"
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <boost/asio/post.hpp>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-
-#include "service/http/HttpFraming.h"
+#include <system_error>
+#include <utility>
 
 namespace service::http {
 
@@ -58,19 +57,6 @@ std::array<char, kBodyChunk>& bodyScratch() {
     return threadBuffer<kBodyChunk>();
 }
 
-// A new temporary file in `folder` that no name leads to, so that nothing of it outlives its body, even
-// a crash: an unnamed file where the file system makes one, else a named one removed at once. -1 with
-// errno when none could be made.
-int temporaryFile(const std::string& folder) {
-    const std::string dir = folder.empty() ? std::filesystem::temp_directory_path().string() : folder;
-    const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
-    std::string name = dir + "/.body-XXXXXX";
-    const int named = ::mkostemp(name.data(), O_CLOEXEC);
-    if (named >= 0) ::unlink(name.c_str());
-    return named;
-}
-
 HttpConnection::tcp::socket::protocol_type protocolOf(const HttpConnection::tcp::socket& socket) {
     ErrorCode ignored;
     return socket.local_endpoint(ignored).protocol();
@@ -83,11 +69,13 @@ HttpConnection::tcp::socket::protocol_type protocolOf(const HttpConnection::tcp:
 HttpConnection::HttpConnection(GateParts& gate, tcp::socket socket, std::string client, std::string remote)
     : gate_(gate),
       socket_(std::move(socket)),
+      executor_(socket_.get_executor()),
       fd_(socket_.native_handle()),
       protocol_(protocolOf(socket_)),
-      timer_(socket_.get_executor()),
+      timer_(executor_),
       client_(std::move(client)),
-      remote_(std::move(remote)) {
+      remote_(std::move(remote)),
+      rate_(gate_.limits.window, gate_.limits.minBytesPerSecond) {
     std::lock_guard lock(gate_.mutex);
     gate_.live.insert(this);
 }
@@ -153,56 +141,28 @@ void HttpConnection::onTime() {
                               false);
             if (now >= deadline_)
                 return refuse(408, "a body of " + std::to_string(length_) + " bytes not sent in time", false);
-            if (now >= nextTick_) {
-                if (const auto moved = movedInWindow(have, length_, gate_.limits.minBytesPerSecond, now))
+            if (now >= rate_.nextLook()) {
+                if (const auto moved = rate_.look(have, length_, now))
                     return refuse(408,
                                   "a body of " + std::to_string(length_) + " bytes stopped coming (" +
-                                      std::to_string(*moved) + " bytes in " + std::to_string(windowMillis()) +
-                                      " ms)",
+                                      std::to_string(*moved) + " bytes in " +
+                                      std::to_string(rate_.windowMillis()) + " ms)",
                                   false);
             }
-            return arm(std::min({deadline_, nextTick_, have == 0 ? bodyDue_ : deadline_}));
+            return arm(std::min({deadline_, rate_.nextLook(), have == 0 ? bodyDue_ : deadline_}));
         }
         case Phase::Write:
-            if (now < nextTick_) return arm(nextTick_);
-            if (movedInWindow(writer_.written(), writer_.total(), gate_.limits.minBytesPerSecond, now)) {
+            if (now < rate_.nextLook()) return arm(rate_.nextLook());
+            if (rate_.look(writer_.written(), writer_.total(), now)) {
                 gate_.note("dropped the reply to " + remote_ + ": " + std::to_string(writer_.written()) +
                            " of " + std::to_string(writer_.total()) + " bytes taken");
                 return close(true);
             }
-            return arm(nextTick_);
+            return arm(rate_.nextLook());
         case Phase::Work:
         case Phase::Closed:
             return;
     }
-}
-
-// A body's or a reply's progress is looked at kTicks times a window, over the last whole window: one
-// that stops is found a window after it stopped, however much went before.
-void HttpConnection::startTicks(int64_t progress) {
-    tick_ = 0;
-    marks_[0] = progress;
-    nextTick_ = Clock::now() + gate_.limits.window / kTicks;
-}
-
-// At a tick: the bytes moved over the last window when fewer than `rate` a second (or what was left
-// of `total` then); none when it moved enough, or a window has not passed yet.
-std::optional<int64_t> HttpConnection::movedInWindow(int64_t progress, int64_t total, int64_t rate,
-                                                     Clock::time_point now) {
-    ++tick_;
-    const size_t slot = static_cast<size_t>(tick_ % kTicks);
-    const int64_t before = marks_[slot];  // kTicks ticks ago
-    marks_[slot] = progress;
-    nextTick_ = now + gate_.limits.window / kTicks;
-    if (tick_ < kTicks) return std::nullopt;
-    const int64_t need = std::min<int64_t>(total - before, rate * windowMillis() / 1000);
-    if (progress - before >= need) return std::nullopt;
-    return progress - before;
-}
-
-int64_t HttpConnection::windowMillis() const {
-    return std::max<int64_t>(
-        1, std::chrono::duration_cast<std::chrono::milliseconds>(gate_.limits.window).count());
 }
 
 // ---- receiving
@@ -346,9 +306,7 @@ bool HttpConnection::openFile() {
         case ClientBudget::Room::Fits:
             break;
     }
-    file_ = temporaryFile(gate_.limits.spoolFolder);
-    if (file_ < 0) {
-        const int error = errno;
+    if (const int error = file_.open(gate_.limits.spoolFolder)) {
         refuseBusy(error == ENOSPC || error == EDQUOT ? Gate::Busy::DiskFull : Gate::Busy::AllDisk,
                    std::string("no temporary file for a body: ") + std::strerror(error));
         return false;
@@ -378,24 +336,17 @@ bool HttpConnection::toFile(const char* bytes, size_t count) {
             break;
     }
     spooled_ += static_cast<int64_t>(count);
-    while (count > 0) {
-        const ssize_t wrote = ::write(file_, bytes, count);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) {
-            const int error = wrote < 0 ? errno : ENOSPC;
-            refuseBusy(error == ENOSPC || error == EDQUOT ? Gate::Busy::DiskFull : Gate::Busy::AllDisk,
-                       std::string("a body's temporary file not written: ") + std::strerror(error));
-            return false;
-        }
-        bytes += wrote;
-        count -= static_cast<size_t>(wrote);
+    if (const int error = file_.write(bytes, count)) {
+        refuseBusy(error == ENOSPC || error == EDQUOT ? Gate::Busy::DiskFull : Gate::Busy::AllDisk,
+                   std::string("a body's temporary file not written: ") + std::strerror(error));
+        return false;
     }
     return true;
 }
 
 // The bytes of the body received so far.
 int64_t HttpConnection::bodyReceived() const {
-    return file_ >= 0 ? spooled_ : static_cast<int64_t>(request_.body.size());
+    return file_.isOpen() ? spooled_ : static_cast<int64_t>(request_.body.size());
 }
 
 void HttpConnection::startBody() {
@@ -406,14 +357,14 @@ void HttpConnection::startBody() {
         if (writer_.push(fd_) == ReplyWriter::Progress::Failed) return close(false);
     }
     receiving_ = true;
-    gate_.budget->bodyStarts(client_, file_ >= 0, file_ >= 0 ? 0 : length_);
-    startTicks(bodyReceived());
-    arm(std::min({deadline_, nextTick_, bodyReceived() == 0 ? bodyDue_ : deadline_}));
+    gate_.budget->bodyStarts(client_, file_.isOpen(), file_.isOpen() ? 0 : length_);
+    rate_.start(bodyReceived(), Clock::now());
+    arm(std::min({deadline_, rate_.nextLook(), bodyReceived() == 0 ? bodyDue_ : deadline_}));
     onBodyBytes();
 }
 
 void HttpConnection::onBodyBytes() {
-    if (file_ >= 0) {
+    if (file_.isOpen()) {
         auto& buffer = bodyScratch();
         for (;;) {
             const auto missing = static_cast<size_t>(length_ - spooled_);
@@ -446,15 +397,15 @@ void HttpConnection::onBodyBytes() {
 void HttpConnection::bodyDone(bool whole) {
     if (receiving_) {
         receiving_ = false;
-        gate_.budget->bodyEnds(client_, file_ >= 0, file_ >= 0 ? 0 : length_);
+        gate_.budget->bodyEnds(client_, file_.isOpen(), file_.isOpen() ? 0 : length_);
     }
     if (!whole) {
-        if (file_ >= 0) ::close(std::exchange(file_, -1));
+        file_.close();
         return;
     }
-    if (file_ >= 0) {
+    if (file_.isOpen()) {
         try {
-            request_.body = Body::fromFile(std::exchange(file_, -1), static_cast<size_t>(length_));
+            request_.body = Body::fromFile(file_.release(), static_cast<size_t>(length_));
         } catch (const std::system_error& error) {
             return refuseBusy(Gate::Busy::AllDisk, std::string("a body's file not mapped: ") + error.what());
         }
@@ -484,7 +435,7 @@ void HttpConnection::onSlot() {
         answer();
     } while (progress_ == ReplyWriter::Progress::Done && after_ == After::NextRequest && nextOnSlot());
     gate_.slots->letGo();
-    asio::post(executor(), [self = shared_from_this()] { self->resume(); });
+    asio::post(executor_, [self = shared_from_this()] { self->resume(); });
 }
 
 void HttpConnection::answer() {
@@ -581,8 +532,8 @@ void HttpConnection::resume() {
         case ReplyWriter::Progress::Blocked:
         case ReplyWriter::Progress::Turn:
             sending(true);
-            startTicks(writer_.written());
-            arm(nextTick_);
+            rate_.start(writer_.written(), Clock::now());
+            arm(rate_.nextLook());
             return write();
     }
 }
@@ -592,11 +543,11 @@ void HttpConnection::send(Response& response, bool keepAlive, After after) {
     writer_.start(response, keepAlive, true);
     after_ = after;
     phase_ = Phase::Write;
-    startTicks(0);
+    rate_.start(0, Clock::now());
     write();
     if (phase_ == Phase::Write) {
         sending(true);
-        arm(nextTick_);
+        arm(rate_.nextLook());
     }
 }
 
@@ -625,7 +576,7 @@ void HttpConnection::write() {
             return;
         case ReplyWriter::Progress::Turn:
             // Other connections of this thread get their turn first.
-            asio::post(executor(), [self = shared_from_this()] {
+            asio::post(executor_, [self = shared_from_this()] {
                 if (self->phase_ == Phase::Write) self->write();
             });
             return;

@@ -1,56 +1,24 @@
 #pragma once
-#include <array>
-#include <atomic>
+#include <sys/types.h>
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
-#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_set>
-#include <utility>
 
-#include "service/http/ClientBudget.h"
+#include "service/http/BodyFile.h"
 #include "service/http/Gate.h"
+#include "service/http/GateParts.h"
 #include "service/http/Http.h"
 #include "service/http/HttpFraming.h"
+#include "service/http/RateWindow.h"
 #include "service/http/ReplyWriter.h"
-#include "service/http/RequestSlots.h"
 
 namespace service::http {
-
-class HttpConnection;
-
-// What the connections of one gate share.
-struct GateParts {
-    GateParts(GateLimits given, Gate::Handler serve) : limits(std::move(given)), handler(std::move(serve)) {}
-
-    const GateLimits limits;
-    const Gate::Handler handler;
-    std::string tooLargeType = "text/plain", tooLargeBody = "request body too large";
-    // The replies to a body that cannot be taken now, by Gate::Busy.
-    std::array<std::pair<std::string, std::string>, 3> busy = {
-        std::pair<std::string, std::string>{"text/plain", "too many bodies of this address"},
-        {"text/plain", "too many bodies"},
-        {"text/plain", "no room on disk"}};
-    std::function<void(const std::string&)> log;
-    std::atomic<bool> stopping{false};
-    std::optional<ClientBudget> budget;  // from listen() on
-    std::optional<RequestSlots> slots;   // from serve() on
-
-    void note(const std::string& line) const {
-        if (log) log(line);
-    }
-
-    // The connections open, for the end of the service.
-    std::mutex mutex;
-    std::condition_variable gone;
-    std::unordered_set<HttpConnection*> live;
-};
 
 // One client connection, on the I/O thread it belongs to: the request being received, then its
 // handler on a request slot, then the reply being sent.
@@ -70,7 +38,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     void turnAway(const std::string& why);
     // Closed at once (the service stops).
     void end();
-    tcp::socket::executor_type executor() { return socket_.get_executor(); }
+    // The context of its I/O thread; any thread.
+    tcp::socket::executor_type executor() const { return executor_; }
 
   private:
     enum class Phase { Idle, Head, Body, Work, Write, Drain, Closed };
@@ -81,10 +50,6 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     // ---- timing: one timer, set to the next moment a phase must look at the time
     void arm(Clock::time_point when);
     void onTime();
-    void startTicks(int64_t progress);
-    std::optional<int64_t> movedInWindow(int64_t progress, int64_t total, int64_t rate,
-                                         Clock::time_point now);
-    int64_t windowMillis() const;
 
     // ---- receiving
     void awaitBytes();
@@ -122,6 +87,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     GateParts& gate_;
     // The socket, given up by the I/O thread's context (not closed) while a request slot has it.
     tcp::socket socket_;
+    const tcp::socket::executor_type executor_;
     const int fd_;
     const tcp::socket::protocol_type protocol_;
     boost::asio::steady_timer timer_;
@@ -134,12 +100,11 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     bool reading_ = false;
     bool keptAlive_ = false;
     int served_ = 0;
-    Clock::time_point started_, deadline_, nextTick_;
+    Clock::time_point started_, deadline_;
     // A declared body none of whose bytes has come by then is dropped.
     Clock::time_point bodyDue_;
-    static constexpr int kTicks = 5;
-    int64_t tick_ = 0;
-    std::array<int64_t, kTicks> marks_{};
+    // The least rate of the body being received, or of the reply being sent.
+    RateWindow rate_;
 
     // The request being received.
     std::string in_;  // received, not yet taken: a head coming, or what followed the last request
@@ -153,7 +118,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     bool headReserved_ = false;
     // A longer body: the temporary file it goes to while it comes, and its bytes there, counted on the
     // disk until its request has been answered.
-    int file_ = -1;
+    BodyFile file_;
     int64_t spooled_ = 0;
     bool receiving_ = false;  // counted as a body being received
     size_t drained_ = 0;
