@@ -76,6 +76,7 @@ HttpConnection::HttpConnection(GateParts& gate, tcp::socket socket, std::string 
       client_(std::move(client)),
       remote_(std::move(remote)),
       rate_(gate_.limits.window, gate_.limits.minBytesPerSecond) {
+    owner_.settleHere("HttpConnection()");
     std::lock_guard lock(gate_.mutex);
     gate_.live.insert(this);
 }
@@ -91,16 +92,21 @@ HttpConnection::~HttpConnection() {
 }
 
 void HttpConnection::start() {
+    owner_.check("start()");
     admitted_ = true;
     keptAlive_ = false;
     awaitRequest();
 }
 
 void HttpConnection::turnAway(const std::string& why) {
+    owner_.check("turnAway()");
     refuse(503, why, false);
 }
 
 void HttpConnection::end() {
+    // Handed to the slots, it is theirs no more: Gate::stop stopped them first, and a job of theirs that
+    // has not run by then never will.
+    owner_.reclaim("end()");
     close(false);
 }
 
@@ -115,6 +121,7 @@ void HttpConnection::arm(Clock::time_point when) {
     timer_.expires_at(when);
     timer_.async_wait([self = shared_from_this(), generation = ++timerGeneration_](const ErrorCode& error) {
         if (generation != self->timerGeneration_) return;
+        self->owner_.check("its timer");
         self->timerSet_ = false;
         if (error || self->phase_ == Phase::Closed) return;
         self->onTime();
@@ -172,6 +179,7 @@ void HttpConnection::awaitBytes() {
     if (reading_) return;
     reading_ = true;
     socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](const ErrorCode& error) {
+        self->owner_.check("a wait for bytes");
         self->reading_ = false;
         if (self->phase_ == Phase::Closed) return;
         if (error) return self->close(false);
@@ -425,17 +433,23 @@ void HttpConnection::dispatch() {
     // Nor is the I/O thread woken by what the client sends meanwhile.
     ErrorCode ignored;
     socket_.release(ignored);
-    gate_.slots->run(client_, [self = shared_from_this()] { self->onSlot(); });
+    auto job = [self = shared_from_this()] { self->onSlot(); };
+    owner_.handOver(ThreadOwner::Toward::Away, "dispatch()");
+    // Only what never changes (the gate, the client) is read from here on.
+    gate_.slots->run(client_, std::move(job));
 }
 
 // On the request slot: the request answered, its reply sent as far as the socket takes it at once, then
 // the requests that follow as long as they come whole at once or while the slot lingers.
 void HttpConnection::onSlot() {
+    owner_.take("onSlot()");
     do {
         answer();
     } while (progress_ == ReplyWriter::Progress::Done && after_ == After::NextRequest && nextOnSlot());
     gate_.slots->letGo();
-    asio::post(executor_, [self = shared_from_this()] { self->resume(); });
+    auto back = [self = shared_from_this()] { self->backFromSlot(); };
+    owner_.handOver(ThreadOwner::Toward::Home, "onSlot()");
+    asio::post(executor_, std::move(back));
 }
 
 void HttpConnection::answer() {
@@ -502,7 +516,13 @@ bool HttpConnection::nextOnSlot() {
     }
 }
 
-// Back on the I/O thread: the rest of the reply, then what follows it.
+// Back on the I/O thread from the request slot.
+void HttpConnection::backFromSlot() {
+    owner_.take("backFromSlot()");
+    resume();
+}
+
+// On the I/O thread: the rest of the reply, then what follows it.
 void HttpConnection::resume() {
     if (phase_ == Phase::Closed) return;
     ErrorCode error;
@@ -518,8 +538,9 @@ void HttpConnection::resume() {
         timer_.expires_at(replyDue_);
         timer_.async_wait(
             [self = shared_from_this(), generation = ++timerGeneration_](const ErrorCode& failed) {
-                if (!failed && generation == self->timerGeneration_ && self->phase_ == Phase::Work)
-                    self->resume();
+                if (failed || generation != self->timerGeneration_) return;
+                self->owner_.check("its held reply's timer");
+                if (self->phase_ == Phase::Work) self->resume();
             });
         return;
     }
@@ -569,6 +590,7 @@ void HttpConnection::write() {
             return written();
         case ReplyWriter::Progress::Blocked:
             socket_.async_wait(tcp::socket::wait_write, [self = shared_from_this()](const ErrorCode& error) {
+                self->owner_.check("a wait for room to write");
                 if (self->phase_ != Phase::Write) return;
                 if (error) return self->close(true);
                 self->write();
@@ -577,6 +599,7 @@ void HttpConnection::write() {
         case ReplyWriter::Progress::Turn:
             // Other connections of this thread get their turn first.
             asio::post(executor_, [self = shared_from_this()] {
+                self->owner_.check("its turn to write");
                 if (self->phase_ == Phase::Write) self->write();
             });
             return;

@@ -17,16 +17,42 @@
 #include "service/http/HttpFraming.h"
 #include "service/http/RateWindow.h"
 #include "service/http/ReplyWriter.h"
+#include "service/http/ThreadOwner.h"
 
 namespace service::http {
 
-// One client connection, on the I/O thread it belongs to: the request being received, then its
-// handler on a request slot, then the reply being sent.
+// One client connection, from its first byte to its end: the request being received on the I/O thread
+// it belongs to, then its handler on a request slot, then the reply being sent.
+//
+// Its socket passes from its I/O thread to a request slot, which answers the request and reads the
+// next ones itself while they come whole at once, and back; one thread owns the connection at a time,
+// and only that thread touches it:
+//
+//   phase             owner                   comes to it by                  leaves it by
+//   Idle, Head, Body  its I/O thread          start(), written()              dispatch(), a refusal, close()
+//   (to the slots)    none: its job waits     dispatch() hands it over        onSlot() takes it
+//   Work              a request slot          onSlot()                        onSlot() hands it back
+//   (back home)       none: posted            onSlot()                        backFromSlot() takes it
+//   Work, held reply  its I/O thread          backFromSlot()                  resume() when its time comes
+//   Write             its I/O thread          resume(), send()                written(), close()
+//   Drain             its I/O thread          startDrain()                    close()
+//   Closed            its I/O thread          close()                         its last reference going
+//
+// Every entry (a public call, a handler of its socket or its timer, a slot's job, the post back home)
+// checks in debug builds that its thread owns the connection (ThreadOwner): touched from another, the
+// program aborts naming the entry and both threads. Outside the table: the I/O thread makes the
+// connection and owns it from then on; executor(), fixed when it is made, is read from any thread;
+// the timer's generation is the I/O thread's own in every phase (only it writes it), and tells a
+// handler of the timer whether it still counts before the handler looks at anything else; the
+// destructor runs on the thread that lets the last reference go, when no other can reach it; end(),
+// the service stopping, takes the connection back on its I/O thread from slots that stopped without
+// running its job (Gate::stop stops them first).
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   public:
     using tcp = boost::asio::ip::tcp;
     using Clock = std::chrono::steady_clock;
 
+    // On its I/O thread.
     HttpConnection(GateParts& gate, tcp::socket socket, std::string client, std::string remote);
     ~HttpConnection();
     HttpConnection(const HttpConnection&) = delete;
@@ -71,6 +97,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     void onSlot();
     void answer();
     bool nextOnSlot();
+    void backFromSlot();
     void resume();
     void send(Response& response, bool keepAlive, After after);
     void sending(bool now);
@@ -85,6 +112,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     void close(bool abortive);
 
     GateParts& gate_;
+    ThreadOwner owner_{"an HTTP connection"};
     // The socket, given up by the I/O thread's context (not closed) while a request slot has it.
     tcp::socket socket_;
     const tcp::socket::executor_type executor_;
