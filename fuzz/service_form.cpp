@@ -5,6 +5,7 @@
 #include <string>
 
 #include "service/RequestBody.h"
+#include "service/http/HttpFraming.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view body(reinterpret_cast<const char*>(data), size);
@@ -22,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [name, value] : query.items()) {
         if (name.find('&') != std::string::npos) std::abort();
     }
-    if (service::percentDecode(body).size() > size) std::abort();
+    if (service::http::percentDecode(body).size() > size) std::abort();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "service/RequestBody.h"
+#include "service/http/HttpFraming.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -16,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         boundary = std::string(input.substr(0, line));
         body = input.substr(line + 1);
     }
-    service::multipartBoundary(std::string("multipart/form-data; boundary=") +
-                               std::string(input.substr(0, 60)));
+    service::http::multipartBoundary(std::string("multipart/form-data; boundary=") +
+                                     std::string(input.substr(0, 60)));
     for (const bool partial : {false, true}) {
         const auto parts = service::parseMultipart(body, boundary, partial);
         if (!parts) continue;

@@ -79,7 +79,7 @@ class Layer:
 
 PLATFORM = ("base", "gfx", "ui", "sdl", "host", "media", "kits")
 PRODUCT = PLATFORM + ("records", "state", "core", "net", "frame", "browse", "account", "resume",
-                      "employer", "app", "service")
+                      "employer", "app", "http", "service")
 SCREEN = ("frame", "net", "core", "state", "records", "kits", "media", "ui", "gfx", "base")
 
 # The layer table, from the bottom up. docs/ARCHITECTURE.md shows it as `--table` prints it.
@@ -101,7 +101,8 @@ LAYERS = (
     Layer("resume", ("resume",), SCREEN),
     Layer("employer", ("employer",), SCREEN),
     Layer("app", ("app",), ("browse", "account", "resume", "employer", "host") + SCREEN),
-    Layer("service", ("service",), ("gfx", "base")),
+    Layer("http", ("service/http",), ("base",)),  # the service's HTTP layer: nothing of the service
+    Layer("service", ("service",), ("http", "gfx", "base")),
     Layer("tests", ("tests",), PRODUCT),
     Layer("bench", ("bench",), PRODUCT + ("tests",)),
     Layer("fuzz", ("fuzz",), PRODUCT + ("tests",)),

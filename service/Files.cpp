@@ -10,9 +10,9 @@
 #include <system_error>
 
 #include "gfx/Image.h"
-#include "service/Http.h"
 #include "service/RequestContext.h"
 #include "service/Store.h"
+#include "service/http/Http.h"
 
 namespace service {
 

@@ -1,8 +1,8 @@
 #include "service/HtmlPages.h"
 
-#include "service/Http.h"
 #include "service/ReplyRows.h"
 #include "service/RequestContext.h"
+#include "service/http/Http.h"
 
 namespace service {
 

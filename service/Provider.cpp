@@ -16,10 +16,10 @@
 
 #include "base/Json.h"
 #include "service/Files.h"
-#include "service/Http.h"
 #include "service/Passwords.h"
 #include "service/RequestBody.h"
 #include "service/Service.h"
+#include "service/http/Http.h"
 
 namespace service {
 

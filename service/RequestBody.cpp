@@ -4,16 +4,11 @@
 #include <cctype>
 #include <limits>
 
+#include "service/http/HttpFraming.h"
+
 namespace service {
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 void addItem(Fields& fields, std::string_view item) {
     if (item.empty()) return;
@@ -21,7 +16,7 @@ void addItem(Fields& fields, std::string_view item) {
     if (eq == std::string_view::npos) {
         fields.add(std::string(item), std::string());
     } else {
-        fields.add(std::string(item.substr(0, eq)), percentDecode(item.substr(eq + 1)));
+        fields.add(std::string(item.substr(0, eq)), http::percentDecode(item.substr(eq + 1)));
     }
 }
 
@@ -38,31 +33,6 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-// The value of `key` in a header's parameters ("form-data; name=\"a\"; filename=\"b\""): quoted or
-// bare; none when absent.
-std::optional<std::string> parameter(std::string_view header, std::string_view key) {
-    size_t pos = 0;
-    while (pos < header.size()) {
-        size_t semi = header.find(';', pos);
-        // A quoted value may hold ';': find the end of the quotes first.
-        std::string_view rest = header.substr(pos);
-        std::string_view item = trim(semi == std::string_view::npos ? rest : header.substr(pos, semi - pos));
-        const size_t eq = item.find('=');
-        if (eq != std::string_view::npos && lower(trim(item.substr(0, eq))) == key) {
-            std::string_view valueStart = trim(rest.substr(rest.find('=') + 1));
-            if (!valueStart.empty() && valueStart.front() == '"') {
-                const size_t close = valueStart.find('"', 1);
-                if (close == std::string_view::npos) return std::string(valueStart.substr(1));
-                return std::string(valueStart.substr(1, close - 1));
-            }
-            return std::string(trim(item.substr(eq + 1)));
-        }
-        if (semi == std::string_view::npos) break;
-        pos = semi + 1;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 const std::string* Fields::find(std::string_view name) const {
@@ -70,24 +40,6 @@ const std::string* Fields::find(std::string_view name) const {
         if (key == name) return &value;
     }
     return nullptr;
-}
-
-std::string percentDecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = hexValue(text[i + 1]);
-            const int low = hexValue(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out += static_cast<char>(high * 16 + low);
-                i += 2;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
 }
 
 Fields parseFormBody(std::string_view body) {
@@ -118,16 +70,6 @@ Fields parseQuery(std::string_view query) {
         pos = sep + 1;
     }
     return fields;
-}
-
-std::optional<std::string> multipartBoundary(std::string_view contentType) {
-    const size_t semi = contentType.find(';');
-    if (lower(trim(contentType.substr(0, semi))) != "multipart/form-data" || semi == std::string_view::npos) {
-        return std::nullopt;
-    }
-    auto boundary = parameter(contentType.substr(semi + 1), "boundary");
-    if (!boundary || boundary->empty() || boundary->size() > 200) return std::nullopt;
-    return boundary;
 }
 
 namespace {
@@ -218,8 +160,8 @@ std::optional<Multipart> parseParts(const Text& body, std::string_view boundary,
                 if (key == "content-disposition") {
                     const size_t semi = value.find(';');
                     if (semi != std::string_view::npos) {
-                        name = parameter(value.substr(semi + 1), "name");
-                        filename = parameter(value.substr(semi + 1), "filename");
+                        name = http::headerParameter(value.substr(semi + 1), "name");
+                        filename = http::headerParameter(value.substr(semi + 1), "filename");
                     }
                 } else if (key == "content-type") {
                     contentType = std::string(value);

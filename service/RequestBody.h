@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "service/Http.h"
+#include "service/http/Http.h"
 
 // Reading request bodies as the client writes them: "&&"-joined form bodies, GET queries and
 // multipart bodies. Nothing here throws or trusts a length it did not check.
@@ -36,16 +36,12 @@ struct Multipart {
     bool overlong = false;
 };
 
-// "%" followed by two hexadecimal digits becomes that byte; anything else stays as it is ("+" too).
-std::string percentDecode(std::string_view text);
 // A form body: items split on "&&", empty items skipped, name before the first "=", value the rest
-// percent-decoded.
+// percent-decoded (http::percentDecode).
 Fields parseFormBody(std::string_view body);
 // A query: items split on "&" (so "&&" works too), otherwise as a form body.
 Fields parseQuery(std::string_view query);
 
-// The boundary named by a multipart Content-Type header, none when it names none.
-std::optional<std::string> multipartBoundary(std::string_view contentType);
 // The parts of a multipart body. None for a body that is not multipart with that boundary. With
 // `partial`, a body cut short gives the parts that are complete (used to read the fields at the head
 // of an oversized upload).

@@ -17,12 +17,12 @@
 
 #include "service/FieldLimits.h"
 #include "service/Files.h"
-#include "service/Gate.h"
 #include "service/HtmlPages.h"
-#include "service/Http.h"
 #include "service/JsonText.h"
 #include "service/ReplyRows.h"
 #include "service/Seed.h"
+#include "service/http/Gate.h"
+#include "service/http/Http.h"
 
 namespace service {
 
@@ -256,7 +256,7 @@ std::string Service::baseUrl() const {
 void Service::start() {
     // Requests are answered once they have come whole; slow senders wait apart, holding no request
     // slot, and are dropped when they take longer than their time or fall under the least rate.
-    GateLimits limits;
+    http::GateLimits limits;
     limits.requestSlots = std::max(1, config_.threads);
     limits.ioThreads = config_.ioThreads > 0
                            ? config_.ioThreads
@@ -274,16 +274,16 @@ void Service::start() {
     limits.spoolFolder = config_.dataDir.string();
     limits.bodyDisk = config_.bodyDisk;
     limits.bodyDiskPerAddress = config_.bodyDiskPerAddress;
-    gate_ = std::make_unique<Gate>(limits, [this](const http::Request& request, http::Response& response) {
-        handle(request, response);
-    });
+    gate_ = std::make_unique<http::Gate>(
+        limits,
+        [this](const http::Request& request, http::Response& response) { handle(request, response); });
     // A body over its limit is refused before it is read, in the script's own words.
     gate_->setTooLargeReply("application/json; charset=utf-8",
                             base::dumpJson(replyJson(0, nullptr, kTooLarge, std::nullopt)));
     // So is a body the disk has no room for now.
     for (const auto& [why, text] :
-         {std::pair{Gate::Busy::AddressDisk, kAddressUploading}, std::pair{Gate::Busy::AllDisk, kBusy},
-          std::pair{Gate::Busy::DiskFull, kDiskFull}})
+         {std::pair{http::Gate::Busy::AddressDisk, kAddressUploading},
+          std::pair{http::Gate::Busy::AllDisk, kBusy}, std::pair{http::Gate::Busy::DiskFull, kDiskFull}})
         gate_->setBusyReply(why, "application/json; charset=utf-8",
                             base::dumpJson(replyJson(0, nullptr, text, std::nullopt)));
     // Its refusals are counted by client network rather than written one by one.

@@ -25,8 +25,8 @@
 
 namespace service {
 
-class Gate;
 namespace http {
+class Gate;
 struct Request;
 struct Response;
 }  // namespace http
@@ -65,7 +65,7 @@ class Service {
     Log& log() { return *log_; }
     const Registry& registry() const { return registry_; }
     // The HTTP layer, from start() on (tests read and wait on what it holds for each client address).
-    const Gate& gate() const { return *gate_; }
+    const http::Gate& gate() const { return *gate_; }
     // The stand-in of the outside-login providers and the checker of their access tokens.
     const Provider& provider() const { return *provider_; }
 
@@ -116,7 +116,7 @@ class Service {
     std::unique_ptr<Provider> provider_;
     std::unique_ptr<Log> log_;
     Registry registry_;
-    std::unique_ptr<Gate> gate_;
+    std::unique_ptr<http::Gate> gate_;
     int port_ = 0;
     std::atomic<Fault> fault_{Fault::None};
     std::mutex faultMutex_;

@@ -47,7 +47,7 @@ std::string ServiceFixture::lastCode(const std::string& address) {
     return service.lastCode(address);
 }
 
-bool ServiceFixture::gateHolds(const std::function<bool(const service::GateReport&)>& holds,
+bool ServiceFixture::gateHolds(const std::function<bool(const service::http::GateReport&)>& holds,
                                std::chrono::milliseconds within) {
     return service->gate().awaitReport(holds, within);
 }

@@ -12,8 +12,8 @@
 #include "base/Json.h"
 #include "base/Reachability.h"
 #include "core/InitData.h"
-#include "service/Gate.h"
 #include "service/Service.h"
+#include "service/http/Gate.h"
 #include "support/MainLoop.h"
 #include "support/RequestFixture.h"
 #include "support/StandIn.h"
@@ -73,7 +73,7 @@ class ServiceFixture : public ::testing::Test {
     int64_t count(const std::string& sql);
     // Waits until what the service's HTTP layer holds (its connections, bodies, memory and disk by client
     // address) satisfies `holds`, at most `within`: the layer tells each change. Whether it did.
-    bool gateHolds(const std::function<bool(const service::GateReport&)>& holds,
+    bool gateHolds(const std::function<bool(const service::http::GateReport&)>& holds,
                    std::chrono::milliseconds within = std::chrono::seconds(10));
 
     // ---- the service's outside-login providers

@@ -796,7 +796,7 @@ TEST_F(AbuseTest, SlowAndEndlessBodiesHoldNoOneUp) {
         });
         // The senders have taken their places before the bystander comes: the service has taken
         // every connection, and is receiving the bodies it receives.
-        ASSERT_TRUE(gateHolds([&](const service::GateReport& held) {
+        ASSERT_TRUE(gateHolds([&](const service::http::GateReport& held) {
             return held.admitted >= admitted + 40 && (!attack.received || held.at(kAttacker).bodies == 40);
         }));
         // Answered within a second; three allow for a busy machine.
@@ -874,7 +874,7 @@ TEST_F(AbuseTest, OneAddressHoldsItsShareOfConnectionsAndIdleOnesAreClosed) {
     config.idleSeconds = 3;
     restartService();
     // More connections than the service serves at once, all from one address, none sending a byte.
-    const auto seen = [](const service::GateReport& held) { return held.admitted + held.turnedAway; };
+    const auto seen = [](const service::http::GateReport& held) { return held.admitted + held.turnedAway; };
     const uint64_t before = seen(service->gate().report());
     std::vector<std::unique_ptr<SlowSender>> idle;
     for (int i = 0; i < 100; ++i) {
@@ -882,7 +882,7 @@ TEST_F(AbuseTest, OneAddressHoldsItsShareOfConnectionsAndIdleOnesAreClosed) {
         ASSERT_TRUE(idle.back()->connected());
     }
     // The service has taken or turned away every one of them before the bystander comes.
-    ASSERT_TRUE(gateHolds([&](const service::GateReport& held) { return seen(held) >= before + 100; }));
+    ASSERT_TRUE(gateHolds([&](const service::http::GateReport& held) { return seen(held) >= before + 100; }));
     EXPECT_EQ(service->gate().report().at(kAttacker).connections, 16u);
     EXPECT_TRUE(bystanderAnswered(service->port(), 3));
     // Those beyond the address's share were refused at once, the others closed once idle for 3 s:
@@ -911,18 +911,18 @@ TEST_F(AbuseTest, LargeBodiesOfOneAddressHoldItsShareOfTheDisk) {
     const size_t sent = head + 500 * 1024;
     SlowSender first(service->port(), "");
     ASSERT_TRUE(first.send(upload.substr(0, sent)));
-    ASSERT_TRUE(gateHolds([](const service::GateReport& held) {
+    ASSERT_TRUE(gateHolds([](const service::http::GateReport& held) {
         return held.at(kAttacker).bodiesInFiles == 1 && held.at(kAttacker).disk == 500 * 1024;
     }));
     // One that comes and goes away leaves its connection's place at once.
     {
         SlowSender quitter(service->port(), "");
         ASSERT_TRUE(quitter.connected());
-        ASSERT_TRUE(
-            gateHolds([](const service::GateReport& held) { return held.at(kAttacker).connections == 2; }));
+        ASSERT_TRUE(gateHolds(
+            [](const service::http::GateReport& held) { return held.at(kAttacker).connections == 2; }));
     }
     ASSERT_TRUE(
-        gateHolds([](const service::GateReport& held) { return held.at(kAttacker).connections == 1; }));
+        gateHolds([](const service::http::GateReport& held) { return held.at(kAttacker).connections == 1; }));
     // A second body of that address, which would pass its share, is refused at once in the script's
     // words...
     SlowSender second(service->port(), "");
@@ -937,7 +937,7 @@ TEST_F(AbuseTest, LargeBodiesOfOneAddressHoldItsShareOfTheDisk) {
     // Once the first has come whole and been answered, its share is free again.
     ASSERT_TRUE(first.send(upload.substr(sent)));
     EXPECT_EQ(first.reply(std::chrono::seconds(5)).substr(0, 12), "HTTP/1.1 200");
-    ASSERT_TRUE(gateHolds([](const service::GateReport& held) {
+    ASSERT_TRUE(gateHolds([](const service::http::GateReport& held) {
         return held.at(kAttacker).disk == 0 && held.at(kAttacker).connections == 1;
     }));
     SlowSender again(service->port(), "");

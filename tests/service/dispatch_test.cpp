@@ -6,8 +6,9 @@
 #include <fstream>
 
 #include "ServiceFixture.h"
-#include "service/Http.h"
 #include "service/RequestBody.h"
+#include "service/http/Http.h"
+#include "service/http/HttpFraming.h"
 
 using servicetest::ServiceFixture;
 
@@ -56,9 +57,10 @@ TEST(MultipartBody, PartsFieldsAndFiles) {
     ASSERT_TRUE(head);
     EXPECT_EQ(*head->fields.find("mact"), "logo");
     EXPECT_FALSE(service::parseMultipart("no boundary here", "B"));
-    EXPECT_EQ(service::multipartBoundary("multipart/form-data; boundary=0xKhTmLbOuNdArY"), "0xKhTmLbOuNdArY");
-    EXPECT_EQ(service::multipartBoundary("Multipart/Form-Data; charset=x; boundary=\"q q\""), "q q");
-    EXPECT_FALSE(service::multipartBoundary("text/plain; boundary=x"));
+    EXPECT_EQ(service::http::multipartBoundary("multipart/form-data; boundary=0xKhTmLbOuNdArY"),
+              "0xKhTmLbOuNdArY");
+    EXPECT_EQ(service::http::multipartBoundary("Multipart/Form-Data; charset=x; boundary=\"q q\""), "q q");
+    EXPECT_FALSE(service::http::multipartBoundary("text/plain; boundary=x"));
 }
 
 class DispatchTest : public ServiceFixture {};

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "service/Gate.h"
+#include "service/http/Gate.h"
 
 namespace {
 
@@ -19,11 +19,11 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 TEST(HeldReply, LeavesAfterItsTimeWithoutHoldingItsRequestSlot) {
-    service::GateLimits limits;
+    service::http::GateLimits limits;
     limits.requestSlots = 1;
     limits.ioThreads = 1;
     std::atomic<int> handled{0};
-    auto gate = std::make_unique<service::Gate>(
+    auto gate = std::make_unique<service::http::Gate>(
         limits, [&](const service::http::Request& request, service::http::Response& response) {
             if (request.path == "/held") response.delay = std::chrono::hours(1);
             if (request.path == "/brief") response.delay = 300ms;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "service/HttpFraming.h"
+#include "service/http/HttpFraming.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "ServiceFixture.h"
-#include "service/Gate.h"
-#include "service/RequestSlots.h"
+#include "service/http/Gate.h"
+#include "service/http/RequestSlots.h"
 
 using servicetest::Raw;
 using servicetest::ServiceFixture;
@@ -220,8 +220,8 @@ class HttpLayer : public ServiceFixture {
         return loop;
     }
     // Waits until the service has taken or turned away `count` connections more than `before` had.
-    bool seen(const service::GateReport& before, uint64_t count) {
-        return gateHolds([&](const service::GateReport& held) {
+    bool seen(const service::http::GateReport& before, uint64_t count) {
+        return gateHolds([&](const service::http::GateReport& held) {
             return held.admitted + held.turnedAway >= before.admitted + before.turnedAway + count;
         });
     }
@@ -256,7 +256,7 @@ TEST_F(HttpLayer, AFewAddressesHoldingConnectionsLeaveRoomForANewcomer) {
     };
     for (const Attack& attack : attacks) {
         SCOPED_TRACE(attack.name);
-        const service::GateReport before = service->gate().report();
+        const service::http::GateReport before = service->gate().report();
         auto peers = open(4, 24);
         for (auto& peer : peers) peer->offer(attack.start);
         auto loop = every(attack.period, peers, attack.step);
@@ -274,7 +274,7 @@ TEST_F(HttpLayer, OneAddressTakesAShareThatShrinksAsTheServiceFills) {
     config.connections = 40;
     restartService();
     // One address asks for every place there is, its connections sending their heads a byte a second.
-    const service::GateReport before = service->gate().report();
+    const service::http::GateReport before = service->gate().report();
     auto peers = open(1, 40);
     auto loop = every(1000ms, peers, [](Peer& peer) { peer.offer("X"); });
     ASSERT_TRUE(seen(before, 40));
@@ -374,13 +374,13 @@ TEST_F(HttpLayer, UploadsOfFiveAddressesLeaveAnotherAddressesFormAnsweredAtOnce)
     const std::string piece(8 * 1024, 'v');
     auto loop = every(200ms, peers, [&](Peer& peer) { peer.offer(piece); });
     // Each address's two bodies go to files as they come.
-    const auto attackers = [](const service::GateReport& held) {
-        std::vector<service::Holding> each;
+    const auto attackers = [](const service::http::GateReport& held) {
+        std::vector<service::http::Holding> each;
         for (int a = 11; a <= 15; ++a) each.push_back(held.at("127.0.0." + std::to_string(a)));
         return each;
     };
-    ASSERT_TRUE(gateHolds([&](const service::GateReport& held) {
-        for (const service::Holding& address : attackers(held))
+    ASSERT_TRUE(gateHolds([&](const service::http::GateReport& held) {
+        for (const service::http::Holding& address : attackers(held))
             if (address.bodiesInFiles != 2 || address.disk < 2 * 64 * 1024) return false;
         return true;
     }));
@@ -388,7 +388,7 @@ TEST_F(HttpLayer, UploadsOfFiveAddressesLeaveAnotherAddressesFormAnsweredAtOnce)
     // machine).
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(formAnswered(service->port(), 3s)) << i;
     // Meanwhile the bodies held no memory, and no file of theirs shows in the data folder.
-    for (const service::Holding& address : attackers(service->gate().report())) {
+    for (const service::http::Holding& address : attackers(service->gate().report())) {
         EXPECT_EQ(address.bodiesInFiles, 2u);
         EXPECT_EQ(address.memory, 0);
     }
@@ -407,7 +407,7 @@ TEST_F(HttpLayer, AClientThatStopsReadingHoldsNoSlotAndIsDropped) {
     for (auto& peer : peers)
         ASSERT_TRUE(peer->offer("GET /data/upload/video/large.mp4 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
     // Every reply has left its slot: the I/O threads send what is left of them.
-    ASSERT_TRUE(gateHolds([](const service::GateReport& held) {
+    ASSERT_TRUE(gateHolds([](const service::http::GateReport& held) {
         return held.at("127.0.0.11").sending + held.at("127.0.0.12").sending == 16;
     }));
     EXPECT_TRUE(bystanderSearched(service->port(), 3s));
@@ -466,7 +466,8 @@ TEST_F(HttpLayer, BodiesOnDiskAreBoundedPerAddressAndInAll) {
     // Three addresses send 500 KB of a 600 KB body each.
     auto holders = open(3, 1);
     for (auto& holder : holders) ASSERT_TRUE(holder->send(postHead(length, true) + part));
-    ASSERT_TRUE(gateHolds([&](const service::GateReport& held) { return held.all.disk == 3 * 500 * 1024; }));
+    ASSERT_TRUE(
+        gateHolds([&](const service::http::GateReport& held) { return held.all.disk == 3 * 500 * 1024; }));
     // A body that would pass its address's share, or the share of all, is refused at once, in the
     // script's words; the last sixteenth of all (128 KB) goes only to an address that has nothing on
     // disk. One that fits is received.
@@ -496,17 +497,17 @@ TEST_F(HttpLayer, BodiesOnDiskAreBoundedPerAddressAndInAll) {
         ASSERT_TRUE(holder->send(std::string(static_cast<size_t>(length) - part.size(), 'v')));
         EXPECT_EQ(holder->reply(5000ms).substr(0, 12), "HTTP/1.1 200");
     }
-    ASSERT_TRUE(gateHolds([](const service::GateReport& held) { return held.all.disk == 0; }));
+    ASSERT_TRUE(gateHolds([](const service::http::GateReport& held) { return held.all.disk == 0; }));
     // Two bodies of one address that each fitted when declared: the one whose bytes would pass the
     // address's share is refused as they come, the other is received.
     Peer first(service->port(), "127.0.0.31"), second(service->port(), "127.0.0.31");
     ASSERT_TRUE(first.send(postHead(length, true)));
     ASSERT_TRUE(second.send(postHead(length, true)));
-    ASSERT_TRUE(
-        gateHolds([](const service::GateReport& held) { return held.at("127.0.0.31").bodiesInFiles == 2; }));
+    ASSERT_TRUE(gateHolds(
+        [](const service::http::GateReport& held) { return held.at("127.0.0.31").bodiesInFiles == 2; }));
     ASSERT_TRUE(first.send(part));
-    ASSERT_TRUE(
-        gateHolds([&](const service::GateReport& held) { return held.at("127.0.0.31").disk == 500 * 1024; }));
+    ASSERT_TRUE(gateHolds(
+        [&](const service::http::GateReport& held) { return held.at("127.0.0.31").disk == 500 * 1024; }));
     second.send(std::string(static_cast<size_t>(length), 'v'));
     const std::string refused = second.reply(5000ms);
     EXPECT_EQ(refused.substr(0, 12), "HTTP/1.1 503") << refused;
@@ -533,13 +534,13 @@ TEST(HttpGate, ABodyTheDiskHasNoRoomForIsRefusedAsSuch) {
     char line[32] = {};
     const int pid = std::fgets(line, sizeof line, helper) != nullptr ? std::atoi(line) : 0;
     if (pid > 0) {
-        service::GateLimits limits;
+        service::http::GateLimits limits;
         limits.spoolFolder = "/proc/" + std::to_string(pid) + "/root" + mount;
-        service::Gate gate(limits,
-                           [](const service::http::Request& request, service::http::Response& response) {
-                               response.setContent(std::to_string(request.body.size()), "text/plain");
-                           });
-        gate.setBusyReply(service::Gate::Busy::DiskFull, "text/plain", "no room on disk");
+        service::http::Gate gate(
+            limits, [](const service::http::Request& request, service::http::Response& response) {
+                response.setContent(std::to_string(request.body.size()), "text/plain");
+            });
+        gate.setBusyReply(service::http::Gate::Busy::DiskFull, "text/plain", "no room on disk");
         const int port = gate.listen("127.0.0.1", 0);
         gate.serve();
         // A body longer than a connection keeps in memory has nowhere to go; a short one is answered.
@@ -552,8 +553,8 @@ TEST(HttpGate, ABodyTheDiskHasNoRoomForIsRefusedAsSuch) {
         ASSERT_TRUE(shorter.send(postHead(1000, false) + std::string(1000, 'f')));
         const std::string answered = shorter.reply(5000ms);
         EXPECT_EQ(answered.substr(0, 12), "HTTP/1.1 200") << answered;
-        EXPECT_TRUE(
-            gate.awaitReport([](const service::GateReport& held) { return held.all.disk == 0; }, 5000ms));
+        EXPECT_TRUE(gate.awaitReport([](const service::http::GateReport& held) { return held.all.disk == 0; },
+                                     5000ms));
         gate.stop();
         ::kill(pid, SIGKILL);
     }
@@ -566,7 +567,7 @@ TEST(RequestSlots, AJobThatCameBeforeTheSlotsBeganIsRun) {
     // one, as a request may to a service just started on a busy machine.
     std::promise<void> begin;
     const std::shared_future<void> begun = begin.get_future().share();
-    service::RequestSlots slots(2, [begun] { begun.wait(); });
+    service::http::RequestSlots slots(2, [begun] { begun.wait(); });
     std::promise<void> ran;
     slots.run("127.0.0.1", [&ran] { ran.set_value(); });
     begin.set_value();
@@ -613,8 +614,8 @@ TEST_F(HttpLayer, SilentBodiesHoldNothing) {
     // nor disk.
     auto peers = open(5, 2);
     for (auto& peer : peers) ASSERT_TRUE(peer->offer(postHead(1024 * 1024, true)));
-    ASSERT_TRUE(gateHolds([](const service::GateReport& held) { return held.all.bodies == 10; }));
-    const service::GateReport held = service->gate().report();
+    ASSERT_TRUE(gateHolds([](const service::http::GateReport& held) { return held.all.bodies == 10; }));
+    const service::http::GateReport held = service->gate().report();
     EXPECT_EQ(held.all.memory, 0);
     EXPECT_EQ(held.all.disk, 0);
     // Another address's upload of 600 KB is read and answered.

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace service {
+namespace service::http {
 
 // The request slots: threads of their own that run the handlers, at most so many at once, apart from
 // the threads that accept, receive and send, which a slow handler (a password hashed, a long query)
@@ -67,4 +67,4 @@ class RequestSlots {
     std::vector<std::thread> threads_;
 };
 
-}  // namespace service
+}  // namespace service::http

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "service/Http.h"
+#include "service/http/Http.h"
 
-namespace service {
+namespace service::http {
 
 // The one way a reply leaves for its client: the handler's, the layer's own refusals, the interim
 // "100 Continue". It holds the reply's head and body (or the file it sends from disk) and sends what the
@@ -18,7 +18,7 @@ class ReplyWriter {
   public:
     // The reply to send: its head, and unless `withBody` is false (a HEAD) its body or file. What
     // `response` says of the connection is the caller's; `keepAlive` is what the head says.
-    void start(http::Response& response, bool keepAlive, bool withBody);
+    void start(Response& response, bool keepAlive, bool withBody);
     // Bytes to send ahead of any reply (an interim reply).
     void interim(std::string_view bytes);
 
@@ -40,7 +40,7 @@ class ReplyWriter {
   private:
     std::string head_, body_;
     size_t headSent_ = 0, bodySent_ = 0;
-    std::optional<http::FileBody> file_;
+    std::optional<FileBody> file_;
     off_t fileOffset_ = 0;
     uint64_t fileLeft_ = 0;
     int64_t written_ = 0, total_ = 0;
@@ -49,4 +49,4 @@ class ReplyWriter {
 // Blocks SIGPIPE on the calling thread: a write to a peer that is gone fails with EPIPE instead.
 void blockBrokenPipe();
 
-}  // namespace service
+}  // namespace service::http

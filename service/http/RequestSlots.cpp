@@ -1,4 +1,4 @@
-#include "service/RequestSlots.h"
+#include "service/http/RequestSlots.h"
 
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <system_error>
 
-namespace service {
+namespace service::http {
 
 namespace {
 
@@ -175,4 +175,4 @@ void RequestSlots::stop() {
     // The jobs dropped go after the threads: what they hold may be let go only now.
 }
 
-}  // namespace service
+}  // namespace service::http

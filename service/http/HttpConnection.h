@@ -1,64 +1,58 @@
 #pragma once
-#include <array>
-#include <atomic>
+#include <sys/types.h>
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
-#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_set>
-#include <utility>
 
-#include "service/ClientBudget.h"
-#include "service/Gate.h"
-#include "service/Http.h"
-#include "service/HttpFraming.h"
-#include "service/ReplyWriter.h"
-#include "service/RequestSlots.h"
+#include "service/http/BodyFile.h"
+#include "service/http/Gate.h"
+#include "service/http/GateParts.h"
+#include "service/http/Http.h"
+#include "service/http/HttpFraming.h"
+#include "service/http/RateWindow.h"
+#include "service/http/ReplyWriter.h"
+#include "service/http/ThreadOwner.h"
 
-namespace service {
+namespace service::http {
 
-class HttpConnection;
-
-// What the connections of one gate share.
-struct GateParts {
-    GateParts(GateLimits given, Gate::Handler serve) : limits(std::move(given)), handler(std::move(serve)) {}
-
-    const GateLimits limits;
-    const Gate::Handler handler;
-    std::string tooLargeType = "text/plain", tooLargeBody = "request body too large";
-    // The replies to a body that cannot be taken now, by Gate::Busy.
-    std::array<std::pair<std::string, std::string>, 3> busy = {
-        std::pair<std::string, std::string>{"text/plain", "too many bodies of this address"},
-        {"text/plain", "too many bodies"},
-        {"text/plain", "no room on disk"}};
-    std::function<void(const std::string&)> log;
-    std::atomic<bool> stopping{false};
-    std::optional<ClientBudget> budget;  // from listen() on
-    std::optional<RequestSlots> slots;   // from serve() on
-
-    void note(const std::string& line) const {
-        if (log) log(line);
-    }
-
-    // The connections open, for the end of the service.
-    std::mutex mutex;
-    std::condition_variable gone;
-    std::unordered_set<HttpConnection*> live;
-};
-
-// One client connection, on the I/O thread it belongs to: the request being received, then its
-// handler on a request slot, then the reply being sent.
+// One client connection, from its first byte to its end: the request being received on the I/O thread
+// it belongs to, then its handler on a request slot, then the reply being sent.
+//
+// Its socket passes from its I/O thread to a request slot, which answers the request and reads the
+// next ones itself while they come whole at once, and back; one thread owns the connection at a time,
+// and only that thread touches it:
+//
+//   phase             owner                   comes to it by                  leaves it by
+//   Idle, Head, Body  its I/O thread          start(), written()              dispatch(), a refusal, close()
+//   (to the slots)    none: its job waits     dispatch() hands it over        onSlot() takes it
+//   Work              a request slot          onSlot()                        onSlot() hands it back
+//   (back home)       none: posted            onSlot()                        backFromSlot() takes it
+//   Work, held reply  its I/O thread          backFromSlot()                  resume() when its time comes
+//   Write             its I/O thread          resume(), send()                written(), close()
+//   Drain             its I/O thread          startDrain()                    close()
+//   Closed            its I/O thread          close()                         its last reference going
+//
+// Every entry (a public call, a handler of its socket or its timer, a slot's job, the post back home)
+// checks in debug builds that its thread owns the connection (ThreadOwner): touched from another, the
+// program aborts naming the entry and both threads. Outside the table: the I/O thread makes the
+// connection and owns it from then on; executor(), fixed when it is made, is read from any thread;
+// the timer's generation is the I/O thread's own in every phase (only it writes it), and tells a
+// handler of the timer whether it still counts before the handler looks at anything else; the
+// destructor runs on the thread that lets the last reference go, when no other can reach it; end(),
+// the service stopping, takes the connection back on its I/O thread from slots that stopped without
+// running its job (Gate::stop stops them first).
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   public:
     using tcp = boost::asio::ip::tcp;
     using Clock = std::chrono::steady_clock;
 
+    // On its I/O thread.
     HttpConnection(GateParts& gate, tcp::socket socket, std::string client, std::string remote);
     ~HttpConnection();
     HttpConnection(const HttpConnection&) = delete;
@@ -70,7 +64,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     void turnAway(const std::string& why);
     // Closed at once (the service stops).
     void end();
-    tcp::socket::executor_type executor() { return socket_.get_executor(); }
+    // The context of its I/O thread; any thread.
+    tcp::socket::executor_type executor() const { return executor_; }
 
   private:
     enum class Phase { Idle, Head, Body, Work, Write, Drain, Closed };
@@ -81,10 +76,6 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     // ---- timing: one timer, set to the next moment a phase must look at the time
     void arm(Clock::time_point when);
     void onTime();
-    void startTicks(int64_t progress);
-    std::optional<int64_t> movedInWindow(int64_t progress, int64_t total, int64_t rate,
-                                         Clock::time_point now);
-    int64_t windowMillis() const;
 
     // ---- receiving
     void awaitBytes();
@@ -99,15 +90,16 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     int64_t bodyReceived() const;
     void bodyDone(bool whole);
 
-    std::optional<std::string> takeHead(size_t headEnd, const http::Framing& framing);
+    std::optional<std::string> takeHead(size_t headEnd, const Framing& framing);
 
     // ---- answering
     void dispatch();
     void onSlot();
     void answer();
     bool nextOnSlot();
+    void backFromSlot();
     void resume();
-    void send(http::Response& response, bool keepAlive, After after);
+    void send(Response& response, bool keepAlive, After after);
     void sending(bool now);
     void write();
     void written();
@@ -120,8 +112,10 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     void close(bool abortive);
 
     GateParts& gate_;
+    ThreadOwner owner_{"an HTTP connection"};
     // The socket, given up by the I/O thread's context (not closed) while a request slot has it.
     tcp::socket socket_;
+    const tcp::socket::executor_type executor_;
     const int fd_;
     const tcp::socket::protocol_type protocol_;
     boost::asio::steady_timer timer_;
@@ -134,17 +128,16 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     bool reading_ = false;
     bool keptAlive_ = false;
     int served_ = 0;
-    Clock::time_point started_, deadline_, nextTick_;
+    Clock::time_point started_, deadline_;
     // A declared body none of whose bytes has come by then is dropped.
     Clock::time_point bodyDue_;
-    static constexpr int kTicks = 5;
-    int64_t tick_ = 0;
-    std::array<int64_t, kTicks> marks_{};
+    // The least rate of the body being received, or of the reply being sent.
+    RateWindow rate_;
 
     // The request being received.
     std::string in_;  // received, not yet taken: a head coming, or what followed the last request
     size_t headSearched_ = 0;
-    http::Request request_;
+    Request request_;
     bool keepAlive_ = false;
     bool withBody_ = true;  // false for a HEAD
     bool expectContinue_ = false;
@@ -153,7 +146,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     bool headReserved_ = false;
     // A longer body: the temporary file it goes to while it comes, and its bytes there, counted on the
     // disk until its request has been answered.
-    int file_ = -1;
+    BodyFile file_;
     int64_t spooled_ = 0;
     bool receiving_ = false;  // counted as a body being received
     size_t drained_ = 0;
@@ -163,7 +156,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     ReplyWriter writer_;
     ReplyWriter::Progress progress_ = ReplyWriter::Progress::Done;
     After after_ = After::NextRequest;
-    Clock::time_point replyDue_;  // a reply held back (http::Response::delay) leaves then
+    Clock::time_point replyDue_;  // a reply held back (Response::delay) leaves then
 };
 
-}  // namespace service
+}  // namespace service::http

@@ -1,4 +1,4 @@
-#include "service/ReplyWriter.h"
+#include "service/http/ReplyWriter.h"
 
 #include <sys/sendfile.h>
 #include <sys/socket.h>
@@ -9,20 +9,20 @@
 #include <cerrno>
 #include <csignal>
 
-#include "service/HttpFraming.h"
+#include "service/http/HttpFraming.h"
 
-namespace service {
+namespace service::http {
 
 namespace {
 // Bytes of a file sent before other connections get their turn.
 constexpr uint64_t kFileTurn = 1024 * 1024;
 }  // namespace
 
-void ReplyWriter::start(http::Response& response, bool keepAlive, bool withBody) {
+void ReplyWriter::start(Response& response, bool keepAlive, bool withBody) {
     const uint64_t length = response.file ? response.file->length() : response.body.size();
     // What an interim reply left unsent goes first.
     head_.erase(0, headSent_);
-    head_ += http::replyHead(response.status, response.headers, length, keepAlive);
+    head_ += replyHead(response.status, response.headers, length, keepAlive);
     headSent_ = 0;
     body_.clear();
     bodySent_ = 0;
@@ -103,4 +103,4 @@ void blockBrokenPipe() {
     pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 }
 
-}  // namespace service
+}  // namespace service::http

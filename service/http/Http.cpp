@@ -1,4 +1,4 @@
-#include "service/Http.h"
+#include "service/http/Http.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

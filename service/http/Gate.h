@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "service/Http.h"
+#include "service/http/Http.h"
 
-namespace service {
+namespace service::http {
 
 // Limits of the HTTP server against slow, idle, silent and lying clients.
 struct GateLimits {
@@ -78,7 +78,7 @@ struct GateReport {
 // the body. No write raises SIGPIPE: a client gone mid-reply ends its connection only.
 class Gate {
   public:
-    using Handler = std::function<void(const http::Request&, http::Response&)>;
+    using Handler = std::function<void(const Request&, Response&)>;
     Gate(GateLimits limits, Handler handler);
     ~Gate();
     Gate(const Gate&) = delete;
@@ -122,4 +122,4 @@ class Gate {
 // Raises the soft limit of open files to the hard one; gives the limit in force.
 uint64_t raiseOpenFileLimit();
 
-}  // namespace service
+}  // namespace service::http

@@ -9,9 +9,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "service/Gate.h"
+#include "service/http/Gate.h"
 
-namespace service {
+namespace service::http {
 
 // The client a peer belongs to: its IPv4 address, or the /64 network of its IPv6 address (a host
 // there has the whole network to choose its address from).
@@ -95,4 +95,4 @@ class ClientBudget {
     uint64_t admitted_ = 0, turnedAway_ = 0;
 };
 
-}  // namespace service
+}  // namespace service::http

@@ -1,13 +1,12 @@
-#include "service/HttpFraming.h"
+#include "service/http/HttpFraming.h"
 
 #include <algorithm>
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
+#include <cctype>
 #include <cstring>
 #include <limits>
-
-#include "service/RequestBody.h"
 
 namespace service::http {
 
@@ -17,6 +16,20 @@ std::string_view trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
 }
 
 Framing refused(int status, std::string why) {
@@ -58,6 +71,59 @@ std::optional<std::string> originOf(std::string_view target) {
 }
 
 }  // namespace
+
+std::string percentDecode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const int high = hexValue(text[i + 1]);
+            const int low = hexValue(text[i + 2]);
+            if (high >= 0 && low >= 0) {
+                out += static_cast<char>(high * 16 + low);
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::optional<std::string> headerParameter(std::string_view parameters, std::string_view key) {
+    size_t pos = 0;
+    while (pos < parameters.size()) {
+        size_t semi = parameters.find(';', pos);
+        // A quoted value may hold ';': find the end of the quotes first.
+        std::string_view rest = parameters.substr(pos);
+        std::string_view item =
+            trimmed(semi == std::string_view::npos ? rest : parameters.substr(pos, semi - pos));
+        const size_t eq = item.find('=');
+        if (eq != std::string_view::npos && lower(trimmed(item.substr(0, eq))) == key) {
+            std::string_view valueStart = trimmed(rest.substr(rest.find('=') + 1));
+            if (!valueStart.empty() && valueStart.front() == '"') {
+                const size_t close = valueStart.find('"', 1);
+                if (close == std::string_view::npos) return std::string(valueStart.substr(1));
+                return std::string(valueStart.substr(1, close - 1));
+            }
+            return std::string(trimmed(item.substr(eq + 1)));
+        }
+        if (semi == std::string_view::npos) break;
+        pos = semi + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> multipartBoundary(std::string_view contentType) {
+    const size_t semi = contentType.find(';');
+    if (lower(trimmed(contentType.substr(0, semi))) != "multipart/form-data" ||
+        semi == std::string_view::npos) {
+        return std::nullopt;
+    }
+    auto boundary = headerParameter(contentType.substr(semi + 1), "boundary");
+    if (!boundary || boundary->empty() || boundary->size() > 200) return std::nullopt;
+    return boundary;
+}
 
 size_t headEnd(std::string_view bytes, size_t from) {
     // The blank line may have begun among the bytes already looked at, and the last of them may be a

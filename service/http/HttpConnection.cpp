@@ -1,18 +1,17 @@
-#include "service/HttpConnection.h"
+#include "service/http/HttpConnection.h"
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <boost/asio/post.hpp>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <system_error>
+#include <utility>
 
-#include "service/HttpFraming.h"
-
-namespace service {
+namespace service::http {
 
 namespace asio = boost::asio;
 using ErrorCode = boost::system::error_code;
@@ -58,19 +57,6 @@ std::array<char, kBodyChunk>& bodyScratch() {
     return threadBuffer<kBodyChunk>();
 }
 
-// A new temporary file in `folder` that no name leads to, so that nothing of it outlives its body, even
-// a crash: an unnamed file where the file system makes one, else a named one removed at once. -1 with
-// errno when none could be made.
-int temporaryFile(const std::string& folder) {
-    const std::string dir = folder.empty() ? std::filesystem::temp_directory_path().string() : folder;
-    const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
-    std::string name = dir + "/.body-XXXXXX";
-    const int named = ::mkostemp(name.data(), O_CLOEXEC);
-    if (named >= 0) ::unlink(name.c_str());
-    return named;
-}
-
 HttpConnection::tcp::socket::protocol_type protocolOf(const HttpConnection::tcp::socket& socket) {
     ErrorCode ignored;
     return socket.local_endpoint(ignored).protocol();
@@ -83,11 +69,14 @@ HttpConnection::tcp::socket::protocol_type protocolOf(const HttpConnection::tcp:
 HttpConnection::HttpConnection(GateParts& gate, tcp::socket socket, std::string client, std::string remote)
     : gate_(gate),
       socket_(std::move(socket)),
+      executor_(socket_.get_executor()),
       fd_(socket_.native_handle()),
       protocol_(protocolOf(socket_)),
-      timer_(socket_.get_executor()),
+      timer_(executor_),
       client_(std::move(client)),
-      remote_(std::move(remote)) {
+      remote_(std::move(remote)),
+      rate_(gate_.limits.window, gate_.limits.minBytesPerSecond) {
+    owner_.settleHere("HttpConnection()");
     std::lock_guard lock(gate_.mutex);
     gate_.live.insert(this);
 }
@@ -103,16 +92,21 @@ HttpConnection::~HttpConnection() {
 }
 
 void HttpConnection::start() {
+    owner_.check("start()");
     admitted_ = true;
     keptAlive_ = false;
     awaitRequest();
 }
 
 void HttpConnection::turnAway(const std::string& why) {
+    owner_.check("turnAway()");
     refuse(503, why, false);
 }
 
 void HttpConnection::end() {
+    // Handed to the slots, it is theirs no more: Gate::stop stopped them first, and a job of theirs that
+    // has not run by then never will.
+    owner_.reclaim("end()");
     close(false);
 }
 
@@ -127,6 +121,7 @@ void HttpConnection::arm(Clock::time_point when) {
     timer_.expires_at(when);
     timer_.async_wait([self = shared_from_this(), generation = ++timerGeneration_](const ErrorCode& error) {
         if (generation != self->timerGeneration_) return;
+        self->owner_.check("its timer");
         self->timerSet_ = false;
         if (error || self->phase_ == Phase::Closed) return;
         self->onTime();
@@ -153,56 +148,28 @@ void HttpConnection::onTime() {
                               false);
             if (now >= deadline_)
                 return refuse(408, "a body of " + std::to_string(length_) + " bytes not sent in time", false);
-            if (now >= nextTick_) {
-                if (const auto moved = movedInWindow(have, length_, gate_.limits.minBytesPerSecond, now))
+            if (now >= rate_.nextLook()) {
+                if (const auto moved = rate_.look(have, length_, now))
                     return refuse(408,
                                   "a body of " + std::to_string(length_) + " bytes stopped coming (" +
-                                      std::to_string(*moved) + " bytes in " + std::to_string(windowMillis()) +
-                                      " ms)",
+                                      std::to_string(*moved) + " bytes in " +
+                                      std::to_string(rate_.windowMillis()) + " ms)",
                                   false);
             }
-            return arm(std::min({deadline_, nextTick_, have == 0 ? bodyDue_ : deadline_}));
+            return arm(std::min({deadline_, rate_.nextLook(), have == 0 ? bodyDue_ : deadline_}));
         }
         case Phase::Write:
-            if (now < nextTick_) return arm(nextTick_);
-            if (movedInWindow(writer_.written(), writer_.total(), gate_.limits.minBytesPerSecond, now)) {
+            if (now < rate_.nextLook()) return arm(rate_.nextLook());
+            if (rate_.look(writer_.written(), writer_.total(), now)) {
                 gate_.note("dropped the reply to " + remote_ + ": " + std::to_string(writer_.written()) +
                            " of " + std::to_string(writer_.total()) + " bytes taken");
                 return close(true);
             }
-            return arm(nextTick_);
+            return arm(rate_.nextLook());
         case Phase::Work:
         case Phase::Closed:
             return;
     }
-}
-
-// A body's or a reply's progress is looked at kTicks times a window, over the last whole window: one
-// that stops is found a window after it stopped, however much went before.
-void HttpConnection::startTicks(int64_t progress) {
-    tick_ = 0;
-    marks_[0] = progress;
-    nextTick_ = Clock::now() + gate_.limits.window / kTicks;
-}
-
-// At a tick: the bytes moved over the last window when fewer than `rate` a second (or what was left
-// of `total` then); none when it moved enough, or a window has not passed yet.
-std::optional<int64_t> HttpConnection::movedInWindow(int64_t progress, int64_t total, int64_t rate,
-                                                     Clock::time_point now) {
-    ++tick_;
-    const size_t slot = static_cast<size_t>(tick_ % kTicks);
-    const int64_t before = marks_[slot];  // kTicks ticks ago
-    marks_[slot] = progress;
-    nextTick_ = now + gate_.limits.window / kTicks;
-    if (tick_ < kTicks) return std::nullopt;
-    const int64_t need = std::min<int64_t>(total - before, rate * windowMillis() / 1000);
-    if (progress - before >= need) return std::nullopt;
-    return progress - before;
-}
-
-int64_t HttpConnection::windowMillis() const {
-    return std::max<int64_t>(
-        1, std::chrono::duration_cast<std::chrono::milliseconds>(gate_.limits.window).count());
 }
 
 // ---- receiving
@@ -212,6 +179,7 @@ void HttpConnection::awaitBytes() {
     if (reading_) return;
     reading_ = true;
     socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](const ErrorCode& error) {
+        self->owner_.check("a wait for bytes");
         self->reading_ = false;
         if (self->phase_ == Phase::Closed) return;
         if (error) return self->close(false);
@@ -260,7 +228,7 @@ void HttpConnection::onReadable() {
 // The next request: at once when its bytes came with the last, else within the idle time.
 void HttpConnection::awaitRequest() {
     phase_ = Phase::Idle;
-    request_ = http::Request();
+    request_ = Request();
     headSearched_ = 0;
     if (!in_.empty()) return onHeadBytes();
     if (in_.capacity() > kKeptBuffer) std::string().swap(in_);
@@ -279,23 +247,23 @@ void HttpConnection::onHeadBytes() {
     }
     const size_t headEnd = http::headEnd(in_, headSearched_);
     if (headEnd == std::string::npos) {
-        if (in_.size() >= http::kHeadLimit)
-            return refuse(431, "a head over " + std::to_string(http::kHeadLimit) + " bytes", true);
+        if (in_.size() >= kHeadLimit)
+            return refuse(431, "a head over " + std::to_string(kHeadLimit) + " bytes", true);
         // A longer head than most holds memory of its own.
         if (in_.size() > kFreeHead && !headReserved_) {
-            if (!gate_.budget->take(client_, http::kHeadLimit))
+            if (!gate_.budget->take(client_, kHeadLimit))
                 return refuse(503, "no memory free for a head of " + std::to_string(in_.size()) + " bytes",
                               true);
             headReserved_ = true;
-            reserved_ += http::kHeadLimit;
+            reserved_ += kHeadLimit;
         }
         headSearched_ = in_.size();
         return awaitBytes();
     }
-    if (headEnd > http::kHeadLimit)
-        return refuse(431, "a head over " + std::to_string(http::kHeadLimit) + " bytes", true);
-    const http::Framing framing = http::framingOf(std::string_view(in_.data(), headEnd),
-                                                  {gate_.limits.formBytes, gate_.limits.uploadBytes});
+    if (headEnd > kHeadLimit)
+        return refuse(431, "a head over " + std::to_string(kHeadLimit) + " bytes", true);
+    const Framing framing =
+        framingOf(std::string_view(in_.data(), headEnd), {gate_.limits.formBytes, gate_.limits.uploadBytes});
     if (framing.refusal != 0) return refuse(framing.refusal, framing.why, true);
     if (auto complaint = takeHead(headEnd, framing))
         return refuse(400, "a malformed head: " + *complaint, true);
@@ -312,8 +280,8 @@ void HttpConnection::onHeadBytes() {
 
 // Takes the whole head at the start of in_, which framingOf let pass, into request_, and the body's
 // bytes that came with it; the parser's complaint when it does not read the head.
-std::optional<std::string> HttpConnection::takeHead(size_t headEnd, const http::Framing& framing) {
-    const http::ParsedHead parsed = http::parseHead(std::string_view(in_.data(), headEnd), request_);
+std::optional<std::string> HttpConnection::takeHead(size_t headEnd, const Framing& framing) {
+    const ParsedHead parsed = parseHead(std::string_view(in_.data(), headEnd), request_);
     if (parsed.complaint) return parsed.complaint;
     keepAlive_ = parsed.keepAlive;
     // A HEAD is answered as its GET, without the body.
@@ -346,9 +314,7 @@ bool HttpConnection::openFile() {
         case ClientBudget::Room::Fits:
             break;
     }
-    file_ = temporaryFile(gate_.limits.spoolFolder);
-    if (file_ < 0) {
-        const int error = errno;
+    if (const int error = file_.open(gate_.limits.spoolFolder)) {
         refuseBusy(error == ENOSPC || error == EDQUOT ? Gate::Busy::DiskFull : Gate::Busy::AllDisk,
                    std::string("no temporary file for a body: ") + std::strerror(error));
         return false;
@@ -378,42 +344,35 @@ bool HttpConnection::toFile(const char* bytes, size_t count) {
             break;
     }
     spooled_ += static_cast<int64_t>(count);
-    while (count > 0) {
-        const ssize_t wrote = ::write(file_, bytes, count);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) {
-            const int error = wrote < 0 ? errno : ENOSPC;
-            refuseBusy(error == ENOSPC || error == EDQUOT ? Gate::Busy::DiskFull : Gate::Busy::AllDisk,
-                       std::string("a body's temporary file not written: ") + std::strerror(error));
-            return false;
-        }
-        bytes += wrote;
-        count -= static_cast<size_t>(wrote);
+    if (const int error = file_.write(bytes, count)) {
+        refuseBusy(error == ENOSPC || error == EDQUOT ? Gate::Busy::DiskFull : Gate::Busy::AllDisk,
+                   std::string("a body's temporary file not written: ") + std::strerror(error));
+        return false;
     }
     return true;
 }
 
 // The bytes of the body received so far.
 int64_t HttpConnection::bodyReceived() const {
-    return file_ >= 0 ? spooled_ : static_cast<int64_t>(request_.body.size());
+    return file_.isOpen() ? spooled_ : static_cast<int64_t>(request_.body.size());
 }
 
 void HttpConnection::startBody() {
     phase_ = Phase::Body;
     if (bodyReceived() >= length_) return bodyDone(true);
     if (expectContinue_) {
-        writer_.interim(http::kContinue);
+        writer_.interim(kContinue);
         if (writer_.push(fd_) == ReplyWriter::Progress::Failed) return close(false);
     }
     receiving_ = true;
-    gate_.budget->bodyStarts(client_, file_ >= 0, file_ >= 0 ? 0 : length_);
-    startTicks(bodyReceived());
-    arm(std::min({deadline_, nextTick_, bodyReceived() == 0 ? bodyDue_ : deadline_}));
+    gate_.budget->bodyStarts(client_, file_.isOpen(), file_.isOpen() ? 0 : length_);
+    rate_.start(bodyReceived(), Clock::now());
+    arm(std::min({deadline_, rate_.nextLook(), bodyReceived() == 0 ? bodyDue_ : deadline_}));
     onBodyBytes();
 }
 
 void HttpConnection::onBodyBytes() {
-    if (file_ >= 0) {
+    if (file_.isOpen()) {
         auto& buffer = bodyScratch();
         for (;;) {
             const auto missing = static_cast<size_t>(length_ - spooled_);
@@ -446,15 +405,15 @@ void HttpConnection::onBodyBytes() {
 void HttpConnection::bodyDone(bool whole) {
     if (receiving_) {
         receiving_ = false;
-        gate_.budget->bodyEnds(client_, file_ >= 0, file_ >= 0 ? 0 : length_);
+        gate_.budget->bodyEnds(client_, file_.isOpen(), file_.isOpen() ? 0 : length_);
     }
     if (!whole) {
-        if (file_ >= 0) ::close(std::exchange(file_, -1));
+        file_.close();
         return;
     }
-    if (file_ >= 0) {
+    if (file_.isOpen()) {
         try {
-            request_.body = http::Body::fromFile(std::exchange(file_, -1), static_cast<size_t>(length_));
+            request_.body = Body::fromFile(file_.release(), static_cast<size_t>(length_));
         } catch (const std::system_error& error) {
             return refuseBusy(Gate::Busy::AllDisk, std::string("a body's file not mapped: ") + error.what());
         }
@@ -474,32 +433,38 @@ void HttpConnection::dispatch() {
     // Nor is the I/O thread woken by what the client sends meanwhile.
     ErrorCode ignored;
     socket_.release(ignored);
-    gate_.slots->run(client_, [self = shared_from_this()] { self->onSlot(); });
+    auto job = [self = shared_from_this()] { self->onSlot(); };
+    owner_.handOver(ThreadOwner::Toward::Away, "dispatch()");
+    // Only what never changes (the gate, the client) is read from here on.
+    gate_.slots->run(client_, std::move(job));
 }
 
 // On the request slot: the request answered, its reply sent as far as the socket takes it at once, then
 // the requests that follow as long as they come whole at once or while the slot lingers.
 void HttpConnection::onSlot() {
+    owner_.take("onSlot()");
     do {
         answer();
     } while (progress_ == ReplyWriter::Progress::Done && after_ == After::NextRequest && nextOnSlot());
     gate_.slots->letGo();
-    asio::post(executor(), [self = shared_from_this()] { self->resume(); });
+    auto back = [self = shared_from_this()] { self->backFromSlot(); };
+    owner_.handOver(ThreadOwner::Toward::Home, "onSlot()");
+    asio::post(executor_, std::move(back));
 }
 
 void HttpConnection::answer() {
-    http::Response response;
+    Response response;
     try {
         gate_.handler(request_, response);
     } catch (const std::exception& error) {
         gate_.note("error answering " + request_.method + " " + request_.path + ": " + error.what());
-        response = http::Response();
+        response = Response();
         response.status = 500;
         response.close = true;
         response.setContent("internal error", "text/plain");
     }
     // The request, its memory and its body's file go before the reply is sent.
-    request_ = http::Request();
+    request_ = Request();
     if (spooled_ != 0) gate_.budget->unspool(client_, std::exchange(spooled_, 0));
     if (reserved_ != 0) gate_.budget->release(client_, std::exchange(reserved_, 0));
     headReserved_ = false;
@@ -527,16 +492,16 @@ bool HttpConnection::nextOnSlot() {
             if (in_.size() > kFreeHead) return false;
         } else {
             if (headEnd > kFreeHead) return false;
-            const http::Framing framing = http::framingOf(std::string_view(in_.data(), headEnd),
-                                                          {gate_.limits.formBytes, gate_.limits.uploadBytes});
+            const Framing framing = framingOf(std::string_view(in_.data(), headEnd),
+                                              {gate_.limits.formBytes, gate_.limits.uploadBytes});
             if (framing.refusal != 0 || framing.length > kSmallBody) return false;
             if (static_cast<int64_t>(in_.size() - headEnd) >= framing.length) {
-                request_ = http::Request();
+                request_ = Request();
                 if (!takeHead(headEnd, framing)) {
                     keptAlive_ = true;
                     return true;
                 }
-                request_ = http::Request();
+                request_ = Request();
                 return false;
             }
         }
@@ -551,7 +516,13 @@ bool HttpConnection::nextOnSlot() {
     }
 }
 
-// Back on the I/O thread: the rest of the reply, then what follows it.
+// Back on the I/O thread from the request slot.
+void HttpConnection::backFromSlot() {
+    owner_.take("backFromSlot()");
+    resume();
+}
+
+// On the I/O thread: the rest of the reply, then what follows it.
 void HttpConnection::resume() {
     if (phase_ == Phase::Closed) return;
     ErrorCode error;
@@ -567,8 +538,9 @@ void HttpConnection::resume() {
         timer_.expires_at(replyDue_);
         timer_.async_wait(
             [self = shared_from_this(), generation = ++timerGeneration_](const ErrorCode& failed) {
-                if (!failed && generation == self->timerGeneration_ && self->phase_ == Phase::Work)
-                    self->resume();
+                if (failed || generation != self->timerGeneration_) return;
+                self->owner_.check("its held reply's timer");
+                if (self->phase_ == Phase::Work) self->resume();
             });
         return;
     }
@@ -581,22 +553,22 @@ void HttpConnection::resume() {
         case ReplyWriter::Progress::Blocked:
         case ReplyWriter::Progress::Turn:
             sending(true);
-            startTicks(writer_.written());
-            arm(nextTick_);
+            rate_.start(writer_.written(), Clock::now());
+            arm(rate_.nextLook());
             return write();
     }
 }
 
 // Sends a reply of the layer's own from the I/O thread, then does what follows it.
-void HttpConnection::send(http::Response& response, bool keepAlive, After after) {
+void HttpConnection::send(Response& response, bool keepAlive, After after) {
     writer_.start(response, keepAlive, true);
     after_ = after;
     phase_ = Phase::Write;
-    startTicks(0);
+    rate_.start(0, Clock::now());
     write();
     if (phase_ == Phase::Write) {
         sending(true);
-        arm(nextTick_);
+        arm(rate_.nextLook());
     }
 }
 
@@ -618,6 +590,7 @@ void HttpConnection::write() {
             return written();
         case ReplyWriter::Progress::Blocked:
             socket_.async_wait(tcp::socket::wait_write, [self = shared_from_this()](const ErrorCode& error) {
+                self->owner_.check("a wait for room to write");
                 if (self->phase_ != Phase::Write) return;
                 if (error) return self->close(true);
                 self->write();
@@ -625,7 +598,8 @@ void HttpConnection::write() {
             return;
         case ReplyWriter::Progress::Turn:
             // Other connections of this thread get their turn first.
-            asio::post(executor(), [self = shared_from_this()] {
+            asio::post(executor_, [self = shared_from_this()] {
+                self->owner_.check("its turn to write");
                 if (self->phase_ == Phase::Write) self->write();
             });
             return;
@@ -653,7 +627,7 @@ void HttpConnection::written() {
 void HttpConnection::refuse(int status, const std::string& why, bool drain) {
     gate_.note("refused " + std::to_string(status) + " to " + remote_ + ": " + why);
     dropHeld();
-    http::Response response;
+    Response response;
     response.status = status;
     if (status == 413) response.setContent(gate_.tooLargeBody, gate_.tooLargeType);
     // The client may be sending a body: after the refusal it is taken in for a moment, so that the
@@ -665,7 +639,7 @@ void HttpConnection::refuse(int status, const std::string& why, bool drain) {
 void HttpConnection::refuseBusy(Gate::Busy busy, const std::string& why) {
     gate_.note("refused 503 to " + remote_ + ": " + why);
     dropHeld();
-    http::Response response;
+    Response response;
     response.status = 503;
     const auto& [type, body] = gate_.busy.at(static_cast<size_t>(busy));
     response.setContent(body, type);
@@ -679,7 +653,7 @@ void HttpConnection::startDrain() {
     socket_.shutdown(tcp::socket::shutdown_send, ignored);
     phase_ = Phase::Drain;
     in_.clear();
-    request_ = http::Request();
+    request_ = Request();
     deadline_ = Clock::now() + gate_.limits.drain;
     arm(deadline_);
     awaitBytes();
@@ -688,7 +662,7 @@ void HttpConnection::startDrain() {
 // What the request holds goes: the body being received, its file and its bytes on disk, its memory.
 void HttpConnection::dropHeld() {
     bodyDone(false);
-    request_.body = http::Body();
+    request_.body = Body();
     if (spooled_ != 0) gate_.budget->unspool(client_, std::exchange(spooled_, 0));
     if (reserved_ != 0) gate_.budget->release(client_, std::exchange(reserved_, 0));
     headReserved_ = false;
@@ -718,4 +692,4 @@ void HttpConnection::close(bool abortive) {
     std::string().swap(in_);
 }
 
-}  // namespace service
+}  // namespace service::http

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "service/Http.h"
+#include "service/http/Http.h"
 
 // How the HTTP layer reads a request's head and writes a reply's: the bytes alone, no socket.
 namespace service::http {
@@ -27,6 +27,14 @@ struct Framing {
     std::string boundary;  // of a multipart/form-data body; "" any other kind
     bool expectContinue = false;
 };
+
+// "%" followed by two hexadecimal digits becomes that byte; anything else stays as it is ("+" too).
+std::string percentDecode(std::string_view text);
+// The value of `key` among a header's parameters ("form-data; name=\"a\"; filename=\"b\""): quoted or
+// bare; none when absent. `key` is lower case; names compare without case.
+std::optional<std::string> headerParameter(std::string_view parameters, std::string_view key);
+// The boundary named by a multipart Content-Type header, none when it names none.
+std::optional<std::string> multipartBoundary(std::string_view contentType);
 
 // Where the head at the start of `bytes` ends (after its blank line), looking from `from` on (bytes
 // before it were looked at already); npos while it has not come whole.

@@ -1,4 +1,4 @@
-#include "service/Gate.h"
+#include "service/http/Gate.h"
 
 #include <sys/resource.h>
 
@@ -15,9 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "service/HttpConnection.h"
+#include "service/http/ClientBudget.h"
+#include "service/http/GateParts.h"
+#include "service/http/HttpConnection.h"
+#include "service/http/ReplyWriter.h"
+#include "service/http/RequestSlots.h"
 
-namespace service {
+namespace service::http {
 
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
@@ -263,4 +267,4 @@ void Gate::stop() {
     impl_->stop();
 }
 
-}  // namespace service
+}  // namespace service::http

@@ -1,10 +1,10 @@
-#include "service/ClientBudget.h"
+#include "service/http/ClientBudget.h"
 
 #include <algorithm>
 #include <boost/asio/ip/address_v4.hpp>
 #include <boost/asio/ip/address_v6.hpp>
 
-namespace service {
+namespace service::http {
 
 std::string clientOf(const boost::asio::ip::address& address) {
     if (address.is_v4()) {
@@ -228,4 +228,4 @@ bool ClientBudget::await(const std::function<bool(const GateReport&)>& holds,
     }
 }
 
-}  // namespace service
+}  // namespace service::http
