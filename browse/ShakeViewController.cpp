@@ -96,8 +96,7 @@ void ShakeViewController::getDataByLat(double latitude, double longitude) {
             auto stack = s.myNavigationController();
             auto list = ui::ClassRegistry::make("JobListViewController");
             if (!stack || !list) return;
-            if (auto* entry = dynamic_cast<frame::JobListEntry*>(list.get()))
-                entry->setDataSource(std::move(*jobs));
+            if (auto* entry = dynamic_cast<frame::JobListEntry*>(list.get())) entry->setDataSource(*jobs);
             stack->pushAndDisplayViewController(list);
         });
 }

@@ -359,7 +359,7 @@ int64_t HttpConnection::bodyReceived() const {
 
 void HttpConnection::startBody() {
     phase_ = Phase::Body;
-    if (bodyReceived() >= length_) return bodyDone(true);
+    if (bodyReceived() >= length_) return bodyDone();
     if (expectContinue_) {
         writer_.interim(kContinue);
         if (writer_.push(fd_) == ReplyWriter::Progress::Failed) return close(false);
@@ -376,7 +376,7 @@ void HttpConnection::onBodyBytes() {
         auto& buffer = bodyScratch();
         for (;;) {
             const auto missing = static_cast<size_t>(length_ - spooled_);
-            if (missing == 0) return bodyDone(true);
+            if (missing == 0) return bodyDone();
             const ssize_t got = receive(buffer.data(), std::min(missing, buffer.size()));
             if (got < 0) return close(false);
             if (got == 0) return awaitBytes();
@@ -386,7 +386,7 @@ void HttpConnection::onBodyBytes() {
     std::string& body = request_.body.memory();
     for (;;) {
         const auto missing = static_cast<size_t>(length_) - body.size();
-        if (missing == 0) return bodyDone(true);
+        if (missing == 0) return bodyDone();
         // The buffer grows with what comes, never beyond the declared length.
         const size_t room = std::min(missing, kBodyChunk);
         const size_t had = body.size();
@@ -400,17 +400,16 @@ void HttpConnection::onBodyBytes() {
     }
 }
 
-// The body is no longer being received: whole (a body in a file then read through a mapping of it, and
-// the request answered), or dropped.
-void HttpConnection::bodyDone(bool whole) {
-    if (receiving_) {
-        receiving_ = false;
-        gate_.budget->bodyEnds(client_, file_.isOpen(), file_.isOpen() ? 0 : length_);
-    }
-    if (!whole) {
-        file_.close();
-        return;
-    }
+// The body is no longer being received: the gate stops counting it as coming.
+void HttpConnection::bodyStops() {
+    if (!receiving_) return;
+    receiving_ = false;
+    gate_.budget->bodyEnds(client_, file_.isOpen(), file_.isOpen() ? 0 : length_);
+}
+
+// The body came whole: one in a file is then read through a mapping of it, and the request answered.
+void HttpConnection::bodyDone() {
+    bodyStops();
     if (file_.isOpen()) {
         try {
             request_.body = Body::fromFile(file_.release(), static_cast<size_t>(length_));
@@ -661,7 +660,8 @@ void HttpConnection::startDrain() {
 
 // What the request holds goes: the body being received, its file and its bytes on disk, its memory.
 void HttpConnection::dropHeld() {
-    bodyDone(false);
+    bodyStops();
+    file_.close();
     request_.body = Body();
     if (spooled_ != 0) gate_.budget->unspool(client_, std::exchange(spooled_, 0));
     if (reserved_ != 0) gate_.budget->release(client_, std::exchange(reserved_, 0));

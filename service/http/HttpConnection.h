@@ -88,7 +88,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     void startBody();
     void onBodyBytes();
     int64_t bodyReceived() const;
-    void bodyDone(bool whole);
+    void bodyStops();
+    void bodyDone();
 
     std::optional<std::string> takeHead(size_t headEnd, const Framing& framing);
 

@@ -149,10 +149,11 @@ TEST_F(ServiceLog, CodesAndStartsOutliveAFloodOfLines) {
     const std::string code = lastCode(mobile);
     ASSERT_EQ(code.size(), 6u);
     // Requests until no file of the log holds the code's line any more.
+    const std::string codeLine = "SMS to " + mobile + ": " + code;
     auto logHoldsTheCode = [&] {
         service->log().flush();
         for (const std::string& line : linesOf(service::Log::files(logFile()))) {
-            if (line.find("SMS to " + mobile + ": " + code) != std::string::npos) return true;
+            if (line.find(codeLine) != std::string::npos) return true;
         }
         return false;
     };
@@ -210,8 +211,10 @@ TEST(ServiceLogFiles, AnIntervalsRefusalsAreWrittenAsOneLineWhenItEnds) {
     for (int i = 0; i < 10; ++i) {
         const std::string n = std::to_string(i + 1);
         log.gate("refused 503 to 2001:db8:1:2::" + n + ": busy");
-        log.gate("refused 408 to ::ffff:10.1.2." + n + ": a body of " + n + "00 bytes " +
-                 (i % 2 == 0 ? "declared, none of it sent" : "not sent in time"));
+        std::string slow = "refused 408 to ::ffff:10.1.2." + n;
+        slow += ": a body of " + n + "00 bytes ";
+        slow += i % 2 == 0 ? "declared, none of it sent" : "not sent in time";
+        log.gate(slow);
     }
     log.gate("error answering GET /: broken");
     auto text = [&](const fs::path& which) {
