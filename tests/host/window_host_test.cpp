@@ -579,6 +579,8 @@ TEST_F(WindowHostTest, AnIdleWindowSleepsUntilWokenAndDrawsNothing) {
             if (fired) main.quit();
         });
     });
+    // The time is taken before the timer is set: a busy machine may hold this thread between the two.
+    const auto start = std::chrono::steady_clock::now();
     auto stop = base::Timer::scheduled(0.3, false, [&] {
         fired = true;
         if (ran) main.quit();
@@ -589,7 +591,6 @@ TEST_F(WindowHostTest, AnIdleWindowSleepsUntilWokenAndDrawsNothing) {
     });
     rusage before{}, after{};
     getrusage(RUSAGE_THREAD, &before);
-    const auto start = std::chrono::steady_clock::now();
     host->run();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     getrusage(RUSAGE_THREAD, &after);
