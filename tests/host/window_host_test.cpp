@@ -563,24 +563,42 @@ TEST_F(WindowHostTest, AnIdleWindowSleepsUntilWokenAndDrawsNothing) {
     const uint64_t drawn = host->framesDrawn();
     const uint64_t turns = main.turns();
 
-    // Another thread posts while the loop sleeps; the post wakes it through the window's events.
-    std::atomic<bool> ran{false};
+    // Another thread posts while the loop sleeps; the post wakes it through the window's events. The
+    // loop ends once both the post has run and a timer 0.3 s off has fired, in either order: on a busy
+    // machine the poster may only get to post after the timer, and the loop then sleeps until the post
+    // wakes it (the far timer only ends a loop that was never woken).
+    bool ran = false;  // main thread only, as is `fired`
+    bool fired = false;
+    bool gaveUp = false;
     std::thread poster([&] {
-        // Real time is what is exercised: the window's loop on the system clock sleeps in the host
-        // for 0.3 s, and this post comes while it does.
+        // Real time is what is exercised: the window's loop on the system clock sleeps in the host,
+        // and this post comes while it does.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        main.post([&] { ran = true; });
+        main.post([&] {
+            ran = true;
+            if (fired) main.quit();
+        });
     });
-    auto stop = base::Timer::scheduled(0.3, false, [&] { main.quit(); });
+    // The time is taken before the timer is set: a busy machine may hold this thread between the two.
+    const auto start = std::chrono::steady_clock::now();
+    auto stop = base::Timer::scheduled(0.3, false, [&] {
+        fired = true;
+        if (ran) main.quit();
+    });
+    auto backstop = base::Timer::scheduled(60, false, [&] {
+        gaveUp = true;
+        main.quit();
+    });
     rusage before{}, after{};
     getrusage(RUSAGE_THREAD, &before);
-    const auto start = std::chrono::steady_clock::now();
     host->run();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     getrusage(RUSAGE_THREAD, &after);
     poster.join();
 
+    backstop->invalidate();
     EXPECT_TRUE(ran);
+    EXPECT_FALSE(gaveUp) << "the post never woke the sleeping loop";
     EXPECT_GE(seconds, 0.29);
     EXPECT_EQ(host->framesDrawn(), drawn);
     // A handful of turns (the post, the timer), not one per millisecond; and the thread slept rather

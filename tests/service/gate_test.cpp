@@ -1,7 +1,9 @@
 // The service's listener and request slots, and how requests framed otherwise than our client frames
 // them are answered on the wire: a request that comes before the slots are up, a second service on a
 // port in use, a restart on the port just left, heads with other line ends, methods and target forms.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -191,6 +193,28 @@ TEST_F(GateTest, AServiceStartedAgainRightAfterOneStoppedOnItsPortBindsIt) {
         ASSERT_TRUE(closing.closedByService(10s));
     }
     ASSERT_NO_THROW(restartService());
+    EXPECT_EQ(service->port(), port);
+    Connection client(port);
+    ASSERT_TRUE(client.send(searchRequest()));
+    EXPECT_EQ(scriptStatus(client.reply(10s)), 1);
+}
+
+// The tests stop the stand-in and start it again on its port (an outage the application meets, other
+// settings): meanwhile no other program's socket may take that port, as a connection of another
+// program on a busy machine could (its local port), or the next start would find it in use.
+TEST_F(GateTest, NoOtherSocketTakesTheStandInsPortWhileItIsStopped) {
+    const int port = service->port();
+    service.stop();
+    const int other = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(other, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    EXPECT_NE(::bind(other, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+        << "another socket took the port";
+    EXPECT_NO_THROW(restartService());
+    ::close(other);
     EXPECT_EQ(service->port(), port);
     Connection client(port);
     ASSERT_TRUE(client.send(searchRequest()));

@@ -11,8 +11,8 @@ namespace testsupport {
 
 namespace {
 
-constexpr double kGlobalQueueWaitAtEnd = 30;  // seconds of real time
-constexpr double kGlobalQueueSlice = 0.005;   // settle() looks at the main queue this often
+constexpr double kGlobalQueueWaitAtEnd = 120;  // seconds of real time, as settle()
+constexpr double kGlobalQueueSlice = 0.005;    // settle() looks at the main queue this often
 constexpr double kFireDateTolerance = 1e-6;
 constexpr std::chrono::milliseconds kHandOverPoll{1};  // runUntil() looks again this often
 

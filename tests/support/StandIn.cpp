@@ -1,7 +1,11 @@
 #include "support/StandIn.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <map>
 #include <mutex>
@@ -95,8 +99,9 @@ StandIn::StandIn(fs::path folder, const StandInOptions& options) : folder_(std::
 }
 
 StandIn::~StandIn() {
-    stop();
+    if (service_) service_->stop();
     service_.reset();
+    releasePort();
     if (pointedWeibo_)
         ServiceConfig::setWeiboUserShowUrl(std::string(ServiceConfig::kDefaultWeiboUserShowUrl));
     if (ownsFolder_) {
@@ -106,7 +111,47 @@ StandIn::~StandIn() {
 }
 
 void StandIn::stop() {
-    if (service_) service_->stop();
+    if (!service_) return;
+    service_->stop();
+    holdPort();
+}
+
+void StandIn::holdPort() {
+    if (heldPort_ >= 0 || service_->port() <= 0) return;
+    // Bound with SO_REUSEADDR and never listening, it keeps every other socket off the port (a bind to
+    // any free port passes over it, a connection never gets it as its local port, a bind without
+    // SO_REUSEADDR is refused), while the service's next start, which binds with SO_REUSEADDR too and
+    // listens, still takes it.
+    sockaddr_storage address{};
+    socklen_t length = 0;
+    const std::string& bind = service_->config().bind;
+    const auto port = htons(static_cast<uint16_t>(service_->port()));
+    if (auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
+        ::inet_pton(AF_INET, bind.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = port;
+        length = sizeof(sockaddr_in);
+    } else if (auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+               ::inet_pton(AF_INET6, bind.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = port;
+        length = sizeof(sockaddr_in6);
+    } else {
+        return;
+    }
+    const int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    const int yes = 1;
+    if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0 ||
+        ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        ::close(fd);
+        return;
+    }
+    heldPort_ = fd;
+}
+
+void StandIn::releasePort() {
+    if (heldPort_ >= 0) ::close(std::exchange(heldPort_, -1));
 }
 
 void StandIn::restart() {
@@ -115,11 +160,19 @@ void StandIn::restart() {
 
 void StandIn::restart(service::Config settings) {
     const int port = service_->port();
+    // Held from the old service's end to the new one's start, which may take a while.
+    stop();
     service_.reset();
     settings.port = port;
     settings.dataDir = folder_;
     service_ = std::make_unique<service::Service>(std::move(settings));
-    service_->start();
+    try {
+        service_->start();
+    } catch (...) {
+        releasePort();
+        throw;
+    }
+    releasePort();
 }
 
 std::vector<std::string> StandIn::column(const std::string& sql) const {

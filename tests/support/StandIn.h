@@ -66,7 +66,9 @@ class StandIn {
     const std::filesystem::path& folder() const { return folder_; }
     const service::Config& config() const { return service_->config(); }
     std::string baseUrl() const { return service_->baseUrl(); }
-    // Stops answering (the store stays).
+    // Stops answering (the store stays). The port stays the stand-in's until it starts again: no other
+    // program's socket takes it meanwhile (a connection's local port, a bind to any free port), as one
+    // could on a busy machine, and the next start would find it in use.
     void stop();
     // Stops and starts a new service on the same store, port and clock, as a new start of the program
     // would: with the settings it ran with, or with `settings` (a lifetime, a limit changed; its port
@@ -87,6 +89,10 @@ class StandIn {
     bool ownsFolder_ = false;
     bool pointedWeibo_ = false;
     std::unique_ptr<service::Service> service_;
+    // While stopped: a socket bound to the service's address and port that does not listen.
+    int heldPort_ = -1;
+    void holdPort();
+    void releasePort();
 };
 
 }  // namespace testsupport
