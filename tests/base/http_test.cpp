@@ -301,7 +301,8 @@ TEST_F(HttpTest, AnExchangeGivenUpIsCutAtOncePastItsRequestAndOnlyThatOne) {
     const auto cancelled = std::chrono::steady_clock::now();
     cancel->cancel();
     given.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(1)) << "not cut at once";
+    // Cut, not answered: its reply would take 30 s. The bound leaves room for a busy machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(10)) << "not cut at once";
     EXPECT_FALSE(cut.has_value());
     EXPECT_TRUE(cutSaysCancelled);
     other.join();

@@ -100,12 +100,14 @@ class BrowseFixture : public testsupport::ScreenFixture {
                 std::unique_lock lock(markers->mutex);
                 ++markers->started;
                 markers->allStarted.notify_all();
-                markers->allStarted.wait_for(lock, std::chrono::seconds(5), all);
+                markers->allStarted.wait_for(lock, std::chrono::seconds(60), all);
             });
         }
         {
             std::unique_lock lock(markers->mutex);
-            markers->allStarted.wait_for(lock, std::chrono::seconds(5), all);
+            // A bound for a busy machine: the workers' earlier pictures may take a while.
+            if (!markers->allStarted.wait_for(lock, std::chrono::seconds(60), all))
+                ADD_FAILURE() << "the picture queue's earlier work did not end within 60 s";
         }
         settle();
     }
