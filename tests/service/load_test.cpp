@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "ServiceFixture.h"
@@ -12,11 +13,14 @@ using servicetest::ServiceFixture;
 
 namespace {
 
-// Every client is the loopback address here: it may make the members the load needs.
+// Every client is the loopback address here: it may make the members the load needs, and each of
+// its eight clients may wait for its turn to hash a password (a registration, a company's login) at
+// once, which the share of one client network would refuse beyond the fourth waiting.
 class Load : public ServiceFixture {
   protected:
     Load() {
         config.membersPerClientHour = 100000;
+        config.hashWaitingPerNetwork = 8;
         restartService();
     }
 };
@@ -39,6 +43,8 @@ TEST_F(Load, EightClientsTenThousandMixedRequests) {
     const int64_t hotBefore = count("SELECT IFNULL(SUM(w_hot), 0) FROM hotword WHERE w_word = '负载测试'");
 
     std::atomic<int> failures{0}, shows{0}, registrations{0}, publishes{0}, keyed{0};
+    std::mutex firstFailureMutex;
+    std::string firstFailure;  // what the first request that failed was answered
     std::vector<std::thread> threads;
     threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
@@ -120,13 +126,19 @@ TEST_F(Load, EightClientsTenThousandMixedRequests) {
                         reply = call(
                             body({{"mact", i % 20 == 9 ? "hotword" : "classify"}, {"categorytype", "jobs"}}));
                 }
-                if (!reply.is_object() || reply["status"] != 1) ++failures;
+                if (!reply.is_object() || reply["status"] != 1) {
+                    if (failures++ == 0) {
+                        const std::lock_guard lock(firstFailureMutex);
+                        firstFailure = "request " + std::to_string(i) + " of client " + std::to_string(t) +
+                                       ": " + (reply.is_null() ? std::string("no reply") : reply.dump());
+                    }
+                }
             }
         });
     }
     for (auto& thread : threads) thread.join();
 
-    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(failures.load(), 0) << "the first: " << firstFailure;
     EXPECT_EQ(shows.load(), kThreads * kPerThread * 3 / 10);
     EXPECT_EQ(count("SELECT SUM(click) FROM job WHERE id <= 20"), clicksBefore + shows.load());
     EXPECT_EQ(count("SELECT COUNT(*) FROM member"), membersBefore + registrations.load());
